@@ -1,0 +1,122 @@
+#include "app/user_prompt.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+
+class QtPromptHandler final : public PromptHandler
+{
+public:
+    void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
+    {
+        switch (icon) {
+        case QMessageBox::Warning:
+            QMessageBox::warning(parent, title, text);
+            break;
+        case QMessageBox::Critical:
+            QMessageBox::critical(parent, title, text);
+            break;
+        case QMessageBox::NoIcon:
+            QMessageBox::about(parent, title, text);
+            break;
+        default:
+            QMessageBox::information(parent, title, text);
+            break;
+        }
+    }
+
+    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override
+    {
+        return QMessageBox::question(parent, title, text, buttons, default_button);
+    }
+
+    std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
+                                    const QString &text) override
+    {
+        bool ok = false;
+        const QString value = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    }
+
+    std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
+                                    const QStringList &items, int current) override
+    {
+        bool ok = false;
+        const QString value = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    }
+
+    std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                              const QString &filter) override
+    {
+        const QString file = QFileDialog::getSaveFileName(parent, title, path, filter);
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+    }
+};
+
+PromptHandler *qt_handler_instance()
+{
+    static QtPromptHandler handler;
+    return &handler;
+}
+
+PromptHandler *&current_handler()
+{
+    static PromptHandler *handler = qt_handler_instance();
+    return handler;
+}
+
+} // namespace
+
+void UserPrompt::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->message(QMessageBox::Warning, parent, title, text);
+}
+
+void UserPrompt::information(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->message(QMessageBox::Information, parent, title, text);
+}
+
+void UserPrompt::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->message(QMessageBox::Critical, parent, title, text);
+}
+
+void UserPrompt::about(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->message(QMessageBox::NoIcon, parent, title, text);
+}
+
+QMessageBox::StandardButton UserPrompt::question(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton default_button)
+{
+    return current_handler()->question(parent, title, text, buttons, default_button);
+}
+
+std::optional<QString> UserPrompt::get_text(QWidget *parent, const QString &title, const QString &label,
+                                            const QString &text)
+{
+    return current_handler()->get_text(parent, title, label, text);
+}
+
+std::optional<QString> UserPrompt::get_item(QWidget *parent, const QString &title, const QString &label,
+                                            const QStringList &items, int current)
+{
+    return current_handler()->get_item(parent, title, label, items, current);
+}
+
+std::optional<QString> UserPrompt::get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                      const QString &filter)
+{
+    return current_handler()->get_save_file_name(parent, title, path, filter);
+}
+
+void UserPrompt::set_handler(PromptHandler *handler)
+{
+    current_handler() = handler ? handler : qt_handler_instance();
+}

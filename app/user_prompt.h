@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box and input dialog of the program goes through here.
+// Production shows the real Qt dialogs; a test installs a handler that
+// records what was shown and answers from a queue.
+class PromptHandler
+{
+public:
+    virtual ~PromptHandler() = default;
+
+    virtual void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton default_button) = 0;
+    // Input dialogs return nothing when cancelled.
+    virtual std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
+                                            const QString &text) = 0;
+    virtual std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
+                                            const QStringList &items, int current) = 0;
+    virtual std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                      const QString &filter) = 0;
+};
+
+class UserPrompt
+{
+public:
+    static void warning(QWidget *parent, const QString &title, const QString &text);
+    static void information(QWidget *parent, const QString &title, const QString &text);
+    static void critical(QWidget *parent, const QString &title, const QString &text);
+    static void about(QWidget *parent, const QString &title, const QString &text);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+    static std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
+                                           const QString &text = QString());
+    static std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
+                                           const QStringList &items, int current = 0);
+    static std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                     const QString &filter);
+
+    // Replaces the handler (nullptr restores the real dialogs). Not owned.
+    static void set_handler(PromptHandler *handler);
+};

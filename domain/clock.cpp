@@ -1,0 +1,42 @@
+#include "domain/clock.h"
+
+#include <optional>
+
+namespace {
+std::optional<QDateTime> &pinned_moment()
+{
+    static std::optional<QDateTime> moment;
+    return moment;
+}
+} // namespace
+
+QDateTime Clock::now()
+{
+    const auto &moment = pinned_moment();
+    return moment ? *moment : QDateTime::currentDateTime();
+}
+
+QDate Clock::today()
+{
+    return now().date();
+}
+
+QString Clock::now_stamp()
+{
+    return now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString Clock::today_text()
+{
+    return today().toString(Qt::ISODate);
+}
+
+void Clock::pin(const QDateTime &moment)
+{
+    pinned_moment() = moment;
+}
+
+void Clock::unpin()
+{
+    pinned_moment().reset();
+}

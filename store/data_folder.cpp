@@ -1,0 +1,34 @@
+#include "store/data_folder.h"
+
+#include <QDir>
+
+QString DataFolder::path()
+{
+    // QDir::homePath() follows $HOME, so a test can point it elsewhere.
+    return QDir(QDir::homePath()).filePath(QStringLiteral("Documents/Трелвикс"));
+}
+
+QString DataFolder::logs_path()
+{
+    return QDir(path()).filePath(QStringLiteral("logs"));
+}
+
+QString DataFolder::backups_path()
+{
+    return QDir(path()).filePath(QStringLiteral("backups"));
+}
+
+QString DataFolder::exports_path()
+{
+    return QDir(path()).filePath(QStringLiteral("exports"));
+}
+
+QString DataFolder::database_path()
+{
+    return QDir(path()).filePath(QStringLiteral("trelvix_data.db"));
+}
+
+QString DataFolder::log_file_path()
+{
+    return QDir(logs_path()).filePath(QStringLiteral("trelvix.log"));
+}

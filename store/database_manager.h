@@ -1,0 +1,177 @@
+#pragma once
+
+#include "store/dashboard_stats.h"
+#include "store/record.h"
+#include "store/recent_operation.h"
+#include "store/salary_report.h"
+#include "store/salary_result.h"
+#include "store/upcoming_event.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+namespace SQLite {
+class Database;
+}
+
+using OptionalText = std::optional<QString>;
+using OptionalId = std::optional<qint64>;
+
+// The one way into the database file. Every operation opens its own
+// connection, runs in at most one transaction, commits, and closes on every
+// path. Errors are never caught here: they reach the caller as exceptions
+// (SQLite::Exception carries SQLite's own message; a write map naming a
+// column the table does not have raises std::invalid_argument).
+//
+// The implementation is split by area: database_manager.cpp (connection,
+// schema, settings), fleet_store.cpp, money_store.cpp,
+// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp,
+// salary_store.cpp and notes_store.cpp.
+class DatabaseManager
+{
+public:
+    // Creates the data folders, the database file, the tables and the
+    // default rows under `data_folder` (DataFolder::path() by default).
+    explicit DatabaseManager(const QString &data_folder = QString());
+    ~DatabaseManager();
+
+    DatabaseManager(const DatabaseManager &) = delete;
+    DatabaseManager &operator=(const DatabaseManager &) = delete;
+
+    const QStringList &directories() const { return directories_; }
+    const QString &db_path() const { return db_path_; }
+
+    // Opens a connection: foreign keys on, 5-second busy wait. The caller
+    // owns it; it closes (rolling back anything uncommitted) when destroyed.
+    SQLite::Database get_connection() const;
+
+    // ---- settings
+    OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;
+    void set_setting(const QString &key, const QString &value);
+
+    // ---- fleet: vehicles, drivers, assignments
+    qint64 add_vehicle(const Record &values);
+    RecordList get_all_vehicles() const;
+    OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
+    void update_vehicle(qint64 vehicle_id, const Record &values);
+    void delete_vehicle(qint64 vehicle_id);
+
+    void add_driver(const Record &values);
+    RecordList get_all_drivers() const;
+    OptionalRecord get_driver_by_id(qint64 driver_id) const;
+    void update_driver(qint64 driver_id, const Record &values);
+    void delete_driver(qint64 driver_id);
+
+    void add_assignment(const Record &values);
+    RecordList get_assignments() const;
+    OptionalRecord get_assignment_by_id(qint64 assignment_id) const;
+    void update_assignment(qint64 assignment_id, const Record &values);
+    void delete_assignment(qint64 assignment_id);
+
+    // ---- money: incomes, expenses, taxes and their category lists
+    void add_income(const Record &values);
+    RecordList get_incomes(const OptionalText &start_date = std::nullopt,
+                           const OptionalText &end_date = std::nullopt,
+                           const OptionalId &vehicle_id = std::nullopt,
+                           const OptionalText &category = std::nullopt,
+                           int limit = 20) const;
+    RecordList get_incomes_summary(const OptionalText &start_date = std::nullopt,
+                                   const OptionalText &end_date = std::nullopt) const;
+    OptionalRecord get_income_by_id(qint64 income_id) const;
+    void update_income(qint64 income_id, const Record &values);
+    void delete_income(qint64 income_id);
+    QStringList get_income_categories() const;
+    QStringList get_income_categories_with_all() const;
+
+    void add_expense(const Record &values);
+    RecordList get_expenses(const OptionalText &start_date = std::nullopt,
+                            const OptionalText &end_date = std::nullopt,
+                            const OptionalId &vehicle_id = std::nullopt,
+                            const OptionalText &category = std::nullopt,
+                            int limit = 20) const;
+    OptionalRecord get_expense_by_id(qint64 expense_id) const;
+    void update_expense(qint64 expense_id, const Record &values);
+    void delete_expense(qint64 expense_id);
+    QStringList get_expense_categories() const;
+    QStringList get_expense_categories_with_all() const;
+    double get_diesel_expense(const QString &start_date, const QString &end_date) const;
+
+    void add_tax(const Record &values);
+    RecordList get_taxes(const OptionalText &start_date = std::nullopt,
+                         const OptionalText &end_date = std::nullopt,
+                         int limit = 100) const;
+    double get_taxes_sum(const OptionalText &start_date = std::nullopt,
+                         const OptionalText &end_date = std::nullopt) const;
+    OptionalRecord get_tax_by_id(qint64 tax_id) const;
+    void update_tax(qint64 tax_id, const Record &values);
+    void delete_tax(qint64 tax_id);
+    QStringList get_tax_categories() const;
+
+    // ---- infrastructure
+    QString get_category_type_display_name(const QString &code) const;
+    OptionalId add_infrastructure_category(const QString &category_type, const QString &name);
+    RecordList get_infrastructure_categories_by_type(const QString &category_type) const;
+    void add_infrastructure_expense(const Record &values);
+    RecordList get_infrastructure_expenses(const OptionalText &start_date = std::nullopt,
+                                           const OptionalText &end_date = std::nullopt,
+                                           const OptionalText &category_type = std::nullopt,
+                                           int limit = 1000) const;
+    OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
+    void update_infrastructure_expense(qint64 expense_id, const Record &values);
+    void delete_infrastructure_expense(qint64 expense_id);
+    double get_infrastructure_total(const OptionalText &start_date = std::nullopt,
+                                    const OptionalText &end_date = std::nullopt) const;
+
+    // ---- service: maintenance, oil changes, equipment
+    void add_maintenance(const Record &values);
+    RecordList get_maintenance(const OptionalId &vehicle_id = std::nullopt,
+                               const OptionalText &work_type = std::nullopt,
+                               int limit = 100) const;
+    OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
+    void update_maintenance(qint64 maintenance_id, const Record &values);
+    void delete_maintenance(qint64 maintenance_id);
+    QStringList get_maintenance_work_types() const;
+
+    void add_oil_change(const Record &values);
+    RecordList get_oil_changes(const OptionalId &vehicle_id = std::nullopt, int limit = 100) const;
+    OptionalRecord get_oil_change_by_id(qint64 oil_change_id) const;
+    void update_oil_change(qint64 oil_change_id, const Record &values);
+    void delete_oil_change(qint64 oil_change_id);
+
+    void add_equipment(const Record &values);
+    RecordList get_equipment(const OptionalText &status = std::nullopt,
+                             const OptionalId &vehicle_id = std::nullopt,
+                             const OptionalText &category = std::nullopt) const;
+    OptionalRecord get_equipment_by_id(qint64 equipment_id) const;
+    void update_equipment(qint64 equipment_id, const Record &values);
+    void delete_equipment(qint64 equipment_id);
+    QStringList get_equipment_categories() const;
+
+    // ---- dashboard analytics
+    DashboardStats get_dashboard_stats(const QString &start_date, const QString &end_date) const;
+    QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
+    QVector<RecentOperation> get_recent_operations(int limit = 10) const;
+
+    // ---- driver salary
+    SalaryResult calculate_driver_salary(qint64 driver_id, const QString &start_date,
+                                         const QString &end_date) const;
+    SalaryReport calculate_all_drivers_salary(const QString &start_date, const QString &end_date) const;
+
+    // ---- calendar notes and company details
+    void add_calendar_note(const QString &date, const QString &note);
+    RecordList get_calendar_notes(const QString &date) const;
+    void update_calendar_note(qint64 note_id, const QString &note);
+    void delete_calendar_note(qint64 note_id);
+    Record get_company_info() const;
+    void save_company_info(const Record &fields);
+
+private:
+    void init_database();
+    double salary_percentage() const;
+
+    QStringList directories_;
+    QString db_path_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <utility>
+
+// The database layout and its default rows, written at every start when
+// missing and never overwritten.
+namespace schema {
+
+struct Table
+{
+    QString name;
+    QString create_sql;
+};
+
+// The fourteen tables, in creation order.
+const QVector<Table> &tables();
+
+// The eight settings keys with their defaults, in order.
+const QVector<std::pair<QString, QString>> &default_settings();
+
+// The built-in default of one settings key, or a null text for an unknown key.
+QString default_setting(const QString &key);
+
+// The 81 default infrastructure cost items as (kind code, name), in order.
+const QVector<std::pair<QString, QString>> &default_cost_items();
+
+} // namespace schema

@@ -1,0 +1,199 @@
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace sql {
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString quoted_name(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+void bind_all(SQLite::Statement &statement, const QVariantList &params)
+{
+    int index = 1;
+    for (const QVariant &value : params) {
+        if (value.isNull()) {
+            statement.bind(index);
+        } else {
+            switch (static_cast<QMetaType::Type>(value.userType())) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                statement.bind(index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                statement.bind(index, bytes.constData(), bytes.size());
+                break;
+            }
+            default:
+                statement.bind(index, utf8(value.toString()));
+                break;
+            }
+        }
+        ++index;
+    }
+}
+
+Record read_row(const SQLite::Statement &statement)
+{
+    Record row;
+    const int count = statement.getColumnCount();
+    for (int i = 0; i < count; ++i) {
+        const SQLite::Column column = statement.getColumn(i);
+        const QString name = QString::fromUtf8(column.getName());
+        switch (column.getType()) {
+        case SQLITE_INTEGER:
+            row.insert(name, static_cast<qlonglong>(column.getInt64()));
+            break;
+        case SQLITE_FLOAT:
+            row.insert(name, column.getDouble());
+            break;
+        case SQLITE_TEXT:
+            row.insert(name, QString::fromUtf8(static_cast<const char *>(column.getBlob()), column.getBytes()));
+            break;
+        case SQLITE_BLOB:
+            row.insert(name, QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes()));
+            break;
+        default:
+            row.insert(name, QVariant());
+            break;
+        }
+    }
+    return row;
+}
+
+RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    SQLite::Statement statement(db, utf8(sql_text));
+    bind_all(statement, params);
+    RecordList rows;
+    while (statement.executeStep()) {
+        rows.append(read_row(statement));
+    }
+    return rows;
+}
+
+OptionalRecord query_one(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    SQLite::Statement statement(db, utf8(sql_text));
+    bind_all(statement, params);
+    if (!statement.executeStep()) {
+        return std::nullopt;
+    }
+    return read_row(statement);
+}
+
+QVariant query_value(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    SQLite::Statement statement(db, utf8(sql_text));
+    bind_all(statement, params);
+    if (!statement.executeStep() || statement.getColumnCount() == 0) {
+        return {};
+    }
+    return read_row(statement).first();
+}
+
+int execute(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    SQLite::Statement statement(db, utf8(sql_text));
+    bind_all(statement, params);
+    return statement.exec();
+}
+
+QStringList table_columns(SQLite::Database &db, const QString &table)
+{
+    SQLite::Statement statement(db, "SELECT name FROM pragma_table_info(?)");
+    statement.bind(1, utf8(table));
+    QStringList columns;
+    while (statement.executeStep()) {
+        columns.append(QString::fromUtf8(statement.getColumn(0).getText()));
+    }
+    return columns;
+}
+
+void check_columns(SQLite::Database &db, const QString &table, const Record &values)
+{
+    const QStringList columns = table_columns(db, table);
+    if (columns.isEmpty()) {
+        throw std::invalid_argument(utf8(QStringLiteral("no such table: %1").arg(table)));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!columns.contains(it.key())) {
+            throw std::invalid_argument(
+                utf8(QStringLiteral("table %1 has no column named %2").arg(table, it.key())));
+        }
+    }
+}
+
+qint64 insert_row(SQLite::Database &db, const QString &table, const Record &values)
+{
+    check_columns(db, table, values);
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names.append(quoted_name(it.key()));
+        marks.append(QStringLiteral("?"));
+        params.append(it.value());
+    }
+    const QString sql_text = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted_name(table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted_name(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    execute(db, sql_text, params);
+    return db.getLastInsertRowid();
+}
+
+int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values)
+{
+    check_columns(db, table, values);
+    if (values.isEmpty()) {
+        return 0;
+    }
+    QStringList assignments;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        assignments.append(quoted_name(it.key()) + QStringLiteral(" = ?"));
+        params.append(it.value());
+    }
+    params.append(id);
+    return execute(db,
+                   QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                       .arg(quoted_name(table), assignments.join(QStringLiteral(", "))),
+                   params);
+}
+
+bool is_given(const std::optional<QString> &text)
+{
+    return text.has_value() && !text->isNull();
+}
+
+} // namespace sql

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/record.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+// Small helpers over SQLiteCpp that every store file shares. Values are
+// always bound as parameters; table and column names come from the program,
+// and write maps are checked against the table's own columns.
+namespace sql {
+
+// Binds `params` to the statement's positional parameters, in order.
+void bind_all(SQLite::Statement &statement, const QVariantList &params);
+
+// The current row as a Record (every column, by its name in the result).
+Record read_row(const SQLite::Statement &statement);
+
+RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
+OptionalRecord query_one(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
+// The first column of the first row, or null when there is no row.
+QVariant query_value(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
+// Runs one statement; returns the number of rows it changed.
+int execute(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
+
+// The table's own column names, in order.
+QStringList table_columns(SQLite::Database &db, const QString &table);
+// Throws std::invalid_argument when `values` names a column `table` lacks.
+void check_columns(SQLite::Database &db, const QString &table, const Record &values);
+
+// INSERT of exactly the columns in `values`; returns the new row id.
+qint64 insert_row(SQLite::Database &db, const QString &table, const Record &values);
+// UPDATE of exactly the columns in `values` on the row with `id`; returns
+// the number of rows changed (0 when no row has that id).
+int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values);
+
+// A nullable text argument: null, or the text itself. An empty text stays
+// empty here; callers decide whether it means "no filter".
+bool is_given(const std::optional<QString> &text);
+
+} // namespace sql

@@ -1,0 +1,65 @@
+#include "tests/support/scripted_prompt.h"
+
+ScriptedPrompt::ScriptedPrompt()
+{
+    UserPrompt::set_handler(this);
+}
+
+ScriptedPrompt::~ScriptedPrompt()
+{
+    UserPrompt::set_handler(nullptr);
+}
+
+void ScriptedPrompt::message(QMessageBox::Icon icon, QWidget *, const QString &title, const QString &text)
+{
+    QString kind;
+    switch (icon) {
+    case QMessageBox::Warning:
+        kind = QStringLiteral("warning");
+        break;
+    case QMessageBox::Critical:
+        kind = QStringLiteral("critical");
+        break;
+    case QMessageBox::NoIcon:
+        kind = QStringLiteral("about");
+        break;
+    default:
+        kind = QStringLiteral("information");
+        break;
+    }
+    shown_.append({kind, title, text});
+}
+
+QMessageBox::StandardButton ScriptedPrompt::question(QWidget *, const QString &title, const QString &text,
+                                                     QMessageBox::StandardButtons,
+                                                     QMessageBox::StandardButton)
+{
+    shown_.append({QStringLiteral("question"), title, text});
+    return questions_.isEmpty() ? QMessageBox::No : questions_.dequeue();
+}
+
+std::optional<QString> ScriptedPrompt::next_input()
+{
+    return inputs_.isEmpty() ? std::nullopt : inputs_.dequeue();
+}
+
+std::optional<QString> ScriptedPrompt::get_text(QWidget *, const QString &title, const QString &label,
+                                                const QString &)
+{
+    shown_.append({QStringLiteral("text"), title, label});
+    return next_input();
+}
+
+std::optional<QString> ScriptedPrompt::get_item(QWidget *, const QString &title, const QString &label,
+                                                const QStringList &, int)
+{
+    shown_.append({QStringLiteral("item"), title, label});
+    return next_input();
+}
+
+std::optional<QString> ScriptedPrompt::get_save_file_name(QWidget *, const QString &title, const QString &,
+                                                          const QString &)
+{
+    shown_.append({QStringLiteral("save"), title, QString()});
+    return next_input();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/user_prompt.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// Records every message box and input dialog and answers from queues.
+// Installs itself on construction and restores the real dialogs when
+// destroyed. An unqueued question is answered No; an unqueued input dialog
+// is cancelled.
+class ScriptedPrompt final : public PromptHandler
+{
+public:
+    struct Shown
+    {
+        QString kind; // "warning", "information", "critical", "about", "question", "text", "item", "save"
+        QString title;
+        QString text;
+    };
+
+    ScriptedPrompt();
+    ~ScriptedPrompt() override;
+
+    void answer_question(QMessageBox::StandardButton button) { questions_.enqueue(button); }
+    void answer_input(const std::optional<QString> &value) { inputs_.enqueue(value); }
+
+    const QList<Shown> &shown() const { return shown_; }
+    void clear() { shown_.clear(); }
+    // The last message shown, or an empty record.
+    Shown last() const { return shown_.isEmpty() ? Shown{} : shown_.last(); }
+
+    void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override;
+    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override;
+    std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
+                                    const QString &text) override;
+    std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
+                                    const QStringList &items, int current) override;
+    std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                              const QString &filter) override;
+
+private:
+    std::optional<QString> next_input();
+
+    QList<Shown> shown_;
+    QQueue<QMessageBox::StandardButton> questions_;
+    QQueue<std::optional<QString>> inputs_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "domain/clock.h"
+#include "store/database_manager.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh store on a temporary home folder, with the clock pinned to
+// 2024-03-15 12:00:00 local time unless a test pins it elsewhere.
+class StoreFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs one statement on a separate connection (for arranging and
+    // checking rows the store's operations do not expose).
+    void exec_sql(const QString &sql_text, const QVariantList &params = {});
+    QVariant scalar(const QString &sql_text, const QVariantList &params = {});
+    RecordList rows(const QString &sql_text, const QVariantList &params = {});
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<DatabaseManager> db;
+};
