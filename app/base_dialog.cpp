@@ -1,0 +1,31 @@
+#include "app/base_dialog.h"
+
+#include "app/user_prompt.h"
+
+#include <QEvent>
+
+BaseDialog::BaseDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+bool BaseDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        show_about();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void BaseDialog::show_about()
+{
+    // The main window offers the full About box; anything else gets the short one.
+    QWidget *owner = parentWidget();
+    if (owner && owner->metaObject()->indexOfMethod("show_about()") >= 0) {
+        QMetaObject::invokeMethod(owner, "show_about");
+        return;
+    }
+    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));
+}

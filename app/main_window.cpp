@@ -1,0 +1,323 @@
+#include "app/main_window.h"
+
+#include "app/user_prompt.h"
+#include "store/database_manager.h"
+#include "views/fleet/vehicles_tab.h"
+#include "views/money/incomes_tab.h"
+#include "views/overview/important_events.h"
+#include "views/overview/overview_tab.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int status_timeout_ms = 3000;
+
+QPalette dark_palette()
+{
+    QPalette palette;
+    const QColor dark(53, 53, 53);
+    const QColor link(42, 130, 218);
+    palette.setColor(QPalette::Window, dark);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(25, 25, 25));
+    palette.setColor(QPalette::AlternateBase, dark);
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, dark);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::BrightText, Qt::red);
+    palette.setColor(QPalette::Link, link);
+    palette.setColor(QPalette::Highlight, link);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+void log_failure(const char *where, const std::exception &error)
+{
+    qCritical().noquote() << where << QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+    : db_(std::make_unique<DatabaseManager>())
+{
+    setObjectName(QStringLiteral("main_window"));
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    setMinimumSize(1200, 700);
+    showMaximized();
+
+    setup_ui();
+    setup_shortcuts();
+    apply_theme();
+    show_important_events();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setup_ui()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    tab_widget_ = new QTabWidget(central);
+    tab_widget_->setObjectName(QStringLiteral("tab_widget"));
+    layout->addWidget(tab_widget_);
+    setCentralWidget(central);
+
+    setup_overview_tab();
+    setup_vehicles_tab();
+    add_empty_tab(QStringLiteral("drivers_tab"), QStringLiteral("👨 Водители"));
+    add_empty_tab(QStringLiteral("assignments_tab"), QStringLiteral("📋 Назначения"));
+    setup_incomes_tab();
+    add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
+    add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
+    add_empty_tab(QStringLiteral("maintenance_tab"), QStringLiteral("🔧 Техобслуживание"));
+    add_empty_tab(QStringLiteral("oil_changes_tab"), QStringLiteral("🛢️ Замена моторного масла"));
+    add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
+    add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
+    add_empty_tab(QStringLiteral("help_tab"), QStringLiteral("📚 Справка"));
+
+    status_bar_ = statusBar();
+    status_bar_->setObjectName(QStringLiteral("status_bar"));
+    status_bar_->showMessage(QStringLiteral("Готово к работе"));
+
+    setup_menu();
+}
+
+void MainWindow::add_empty_tab(const QString &object_name, const QString &title)
+{
+    auto *page = new QWidget(tab_widget_);
+    page->setObjectName(object_name);
+    tab_widget_->addTab(page, title);
+}
+
+void MainWindow::connect_tab(TabBase *tab)
+{
+    connect(tab, &TabBase::status_message, this, &MainWindow::show_status);
+    connect(tab, &TabBase::vehicles_changed, this, &MainWindow::on_vehicles_changed);
+    connect(tab, &TabBase::drivers_changed, this, &MainWindow::on_drivers_changed);
+    connect(tab, &TabBase::assignments_changed, this, &MainWindow::refresh_vehicles);
+    connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
+}
+
+void MainWindow::setup_menu()
+{
+    QMenuBar *bar = menuBar();
+
+    QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    file_menu->addAction(QStringLiteral("Сведения о предприятии"));
+    file_menu->addAction(QStringLiteral("Экспорт в Excel"));
+    file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    file_menu->addSeparator();
+    file_menu->addAction(QStringLiteral("Настройки"));
+    file_menu->addSeparator();
+    QAction *quit_action = file_menu->addAction(QStringLiteral("Выход"));
+    connect(quit_action, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
+    service_menu->setObjectName(QStringLiteral("service_menu"));
+    service_menu->addAction(QStringLiteral("Календарь"));
+    service_menu->addAction(QStringLiteral("Калькулятор"));
+    service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+
+    QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
+    help_menu->setObjectName(QStringLiteral("help_menu"));
+    help_menu->addAction(QStringLiteral("О программе"));
+    help_menu->addAction(QStringLiteral("Открыть справку"));
+}
+
+void MainWindow::setup_shortcuts()
+{
+    struct Shortcut
+    {
+        const char *object_name;
+        QString text;
+        QKeySequence keys;
+        void (MainWindow::*slot)();
+    };
+    const Shortcut shortcuts[] = {
+        {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::add_vehicle},
+        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::add_income},
+        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
+        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
+        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
+        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
+        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), nullptr},
+    };
+    for (const Shortcut &shortcut : shortcuts) {
+        auto *action = new QAction(shortcut.text, this);
+        action->setObjectName(QLatin1String(shortcut.object_name));
+        action->setShortcut(shortcut.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (shortcut.slot) {
+            connect(action, &QAction::triggered, this, shortcut.slot);
+        }
+        addAction(action);
+    }
+}
+
+void MainWindow::apply_theme()
+{
+    QString theme = QStringLiteral("light");
+    try {
+        theme = db_->get_setting(QStringLiteral("theme"), QStringLiteral("light")).value_or(QString());
+    } catch (const std::exception &error) {
+        log_failure("apply_theme", error);
+    }
+    setPalette(theme == QLatin1String("dark") ? dark_palette() : QApplication::style()->standardPalette());
+}
+
+void MainWindow::show_status(const QString &text)
+{
+    status_bar_->showMessage(text, status_timeout_ms);
+}
+
+QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
+{
+    // Incomes, expenses, maintenance, oil changes, equipment: the tabs that
+    // are built take part.
+    QVector<std::pair<QComboBox *, QString>> filters;
+    if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
+        filters.append({incomes_tab_->vehicle_filter(), QStringLiteral("Все")});
+    }
+    return filters;
+}
+
+void MainWindow::refresh_all_comboboxes()
+{
+    RecordList vehicles;
+    try {
+        vehicles = db_->get_all_vehicles();
+    } catch (const std::exception &error) {
+        log_failure("refresh_all_comboboxes", error);
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QString::fromUtf8(error.what()));
+        return;
+    }
+    for (const auto &[combo, all_text] : vehicle_filters()) {
+        combo->clear();
+        combo->addItem(all_text, QVariant());
+        for (const Record &vehicle : vehicles) {
+            combo->addItem(vehicle.value(QStringLiteral("license_plate")).toString(),
+                           vehicle.value(QStringLiteral("id")));
+        }
+    }
+}
+
+void MainWindow::on_vehicles_changed()
+{
+    refresh_vehicles();
+    refresh_all_comboboxes();
+    update_overview_stats();
+}
+
+void MainWindow::on_drivers_changed()
+{
+    refresh_all_comboboxes();
+}
+
+// ---- overview
+
+void MainWindow::setup_overview_tab()
+{
+    overview_tab_ = new OverviewTab(*db_, tab_widget_);
+    connect_tab(overview_tab_);
+    tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
+}
+
+void MainWindow::update_overview_stats()
+{
+    overview_tab_->refresh();
+}
+
+void MainWindow::show_important_events()
+{
+    try {
+        const QString once = db_->get_setting(QStringLiteral("show_important_events_once"), QStringLiteral("0"))
+                                 .value_or(QString());
+        if (once == QLatin1String("1") && important_events_shown_) {
+            return;
+        }
+        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7));
+        if (text.isEmpty()) {
+            return;
+        }
+        UserPrompt::information(this, QStringLiteral("Важные события"), text);
+        important_events_shown_ = true;
+    } catch (const std::exception &error) {
+        // The window still comes up; the alert is skipped.
+        log_failure("show_important_events", error);
+    }
+}
+
+// ---- vehicles
+
+void MainWindow::setup_vehicles_tab()
+{
+    vehicles_tab_ = new VehiclesTab(*db_, tab_widget_);
+    connect_tab(vehicles_tab_);
+    tab_widget_->addTab(vehicles_tab_, QStringLiteral("🚚 ТС"));
+}
+
+void MainWindow::refresh_vehicles()
+{
+    vehicles_tab_->refresh();
+}
+
+void MainWindow::add_vehicle()
+{
+    vehicles_tab_->add_vehicle();
+}
+
+void MainWindow::edit_vehicle()
+{
+    vehicles_tab_->edit_vehicle();
+}
+
+void MainWindow::delete_vehicle()
+{
+    vehicles_tab_->delete_vehicle();
+}
+
+// ---- incomes
+
+void MainWindow::setup_incomes_tab()
+{
+    incomes_tab_ = new IncomesTab(*db_, tab_widget_);
+    connect_tab(incomes_tab_);
+    tab_widget_->addTab(incomes_tab_, QStringLiteral("💰 Доходы"));
+}
+
+void MainWindow::refresh_incomes()
+{
+    incomes_tab_->refresh();
+}
+
+void MainWindow::add_income()
+{
+    incomes_tab_->add_income();
+}
+
+void MainWindow::edit_income()
+{
+    incomes_tab_->edit_income();
+}
+
+void MainWindow::delete_income()
+{
+    incomes_tab_->delete_income();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class DatabaseManager;
+class IncomesTab;
+class OverviewTab;
+class QComboBox;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class TabBase;
+class VehiclesTab;
+
+// The frame of the program: twelve tabs, menus, shortcuts, status bar and
+// theme. It owns the store, builds the tabs, and routes the refreshes
+// between them; the tabs do their own work.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creates the store (data folders, database file, defaults) and builds
+    // everything. Throws when the store cannot be opened.
+    MainWindow();
+    ~MainWindow() override;
+
+    DatabaseManager &db() const { return *db_; }
+    QTabWidget *tab_widget() const { return tab_widget_; }
+    QStatusBar *status_bar() const { return status_bar_; }
+    bool important_events_shown() const { return important_events_shown_; }
+
+    // A finished change, shown for 3 seconds.
+    void show_status(const QString &text);
+
+    void apply_theme();
+    void refresh_all_comboboxes();
+
+    // Overview
+    void setup_overview_tab();
+    void update_overview_stats();
+    void show_important_events();
+
+    // Vehicles
+    void setup_vehicles_tab();
+    void refresh_vehicles();
+    void add_vehicle();
+    void edit_vehicle();
+    void delete_vehicle();
+
+    // Incomes
+    void setup_incomes_tab();
+    void refresh_incomes();
+    void add_income();
+    void edit_income();
+    void delete_income();
+
+    OverviewTab *overview_tab() const { return overview_tab_; }
+    VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
+    IncomesTab *incomes_tab() const { return incomes_tab_; }
+
+private:
+    void setup_ui();
+    void setup_menu();
+    void setup_shortcuts();
+    // A page whose content is not built yet.
+    void add_empty_tab(const QString &object_name, const QString &title);
+    // Connects the signals every tab shares.
+    void connect_tab(TabBase *tab);
+    void on_vehicles_changed();
+    void on_drivers_changed();
+    // The vehicle filters of the tabs that have one, in their fixed order.
+    QVector<std::pair<QComboBox *, QString>> vehicle_filters() const;
+
+    std::unique_ptr<DatabaseManager> db_;
+    QTabWidget *tab_widget_ = nullptr;
+    QStatusBar *status_bar_ = nullptr;
+    QPointer<QWidget> calculator_dialog_;
+    QPointer<QWidget> calendar_dialog_;
+    bool important_events_shown_ = false;
+
+    OverviewTab *overview_tab_ = nullptr;
+    VehiclesTab *vehicles_tab_ = nullptr;
+    IncomesTab *incomes_tab_ = nullptr;
+};

@@ -1,0 +1,286 @@
+#include "domain/category_list.h"
+#include "domain/clock.h"
+#include "store/database_manager.h"
+#include "store/schema.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString all_categories = QStringLiteral("Все");
+const QString diesel_category = QStringLiteral("Дизельное топливо");
+
+// A WHERE clause assembled from fixed fragments; every value stays a bound
+// parameter.
+class WhereClause
+{
+public:
+    void add(const QString &fragment, const QVariant &value)
+    {
+        fragments_.append(fragment);
+        params_.append(value);
+    }
+
+    // Optional date bounds: null and empty both leave that side open.
+    void add_date_range(const QString &column, const OptionalText &start_date, const OptionalText &end_date)
+    {
+        if (sql::is_given(start_date) && !start_date->isEmpty()) {
+            add(column + QStringLiteral(" >= ?"), *start_date);
+        }
+        if (sql::is_given(end_date) && !end_date->isEmpty()) {
+            add(column + QStringLiteral(" <= ?"), *end_date);
+        }
+    }
+
+    QString text() const
+    {
+        return fragments_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + fragments_.join(QStringLiteral(" AND "));
+    }
+
+    const QVariantList &params() const { return params_; }
+
+private:
+    QStringList fragments_;
+    QVariantList params_;
+};
+
+// "Все", the empty text and null all mean: no category filter.
+bool is_category_filter(const OptionalText &category)
+{
+    return sql::is_given(category) && !category->isEmpty() && *category != all_categories;
+}
+
+void add_stamped_row(const DatabaseManager &store, const QString &table, const Record &values)
+{
+    Record row = values;
+    const QString stamp = Clock::now_stamp();
+    row.insert(QStringLiteral("created_at"), stamp);
+    row.insert(QStringLiteral("updated_at"), stamp);
+
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::insert_row(db, table, row);
+    transaction.commit();
+}
+
+void update_stamped_row(const DatabaseManager &store, const QString &table, qint64 id, const Record &values)
+{
+    Record row = values;
+    row.insert(QStringLiteral("updated_at"), Clock::now_stamp());
+
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::update_row(db, table, id, row);
+    transaction.commit();
+}
+
+void delete_row(const DatabaseManager &store, const QString &delete_sql, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::execute(db, delete_sql, {id});
+    transaction.commit();
+}
+
+OptionalRecord read_by_id(const DatabaseManager &store, const QString &select_sql, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::query_one(db, select_sql, {id});
+}
+
+// Incomes and expenses share one list shape: vehicle plate joined in,
+// optional date, vehicle and category filters, latest first.
+RecordList read_ledger(const DatabaseManager &store, const QString &table, const QString &category_column,
+                       const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                       const OptionalText &category, int limit)
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("t.date"), start_date, end_date);
+    if (vehicle_id) {
+        where.add(QStringLiteral("t.vehicle_id = ?"), *vehicle_id);
+    }
+    if (is_category_filter(category)) {
+        where.add(QStringLiteral("t.") + category_column + QStringLiteral(" = ?"), *category);
+    }
+    QVariantList params = where.params();
+    // A negative limit would mean "no limit" to SQLite; these reads are always capped.
+    params.append(std::max(limit, 0));
+
+    SQLite::Database db = store.get_connection();
+    return sql::query(db,
+                      QStringLiteral("SELECT t.*, v.license_plate FROM ") + table +
+                          QStringLiteral(" AS t LEFT JOIN vehicles AS v ON v.id = t.vehicle_id") + where.text() +
+                          QStringLiteral(" ORDER BY t.date DESC, t.id DESC LIMIT ?"),
+                      params);
+}
+
+// A stored list, or the built-in one when the settings hold no value.
+QStringList read_category_list(const DatabaseManager &store, const QString &key)
+{
+    const OptionalText stored = store.get_setting(key);
+    return split_category_list(stored ? *stored : schema::default_setting(key));
+}
+
+QStringList with_all_entry(const QStringList &categories)
+{
+    QStringList items{all_categories};
+    items.append(categories);
+    return items;
+}
+
+double read_sum(const DatabaseManager &store, const QString &select_sql, const QVariantList &params)
+{
+    SQLite::Database db = store.get_connection();
+    // TOTAL() is a real 0.0 over no rows.
+    return sql::query_value(db, select_sql, params).toDouble();
+}
+
+} // namespace
+
+// ---- incomes
+
+void DatabaseManager::add_income(const Record &values)
+{
+    add_stamped_row(*this, QStringLiteral("incomes"), values);
+}
+
+RecordList DatabaseManager::get_incomes(const OptionalText &start_date, const OptionalText &end_date,
+                                        const OptionalId &vehicle_id, const OptionalText &category, int limit) const
+{
+    return read_ledger(*this, QStringLiteral("incomes"), QStringLiteral("income_type"), start_date, end_date,
+                       vehicle_id, category, limit);
+}
+
+RecordList DatabaseManager::get_incomes_summary(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
+    SQLite::Database db = get_connection();
+    return sql::query(db,
+                      QStringLiteral("SELECT income_type AS category, COUNT(*) AS count, TOTAL(amount) AS total "
+                                     "FROM incomes") +
+                          where.text() + QStringLiteral(" GROUP BY income_type ORDER BY total DESC"),
+                      where.params());
+}
+
+OptionalRecord DatabaseManager::get_income_by_id(qint64 income_id) const
+{
+    return read_by_id(*this, QStringLiteral("SELECT * FROM incomes WHERE id = ?"), income_id);
+}
+
+void DatabaseManager::update_income(qint64 income_id, const Record &values)
+{
+    update_stamped_row(*this, QStringLiteral("incomes"), income_id, values);
+}
+
+void DatabaseManager::delete_income(qint64 income_id)
+{
+    delete_row(*this, QStringLiteral("DELETE FROM incomes WHERE id = ?"), income_id);
+}
+
+QStringList DatabaseManager::get_income_categories() const
+{
+    return read_category_list(*this, QStringLiteral("income_categories"));
+}
+
+QStringList DatabaseManager::get_income_categories_with_all() const
+{
+    return with_all_entry(get_income_categories());
+}
+
+// ---- expenses
+
+void DatabaseManager::add_expense(const Record &values)
+{
+    add_stamped_row(*this, QStringLiteral("expenses"), values);
+}
+
+RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                         const OptionalId &vehicle_id, const OptionalText &category, int limit) const
+{
+    return read_ledger(*this, QStringLiteral("expenses"), QStringLiteral("category"), start_date, end_date,
+                       vehicle_id, category, limit);
+}
+
+OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
+{
+    return read_by_id(*this, QStringLiteral("SELECT * FROM expenses WHERE id = ?"), expense_id);
+}
+
+void DatabaseManager::update_expense(qint64 expense_id, const Record &values)
+{
+    update_stamped_row(*this, QStringLiteral("expenses"), expense_id, values);
+}
+
+void DatabaseManager::delete_expense(qint64 expense_id)
+{
+    delete_row(*this, QStringLiteral("DELETE FROM expenses WHERE id = ?"), expense_id);
+}
+
+QStringList DatabaseManager::get_expense_categories() const
+{
+    return read_category_list(*this, QStringLiteral("expense_categories"));
+}
+
+QStringList DatabaseManager::get_expense_categories_with_all() const
+{
+    return with_all_entry(get_expense_categories());
+}
+
+double DatabaseManager::get_diesel_expense(const QString &start_date, const QString &end_date) const
+{
+    return read_sum(*this,
+                    QStringLiteral("SELECT TOTAL(amount) FROM expenses WHERE category = ? AND date >= ? AND date <= ?"),
+                    {diesel_category, start_date, end_date});
+}
+
+// ---- taxes
+
+void DatabaseManager::add_tax(const Record &values)
+{
+    add_stamped_row(*this, QStringLiteral("taxes"), values);
+}
+
+RecordList DatabaseManager::get_taxes(const OptionalText &start_date, const OptionalText &end_date, int limit) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
+    QVariantList params = where.params();
+    params.append(std::max(limit, 0));
+    SQLite::Database db = get_connection();
+    return sql::query(db,
+                      QStringLiteral("SELECT * FROM taxes") + where.text() +
+                          QStringLiteral(" ORDER BY date DESC, id DESC LIMIT ?"),
+                      params);
+}
+
+double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
+    return read_sum(*this, QStringLiteral("SELECT TOTAL(amount) FROM taxes") + where.text(), where.params());
+}
+
+OptionalRecord DatabaseManager::get_tax_by_id(qint64 tax_id) const
+{
+    return read_by_id(*this, QStringLiteral("SELECT * FROM taxes WHERE id = ?"), tax_id);
+}
+
+void DatabaseManager::update_tax(qint64 tax_id, const Record &values)
+{
+    update_stamped_row(*this, QStringLiteral("taxes"), tax_id, values);
+}
+
+void DatabaseManager::delete_tax(qint64 tax_id)
+{
+    delete_row(*this, QStringLiteral("DELETE FROM taxes WHERE id = ?"), tax_id);
+}
+
+QStringList DatabaseManager::get_tax_categories() const
+{
+    return read_category_list(*this, QStringLiteral("tax_categories"));
+}

@@ -1,0 +1,73 @@
+#include "store/database_manager.h"
+
+#include "domain/clock.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+// ---- calendar notes: both stamps are the database's own (UTC)
+
+void DatabaseManager::add_calendar_note(const QString &date, const QString &note)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    sql::insert_row(db, QStringLiteral("calendar_notes"),
+                    Record{{QStringLiteral("date"), date}, {QStringLiteral("note"), note}});
+    transaction.commit();
+}
+
+RecordList DatabaseManager::get_calendar_notes(const QString &date) const
+{
+    SQLite::Database db = get_connection();
+    // Stamps have whole seconds; the id orders notes written within one.
+    return sql::query(db,
+                      QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"),
+                      {date});
+}
+
+void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    const QVariant now_utc = sql::query_value(db, QStringLiteral("SELECT CURRENT_TIMESTAMP"));
+    sql::update_row(db, QStringLiteral("calendar_notes"), note_id,
+                    Record{{QStringLiteral("note"), note}, {QStringLiteral("updated_at"), now_utc}});
+    transaction.commit();
+}
+
+void DatabaseManager::delete_calendar_note(qint64 note_id)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    sql::execute(db, QStringLiteral("DELETE FROM calendar_notes WHERE id = ?"), {note_id});
+    transaction.commit();
+}
+
+// ---- company details: one row at most, stamps in local time
+
+Record DatabaseManager::get_company_info() const
+{
+    SQLite::Database db = get_connection();
+    return sql::query_one(db, QStringLiteral("SELECT * FROM company_info ORDER BY id LIMIT 1")).value_or(Record());
+}
+
+void DatabaseManager::save_company_info(const Record &fields)
+{
+    SQLite::Database db = get_connection();
+    // Take the write lock before looking for the row, so that two writers
+    // cannot both find the table empty and insert a second row.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const QVariant existing_id = sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
+
+    Record values = fields;
+    const QString stamp = Clock::now_stamp();
+    values.insert(QStringLiteral("updated_at"), stamp);
+    if (existing_id.isNull()) {
+        values.insert(QStringLiteral("created_at"), stamp);
+        sql::insert_row(db, QStringLiteral("company_info"), values);
+    } else {
+        sql::update_row(db, QStringLiteral("company_info"), existing_id.toLongLong(), values);
+    }
+    transaction.commit();
+}

@@ -1,0 +1,52 @@
+#include "views/overview/important_events.h"
+
+namespace {
+
+QString subject_of(const UpcomingEvent &event)
+{
+    return event.vehicle ? *event.vehicle : event.driver.value_or(QString());
+}
+
+} // namespace
+
+QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events)
+{
+    if (events.isEmpty()) {
+        return {};
+    }
+    QVector<UpcomingEvent> urgent;
+    QVector<UpcomingEvent> soon;
+    QVector<UpcomingEvent> other;
+    for (const UpcomingEvent &event : events) {
+        if (event.description.contains(QStringLiteral("Требуется замена масла"))) {
+            urgent.append(event);
+        } else if (event.description.contains(QStringLiteral("Скоро замена масла"))) {
+            soon.append(event);
+        } else {
+            other.append(event);
+        }
+    }
+
+    QString text = QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ\n\n");
+    const auto add_oil_section = [&text](const QString &heading, const QVector<UpcomingEvent> &section) {
+        if (section.isEmpty()) {
+            return;
+        }
+        text += heading + QLatin1Char('\n');
+        for (const UpcomingEvent &event : section) {
+            text += QStringLiteral("• ") + subject_of(event) + QStringLiteral(": ") +
+                    event.extra_info.value_or(QString()) + QLatin1Char('\n');
+        }
+        text += QLatin1Char('\n');
+    };
+    add_oil_section(QStringLiteral("🔴 СРОЧНАЯ ЗАМЕНА МАСЛА:"), urgent);
+    add_oil_section(QStringLiteral("🟠 СКОРО ЗАМЕНА МАСЛА:"), soon);
+    if (!other.isEmpty()) {
+        text += QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):\n");
+        for (const UpcomingEvent &event : other) {
+            text += QStringLiteral("• ") + event.date + QStringLiteral(" - ") + event.description +
+                    QLatin1Char(' ') + subject_of(event) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}

@@ -1,0 +1,26 @@
+#include "views/tab_base.h"
+
+#include "app/user_prompt.h"
+
+#include <QDebug>
+
+#include <exception>
+
+TabBase::TabBase(DatabaseManager &db, QWidget *parent)
+    : QWidget(parent)
+    , db_(db)
+{
+}
+
+bool TabBase::run_guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qCritical().noquote() << objectName() << text;
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
+        return false;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DatabaseManager;
+
+// The common base of the main window's tabs. A tab builds its page from the
+// store, refreshes it on request, and tells the main window what it changed
+// through signals; the main window decides which other tabs follow.
+class TabBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TabBase(DatabaseManager &db, QWidget *parent);
+
+    // Re-reads everything the tab shows from the store.
+    virtual void refresh() = 0;
+
+Q_SIGNALS:
+    // A finished change, shown in the status bar for 3 seconds.
+    void status_message(const QString &text);
+    // The vehicle register changed (the vehicle filters, the assignments and
+    // the overview follow).
+    void vehicles_changed();
+    // The driver register changed (the vehicle filters follow).
+    void drivers_changed();
+    // The assignments changed (the vehicle table follows).
+    void assignments_changed();
+    // A money or maintenance record changed (the overview figures follow).
+    void figures_changed();
+
+protected:
+    // Runs a store call made by a refresh or a delete. A failure is written
+    // to the log and shown as a warning titled "Ошибка"; the caller keeps what
+    // it showed before. Returns whether the work succeeded.
+    bool run_guarded(const std::function<void()> &work);
+
+    DatabaseManager &db_;
+};
