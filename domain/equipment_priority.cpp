@@ -1,6 +1,7 @@
 #include "domain/equipment_priority.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 // The whole number a stored value stands for; text and fractions stand for none.
@@ -17,7 +18,10 @@ std::optional<qlonglong> whole_number(const QVariant &value)
         return value.toLongLong();
     case QMetaType::ULongLong: {
         const qulonglong number = value.toULongLong();
-        return number <= 3 ? std::optional<qlonglong>(static_cast<qlonglong>(number)) : std::nullopt;
+        if (number > static_cast<qulonglong>(std::numeric_limits<qlonglong>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qlonglong>(number);
     }
     case QMetaType::Double:
     case QMetaType::Float: {

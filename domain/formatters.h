@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Display texts of money, mileage and telephone numbers. They read no locale: the texts are
+// always Russian-style, whatever QLocale or the C locale of the process says.
+
+// "1 234 567,89 ₽": two decimals rounded half-to-even from the exact double value, the sign kept on
+// a negative amount that rounds to zero. Null (or text that is no number) gives "0,00 ₽".
+QString format_currency(const QVariant &amount);
+QString format_currency(double amount);
+
+// "150 000": rounded half-to-even to a whole number, no unit. Null gives the empty text.
+QString format_mileage(const QVariant &value);
+
+// "+7 (916) 123-45-67" for a Russian number of 10 or 11 digits; any other text comes back as typed.
+QString format_phone(const QVariant &phone);
+QString format_phone(const QString &phone);

@@ -1,0 +1,271 @@
+// Dashboard figures, upcoming deadlines with the oil status, and the latest
+// movements. All three only read, each with a handful of queries: no query
+// runs per row.
+
+#include "domain/clock.h"
+#include "domain/infra_category_type.h"
+#include "store/database_manager.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Remaining distance at or under which an oil change counts as due soon.
+constexpr qlonglong oil_soon_km = 5000;
+
+std::optional<QString> optional_text(const QVariant &value)
+{
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+std::optional<double> optional_number(const QVariant &value)
+{
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toDouble();
+}
+
+QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &sql_text, const QVariantList &params,
+                                       bool for_vehicle)
+{
+    QVector<UpcomingEvent> events;
+    for (const Record &row : sql::query(db, sql_text, params)) {
+        UpcomingEvent event;
+        event.description = row.value(QStringLiteral("description")).toString();
+        event.date = row.value(QStringLiteral("date")).toString();
+        const QString subject = row.value(QStringLiteral("subject")).toString();
+        if (for_vehicle) {
+            event.vehicle = subject;
+        } else {
+            event.driver = subject;
+        }
+        events.append(event);
+    }
+    return events;
+}
+
+struct OilStatus
+{
+    qlonglong vehicle_id = 0;
+    QString plate;
+    qlonglong current = 0;
+    qlonglong due = 0;
+};
+
+UpcomingEvent oil_event(const QString &description, const QString &word, const QString &plate, const QString &extra)
+{
+    UpcomingEvent event;
+    event.description = description;
+    event.date = word;
+    event.vehicle = plate;
+    event.extra_info = extra;
+    return event;
+}
+
+} // namespace
+
+DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, const QString &end_date) const
+{
+    SQLite::Database db = get_connection();
+    DashboardStats stats;
+
+    const OptionalRecord sums =
+        sql::query_one(db,
+                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes WHERE date >= ?1 AND date <= ?2) "
+                                      "AS income, "
+                                      "(SELECT TOTAL(amount) FROM expenses WHERE date >= ?1 AND date <= ?2) AS expense"),
+                       {start_date, end_date});
+    stats.total_income = sums->value(QStringLiteral("income")).toDouble();
+    stats.total_expense = sums->value(QStringLiteral("expense")).toDouble();
+
+    stats.total_taxes = get_taxes_sum(start_date, end_date);
+    stats.total_infrastructure = get_infrastructure_total(start_date, end_date);
+    stats.diesel_expense = get_diesel_expense(start_date, end_date);
+
+    // Fuel is already part of the expenses: it is reported, not subtracted again.
+    stats.total_profit = stats.total_income - (stats.total_expense + stats.total_taxes + stats.total_infrastructure);
+    stats.rentability = stats.total_income > 0 ? stats.total_profit / stats.total_income * 100.0 : 0.0;
+
+    // A subject with several documents due today counts once.
+    const OptionalRecord counts = sql::query_one(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM vehicles WHERE is_active = 1) AS active_vehicles, "
+                       "(SELECT COUNT(*) FROM vehicles WHERE is_active = 1 "
+                       " AND ?1 IN (osago_date, inspection_date, platon_device_date, tachograph_date)) "
+                       "+ (SELECT COUNT(*) FROM drivers WHERE is_active = 1 "
+                       " AND ?1 IN (license_expiry_date, medical_certificate_expiry)) AS events_today"),
+        {Clock::today_text()});
+    stats.active_vehicles = counts->value(QStringLiteral("active_vehicles")).toLongLong();
+    stats.events_today = counts->value(QStringLiteral("events_today")).toLongLong();
+    return stats;
+}
+
+QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
+{
+    SQLite::Database db = get_connection();
+    const QString first_day = Clock::today_text();
+    const QString last_day = Clock::today().addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    const QVariantList window{first_day, last_day};
+
+    // The kind number fixes the order of documents that fall on the same day.
+    QVector<UpcomingEvent> events = document_events(
+        db,
+        QStringLiteral(
+            "SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ТС: ОСАГО' AS description "
+            "FROM vehicles WHERE is_active = 1 AND osago_date >= ?1 AND osago_date <= ?2 "
+            "UNION ALL "
+            "SELECT 2, id, license_plate, inspection_date, 'ТС: Техосмотр' "
+            "FROM vehicles WHERE is_active = 1 AND inspection_date >= ?1 AND inspection_date <= ?2 "
+            "UNION ALL "
+            "SELECT 3, id, license_plate, platon_device_date, 'ТС: Платон' "
+            "FROM vehicles WHERE is_active = 1 AND platon_device_date >= ?1 AND platon_device_date <= ?2 "
+            "UNION ALL "
+            "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
+            "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
+            "ORDER BY date, kind, id"),
+        window, true);
+
+    events += document_events(
+        db,
+        QStringLiteral(
+            "SELECT 1 AS kind, id, full_name AS subject, license_expiry_date AS date, 'Водитель: ВУ' AS description "
+            "FROM drivers WHERE is_active = 1 AND license_expiry_date >= ?1 AND license_expiry_date <= ?2 "
+            "UNION ALL "
+            "SELECT 2, id, full_name, medical_certificate_expiry, 'Водитель: Медсправка' "
+            "FROM drivers WHERE is_active = 1 "
+            " AND medical_certificate_expiry >= ?1 AND medical_certificate_expiry <= ?2 "
+            "ORDER BY date, kind, id"),
+        window, false);
+
+    // The latest change is the one of the greatest date; on a tie the one
+    // recorded first. Its mileage may be above a later reading: date decides.
+    QVector<OilStatus> overdue;
+    QVector<OilStatus> soon;
+    QVector<OilStatus> normal;
+    const RecordList oil_rows = sql::query(
+        db, QStringLiteral("WITH ranked AS ("
+                           " SELECT vehicle_id, mileage + next_change_km AS due,"
+                           "  ROW_NUMBER() OVER (PARTITION BY vehicle_id ORDER BY date DESC, id ASC) AS position"
+                           " FROM oil_changes) "
+                           "SELECT v.id, v.license_plate, v.current_mileage, r.due "
+                           "FROM ranked r JOIN vehicles v ON v.id = r.vehicle_id "
+                           "WHERE r.position = 1 AND v.is_active = 1 AND v.current_mileage IS NOT NULL "
+                           "ORDER BY v.id"));
+    for (const Record &row : oil_rows) {
+        OilStatus status;
+        status.vehicle_id = row.value(QStringLiteral("id")).toLongLong();
+        status.plate = row.value(QStringLiteral("license_plate")).toString();
+        status.current = row.value(QStringLiteral("current_mileage")).toLongLong();
+        status.due = row.value(QStringLiteral("due")).toLongLong();
+        if (status.current >= status.due) {
+            overdue.append(status);
+        } else if (status.due - status.current <= oil_soon_km) {
+            soon.append(status);
+        } else {
+            normal.append(status);
+        }
+    }
+    // Rows arrive by vehicle id, so a stable sort leaves ties in id order.
+    std::stable_sort(overdue.begin(), overdue.end(), [](const OilStatus &a, const OilStatus &b) {
+        return a.current - a.due > b.current - b.due;
+    });
+    std::stable_sort(soon.begin(), soon.end(), [](const OilStatus &a, const OilStatus &b) {
+        return a.due - a.current < b.due - b.current;
+    });
+    std::stable_sort(normal.begin(), normal.end(), [](const OilStatus &a, const OilStatus &b) {
+        return a.due - a.current > b.due - b.current;
+    });
+
+    for (const OilStatus &s : overdue) {
+        events.append(oil_event(QStringLiteral("⚠️ ТС: Требуется замена масла"), QStringLiteral("СРОЧНО"), s.plate,
+                                QStringLiteral("Пробег: %1 км, план: %2 км, перепробег: %3 км")
+                                    .arg(QString::number(s.current), QString::number(s.due),
+                                         QString::number(s.current - s.due))));
+    }
+    for (const OilStatus &s : soon) {
+        events.append(oil_event(QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), s.plate,
+                                QStringLiteral("Осталось %1 км").arg(QString::number(s.due - s.current))));
+    }
+    for (const OilStatus &s : normal) {
+        events.append(oil_event(QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), s.plate,
+                                QStringLiteral("До замены %1 км").arg(QString::number(s.due - s.current))));
+    }
+    return events;
+}
+
+QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
+{
+    QVector<RecentOperation> operations;
+    if (limit <= 0) {
+        return operations;
+    }
+    SQLite::Database db = get_connection();
+
+    // Each source is cut to `limit` rows before the plate is looked up, so
+    // the join touches only those rows; the outer ORDER BY keeps the order.
+    const auto take = [&](const QString &type, const QString &sql_text, bool is_infrastructure) {
+        for (const Record &row : sql::query(db, sql_text, {limit})) {
+            RecentOperation operation;
+            operation.type = type;
+            operation.date = row.value(QStringLiteral("date")).toString();
+            const QString category = row.value(QStringLiteral("category")).toString();
+            operation.category = is_infrastructure ? InfraCategoryType::get_display_name(category) : category;
+            operation.amount = optional_number(row.value(QStringLiteral("amount")));
+            operation.license_plate = optional_text(row.value(QStringLiteral("license_plate")));
+            operation.description = optional_text(row.value(QStringLiteral("description")));
+            operations.append(operation);
+        }
+    };
+
+    take(QStringLiteral("Доход"),
+         QStringLiteral("SELECT s.date, s.income_type AS category, s.amount, v.license_plate, s.description "
+                        "FROM (SELECT id, date, income_type, amount, vehicle_id, description FROM incomes "
+                        "      ORDER BY date DESC, id ASC LIMIT ?1) s "
+                        "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
+         false);
+    take(QStringLiteral("Расход"),
+         QStringLiteral("SELECT s.date, s.category, s.amount, v.license_plate, s.description "
+                        "FROM (SELECT id, date, category, amount, vehicle_id, description FROM expenses "
+                        "      ORDER BY date DESC, id ASC LIMIT ?1) s "
+                        "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
+         false);
+    take(QStringLiteral("Налог"),
+         QStringLiteral("SELECT date, tax_type AS category, amount, '' AS license_plate, description FROM taxes "
+                        "ORDER BY date DESC, id ASC LIMIT ?1"),
+         false);
+    // A cost whose cost item is gone is left out before the limit applies.
+    take(QStringLiteral("Инфраструктура"),
+         QStringLiteral("SELECT e.date, c.category_type AS category, e.amount, '' AS license_plate, e.description "
+                        "FROM infrastructure_expenses e JOIN infrastructure_categories c ON c.id = e.category_id "
+                        "ORDER BY e.date DESC, e.id ASC LIMIT ?1"),
+         true);
+    take(QStringLiteral("Техобслуживание"),
+         QStringLiteral("SELECT s.date, s.work_type AS category, s.work_cost + s.parts_cost AS amount, "
+                        "v.license_plate, s.notes AS description "
+                        "FROM (SELECT id, date, work_type, work_cost, parts_cost, vehicle_id, notes FROM maintenance "
+                        "      ORDER BY date DESC, id ASC LIMIT ?1) s "
+                        "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
+         false);
+
+    // Stable: rows of one date keep the source order, then the order within
+    // each source. Positions are sorted, not the rows themselves.
+    QVector<int> order(operations.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return operations.at(a).date > operations.at(b).date; });
+    QVector<RecentOperation> newest;
+    const int count = std::min(limit, static_cast<int>(order.size()));
+    newest.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        newest.append(operations.at(order.at(i)));
+    }
+    return newest;
+}

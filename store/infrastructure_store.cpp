@@ -1,0 +1,145 @@
+#include "domain/clock.h"
+#include "domain/infra_category_type.h"
+#include "store/database_manager.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace {
+
+const QString all_kinds = QStringLiteral("Все");
+
+// A cost with the kind and name of its cost item.
+const QString expense_select = QStringLiteral("SELECT e.*, c.category_type, c.name AS category_name "
+                                              "FROM infrastructure_expenses AS e "
+                                              "JOIN infrastructure_categories AS c ON c.id = e.category_id");
+
+bool is_open_bound(const OptionalText &bound)
+{
+    return !sql::is_given(bound) || bound->isEmpty();
+}
+
+// WHERE clause from fixed fragments; values stay bound parameters.
+void add_date_range(QStringList &fragments, QVariantList &params, const QString &column,
+                    const OptionalText &start_date, const OptionalText &end_date)
+{
+    if (!is_open_bound(start_date)) {
+        fragments.append(column + QStringLiteral(" >= ?"));
+        params.append(*start_date);
+    }
+    if (!is_open_bound(end_date)) {
+        fragments.append(column + QStringLiteral(" <= ?"));
+        params.append(*end_date);
+    }
+}
+
+QString where_text(const QStringList &fragments)
+{
+    return fragments.isEmpty() ? QString() : QStringLiteral(" WHERE ") + fragments.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+QString DatabaseManager::get_category_type_display_name(const QString &code) const
+{
+    return InfraCategoryType::get_display_name(code);
+}
+
+OptionalId DatabaseManager::add_infrastructure_category(const QString &category_type, const QString &name)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    // A duplicate (same kind, same exact name) is no error: the existing item stays as it is.
+    sql::execute(db, QStringLiteral("INSERT OR IGNORE INTO infrastructure_categories (category_type, name) VALUES (?, ?)"),
+                 {category_type, name});
+    transaction.commit();
+
+    const QVariant id = sql::query_value(
+        db, QStringLiteral("SELECT id FROM infrastructure_categories WHERE category_type = ? AND name = ?"),
+        {category_type, name});
+    if (id.isNull()) {
+        return std::nullopt;
+    }
+    return id.toLongLong();
+}
+
+RecordList DatabaseManager::get_infrastructure_categories_by_type(const QString &category_type) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query(db,
+                      QStringLiteral("SELECT * FROM infrastructure_categories WHERE category_type = ? AND is_active = 1 "
+                                     "ORDER BY name"),
+                      {category_type});
+}
+
+void DatabaseManager::add_infrastructure_expense(const Record &values)
+{
+    Record row = values;
+    const QString stamp = Clock::now_stamp();
+    row.insert(QStringLiteral("created_at"), stamp);
+    row.insert(QStringLiteral("updated_at"), stamp);
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    sql::insert_row(db, QStringLiteral("infrastructure_expenses"), row);
+    transaction.commit();
+}
+
+RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                                        const OptionalText &category_type, int limit) const
+{
+    QStringList fragments;
+    QVariantList params;
+    add_date_range(fragments, params, QStringLiteral("e.date"), start_date, end_date);
+    if (sql::is_given(category_type) && !category_type->isEmpty() && *category_type != all_kinds) {
+        fragments.append(QStringLiteral("c.category_type = ?"));
+        params.append(*category_type);
+    }
+    QString sql_text = expense_select + where_text(fragments) + QStringLiteral(" ORDER BY e.date DESC, e.id DESC");
+    // Zero or less: every matching row.
+    if (limit > 0) {
+        sql_text += QStringLiteral(" LIMIT ?");
+        params.append(limit);
+    }
+    SQLite::Database db = get_connection();
+    return sql::query(db, sql_text, params);
+}
+
+OptionalRecord DatabaseManager::get_infrastructure_expense_by_id(qint64 expense_id) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query_one(db, expense_select + QStringLiteral(" WHERE e.id = ?"), {expense_id});
+}
+
+void DatabaseManager::update_infrastructure_expense(qint64 expense_id, const Record &values)
+{
+    Record row = values;
+    row.insert(QStringLiteral("updated_at"), Clock::now_stamp());
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    sql::update_row(db, QStringLiteral("infrastructure_expenses"), expense_id, row);
+    transaction.commit();
+}
+
+void DatabaseManager::delete_infrastructure_expense(qint64 expense_id)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db);
+    sql::execute(db, QStringLiteral("DELETE FROM infrastructure_expenses WHERE id = ?"), {expense_id});
+    transaction.commit();
+}
+
+double DatabaseManager::get_infrastructure_total(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    QStringList fragments;
+    QVariantList params;
+    add_date_range(fragments, params, QStringLiteral("date"), start_date, end_date);
+    SQLite::Database db = get_connection();
+    // TOTAL() is a real 0.0 when no cost matches.
+    return sql::query_value(db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") +
+                                    where_text(fragments),
+                            params)
+        .toDouble();
+}
