@@ -1,13 +1,83 @@
 #include "app/application.h"
 
+#include "app/app_icon.h"
+#include "app/log_setup.h"
 #include "app/main_window.h"
+#include "app/splash_screen.h"
+#include "app/user_prompt.h"
+#include "store/data_folder.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int failure_status = 1;
+
+// Closes the log when the process leaves run().
+struct LogCloser
+{
+    ~LogCloser() { LogSetup::uninstall(); }
+};
+
+} // namespace
 
 int Application::run(int argc, char **argv)
 {
+    LogCloser log_closer;
+    QString log_error;
+    const bool logging = setup_logging(&log_error);
+    // Created even when the log failed: the reason is shown in a box.
     QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
+    if (!logging) {
+        return fail(log_error);
+    }
+    return start(app);
+}
+
+bool Application::setup_logging(QString *error)
+{
+    const QString logs = DataFolder::logs_path();
+    if (!QDir().mkpath(logs)) {
+        if (error) {
+            *error = QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(logs));
+        }
+        return false;
+    }
+    return LogSetup::install(DataFolder::log_file_path(), error);
+}
+
+int Application::start(QApplication &app)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(AppIcon::icon());
+
+    SplashScreen splash;
+    splash.show();
+    app.processEvents();
+
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>();
+    } catch (const std::exception &error) {
+        // The splash would cover the box.
+        splash.close();
+        return fail(QString::fromUtf8(error.what()));
+    }
+    splash.finish(window.get());
+    window->show();
     return QApplication::exec();
+}
+
+int Application::fail(const QString &reason)
+{
+    const QString text = QStringLiteral("Не удалось запустить программу: ") + reason;
+    // Into the log when it is open, to stderr otherwise.
+    qCritical().noquote() << text;
+    UserPrompt::critical(nullptr, QStringLiteral("Ошибка"), text);
+    return failure_status;
 }

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QString>
+
+class QApplication;
+
 // The program's start-up: data folder and log, application object, icon,
-// splash, main window, event loop.
+// splash, main window, event loop. A start-up that fails is reported in a
+// message box (and in the log where it is open) and ends with status 1.
 class Application
 {
 public:
     static int run(int argc, char **argv);
+
+    // Creates the "logs" folder (with its parents) and opens the log.
+    static bool setup_logging(QString *error);
+    // Everything after the application object exists: style, icon, splash,
+    // main window, event loop. Returns the event loop's exit code.
+    static int start(QApplication &app);
+    // Tells the user why the program cannot start; returns the exit status.
+    static int fail(const QString &reason);
 };

@@ -220,7 +220,8 @@ void MainWindow::refresh_all_comboboxes()
 
 void MainWindow::on_vehicles_changed()
 {
-    refresh_vehicles();
+    // The vehicles tab has already refreshed itself, like every tab after its
+    // own change; here the other views that list vehicles follow.
     refresh_all_comboboxes();
     update_overview_stats();
 }

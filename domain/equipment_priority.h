@@ -35,10 +35,8 @@ public:
 
 private:
     constexpr EquipmentPriority(int priority_value, const char *display_name)
-        : priority_value_(priority_value)
-        , display_name_(display_name)
-    {
-    }
+        : priority_value_(priority_value), display_name_(display_name)
+    {}
 
     int priority_value_;
     const char *display_name_;

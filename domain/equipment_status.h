@@ -24,11 +24,7 @@ public:
     friend bool operator!=(const EquipmentStatus &a, const EquipmentStatus &b) { return !(a == b); }
 
 private:
-    constexpr EquipmentStatus(int index, const char *value)
-        : index_(index)
-        , value_(value)
-    {
-    }
+    constexpr EquipmentStatus(int index, const char *value) : index_(index), value_(value) {}
 
     int index_;
     const char *value_;

@@ -113,7 +113,8 @@ QString format_mileage(const QVariant &value)
     if (is_integer_type(value)) {
         const bool is_unsigned = value.userType() == QMetaType::ULongLong || value.userType() == QMetaType::ULong ||
                                  value.userType() == QMetaType::UInt || value.userType() == QMetaType::UShort;
-        return group_thousands(is_unsigned ? QString::number(value.toULongLong()) : QString::number(value.toLongLong()));
+        return group_thousands(is_unsigned ? QString::number(value.toULongLong())
+                                           : QString::number(value.toLongLong()));
     }
     const auto number = number_of(value);
     if (!number || std::isnan(*number)) {

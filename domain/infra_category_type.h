@@ -31,11 +31,8 @@ public:
 
 private:
     constexpr InfraCategoryType(int index, const char *code, const char *display_name)
-        : index_(index)
-        , code_(code)
-        , display_name_(display_name)
-    {
-    }
+        : index_(index), code_(code), display_name_(display_name)
+    {}
 
     int index_;
     const char *code_;

@@ -2,10 +2,7 @@
 
 #include "domain/input_rules.h"
 
-InnValidator::InnValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
+InnValidator::InnValidator(QObject *parent) : QValidator(parent) {}
 
 QValidator::State InnValidator::validate(QString &input, int &pos) const
 {

@@ -2,10 +2,7 @@
 
 #include "domain/input_rules.h"
 
-LicensePlateValidator::LicensePlateValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
+LicensePlateValidator::LicensePlateValidator(QObject *parent) : QValidator(parent) {}
 
 QValidator::State LicensePlateValidator::validate(QString &input, int &pos) const
 {

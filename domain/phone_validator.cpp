@@ -2,10 +2,7 @@
 
 #include "domain/input_rules.h"
 
-PhoneValidator::PhoneValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
+PhoneValidator::PhoneValidator(QObject *parent) : QValidator(parent) {}
 
 QValidator::State PhoneValidator::validate(QString &input, int &pos) const
 {

@@ -2,10 +2,7 @@
 
 #include "domain/input_rules.h"
 
-VinValidator::VinValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
+VinValidator::VinValidator(QObject *parent) : QValidator(parent) {}
 
 QValidator::State VinValidator::validate(QString &input, int &pos) const
 {

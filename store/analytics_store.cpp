@@ -77,12 +77,12 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     SQLite::Database db = get_connection();
     DashboardStats stats;
 
-    const OptionalRecord sums =
-        sql::query_one(db,
-                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes WHERE date >= ?1 AND date <= ?2) "
-                                      "AS income, "
-                                      "(SELECT TOTAL(amount) FROM expenses WHERE date >= ?1 AND date <= ?2) AS expense"),
-                       {start_date, end_date});
+    const OptionalRecord sums = sql::query_one(
+        db,
+        QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes WHERE date >= ?1 AND date <= ?2) "
+                       "AS income, "
+                       "(SELECT TOTAL(amount) FROM expenses WHERE date >= ?1 AND date <= ?2) AS expense"),
+        {start_date, end_date});
     stats.total_income = sums->value(QStringLiteral("income")).toDouble();
     stats.total_expense = sums->value(QStringLiteral("expense")).toDouble();
 
@@ -95,14 +95,14 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     stats.rentability = stats.total_income > 0 ? stats.total_profit / stats.total_income * 100.0 : 0.0;
 
     // A subject with several documents due today counts once.
-    const OptionalRecord counts = sql::query_one(
-        db,
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM vehicles WHERE is_active = 1) AS active_vehicles, "
-                       "(SELECT COUNT(*) FROM vehicles WHERE is_active = 1 "
-                       " AND ?1 IN (osago_date, inspection_date, platon_device_date, tachograph_date)) "
-                       "+ (SELECT COUNT(*) FROM drivers WHERE is_active = 1 "
-                       " AND ?1 IN (license_expiry_date, medical_certificate_expiry)) AS events_today"),
-        {Clock::today_text()});
+    const OptionalRecord counts =
+        sql::query_one(db,
+                       QStringLiteral("SELECT (SELECT COUNT(*) FROM vehicles WHERE is_active = 1) AS active_vehicles, "
+                                      "(SELECT COUNT(*) FROM vehicles WHERE is_active = 1 "
+                                      " AND ?1 IN (osago_date, inspection_date, platon_device_date, tachograph_date)) "
+                                      "+ (SELECT COUNT(*) FROM drivers WHERE is_active = 1 "
+                                      " AND ?1 IN (license_expiry_date, medical_certificate_expiry)) AS events_today"),
+                       {Clock::today_text()});
     stats.active_vehicles = counts->value(QStringLiteral("active_vehicles")).toLongLong();
     stats.events_today = counts->value(QStringLiteral("events_today")).toLongLong();
     return stats;
@@ -118,19 +118,18 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
     // The kind number fixes the order of documents that fall on the same day.
     QVector<UpcomingEvent> events = document_events(
         db,
-        QStringLiteral(
-            "SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ТС: ОСАГО' AS description "
-            "FROM vehicles WHERE is_active = 1 AND osago_date >= ?1 AND osago_date <= ?2 "
-            "UNION ALL "
-            "SELECT 2, id, license_plate, inspection_date, 'ТС: Техосмотр' "
-            "FROM vehicles WHERE is_active = 1 AND inspection_date >= ?1 AND inspection_date <= ?2 "
-            "UNION ALL "
-            "SELECT 3, id, license_plate, platon_device_date, 'ТС: Платон' "
-            "FROM vehicles WHERE is_active = 1 AND platon_device_date >= ?1 AND platon_device_date <= ?2 "
-            "UNION ALL "
-            "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
-            "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
-            "ORDER BY date, kind, id"),
+        QStringLiteral("SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ТС: ОСАГО' AS description "
+                       "FROM vehicles WHERE is_active = 1 AND osago_date >= ?1 AND osago_date <= ?2 "
+                       "UNION ALL "
+                       "SELECT 2, id, license_plate, inspection_date, 'ТС: Техосмотр' "
+                       "FROM vehicles WHERE is_active = 1 AND inspection_date >= ?1 AND inspection_date <= ?2 "
+                       "UNION ALL "
+                       "SELECT 3, id, license_plate, platon_device_date, 'ТС: Платон' "
+                       "FROM vehicles WHERE is_active = 1 AND platon_device_date >= ?1 AND platon_device_date <= ?2 "
+                       "UNION ALL "
+                       "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
+                       "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
+                       "ORDER BY date, kind, id"),
         window, true);
 
     events += document_events(
@@ -174,21 +173,19 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
         }
     }
     // Rows arrive by vehicle id, so a stable sort leaves ties in id order.
-    std::stable_sort(overdue.begin(), overdue.end(), [](const OilStatus &a, const OilStatus &b) {
-        return a.current - a.due > b.current - b.due;
-    });
-    std::stable_sort(soon.begin(), soon.end(), [](const OilStatus &a, const OilStatus &b) {
-        return a.due - a.current < b.due - b.current;
-    });
-    std::stable_sort(normal.begin(), normal.end(), [](const OilStatus &a, const OilStatus &b) {
-        return a.due - a.current > b.due - b.current;
-    });
+    std::stable_sort(overdue.begin(), overdue.end(),
+                     [](const OilStatus &a, const OilStatus &b) { return a.current - a.due > b.current - b.due; });
+    std::stable_sort(soon.begin(), soon.end(),
+                     [](const OilStatus &a, const OilStatus &b) { return a.due - a.current < b.due - b.current; });
+    std::stable_sort(normal.begin(), normal.end(),
+                     [](const OilStatus &a, const OilStatus &b) { return a.due - a.current > b.due - b.current; });
 
     for (const OilStatus &s : overdue) {
-        events.append(oil_event(QStringLiteral("⚠️ ТС: Требуется замена масла"), QStringLiteral("СРОЧНО"), s.plate,
-                                QStringLiteral("Пробег: %1 км, план: %2 км, перепробег: %3 км")
-                                    .arg(QString::number(s.current), QString::number(s.due),
-                                         QString::number(s.current - s.due))));
+        events.append(oil_event(
+            QStringLiteral("⚠️ ТС: Требуется замена масла"), QStringLiteral("СРОЧНО"),
+            s.plate,
+            QStringLiteral("Пробег: %1 км, план: %2 км, перепробег: %3 км")
+                .arg(QString::number(s.current), QString::number(s.due), QString::number(s.current - s.due))));
     }
     for (const OilStatus &s : soon) {
         events.append(oil_event(QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), s.plate,

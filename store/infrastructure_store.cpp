@@ -21,8 +21,8 @@ bool is_open_bound(const OptionalText &bound)
 }
 
 // WHERE clause from fixed fragments; values stay bound parameters.
-void add_date_range(QStringList &fragments, QVariantList &params, const QString &column,
-                    const OptionalText &start_date, const OptionalText &end_date)
+void add_date_range(QStringList &fragments, QVariantList &params, const QString &column, const OptionalText &start_date,
+                    const OptionalText &end_date)
 {
     if (!is_open_bound(start_date)) {
         fragments.append(column + QStringLiteral(" >= ?"));
@@ -51,7 +51,8 @@ OptionalId DatabaseManager::add_infrastructure_category(const QString &category_
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db);
     // A duplicate (same kind, same exact name) is no error: the existing item stays as it is.
-    sql::execute(db, QStringLiteral("INSERT OR IGNORE INTO infrastructure_categories (category_type, name) VALUES (?, ?)"),
+    sql::execute(db,
+                 QStringLiteral("INSERT OR IGNORE INTO infrastructure_categories (category_type, name) VALUES (?, ?)"),
                  {category_type, name});
     transaction.commit();
 
@@ -67,10 +68,11 @@ OptionalId DatabaseManager::add_infrastructure_category(const QString &category_
 RecordList DatabaseManager::get_infrastructure_categories_by_type(const QString &category_type) const
 {
     SQLite::Database db = get_connection();
-    return sql::query(db,
-                      QStringLiteral("SELECT * FROM infrastructure_categories WHERE category_type = ? AND is_active = 1 "
-                                     "ORDER BY name"),
-                      {category_type});
+    return sql::query(
+        db,
+        QStringLiteral("SELECT * FROM infrastructure_categories WHERE category_type = ? AND is_active = 1 "
+                       "ORDER BY name"),
+        {category_type});
 }
 
 void DatabaseManager::add_infrastructure_expense(const Record &values)
@@ -138,8 +140,7 @@ double DatabaseManager::get_infrastructure_total(const OptionalText &start_date,
     add_date_range(fragments, params, QStringLiteral("date"), start_date, end_date);
     SQLite::Database db = get_connection();
     // TOTAL() is a real 0.0 when no cost matches.
-    return sql::query_value(db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") +
-                                    where_text(fragments),
-                            params)
+    return sql::query_value(
+               db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") + where_text(fragments), params)
         .toDouble();
 }

@@ -202,8 +202,8 @@ void DatabaseManager::add_expense(const Record &values)
 RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const OptionalText &end_date,
                                          const OptionalId &vehicle_id, const OptionalText &category, int limit) const
 {
-    return read_ledger(*this, QStringLiteral("expenses"), QStringLiteral("category"), start_date, end_date,
-                       vehicle_id, category, limit);
+    return read_ledger(*this, QStringLiteral("expenses"), QStringLiteral("category"), start_date, end_date, vehicle_id,
+                       category, limit);
 }
 
 OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const

@@ -1,6 +1,5 @@
-#include "store/database_manager.h"
-
 #include "domain/clock.h"
+#include "store/database_manager.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -21,9 +20,8 @@ RecordList DatabaseManager::get_calendar_notes(const QString &date) const
 {
     SQLite::Database db = get_connection();
     // Stamps have whole seconds; the id orders notes written within one.
-    return sql::query(db,
-                      QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"),
-                      {date});
+    return sql::query(
+        db, QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"), {date});
 }
 
 void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
@@ -58,7 +56,8 @@ void DatabaseManager::save_company_info(const Record &fields)
     // Take the write lock before looking for the row, so that two writers
     // cannot both find the table empty and insert a second row.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    const QVariant existing_id = sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
+    const QVariant existing_id =
+        sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
 
     Record values = fields;
     const QString stamp = Clock::now_stamp();

@@ -44,17 +44,17 @@ SalaryResult DatabaseManager::calculate_driver_salary(qint64 driver_id, const QS
     result.salary_percentage = salary_percentage();
 
     SQLite::Database db = get_connection();
-    const RecordList rows = sql::query(
-        db,
-        QStringLiteral("SELECT i.amount, i.date, v.license_plate "
-                       "FROM incomes i LEFT JOIN vehicles v ON v.id = i.vehicle_id "
-                       "WHERE i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3 "
-                       " AND EXISTS (SELECT 1 FROM driver_vehicle_assignment a "
-                       "  WHERE a.driver_id = ?4 AND a.vehicle_id = i.vehicle_id "
-                       "   AND i.date >= a.assignment_date "
-                       "   AND i.date <= COALESCE(NULLIF(a.unassignment_date, ''), '9999-12-31')) "
-                       "ORDER BY i.date, i.id"),
-        {work_income_type, start_date, end_date, driver_id});
+    const RecordList rows =
+        sql::query(db,
+                   QStringLiteral("SELECT i.amount, i.date, v.license_plate "
+                                  "FROM incomes i LEFT JOIN vehicles v ON v.id = i.vehicle_id "
+                                  "WHERE i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3 "
+                                  " AND EXISTS (SELECT 1 FROM driver_vehicle_assignment a "
+                                  "  WHERE a.driver_id = ?4 AND a.vehicle_id = i.vehicle_id "
+                                  "   AND i.date >= a.assignment_date "
+                                  "   AND i.date <= COALESCE(NULLIF(a.unassignment_date, ''), '9999-12-31')) "
+                                  "ORDER BY i.date, i.id"),
+                   {work_income_type, start_date, end_date, driver_id});
 
     for (const Record &row : rows) {
         SalaryDetail detail;

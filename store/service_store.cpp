@@ -1,6 +1,5 @@
-#include "store/database_manager.h"
-
 #include "domain/clock.h"
+#include "store/database_manager.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -105,8 +104,8 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
     SQLite::Database db = get_connection();
     return sql::query(db,
                       QStringLiteral("SELECT m.*, v.license_plate FROM maintenance m "
-                                     "JOIN vehicles v ON v.id = m.vehicle_id")
-                          + where_clause(conditions) + QStringLiteral(" ORDER BY m.date DESC, m.id ASC LIMIT ?"),
+                                     "JOIN vehicles v ON v.id = m.vehicle_id") +
+                          where_clause(conditions) + QStringLiteral(" ORDER BY m.date DESC, m.id ASC LIMIT ?"),
                       params);
 }
 
@@ -158,8 +157,8 @@ RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int li
     SQLite::Database db = get_connection();
     return sql::query(db,
                       QStringLiteral("SELECT o.*, v.license_plate FROM oil_changes o "
-                                     "JOIN vehicles v ON v.id = o.vehicle_id")
-                          + where_clause(conditions) + QStringLiteral(" ORDER BY o.date DESC, o.id ASC LIMIT ?"),
+                                     "JOIN vehicles v ON v.id = o.vehicle_id") +
+                          where_clause(conditions) + QStringLiteral(" ORDER BY o.date DESC, o.id ASC LIMIT ?"),
                       params);
 }
 
@@ -209,9 +208,9 @@ RecordList DatabaseManager::get_equipment(const OptionalText &status, const Opti
     // Newest first among equal priorities; the id breaks ties within a second.
     return sql::query(db,
                       QStringLiteral("SELECT e.*, v.license_plate FROM equipment e "
-                                     "LEFT JOIN vehicles v ON v.id = e.vehicle_id")
-                          + where_clause(conditions)
-                          + QStringLiteral(" ORDER BY e.priority ASC, e.created_at DESC, e.id DESC"),
+                                     "LEFT JOIN vehicles v ON v.id = e.vehicle_id") +
+                          where_clause(conditions) +
+                          QStringLiteral(" ORDER BY e.priority ASC, e.created_at DESC, e.id DESC"),
                       params);
 }
 

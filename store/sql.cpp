@@ -77,7 +77,9 @@ Record read_row(const SQLite::Statement &statement)
             row.insert(name, column.getDouble());
             break;
         case SQLITE_TEXT:
-            row.insert(name, QString::fromUtf8(static_cast<const char *>(column.getBlob()), column.getBytes()));
+            // getText, not getBlob: SQLite hands a zero-length value out as a null pointer, which would turn a
+            // stored empty text into a null QString (and a null QVariant).
+            row.insert(name, QString::fromUtf8(column.getText(), column.getBytes()));
             break;
         case SQLITE_BLOB:
             row.insert(name, QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes()));

@@ -14,16 +14,19 @@ struct SplitCase
 TEST(CategoryListTest, SplitsAtEveryCommaAndTrimsEachPiece)
 {
     const std::vector<SplitCase> cases = {
-        {"typical stored list", QStringLiteral("Наработка ТС, Аренда ТС,,Прочие доходы "),
+        {"typical stored list",
+         QStringLiteral("Наработка ТС, Аренда ТС,,Прочие доходы "),
          {QStringLiteral("Наработка ТС"), QStringLiteral("Аренда ТС"), QString(), QStringLiteral("Прочие доходы")}},
         {"empty text", QStringLiteral(""), {QString()}},
         {"null text", QString(), {QString()}},
         {"only blanks", QStringLiteral("  \t "), {QString()}},
         {"single item", QStringLiteral("НДС"), {QStringLiteral("НДС")}},
         {"lone comma", QStringLiteral(","), {QString(), QString()}},
-        {"repeats kept", QStringLiteral("НДС,НДС, НДС"),
+        {"repeats kept",
+         QStringLiteral("НДС,НДС, НДС"),
          {QStringLiteral("НДС"), QStringLiteral("НДС"), QStringLiteral("НДС")}},
-        {"inner spaces kept", QStringLiteral("  Масла  и жидкости\t,\nЗапчасти"),
+        {"inner spaces kept",
+         QStringLiteral("  Масла  и жидкости\t,\nЗапчасти"),
          {QStringLiteral("Масла  и жидкости"), QStringLiteral("Запчасти")}},
         {"trailing comma", QStringLiteral("Уголь,"), {QStringLiteral("Уголь"), QString()}},
     };

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "store/database_manager.h"
 #include "views/tab_base.h"
 
-// The vehicle register.
+class QTableWidget;
+
+// The vehicle register: the table of active vehicles and the add, edit,
+// delete and refresh actions. After a change it refreshes itself and emits
+// vehicles_changed for the other views that list vehicles.
 class VehiclesTab : public TabBase
 {
     Q_OBJECT
@@ -10,8 +15,22 @@ class VehiclesTab : public TabBase
 public:
     VehiclesTab(DatabaseManager &db, QWidget *parent);
 
+    // refresh_vehicles
     void refresh() override;
     void add_vehicle();
     void edit_vehicle();
     void delete_vehicle();
+
+    QTableWidget *vehicles_table() const { return vehicles_table_; }
+
+private:
+    void build_page();
+    // Runs the vehicle dialog; true when it saved.
+    bool run_dialog(const OptionalId &vehicle_id);
+    // After a saved or removed vehicle.
+    void finish_change(const QString &status_text);
+    // The id in the hidden column 0 of the current row, or nothing.
+    OptionalId current_vehicle_id() const;
+
+    QTableWidget *vehicles_table_ = nullptr;
 };

@@ -44,8 +44,8 @@ QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events)
     if (!other.isEmpty()) {
         text += QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):\n");
         for (const UpcomingEvent &event : other) {
-            text += QStringLiteral("• ") + event.date + QStringLiteral(" - ") + event.description +
-                    QLatin1Char(' ') + subject_of(event) + QLatin1Char('\n');
+            text += QStringLiteral("• ") + event.date + QStringLiteral(" - ") + event.description + QLatin1Char(' ') +
+                    subject_of(event) + QLatin1Char('\n');
         }
     }
     return text;

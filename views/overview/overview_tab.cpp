@@ -1,11 +1,335 @@
 #include "views/overview/overview_tab.h"
 
-OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent)
-    : TabBase(db, parent)
+#include "domain/clock.h"
+#include "domain/formatters.h"
+#include "store/database_manager.h"
+#include "views/overview/stat_card.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString date_format = QStringLiteral("yyyy-MM-dd");
+// The document window of the events list and the length of the operations list.
+constexpr int upcoming_days = 7;
+constexpr int recent_limit = 15;
+
+struct CardSpec
+{
+    const char *key;
+    QString title;
+    QString background;
+    QString border;
+};
+
+// Row by row, three per row.
+const QVector<CardSpec> &card_specs()
+{
+    static const QVector<CardSpec> specs = {
+        {"total_income", QStringLiteral("💰 Доходы"), QStringLiteral("#E8F5E9"), QStringLiteral("#4CAF50")},
+        {"total_expense", QStringLiteral("💸 Расходы (без налогов)"), QStringLiteral("#FFF3E0"),
+         QStringLiteral("#FF9800")},
+        {"diesel_expense", QStringLiteral("⛽ Дизельное топливо"), QStringLiteral("#E3F2FD"), QStringLiteral("#2196F3")},
+        {"total_infrastructure", QStringLiteral("🏢 Инфраструктура"), QStringLiteral("#F3E5F5"),
+         QStringLiteral("#9C27B0")},
+        {"total_profit", QStringLiteral("📈 Прибыль (с налогами)"), QStringLiteral("#FFFDE7"),
+         QStringLiteral("#FFEB3B")},
+        {"rentability", QStringLiteral("📊 Рентабельность"), QStringLiteral("#FFEBEE"), QStringLiteral("#F44336")},
+        {"total_taxes", QStringLiteral("💼 Налоги"), QStringLiteral("#E0F2F1"), QStringLiteral("#009688")},
+        {"active_vehicles", QStringLiteral("🚚 Активных ТС"), QStringLiteral("#F9FBE7"), QStringLiteral("#CDDC39")},
+        {"events_today", QStringLiteral("⏰ Событий сегодня"), QStringLiteral("#FCE4EC"), QStringLiteral("#E91E63")},
+    };
+    return specs;
+}
+
+struct RowColours
+{
+    QBrush text;
+    std::optional<QBrush> background;
+};
+
+// The first fragment found in the description decides.
+RowColours event_colours(const QString &description)
+{
+    struct Rule
+    {
+        QString fragment;
+        const char *text;
+        const char *background;
+    };
+    static const QVector<Rule> rules = {
+        {QStringLiteral("ОСАГО"), "#FF9800", nullptr},
+        {QStringLiteral("Техосмотр"), "#F44336", nullptr},
+        {QStringLiteral("Платон"), "#2196F3", nullptr},
+        {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
+        {QStringLiteral("ВУ"), "#4CAF50", nullptr},
+        {QStringLiteral("Медсправка"), "#009688", nullptr},
+        {QStringLiteral("Требуется замена масла"), "#FF0000", "#FFE5E5"},
+        {QStringLiteral("Скоро замена масла"), "#FFA500", "#FFF3E0"},
+        {QStringLiteral("Масло в норме"), "#00AA00", "#E8F5E9"},
+    };
+    for (const Rule &rule : rules) {
+        if (description.contains(rule.fragment)) {
+            RowColours colours{QBrush(QColor(QLatin1String(rule.text))), std::nullopt};
+            if (rule.background) {
+                colours.background = QBrush(QColor(QLatin1String(rule.background)));
+            }
+            return colours;
+        }
+    }
+    return {QBrush(QColor(QStringLiteral("#000000"))), std::nullopt};
+}
+
+QBrush operation_colour(const QString &type)
+{
+    static const QMap<QString, QString> colours = {
+        {QStringLiteral("Доход"), QStringLiteral("#4CAF50")},
+        {QStringLiteral("Расход"), QStringLiteral("#F44336")},
+        {QStringLiteral("Налог"), QStringLiteral("#FF9800")},
+        {QStringLiteral("Инфраструктура"), QStringLiteral("#9C27B0")},
+        {QStringLiteral("Техобслуживание"), QStringLiteral("#2196F3")},
+    };
+    return QBrush(QColor(colours.value(type, QStringLiteral("#000000"))));
+}
+
+QTableWidgetItem *make_item(const QString &text, const RowColours &colours)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setForeground(colours.text);
+    if (colours.background) {
+        item->setBackground(*colours.background);
+    }
+    return item;
+}
+
+// Repaints once after a fill instead of once per cell.
+class FillGuard
+{
+public:
+    explicit FillGuard(QTableWidget *table) : table_(table) { table_->setUpdatesEnabled(false); }
+    ~FillGuard()
+    {
+        table_->resizeColumnsToContents();
+        table_->setUpdatesEnabled(true);
+    }
+    FillGuard(const FillGuard &) = delete;
+    FillGuard &operator=(const FillGuard &) = delete;
+
+private:
+    QTableWidget *table_;
+};
+
+} // namespace
+
+OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
 {
     setObjectName(QStringLiteral("overview_tab"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(build_period_group());
+    layout->addWidget(build_stats_group());
+    layout->addWidget(build_tables(), 1);
+
+    quick_access_group_ = new QGroupBox(QStringLiteral("Быстрый доступ"), this);
+    quick_access_group_->setObjectName(QStringLiteral("quick_access_group"));
+    new QHBoxLayout(quick_access_group_);
+    layout->addWidget(quick_access_group_);
+
+    // The dates are in place before the signals are connected, so this is
+    // the only fill of the construction.
+    const auto refresh_on_change = [this](const QDate &) {
+        refresh();
+    };
+    connect(overview_start_date_, &QDateEdit::dateChanged, this, refresh_on_change);
+    connect(overview_end_date_, &QDateEdit::dateChanged, this, refresh_on_change);
+    refresh();
+}
+
+QWidget *OverviewTab::build_period_group()
+{
+    auto *group = new QGroupBox(QStringLiteral("Период для статистики"), this);
+    auto *layout = new QHBoxLayout(group);
+
+    const QDate today = Clock::today();
+    overview_start_date_ = new QDateEdit(today.addMonths(-1), group);
+    overview_start_date_->setObjectName(QStringLiteral("overview_start_date"));
+    overview_start_date_->setCalendarPopup(true);
+    overview_end_date_ = new QDateEdit(today, group);
+    overview_end_date_->setObjectName(QStringLiteral("overview_end_date"));
+    overview_end_date_->setCalendarPopup(true);
+
+    auto *refresh_button = new QPushButton(QStringLiteral("🔄 Обновить"), group);
+    refresh_button->setObjectName(QStringLiteral("overview_refresh_button"));
+    connect(refresh_button, &QPushButton::clicked, this, &OverviewTab::refresh);
+
+    layout->addWidget(new QLabel(QStringLiteral("С:"), group));
+    layout->addWidget(overview_start_date_);
+    layout->addWidget(new QLabel(QStringLiteral("По:"), group));
+    layout->addWidget(overview_end_date_);
+    layout->addWidget(refresh_button);
+    layout->addStretch();
+    return group;
+}
+
+QWidget *OverviewTab::build_stats_group()
+{
+    auto *group = new QGroupBox(QStringLiteral("Статистика за период"), this);
+    auto *grid = new QGridLayout(group);
+    constexpr int per_row = 3;
+    int position = 0;
+    for (const CardSpec &spec : card_specs()) {
+        const QString key = QLatin1String(spec.key);
+        auto *card = new StatCard(spec.title, spec.background, spec.border, group);
+        card->setObjectName(key + QStringLiteral("_card"));
+        card->value_label()->setObjectName(key);
+        stat_cards_.insert(key, card->value_label());
+        grid->addWidget(card, position / per_row, position % per_row);
+        ++position;
+    }
+    return group;
+}
+
+QWidget *OverviewTab::build_tables()
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setMinimumHeight(300);
+
+    auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
+    auto *events_layout = new QVBoxLayout(events_group);
+    events_table_ = make_table(
+        QStringLiteral("events_table"),
+        {QStringLiteral("Дата"), QStringLiteral("Событие"), QStringLiteral("ТС/Водитель"), QStringLiteral("Детали")},
+        events_group);
+    events_layout->addWidget(events_table_);
+
+    auto *operations_group = new QGroupBox(QStringLiteral("🔄 Последние операции"), splitter);
+    auto *operations_layout = new QVBoxLayout(operations_group);
+    operations_table_ = make_table(QStringLiteral("operations_table"),
+                                   {QStringLiteral("Дата"), QStringLiteral("Тип"), QStringLiteral("Категория"),
+                                    QStringLiteral("ТС"), QStringLiteral("Сумма")},
+                                   operations_group);
+    operations_layout->addWidget(operations_table_);
+
+    splitter->addWidget(events_group);
+    splitter->addWidget(operations_group);
+    splitter->setSizes({400, 400});
+    return splitter;
+}
+
+QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringList &headers, QWidget *parent)
+{
+    auto *table = new QTableWidget(0, headers.size(), parent);
+    table->setObjectName(object_name);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSortingEnabled(false);
+    // An edit in place would never be stored and would vanish at the next
+    // refresh: the lists are for reading only.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return table;
 }
 
 void OverviewTab::refresh()
 {
+    const QString start = overview_start_date_->date().toString(date_format);
+    const QString end = overview_end_date_->date().toString(date_format);
+    DashboardStats stats;
+    QVector<UpcomingEvent> events;
+    QVector<RecentOperation> operations;
+    // Nothing is replaced until all three reads have succeeded.
+    const bool read = run_guarded([&] {
+        stats = db_.get_dashboard_stats(start, end);
+        events = db_.get_upcoming_events(upcoming_days);
+        operations = db_.get_recent_operations(recent_limit);
+    });
+    if (!read) {
+        return;
+    }
+    show_stats(stats);
+    fill_events(events);
+    fill_operations(operations);
+}
+
+QString OverviewTab::format_rentability(double percent)
+{
+    if (!std::isfinite(percent)) {
+        percent = 0.0;
+    }
+    // std::to_chars rounds the exact binary value, ties to even, and reads no
+    // locale. The largest double has 309 integer digits.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), percent, std::chars_format::fixed, 1);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer)) + QStringLiteral(" %");
+}
+
+void OverviewTab::show_stats(const DashboardStats &stats)
+{
+    const auto set_text = [this](const char *key, const QString &text) {
+        stat_cards_.value(QLatin1String(key))->setText(text);
+    };
+    set_text("total_income", format_currency(stats.total_income));
+    set_text("total_expense", format_currency(stats.total_expense));
+    set_text("diesel_expense", format_currency(stats.diesel_expense));
+    set_text("total_infrastructure", format_currency(stats.total_infrastructure));
+    set_text("total_profit", format_currency(stats.total_profit));
+    set_text("rentability", format_rentability(stats.rentability));
+    set_text("total_taxes", format_currency(stats.total_taxes));
+    set_text("active_vehicles", QString::number(stats.active_vehicles));
+    set_text("events_today", QString::number(stats.events_today));
+
+    stat_cards_.value(QStringLiteral("events_today"))
+        ->setStyleSheet(stats.events_today == 0 ? QStringLiteral("color: #999;")
+                                                : QStringLiteral("color: #E91E63; font-weight: bold;"));
+}
+
+void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
+{
+    FillGuard guard(events_table_);
+    events_table_->setRowCount(events.size());
+    for (int row = 0; row < events.size(); ++row) {
+        const UpcomingEvent &event = events.at(row);
+        const RowColours colours = event_colours(event.description);
+        const QString subject = event.vehicle ? *event.vehicle : event.driver.value_or(QString());
+        events_table_->setItem(row, 0, make_item(event.date, colours));
+        events_table_->setItem(row, 1, make_item(event.description, colours));
+        events_table_->setItem(row, 2, make_item(subject, colours));
+        events_table_->setItem(row, 3, make_item(event.extra_info.value_or(QString()), colours));
+    }
+}
+
+void OverviewTab::fill_operations(const QVector<RecentOperation> &operations)
+{
+    FillGuard guard(operations_table_);
+    operations_table_->setRowCount(operations.size());
+    for (int row = 0; row < operations.size(); ++row) {
+        const RecentOperation &operation = operations.at(row);
+        const RowColours colours{operation_colour(operation.type), std::nullopt};
+        const QString amount = operation.amount ? format_currency(*operation.amount) : format_currency(QVariant());
+        operations_table_->setItem(row, 0, make_item(operation.date, colours));
+        operations_table_->setItem(row, 1, make_item(operation.type, colours));
+        operations_table_->setItem(row, 2, make_item(operation.category, colours));
+        operations_table_->setItem(row, 3, make_item(operation.license_plate.value_or(QString()), colours));
+        QTableWidgetItem *amount_item = make_item(amount, colours);
+        amount_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        operations_table_->setItem(row, 4, amount_item);
+    }
 }

@@ -1,0 +1,109 @@
+#include "app/log_setup.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct LogState
+{
+    QMutex mutex;
+    std::unique_ptr<QFile> file;
+    QtMessageHandler previous = nullptr;
+    bool installed = false;
+};
+
+LogState &state()
+{
+    static LogState log_state;
+    return log_state;
+}
+
+void handle_message(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    const QString line = LogSetup::format_line(type, message, QDateTime::currentDateTime());
+    if (line.isEmpty()) {
+        return;
+    }
+    const QByteArray bytes = line.toUtf8() + '\n';
+    LogState &log = state();
+    QMutexLocker lock(&log.mutex);
+    if (log.file) {
+        // Flushed line by line: a crash must not take the last lines with it.
+        log.file->write(bytes);
+        log.file->flush();
+    }
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+bool LogSetup::install(const QString &file_path, QString *error)
+{
+    auto file = std::make_unique<QFile>(file_path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error) {
+            *error = QStringLiteral("Не удалось открыть файл журнала %1: %2").arg(file_path, file->errorString());
+        }
+        return false;
+    }
+    uninstall();
+    LogState &log = state();
+    {
+        QMutexLocker lock(&log.mutex);
+        log.file = std::move(file);
+        log.installed = true;
+    }
+    log.previous = qInstallMessageHandler(handle_message);
+    return true;
+}
+
+void LogSetup::uninstall()
+{
+    LogState &log = state();
+    if (!log.installed) {
+        return;
+    }
+    qInstallMessageHandler(log.previous);
+    QMutexLocker lock(&log.mutex);
+    log.previous = nullptr;
+    log.file.reset();
+    log.installed = false;
+}
+
+bool LogSetup::is_installed()
+{
+    return state().installed;
+}
+
+QString LogSetup::level_name(QtMsgType type)
+{
+    switch (type) {
+    case QtInfoMsg:
+        return QStringLiteral("INFO");
+    case QtWarningMsg:
+        return QStringLiteral("WARNING");
+    case QtCriticalMsg:
+        return QStringLiteral("ERROR");
+    case QtFatalMsg:
+        return QStringLiteral("CRITICAL");
+    case QtDebugMsg:
+        break;
+    }
+    return QString();
+}
+
+QString LogSetup::format_line(QtMsgType type, const QString &message, const QDateTime &when)
+{
+    const QString level = level_name(type);
+    if (level.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("%1 - %2 - %3 - %4")
+        .arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")), logger_name(), level, message);
+}

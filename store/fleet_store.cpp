@@ -1,0 +1,375 @@
+#include "domain/clock.h"
+#include "store/database_manager.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <stdexcept>
+
+// Vehicles, drivers and the assignment history. `vehicles.driver_id` is the
+// current driver and is kept in step with the assignments by every write here.
+// Own stamps are local time (Clock); stamps the database writes itself
+// (CURRENT_TIMESTAMP, date('now')) are UTC.
+
+namespace {
+
+const QString vehicles_table = QStringLiteral("vehicles");
+const QString drivers_table = QStringLiteral("drivers");
+const QString assignments_table = QStringLiteral("driver_vehicle_assignment");
+const QString driver_column = QStringLiteral("driver_id");
+const QString vehicle_column = QStringLiteral("vehicle_id");
+const QString end_column = QStringLiteral("unassignment_date");
+const QString created_column = QStringLiteral("created_at");
+const QString updated_column = QStringLiteral("updated_at");
+
+QVariant id_param(const OptionalId &id)
+{
+    return id ? QVariant(static_cast<qlonglong>(*id)) : QVariant();
+}
+
+bool is_blank(const QVariant &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+// An id as the database holds it; anything that is not a number is no id.
+OptionalId stored_id(const QVariant &value)
+{
+    if (is_blank(value)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong id = value.toLongLong(&ok);
+    return ok ? OptionalId(id) : std::nullopt;
+}
+
+// Reads an id column of a write map and puts it back as an integer, or as
+// null when it is null or empty text, so "no driver" is always stored as null.
+// Returns whether the map names the column at all.
+bool take_id(Record &values, const QString &column, OptionalId &id)
+{
+    const auto it = values.find(column);
+    if (it == values.end()) {
+        id = std::nullopt;
+        return false;
+    }
+    if (is_blank(*it)) {
+        id = std::nullopt;
+    } else {
+        bool ok = false;
+        const qlonglong number = it->toLongLong(&ok);
+        if (!ok) {
+            throw std::invalid_argument(
+                QStringLiteral("%1 is not an id: %2").arg(column, it->toString()).toUtf8().toStdString());
+        }
+        id = number;
+    }
+    *it = id_param(id);
+    return true;
+}
+
+// An empty end date means "still current": store it as null, the one marker
+// of a current assignment. Returns whether the map names the column.
+bool take_end_date(Record &values)
+{
+    const auto it = values.find(end_column);
+    if (it == values.end()) {
+        return false;
+    }
+    if (is_blank(*it)) {
+        *it = QVariant();
+    }
+    return true;
+}
+
+QString date_of(const QString &stamp)
+{
+    return stamp.left(10);
+}
+
+void set_vehicle_driver_utc(SQLite::Database &db, const QVariant &vehicle_id, const OptionalId &driver_id)
+{
+    sql::execute(db, QStringLiteral("UPDATE vehicles SET driver_id = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                 {id_param(driver_id), vehicle_id});
+}
+
+} // namespace
+
+// ---- vehicles
+
+qint64 DatabaseManager::add_vehicle(const Record &values)
+{
+    const QString stamp = Clock::now_stamp();
+    Record row = values;
+    OptionalId driver_id;
+    take_id(row, driver_column, driver_id);
+    row.insert(created_column, stamp);
+    row.insert(updated_column, stamp);
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const qint64 vehicle_id = sql::insert_row(db, vehicles_table, row);
+    if (driver_id) {
+        const QString assigned_at = Clock::now_stamp();
+        sql::insert_row(db, assignments_table,
+                        Record{{driver_column, id_param(driver_id)},
+                               {vehicle_column, static_cast<qlonglong>(vehicle_id)},
+                               {QStringLiteral("assignment_date"), date_of(stamp)},
+                               {QStringLiteral("notes"), QStringLiteral("Автоматическое назначение при создании ТС")},
+                               {created_column, assigned_at},
+                               {updated_column, assigned_at}});
+        set_vehicle_driver_utc(db, static_cast<qlonglong>(vehicle_id), driver_id);
+    }
+    transaction.commit();
+    return vehicle_id;
+}
+
+RecordList DatabaseManager::get_all_vehicles() const
+{
+    SQLite::Database db = get_connection();
+    return sql::query(db, QStringLiteral("SELECT v.*, d.full_name AS driver_name FROM vehicles v "
+                                         "LEFT JOIN drivers d ON d.id = v.driver_id "
+                                         "WHERE v.is_active = 1 ORDER BY v.license_plate"));
+}
+
+OptionalRecord DatabaseManager::get_vehicle_by_id(qint64 vehicle_id) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query_one(db, QStringLiteral("SELECT * FROM vehicles WHERE id = ?"),
+                          {static_cast<qlonglong>(vehicle_id)});
+}
+
+void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
+{
+    const QString stamp = Clock::now_stamp();
+    const QString today = date_of(stamp);
+    const QVariant id = static_cast<qlonglong>(vehicle_id);
+    Record row = values;
+    OptionalId new_driver;
+    take_id(row, driver_column, new_driver);
+    row.insert(updated_column, stamp);
+
+    SQLite::Database db = get_connection();
+    // Immediate: the driver read below must still hold when the writes follow.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const OptionalId old_driver =
+        stored_id(sql::query_value(db, QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {id}));
+    const bool driver_changes = new_driver != old_driver;
+    if (driver_changes) {
+        // A map without driver_id means "no driver": the column must follow
+        // the ended assignment, not keep naming the old driver.
+        row.insert(driver_column, id_param(new_driver));
+    }
+    sql::update_row(db, vehicles_table, vehicle_id, row);
+
+    if (driver_changes) {
+        if (old_driver) {
+            const QVariant current = sql::query_value(
+                db,
+                QStringLiteral("SELECT id FROM driver_vehicle_assignment "
+                               "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY id LIMIT 1"),
+                {id});
+            if (!current.isNull()) {
+                sql::execute(db,
+                             QStringLiteral("UPDATE driver_vehicle_assignment "
+                                            "SET unassignment_date = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                             {today, current});
+            }
+        }
+        if (new_driver) {
+            const OptionalRecord same_day =
+                sql::query_one(db,
+                               QStringLiteral("SELECT id, unassignment_date FROM driver_vehicle_assignment "
+                                              "WHERE driver_id = ? AND vehicle_id = ? AND assignment_date = ?"),
+                               {id_param(new_driver), id, today});
+            const QString assigned_at = Clock::now_stamp();
+            if (!same_day) {
+                sql::insert_row(
+                    db, assignments_table,
+                    Record{{driver_column, id_param(new_driver)},
+                           {vehicle_column, id},
+                           {QStringLiteral("assignment_date"), today},
+                           {QStringLiteral("notes"), QStringLiteral("Автоматическое назначение при редактировании ТС")},
+                           {created_column, assigned_at},
+                           {updated_column, assigned_at}});
+            } else if (!same_day->value(end_column).isNull()) {
+                // The driver is set back on the day their assignment began
+                // (a corrected mistake): that assignment simply goes on.
+                sql::execute(db,
+                             QStringLiteral("UPDATE driver_vehicle_assignment "
+                                            "SET unassignment_date = NULL, updated_at = ? WHERE id = ?"),
+                             {assigned_at, same_day->value(QStringLiteral("id"))});
+            }
+        }
+    }
+    transaction.commit();
+}
+
+void DatabaseManager::delete_vehicle(qint64 vehicle_id)
+{
+    const QVariant id = static_cast<qlonglong>(vehicle_id);
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const QVariant current = sql::query_value(db,
+                                              QStringLiteral("SELECT id FROM driver_vehicle_assignment "
+                                                             "WHERE vehicle_id = ? AND unassignment_date IS NULL "
+                                                             "ORDER BY id LIMIT 1"),
+                                              {id});
+    if (!current.isNull()) {
+        sql::execute(db,
+                     QStringLiteral("UPDATE driver_vehicle_assignment "
+                                    "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                     {current});
+    }
+    sql::execute(
+        db,
+        QStringLiteral(
+            "UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+        {id});
+    transaction.commit();
+}
+
+// ---- drivers
+
+void DatabaseManager::add_driver(const Record &values)
+{
+    const QString stamp = Clock::now_stamp();
+    Record row = values;
+    row.insert(created_column, stamp);
+    row.insert(updated_column, stamp);
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::insert_row(db, drivers_table, row);
+    transaction.commit();
+}
+
+RecordList DatabaseManager::get_all_drivers() const
+{
+    SQLite::Database db = get_connection();
+    return sql::query(db, QStringLiteral("SELECT * FROM drivers WHERE is_active = 1 ORDER BY full_name"));
+}
+
+OptionalRecord DatabaseManager::get_driver_by_id(qint64 driver_id) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query_one(db, QStringLiteral("SELECT * FROM drivers WHERE id = ?"),
+                          {static_cast<qlonglong>(driver_id)});
+}
+
+void DatabaseManager::update_driver(qint64 driver_id, const Record &values)
+{
+    Record row = values;
+    row.insert(updated_column, Clock::now_stamp());
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::update_row(db, drivers_table, driver_id, row);
+    transaction.commit();
+}
+
+void DatabaseManager::delete_driver(qint64 driver_id)
+{
+    const QVariant id = static_cast<qlonglong>(driver_id);
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const RecordList current =
+        sql::query(db,
+                   QStringLiteral("SELECT id, vehicle_id FROM driver_vehicle_assignment "
+                                  "WHERE driver_id = ? AND unassignment_date IS NULL ORDER BY id"),
+                   {id});
+    for (const Record &assignment : current) {
+        sql::execute(db,
+                     QStringLiteral("UPDATE driver_vehicle_assignment "
+                                    "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                     {assignment.value(QStringLiteral("id"))});
+        set_vehicle_driver_utc(db, assignment.value(vehicle_column), std::nullopt);
+    }
+    sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                 {id});
+    transaction.commit();
+}
+
+// ---- assignments
+
+void DatabaseManager::add_assignment(const Record &values)
+{
+    const QString stamp = Clock::now_stamp();
+    Record row = values;
+    OptionalId driver_id;
+    OptionalId vehicle_id;
+    take_id(row, driver_column, driver_id);
+    take_id(row, vehicle_column, vehicle_id);
+    take_end_date(row);
+    const bool current = row.value(end_column).isNull();
+    row.insert(created_column, stamp);
+    row.insert(updated_column, stamp);
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::insert_row(db, assignments_table, row);
+    if (current && vehicle_id) {
+        set_vehicle_driver_utc(db, id_param(vehicle_id), driver_id);
+    }
+    transaction.commit();
+}
+
+RecordList DatabaseManager::get_assignments() const
+{
+    SQLite::Database db = get_connection();
+    return sql::query(db, QStringLiteral("SELECT a.*, d.full_name AS driver_name, v.license_plate "
+                                         "FROM driver_vehicle_assignment a "
+                                         "LEFT JOIN drivers d ON d.id = a.driver_id "
+                                         "LEFT JOIN vehicles v ON v.id = a.vehicle_id "
+                                         "ORDER BY a.assignment_date DESC, a.id DESC"));
+}
+
+OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
+                          {static_cast<qlonglong>(assignment_id)});
+}
+
+void DatabaseManager::update_assignment(qint64 assignment_id, const Record &values)
+{
+    Record row = values;
+    OptionalId given_driver;
+    OptionalId given_vehicle;
+    const bool driver_given = take_id(row, driver_column, given_driver);
+    const bool vehicle_given = take_id(row, vehicle_column, given_vehicle);
+    const bool end_given = take_end_date(row);
+    row.insert(updated_column, Clock::now_stamp());
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const OptionalRecord stored =
+        sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
+                       {static_cast<qlonglong>(assignment_id)});
+    sql::update_row(db, assignments_table, assignment_id, row);
+    if (stored) {
+        const OptionalId vehicle_id = vehicle_given ? given_vehicle : stored_id(stored->value(vehicle_column));
+        const OptionalId driver_id = driver_given ? given_driver : stored_id(stored->value(driver_column));
+        // An edit that leaves the end date out keeps the stored one.
+        const bool current = end_given ? row.value(end_column).isNull() : stored->value(end_column).isNull();
+        if (vehicle_id) {
+            set_vehicle_driver_utc(db, id_param(vehicle_id), current ? driver_id : std::nullopt);
+        }
+    }
+    transaction.commit();
+}
+
+void DatabaseManager::delete_assignment(qint64 assignment_id)
+{
+    const QVariant id = static_cast<qlonglong>(assignment_id);
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const OptionalRecord stored = sql::query_one(
+        db, QStringLiteral("SELECT vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"), {id});
+    if (stored && stored->value(end_column).isNull()) {
+        set_vehicle_driver_utc(db, stored->value(vehicle_column), std::nullopt);
+    }
+    sql::execute(db, QStringLiteral("DELETE FROM driver_vehicle_assignment WHERE id = ?"), {id});
+    transaction.commit();
+}

@@ -1,0 +1,572 @@
+#include "app/main_window.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/store_fixture.h"
+#include "views/fleet/vehicle_dialog.h"
+#include "views/fleet/vehicles_tab.h"
+#include "views/money/incomes_tab.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What happened inside a modal dialog that an action opened.
+struct DialogRun
+{
+    bool opened = false;
+    bool still_open = false; // after `act` was done with it
+};
+
+// Types text as key presses, one character at a time; unlike QTest::keyClicks
+// this also carries Cyrillic letters (the text of each event is the character).
+void type_text(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
+                            Qt::NoModifier);
+    }
+}
+
+// Replaces the whole content of a line edit or spin box, as a user would.
+void retype(QWidget *widget, const QString &text)
+{
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    type_text(widget, text);
+}
+
+template <typename Widget>
+Widget *child(QWidget &parent, const char *name)
+{
+    auto *widget = parent.findChild<Widget *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+void click(QWidget &parent, const char *button_name)
+{
+    auto *button = child<QPushButton>(parent, button_name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs `open`, which is expected to exec the vehicle dialog, and lets `act`
+// work on that dialog from inside its own event loop. A dialog that `act`
+// leaves open is cancelled afterwards, so `open` always returns.
+DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(VehicleDialog &)> &act)
+{
+    DialogRun run;
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        auto *dialog = qobject_cast<VehicleDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        run.opened = true;
+        act(*dialog);
+        run.still_open = dialog->isVisible();
+        if (run.still_open) {
+            dialog->reject();
+        }
+    });
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    return run;
+}
+
+void fill_required(VehicleDialog &dialog, const QString &plate, const QString &brand, const QString &model)
+{
+    type_text(child<QLineEdit>(dialog, "license_plate"), plate);
+    type_text(child<QLineEdit>(dialog, "brand"), brand);
+    type_text(child<QLineEdit>(dialog, "model"), model);
+}
+
+class VehiclesTabTest : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        prompt = std::make_unique<ScriptedPrompt>();
+        window = std::make_unique<MainWindow>();
+        tab = window->vehicles_tab();
+        table = tab->findChild<QTableWidget *>(QStringLiteral("vehicles_table"));
+        ASSERT_NE(table, nullptr);
+        prompt->clear();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        prompt.reset();
+        StoreFixture::TearDown();
+    }
+
+    qint64 insert_driver(const QString &name)
+    {
+        exec_sql(QStringLiteral("INSERT INTO drivers (full_name) VALUES (?)"), {name});
+        return scalar(QStringLiteral("SELECT MAX(id) FROM drivers")).toLongLong();
+    }
+
+    qint64 insert_vehicle(const QString &plate, int is_active = 1, const QVariant &driver_id = QVariant())
+    {
+        exec_sql(QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, year, category, engine_type, "
+                                "osago_date, driver_id, current_mileage, is_active) "
+                                "VALUES (?, 'MAN', 'TGX', 2018, 'C', 'Дизель', '2024-09-01', ?, 98765, ?)"),
+                 {plate, driver_id, is_active});
+        return scalar(QStringLiteral("SELECT id FROM vehicles WHERE license_plate = ?"), {plate}).toLongLong();
+    }
+
+    int row_of(const QString &plate) const
+    {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 1) && table->item(row, 1)->text() == plate) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = table->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    void select_row(int row)
+    {
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualItemRect(table->item(row, 1)).center());
+        ASSERT_EQ(table->currentRow(), row);
+    }
+
+    qlonglong vehicle_count() const
+    {
+        return const_cast<VehiclesTabTest *>(this)->scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong();
+    }
+
+    // The overview card follows the register when the overview is built.
+    void expect_active_vehicles_card(int count)
+    {
+        if (auto *label = window->findChild<QLabel *>(QStringLiteral("active_vehicles"))) {
+            EXPECT_EQ(label->text(), QString::number(count));
+        }
+    }
+
+    // The incomes tab's vehicle filter, where that tab has one, lists exactly
+    // the active plates and stands on "Все".
+    void expect_vehicle_filter(const QStringList &plates)
+    {
+        QComboBox *filter = window->incomes_tab() ? window->incomes_tab()->vehicle_filter() : nullptr;
+        if (!filter) {
+            return;
+        }
+        QStringList items;
+        for (int index = 1; index < filter->count(); ++index) {
+            items << filter->itemText(index);
+        }
+        EXPECT_EQ(filter->itemText(0), QStringLiteral("Все"));
+        EXPECT_EQ(filter->currentIndex(), 0);
+        EXPECT_EQ(items, plates);
+    }
+
+    ScriptedPrompt::Shown find_shown(const QString &kind) const
+    {
+        for (const auto &shown : prompt->shown()) {
+            if (shown.kind == kind) {
+                return shown;
+            }
+        }
+        return {};
+    }
+
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<MainWindow> window;
+    VehiclesTab *tab = nullptr;
+    QTableWidget *table = nullptr;
+};
+
+TEST_F(VehiclesTabTest, TableIsADisplayWithTheIdColumnHidden)
+{
+    insert_vehicle(QStringLiteral("В777ОО77"));
+    tab->refresh();
+
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(table->isColumnHidden(0));
+    EXPECT_FALSE(table->isSortingEnabled());
+    ASSERT_EQ(table->columnCount(), 13);
+    EXPECT_EQ(table->horizontalHeaderItem(8)->text(), QStringLiteral("Пробег"));
+    EXPECT_EQ(table->horizontalHeaderItem(12)->text(), QStringLiteral("Калибровка"));
+
+    // Typing on a selected row changes nothing.
+    select_row(0);
+    QTest::keyClick(table, Qt::Key_F2);
+    type_text(table, QStringLiteral("X"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("В777ОО77"));
+    EXPECT_EQ(cell(0, 8), QStringLiteral("98 765"));
+    EXPECT_EQ(cell(0, 7), QString()); // no driver: empty cell
+    EXPECT_EQ(window->tab_widget()->tabText(1), QStringLiteral("🚚 ТС"));
+}
+
+TEST_F(VehiclesTabTest, TypedVehicleIsStoredAndShown)
+{
+    insert_driver(QStringLiteral("Петров Пётр Петрович"));
+    const qint64 driver_id = insert_driver(QStringLiteral("Иванов Иван Иванович"));
+
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить ТС"));
+        EXPECT_TRUE(dialog.isModal());
+        // The plate filter drops the space; the VIN stops at 17 characters.
+        type_text(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("а123 вв777"));
+        type_text(child<QLineEdit>(dialog, "vin"), QStringLiteral("xta210990y1234567z"));
+        type_text(child<QLineEdit>(dialog, "brand"), QStringLiteral("  KAMAZ "));
+        type_text(child<QLineEdit>(dialog, "model"), QStringLiteral("5490"));
+        retype(child<QSpinBox>(dialog, "year"), QStringLiteral("2015"));
+        child<QComboBox>(dialog, "category")->setCurrentText(QStringLiteral("C"));
+        child<QComboBox>(dialog, "engine_type")->setCurrentText(QStringLiteral("Дизель"));
+        child<QDoubleSpinBox>(dialog, "engine_volume")->setValue(11.8);
+        child<QSpinBox>(dialog, "engine_power")->setValue(400);
+        child<QSpinBox>(dialog, "max_weight")->setValue(40000);
+        child<QSpinBox>(dialog, "empty_weight")->setValue(9000);
+        type_text(child<QLineEdit>(dialog, "color"), QStringLiteral("Белый "));
+        type_text(child<QLineEdit>(dialog, "country"), QStringLiteral("Россия"));
+        child<QDateEdit>(dialog, "osago_date")->setDate(QDate(2024, 12, 1));
+        auto *driver = child<QComboBox>(dialog, "driver_id");
+        EXPECT_EQ(driver->itemText(0), QStringLiteral("Не назначен"));
+        driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов Иван Иванович")));
+        retype(child<QSpinBox>(dialog, "current_mileage"), QStringLiteral("123456"));
+        type_text(child<QTextEdit>(dialog, "notes"), QStringLiteral("  новая машина  "));
+        click(dialog, "ok_button");
+    });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+
+    const ScriptedPrompt::Shown shown = prompt->last();
+    EXPECT_EQ(shown.kind, QStringLiteral("information"));
+    EXPECT_EQ(shown.title, QStringLiteral("Успех"));
+    EXPECT_EQ(shown.text, QStringLiteral("ТС успешно добавлено"));
+
+    const RecordList stored = rows(QStringLiteral("SELECT * FROM vehicles"));
+    ASSERT_EQ(stored.size(), 1);
+    const Record &vehicle = stored.first();
+    EXPECT_EQ(vehicle.value(QStringLiteral("license_plate")).toString(), QStringLiteral("А123ВВ777"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("vin")).toString(), QStringLiteral("XTA210990Y1234567"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("brand")).toString(), QStringLiteral("KAMAZ"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("model")).toString(), QStringLiteral("5490"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("year")).toLongLong(), 2015);
+    EXPECT_EQ(vehicle.value(QStringLiteral("category")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("engine_type")).toString(), QStringLiteral("Дизель"));
+    EXPECT_DOUBLE_EQ(vehicle.value(QStringLiteral("engine_volume")).toDouble(), 11.8);
+    EXPECT_EQ(vehicle.value(QStringLiteral("engine_power")).toLongLong(), 400);
+    EXPECT_EQ(vehicle.value(QStringLiteral("max_weight")).toLongLong(), 40000);
+    EXPECT_EQ(vehicle.value(QStringLiteral("empty_weight")).toLongLong(), 9000);
+    EXPECT_EQ(vehicle.value(QStringLiteral("color")).toString(), QStringLiteral("Белый"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("country")).toString(), QStringLiteral("Россия"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("osago_date")).toString(), QStringLiteral("2024-12-01"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("inspection_date")).toString(), QStringLiteral("2025-03-15"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("driver_id")).toLongLong(), driver_id);
+    EXPECT_EQ(vehicle.value(QStringLiteral("current_mileage")).toLongLong(), 123456);
+    EXPECT_EQ(vehicle.value(QStringLiteral("notes")).toString(), QStringLiteral("новая машина"));
+
+    const int row = row_of(QStringLiteral("А123ВВ777"));
+    ASSERT_EQ(row, 0);
+    EXPECT_EQ(cell(row, 2), QStringLiteral("XTA210990Y1234567"));
+    EXPECT_EQ(cell(row, 3), QStringLiteral("KAMAZ"));
+    EXPECT_EQ(cell(row, 5), QStringLiteral("2015"));
+    EXPECT_EQ(cell(row, 6), QStringLiteral("C"));
+    EXPECT_EQ(cell(row, 7), QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(cell(row, 8), QStringLiteral("123 456"));
+    EXPECT_EQ(cell(row, 9), QStringLiteral("2024-12-01"));
+    EXPECT_EQ(cell(row, 10), QStringLiteral("2025-03-15"));
+
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("ТС добавлено"));
+    expect_active_vehicles_card(1);
+    expect_vehicle_filter({QStringLiteral("А123ВВ777")});
+}
+
+TEST_F(VehiclesTabTest, UntouchedFieldsStoreTheirDefaults)
+{
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
+        fill_required(dialog, QStringLiteral("Е001КХ99"), QStringLiteral("ГАЗ"), QStringLiteral("3302"));
+        click(dialog, "ok_button");
+    });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+
+    const RecordList stored = rows(QStringLiteral(
+        "SELECT year, category, engine_type, engine_volume, engine_power, max_weight, empty_weight, current_mileage, "
+        "driver_id, tachograph_date, osago_date, inspection_date, platon_device_date, "
+        "typeof(vin) AS vin_type, vin, typeof(color) AS color_type, color, typeof(country) AS country_type, country, "
+        "typeof(notes) AS notes_type, notes FROM vehicles"));
+    ASSERT_EQ(stored.size(), 1);
+    const Record &vehicle = stored.first();
+    EXPECT_EQ(vehicle.value(QStringLiteral("year")).toLongLong(), 2020);
+    EXPECT_EQ(vehicle.value(QStringLiteral("category")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(vehicle.value(QStringLiteral("engine_type")).toString(), QStringLiteral("Бензин"));
+    EXPECT_DOUBLE_EQ(vehicle.value(QStringLiteral("engine_volume")).toDouble(), 0.0);
+    for (const char *column : {"engine_power", "max_weight", "empty_weight", "current_mileage"}) {
+        EXPECT_EQ(vehicle.value(QLatin1String(column)).toLongLong(), 0) << column;
+    }
+    EXPECT_TRUE(vehicle.value(QStringLiteral("driver_id")).isNull());
+    // Today (pinned 2024-03-15) plus one year, in all four.
+    for (const char *column : {"tachograph_date", "osago_date", "inspection_date", "platon_device_date"}) {
+        EXPECT_EQ(vehicle.value(QLatin1String(column)).toString(), QStringLiteral("2025-03-15")) << column;
+    }
+    for (const char *column : {"vin", "color", "country", "notes"}) {
+        EXPECT_EQ(vehicle.value(QLatin1String(column) + QStringLiteral("_type")).toString(), QStringLiteral("text"))
+            << column;
+        EXPECT_EQ(vehicle.value(QLatin1String(column)).toString(), QString()) << column;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment")).toLongLong(), 0);
+}
+
+TEST_F(VehiclesTabTest, RefusedInputShowsTheFirstFailingRuleAndKeepsTheDialog)
+{
+    insert_vehicle(QStringLiteral("А123ВВ777"));
+    tab->refresh();
+
+    struct Case
+    {
+        QString plate, brand, model, message;
+    };
+    const QVector<Case> cases = {
+        {QString(), QStringLiteral("KAMAZ"), QStringLiteral("5490"), QStringLiteral("Введите госномер ТС")},
+        {QString(), QString(), QString(), QStringLiteral("Введите госномер ТС")},
+        {QStringLiteral("К1"), QStringLiteral("   "), QString(), QStringLiteral("Введите марку ТС")},
+        {QStringLiteral("К1"), QStringLiteral("KAMAZ"), QStringLiteral("  "), QStringLiteral("Введите модель ТС")},
+        // Another active vehicle holds the plate in capitals; the message names it as typed.
+        {QStringLiteral("а123вв777"), QStringLiteral("KAMAZ"), QStringLiteral("5490"),
+         QStringLiteral("ТС с госномером а123вв777 уже существует")},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.message.toStdString() + " / " + test.plate.toStdString());
+        prompt->clear();
+        QString plate_after;
+        const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
+            fill_required(dialog, test.plate, test.brand, test.model);
+            click(dialog, "ok_button");
+            plate_after = child<QLineEdit>(dialog, "license_plate")->text();
+        });
+        ASSERT_TRUE(run.opened);
+        EXPECT_TRUE(run.still_open);
+        ASSERT_EQ(prompt->shown().size(), 1);
+        EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+        EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+        EXPECT_EQ(prompt->last().text, test.message);
+        EXPECT_EQ(plate_after, test.plate);
+        EXPECT_EQ(vehicle_count(), 1);
+    }
+}
+
+TEST_F(VehiclesTabTest, RemovedVehiclesPlateIsRefusedByTheStoreAndTheDialogStaysOpen)
+{
+    insert_vehicle(QStringLiteral("В555ОО77"), 0);
+    tab->refresh();
+    ASSERT_EQ(table->rowCount(), 0);
+
+    QString brand_after;
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
+        fill_required(dialog, QStringLiteral("в555оо77"), QStringLiteral("Volvo"), QStringLiteral("FH"));
+        click(dialog, "ok_button");
+        brand_after = child<QLineEdit>(dialog, "brand")->text();
+    });
+    ASSERT_TRUE(run.opened);
+    EXPECT_TRUE(run.still_open);
+    EXPECT_EQ(brand_after, QStringLiteral("Volvo"));
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt->last().text.startsWith(QStringLiteral("Не удалось сохранить ТС: "))) << prompt->last().text.toStdString();
+    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("UNIQUE"))) << prompt->last().text.toStdString();
+    EXPECT_EQ(vehicle_count(), 1);
+    EXPECT_EQ(find_shown(QStringLiteral("information")).kind, QString());
+}
+
+TEST_F(VehiclesTabTest, EditingLoadsTheVehicleAndSavesWithItsOwnPlate)
+{
+    const qint64 driver_id = insert_driver(QStringLiteral("Сидоров Сидор"));
+    const qint64 vehicle_id = insert_vehicle(QStringLiteral("М001ММ77"), 1, driver_id);
+    insert_vehicle(QStringLiteral("Н002НН77"));
+    exec_sql(QStringLiteral("INSERT INTO driver_vehicle_assignment (driver_id, vehicle_id, assignment_date) "
+                            "VALUES (?, ?, '2024-01-10')"),
+             {driver_id, vehicle_id});
+    tab->refresh();
+    window->tab_widget()->setCurrentWidget(tab);
+    select_row(row_of(QStringLiteral("М001ММ77")));
+
+    const DialogRun run = drive_dialog([&] { click(*tab, "edit_vehicle_button"); }, [&](VehicleDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать ТС"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "license_plate")->text(), QStringLiteral("М001ММ77"));
+        EXPECT_EQ(child<QSpinBox>(dialog, "year")->value(), 2018);
+        EXPECT_EQ(child<QComboBox>(dialog, "category")->currentText(), QStringLiteral("C"));
+        EXPECT_EQ(child<QComboBox>(dialog, "engine_type")->currentText(), QStringLiteral("Дизель"));
+        EXPECT_EQ(child<QDateEdit>(dialog, "osago_date")->date(), QDate(2024, 9, 1));
+        // Not stored: the default stays.
+        EXPECT_EQ(child<QDateEdit>(dialog, "inspection_date")->date(), QDate(2025, 3, 15));
+        EXPECT_EQ(child<QSpinBox>(dialog, "current_mileage")->value(), 98765);
+        auto *driver = child<QComboBox>(dialog, "driver_id");
+        EXPECT_EQ(driver->currentText(), QStringLiteral("Сидоров Сидор"));
+
+        retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
+        driver->setCurrentIndex(0); // "Не назначен"
+        click(dialog, "ok_button");
+    });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Успех"));
+    EXPECT_EQ(prompt->last().text, QStringLiteral("ТС успешно обновлено"));
+
+    const OptionalRecord stored = db->get_vehicle_by_id(vehicle_id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("license_plate")).toString(), QStringLiteral("М001ММ77"));
+    EXPECT_EQ(stored->value(QStringLiteral("brand")).toString(), QStringLiteral("Scania"));
+    EXPECT_TRUE(stored->value(QStringLiteral("driver_id")).isNull());
+
+    const int row = row_of(QStringLiteral("М001ММ77"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cell(row, 3), QStringLiteral("Scania"));
+    EXPECT_EQ(cell(row, 7), QString());
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("ТС обновлено"));
+    EXPECT_EQ(window->tab_widget()->currentWidget(), tab);
+}
+
+TEST_F(VehiclesTabTest, EditAndDeleteWithoutARowAskForOne)
+{
+    insert_vehicle(QStringLiteral("Т100ТТ77"));
+    tab->refresh();
+    ASSERT_EQ(table->currentRow(), -1);
+
+    struct Case
+    {
+        const char *button;
+        QString message;
+    };
+    for (const Case &test : {Case{"edit_vehicle_button", QStringLiteral("Выберите ТС для редактирования")},
+                             Case{"delete_vehicle_button", QStringLiteral("Выберите ТС для удаления")}}) {
+        SCOPED_TRACE(test.button);
+        prompt->clear();
+        const DialogRun run = drive_dialog([&] { click(*tab, test.button); }, [](VehicleDialog &) {});
+        EXPECT_FALSE(run.opened);
+        ASSERT_EQ(prompt->shown().size(), 1);
+        EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+        EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+        EXPECT_EQ(prompt->last().text, test.message);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles")).toLongLong(), 1);
+}
+
+TEST_F(VehiclesTabTest, DeleteAsksAndRemovesOnlyOnYes)
+{
+    insert_vehicle(QStringLiteral("А111АА77"));
+    const qint64 doomed = insert_vehicle(QStringLiteral("Б222ББ77"));
+    tab->refresh();
+    window->refresh_all_comboboxes();
+
+    // No: nothing changes.
+    select_row(row_of(QStringLiteral("Б222ББ77")));
+    prompt->answer_question(QMessageBox::No);
+    click(*tab, "delete_vehicle_button");
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("question"));
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Подтверждение удаления"));
+    EXPECT_EQ(prompt->last().text, QStringLiteral("Вы уверены, что хотите удалить ТС Б222ББ77?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {doomed}).toLongLong(), 1);
+    EXPECT_EQ(table->rowCount(), 2);
+
+    // Yes: the vehicle is removed softly and leaves the table and the filters.
+    select_row(row_of(QStringLiteral("Б222ББ77")));
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_vehicle_button");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {doomed}).toLongLong(), 0);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(row_of(QStringLiteral("Б222ББ77")), -1);
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("ТС удалено"));
+    expect_active_vehicles_card(1);
+    expect_vehicle_filter({QStringLiteral("А111АА77")});
+}
+
+TEST_F(VehiclesTabTest, CtrlNOpensTheDialogFromAnotherTab)
+{
+    window->tab_widget()->setCurrentIndex(4);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    const DialogRun run = drive_dialog(
+        [&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_N, Qt::ControlModifier); },
+        [&](VehicleDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить ТС"));
+            EXPECT_EQ(dialog.parentWidget(), window.get());
+            fill_required(dialog, QStringLiteral("О999ОО99"), QStringLiteral("ПАЗ"), QStringLiteral("3205"));
+            click(dialog, "cancel_button");
+        });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(window->tab_widget()->currentIndex(), 4);
+    EXPECT_EQ(vehicle_count(), 0);
+    EXPECT_TRUE(prompt->shown().isEmpty());
+}
+
+TEST_F(VehiclesTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
+{
+    struct Case
+    {
+        const char *name;
+        const char *broken_table;
+        std::function<void()> act;
+        bool expect_dialog_attempt;
+    };
+    const QVector<Case> cases = {
+        {"refresh", "vehicles", [&] { click(*tab, "refresh_vehicles_button"); }, false},
+        {"delete",
+         "vehicles",
+         [&] {
+             select_row(row_of(QStringLiteral("Р300РР77")));
+             prompt->answer_question(QMessageBox::Yes);
+             click(*tab, "delete_vehicle_button");
+         },
+         false},
+        // The dialog cannot read the drivers: it does not open.
+        {"add", "drivers", [&] { click(*tab, "add_vehicle_button"); }, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        exec_sql(QStringLiteral("DELETE FROM vehicles"));
+        insert_vehicle(QStringLiteral("Р300РР77"));
+        tab->refresh();
+        ASSERT_EQ(table->rowCount(), 1);
+        prompt->clear();
+        const QString table_name = QLatin1String(test.broken_table);
+        exec_sql(QStringLiteral("ALTER TABLE %1 RENAME TO %1_away").arg(table_name));
+
+        const DialogRun run = drive_dialog(test.act, [](VehicleDialog &) {});
+        EXPECT_FALSE(run.opened);
+        const ScriptedPrompt::Shown shown = prompt->last();
+        EXPECT_EQ(shown.kind, QStringLiteral("warning"));
+        EXPECT_EQ(shown.title, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("no such table"))) << shown.text.toStdString();
+        EXPECT_EQ(table->rowCount(), 1);
+        EXPECT_EQ(cell(0, 1), QStringLiteral("Р300РР77"));
+
+        exec_sql(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table_name));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles")).toLongLong(), 1);
+        (void)test.expect_dialog_attempt;
+    }
+}
+
+} // namespace

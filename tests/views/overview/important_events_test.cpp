@@ -1,0 +1,229 @@
+#include "app/main_window.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/store_fixture.h"
+#include "views/overview/important_events.h"
+
+#include <QTabWidget>
+
+#include <vector>
+
+namespace {
+
+UpcomingEvent vehicle_event(const QString &description, const QString &date, const QString &plate,
+                            const std::optional<QString> &extra = std::nullopt)
+{
+    UpcomingEvent event;
+    event.description = description;
+    event.date = date;
+    event.vehicle = plate;
+    event.extra_info = extra;
+    return event;
+}
+
+UpcomingEvent driver_event(const QString &description, const QString &date, const QString &name)
+{
+    UpcomingEvent event;
+    event.description = description;
+    event.date = date;
+    event.driver = name;
+    return event;
+}
+
+UpcomingEvent overdue(const QString &plate, const QString &extra)
+{
+    return vehicle_event(QStringLiteral("⚠️ ТС: Требуется замена масла"),
+                         QStringLiteral("СРОЧНО"), plate, extra);
+}
+
+UpcomingEvent soon(const QString &plate, const QString &extra)
+{
+    return vehicle_event(QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), plate, extra);
+}
+
+UpcomingEvent in_order(const QString &plate, const QString &extra)
+{
+    return vehicle_event(QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), plate, extra);
+}
+
+// Each line ends with a line feed, the empty ones included.
+QString lines(const QStringList &all)
+{
+    QString text;
+    for (const QString &line : all) {
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Collects what the program writes to the log while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : lines()) {
+            if (line.contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST(ImportantEventsText, BuildsTheSectionsLineByLine)
+{
+    const QString overrun = QStringLiteral("Пробег: 250000 км, план: 238000 км, перепробег: 12000 км");
+    const struct
+    {
+        const char *name;
+        QVector<UpcomingEvent> events;
+        QString text;
+    } cases[] = {
+        {"nothing to tell", {}, QString()},
+        {"overdue oil and insurance of one vehicle",
+         {vehicle_event(QStringLiteral("ТС: ОСАГО"), QStringLiteral("2024-03-18"), QStringLiteral("А123ВС77")),
+          overdue(QStringLiteral("А123ВС77"), overrun)},
+         lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                QStringLiteral("🔴 СРОЧНАЯ ЗАМЕНА МАСЛА:"), QStringLiteral("• А123ВС77: ") + overrun, QString(),
+                QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):"), QStringLiteral("• 2024-03-18 - ТС: ОСАГО А123ВС77")})},
+        {"only vehicles in order",
+         {in_order(QStringLiteral("А123ВС77"), QStringLiteral("До замены 30000 км")),
+          in_order(QStringLiteral("В456ОР77"), QStringLiteral("До замены 8000 км"))},
+         lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):"),
+                QStringLiteral("• В норме - ✅ ТС: Масло в норме А123ВС77"),
+                QStringLiteral("• В норме - ✅ ТС: Масло в норме В456ОР77")})},
+        {"driver licence tomorrow",
+         {driver_event(QStringLiteral("Водитель: ВУ"), QStringLiteral("2024-03-16"),
+                       QStringLiteral("Иванов Иван Иванович"))},
+         lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):"),
+                QStringLiteral("• 2024-03-16 - Водитель: ВУ Иванов Иван Иванович")})},
+        {"only oil soon ends with the empty line",
+         {soon(QStringLiteral("С789ТТ77"), QStringLiteral("Осталось 3000 км"))},
+         lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                QStringLiteral("🟠 СКОРО ЗАМЕНА МАСЛА:"),
+                QStringLiteral("• С789ТТ77: Осталось 3000 км"), QString()})},
+        {"groups in fixed order, each in the order received",
+         {driver_event(QStringLiteral("Водитель: Медсправка"), QStringLiteral("2024-03-17"), QStringLiteral("Петров")),
+          soon(QStringLiteral("Б2"), QStringLiteral("Осталось 100 км")),
+          overdue(QStringLiteral("А1"), QStringLiteral("x1")),
+          vehicle_event(QStringLiteral("ТС: Платон"), QStringLiteral("2024-03-20"), QStringLiteral("Д4")),
+          overdue(QStringLiteral("А0"), QStringLiteral("x0")),
+          soon(QStringLiteral("Б1"), QStringLiteral("Осталось 4000 км")),
+          in_order(QStringLiteral("В3"), QStringLiteral("До замены 9000 км"))},
+         lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                QStringLiteral("🔴 СРОЧНАЯ ЗАМЕНА МАСЛА:"), QStringLiteral("• А1: x1"), QStringLiteral("• А0: x0"),
+                QString(), QStringLiteral("🟠 СКОРО ЗАМЕНА МАСЛА:"),
+                QStringLiteral("• Б2: Осталось 100 км"), QStringLiteral("• Б1: Осталось 4000 км"), QString(),
+                QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):"),
+                QStringLiteral("• 2024-03-17 - Водитель: Медсправка Петров"),
+                QStringLiteral("• 2024-03-20 - ТС: Платон Д4"), QStringLiteral("• В норме - ✅ ТС: Масло в норме В3")})},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ImportantEvents::build_text(c.events), c.text) << c.name;
+    }
+}
+
+class StartupAlertTest : public StoreFixture
+{
+protected:
+    void add_overdue_vehicle()
+    {
+        const qint64 vehicle = db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                                                {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                                {QStringLiteral("model"), QStringLiteral("5490")},
+                                                {QStringLiteral("current_mileage"), 250000},
+                                                {QStringLiteral("osago_date"), QStringLiteral("2024-03-20")}});
+        db->add_oil_change({{QStringLiteral("date"), QStringLiteral("2024-01-10")},
+                            {QStringLiteral("vehicle_id"), static_cast<qlonglong>(vehicle)},
+                            {QStringLiteral("mileage"), 200000},
+                            {QStringLiteral("next_change_km"), 38000}});
+    }
+
+    QList<ScriptedPrompt::Shown> alerts() const
+    {
+        QList<ScriptedPrompt::Shown> found;
+        for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
+            if (shown.title == QLatin1String("Важные события")) {
+                found.append(shown);
+            }
+        }
+        return found;
+    }
+
+    ScriptedPrompt prompt;
+};
+
+TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedWhateverTheSettings)
+{
+    add_overdue_vehicle();
+    const QString expected = lines(
+        {QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(), QStringLiteral("🔴 СРОЧНАЯ ЗАМЕНА МАСЛА:"),
+         QStringLiteral("• А123ВС77: Пробег: 250000 км, план: 238000 км, перепробег: 12000 км"), QString(),
+         QStringLiteral("📅 ПРОЧИЕ СОБЫТИЯ (7 дней):"), QStringLiteral("• 2024-03-20 - ТС: ОСАГО А123ВС77")});
+    const struct
+    {
+        const char *enable_notifications;
+        const char *show_once;
+    } settings[] = {{"1", "0"}, {"0", "0"}, {"0", "1"}};
+    for (const auto &s : settings) {
+        SCOPED_TRACE(std::string("notifications ") + s.enable_notifications + ", once " + s.show_once);
+        db->set_setting(QStringLiteral("enable_notifications"), QLatin1String(s.enable_notifications));
+        db->set_setting(QStringLiteral("show_important_events_once"), QLatin1String(s.show_once));
+        prompt.clear();
+
+        MainWindow window;
+
+        const QList<ScriptedPrompt::Shown> shown = alerts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().kind, QStringLiteral("information"));
+        EXPECT_EQ(shown.first().text, expected);
+        EXPECT_TRUE(window.important_events_shown());
+    }
+}
+
+TEST_F(StartupAlertTest, EmptyDatabaseShowsNoBox)
+{
+    MainWindow window;
+
+    EXPECT_TRUE(prompt.shown().isEmpty());
+    EXPECT_FALSE(window.important_events_shown());
+}
+
+TEST_F(StartupAlertTest, DamagedStoreSkipsTheAlertAndStillBuildsTheWindow)
+{
+    add_overdue_vehicle();
+    // The table survives the start-up schema check, but the oil query fails.
+    exec_sql(QStringLiteral("ALTER TABLE oil_changes RENAME COLUMN next_change_km TO interval_km"));
+    LogCapture log;
+
+    MainWindow window;
+
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_FALSE(window.important_events_shown());
+    EXPECT_TRUE(log.contains(QStringLiteral("show_important_events")));
+    EXPECT_TRUE(log.contains(QStringLiteral("no such column: next_change_km")));
+    EXPECT_EQ(window.tab_widget()->count(), 12);
+}
+
+} // namespace

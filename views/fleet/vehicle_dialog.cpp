@@ -1,0 +1,349 @@
+#include "views/fleet/vehicle_dialog.h"
+
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "domain/license_plate_validator.h"
+#include "domain/vin_validator.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString date_format = QStringLiteral("yyyy-MM-dd");
+
+QLineEdit *make_line_edit(QWidget *parent, const QString &name, const QString &placeholder)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QSpinBox *make_spin_box(QWidget *parent, const QString &name, int minimum, int maximum, const QString &suffix)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(minimum, maximum);
+    spin->setSuffix(suffix);
+    return spin;
+}
+
+QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    return combo;
+}
+
+QDateEdit *make_date_edit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDate(Clock::today().addYears(1));
+    return edit;
+}
+
+void load_text(QLineEdit *edit, const QVariant &value)
+{
+    if (!value.isNull()) {
+        edit->setText(value.toString());
+    }
+}
+
+void load_number(QSpinBox *spin, const QVariant &value)
+{
+    if (!value.isNull()) {
+        spin->setValue(static_cast<int>(value.toLongLong()));
+    }
+}
+
+void load_item(QComboBox *combo, const QVariant &value)
+{
+    if (value.isNull()) {
+        return;
+    }
+    const int index = combo->findText(value.toString());
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+}
+
+void load_date(QDateEdit *edit, const QVariant &value)
+{
+    const QDate date = QDate::fromString(value.toString(), date_format);
+    if (date.isValid()) {
+        edit->setDate(date);
+    }
+}
+
+} // namespace
+
+VehicleDialog::VehicleDialog(DatabaseManager &db, QWidget *parent, const OptionalId &vehicle_id)
+    : BaseDialog(parent), db_(db), vehicle_id_(vehicle_id)
+{
+    setObjectName(QStringLiteral("vehicle_dialog"));
+    setWindowTitle(vehicle_id_ ? QStringLiteral("Редактировать ТС") : QStringLiteral("Добавить ТС"));
+    setModal(true);
+    setMinimumWidth(600);
+
+    build_form();
+    load_drivers();
+    if (vehicle_id_) {
+        load_vehicle();
+    }
+}
+
+void VehicleDialog::build_form()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("form_scroll"));
+    scroll->setWidgetResizable(true);
+    auto *form_widget = new QWidget(scroll);
+    auto *form = new QFormLayout(form_widget);
+
+    license_plate_ =
+        make_line_edit(form_widget, QStringLiteral("license_plate"), QStringLiteral("Например: А123ВВ777"));
+    license_plate_->setValidator(new LicensePlateValidator(license_plate_));
+    license_plate_->setMaxLength(9);
+    form->addRow(QStringLiteral("Госномер *:"), license_plate_);
+
+    vin_ = make_line_edit(form_widget, QStringLiteral("vin"), QStringLiteral("17 символов (буквы и цифры)"));
+    vin_->setValidator(new VinValidator(vin_));
+    vin_->setMaxLength(17);
+    form->addRow(QStringLiteral("VIN:"), vin_);
+
+    brand_ = make_line_edit(form_widget, QStringLiteral("brand"), QStringLiteral("Например: KAMAZ"));
+    form->addRow(QStringLiteral("Марка *:"), brand_);
+
+    model_ = make_line_edit(form_widget, QStringLiteral("model"), QStringLiteral("Например: 5490"));
+    form->addRow(QStringLiteral("Модель *:"), model_);
+
+    year_ = make_spin_box(form_widget, QStringLiteral("year"), 1990, 2030, QString());
+    year_->setValue(2020);
+    form->addRow(QStringLiteral("Год выпуска:"), year_);
+
+    category_ = make_combo_box(form_widget, QStringLiteral("category"),
+                               {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
+                                QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
+    form->addRow(QStringLiteral("Категория:"), category_);
+
+    engine_type_ = make_combo_box(
+        form_widget, QStringLiteral("engine_type"),
+        {QStringLiteral("Бензин"), QStringLiteral("Дизель"), QStringLiteral("Газ"), QStringLiteral("Электро")});
+    form->addRow(QStringLiteral("Тип двигателя:"), engine_type_);
+
+    engine_volume_ = new QDoubleSpinBox(form_widget);
+    engine_volume_->setObjectName(QStringLiteral("engine_volume"));
+    engine_volume_->setRange(0.0, 99.9);
+    engine_volume_->setDecimals(1);
+    engine_volume_->setSuffix(QStringLiteral(" л"));
+    form->addRow(QStringLiteral("Объем двигателя:"), engine_volume_);
+
+    engine_power_ = make_spin_box(form_widget, QStringLiteral("engine_power"), 0, 9999, QStringLiteral(" л.с."));
+    form->addRow(QStringLiteral("Мощность:"), engine_power_);
+
+    max_weight_ = make_spin_box(form_widget, QStringLiteral("max_weight"), 0, 100000, QStringLiteral(" кг"));
+    form->addRow(QStringLiteral("Макс. масса:"), max_weight_);
+
+    empty_weight_ = make_spin_box(form_widget, QStringLiteral("empty_weight"), 0, 50000, QStringLiteral(" кг"));
+    form->addRow(QStringLiteral("Собств. масса:"), empty_weight_);
+
+    color_ = make_line_edit(form_widget, QStringLiteral("color"), QStringLiteral("Например: Белый"));
+    form->addRow(QStringLiteral("Цвет:"), color_);
+
+    country_ = make_line_edit(form_widget, QStringLiteral("country"), QStringLiteral("Например: Россия"));
+    form->addRow(QStringLiteral("Страна:"), country_);
+
+    tachograph_date_ = make_date_edit(form_widget, QStringLiteral("tachograph_date"));
+    form->addRow(QStringLiteral("Калибровка тахографа до:"), tachograph_date_);
+
+    osago_date_ = make_date_edit(form_widget, QStringLiteral("osago_date"));
+    form->addRow(QStringLiteral("ОСАГО до:"), osago_date_);
+
+    inspection_date_ = make_date_edit(form_widget, QStringLiteral("inspection_date"));
+    form->addRow(QStringLiteral("Техосмотр до:"), inspection_date_);
+
+    platon_device_date_ = make_date_edit(form_widget, QStringLiteral("platon_device_date"));
+    form->addRow(QStringLiteral("Платон до:"), platon_device_date_);
+
+    driver_ = new QComboBox(form_widget);
+    driver_->setObjectName(QStringLiteral("driver_id"));
+    form->addRow(QStringLiteral("Водитель:"), driver_);
+
+    current_mileage_ = make_spin_box(form_widget, QStringLiteral("current_mileage"), 0, 9999999, QStringLiteral(" км"));
+    form->addRow(QStringLiteral("Текущий пробег:"), current_mileage_);
+
+    notes_ = new QTextEdit(form_widget);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setAcceptRichText(false);
+    notes_->setMaximumHeight(100);
+    form->addRow(QStringLiteral("Примечания:"), notes_);
+
+    scroll->setWidget(form_widget);
+    layout->addWidget(scroll);
+
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons_->setObjectName(QStringLiteral("button_box"));
+    buttons_->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok_button"));
+    buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel_button"));
+    connect(buttons_, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons_);
+
+    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
+    hint->setObjectName(QStringLiteral("required_hint"));
+    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
+    layout->addWidget(hint);
+}
+
+void VehicleDialog::load_drivers()
+{
+    driver_->addItem(QStringLiteral("Не назначен"), QVariant());
+    for (const Record &driver : db_.get_all_drivers()) {
+        driver_->addItem(driver.value(QStringLiteral("full_name")).toString(),
+                         QVariant(driver.value(QStringLiteral("id")).toLongLong()));
+    }
+}
+
+void VehicleDialog::load_vehicle()
+{
+    const OptionalRecord found = db_.get_vehicle_by_id(*vehicle_id_);
+    if (!found) {
+        return;
+    }
+    const Record &vehicle = *found;
+    const auto field = [&vehicle](const char *column) {
+        return vehicle.value(QLatin1String(column));
+    };
+
+    load_text(license_plate_, field("license_plate"));
+    load_text(vin_, field("vin"));
+    load_text(brand_, field("brand"));
+    load_text(model_, field("model"));
+    load_number(year_, field("year"));
+    load_item(category_, field("category"));
+    load_item(engine_type_, field("engine_type"));
+    if (!field("engine_volume").isNull()) {
+        engine_volume_->setValue(field("engine_volume").toDouble());
+    }
+    load_number(engine_power_, field("engine_power"));
+    load_number(max_weight_, field("max_weight"));
+    load_number(empty_weight_, field("empty_weight"));
+    load_text(color_, field("color"));
+    load_text(country_, field("country"));
+    load_date(tachograph_date_, field("tachograph_date"));
+    load_date(osago_date_, field("osago_date"));
+    load_date(inspection_date_, field("inspection_date"));
+    load_date(platon_device_date_, field("platon_device_date"));
+    if (!field("driver_id").isNull()) {
+        // A driver who has been removed is not offered; "Не назначен" stays.
+        const int index = driver_->findData(QVariant(field("driver_id").toLongLong()));
+        if (index >= 0) {
+            driver_->setCurrentIndex(index);
+        }
+    }
+    load_number(current_mileage_, field("current_mileage"));
+    if (!field("notes").isNull()) {
+        notes_->setPlainText(field("notes").toString());
+    }
+}
+
+Record VehicleDialog::values() const
+{
+    const auto whole = [](const QSpinBox *spin) {
+        return QVariant(static_cast<qlonglong>(spin->value()));
+    };
+    const auto date = [](const QDateEdit *edit) {
+        return QVariant(edit->date().toString(date_format));
+    };
+
+    Record record;
+    record.insert(QStringLiteral("license_plate"), license_plate_->text().trimmed().toUpper());
+    record.insert(QStringLiteral("vin"), vin_->text().trimmed().toUpper());
+    record.insert(QStringLiteral("brand"), brand_->text().trimmed());
+    record.insert(QStringLiteral("model"), model_->text().trimmed());
+    record.insert(QStringLiteral("year"), whole(year_));
+    record.insert(QStringLiteral("category"), category_->currentText());
+    record.insert(QStringLiteral("engine_type"), engine_type_->currentText());
+    record.insert(QStringLiteral("engine_volume"), std::round(engine_volume_->value() * 10.0) / 10.0);
+    record.insert(QStringLiteral("engine_power"), whole(engine_power_));
+    record.insert(QStringLiteral("max_weight"), whole(max_weight_));
+    record.insert(QStringLiteral("empty_weight"), whole(empty_weight_));
+    record.insert(QStringLiteral("color"), color_->text().trimmed());
+    record.insert(QStringLiteral("country"), country_->text().trimmed());
+    record.insert(QStringLiteral("tachograph_date"), date(tachograph_date_));
+    record.insert(QStringLiteral("osago_date"), date(osago_date_));
+    record.insert(QStringLiteral("inspection_date"), date(inspection_date_));
+    record.insert(QStringLiteral("platon_device_date"), date(platon_device_date_));
+    record.insert(QStringLiteral("driver_id"), driver_->currentData());
+    record.insert(QStringLiteral("current_mileage"), whole(current_mileage_));
+    record.insert(QStringLiteral("notes"), notes_->toPlainText().trimmed());
+    return record;
+}
+
+QString VehicleDialog::validation_message() const
+{
+    const QString plate = license_plate_->text().trimmed();
+    if (plate.isEmpty()) {
+        return QStringLiteral("Введите госномер ТС");
+    }
+    if (brand_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Введите марку ТС");
+    }
+    if (model_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Введите модель ТС");
+    }
+    // Only the active register is checked here; a removed vehicle's plate is
+    // refused by the store's uniqueness rule and reported as a failed save.
+    for (const Record &vehicle : db_.get_all_vehicles()) {
+        if (vehicle_id_ && vehicle.value(QStringLiteral("id")).toLongLong() == *vehicle_id_) {
+            continue;
+        }
+        if (vehicle.value(QStringLiteral("license_plate")).toString().compare(plate, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral("ТС с госномером %1 уже существует").arg(plate);
+        }
+    }
+    return QString();
+}
+
+void VehicleDialog::save()
+{
+    try {
+        const QString refusal = validation_message();
+        if (!refusal.isEmpty()) {
+            UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+            return;
+        }
+        const Record record = values();
+        if (vehicle_id_) {
+            db_.update_vehicle(*vehicle_id_, record);
+            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно обновлено"));
+        } else {
+            db_.add_vehicle(record);
+            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно добавлено"));
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось сохранить ТС: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
