@@ -19,8 +19,8 @@ constexpr int busy_timeout_ms = 5000;
 void make_folder(const QString &path)
 {
     if (!QDir().mkpath(path)) {
-        throw std::runtime_error(QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(path))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(path)).toStdString());
     }
 }
 
@@ -69,8 +69,8 @@ void DatabaseManager::init_database()
         existing_keys.insert(row.value(QStringLiteral("key")).toString());
     }
     QSet<QString> existing_items;
-    for (const Record &row :
-         sql::query(db, QStringLiteral("SELECT category_type || char(31) || name AS item FROM infrastructure_categories"))) {
+    for (const Record &row : sql::query(
+             db, QStringLiteral("SELECT category_type || char(31) || name AS item FROM infrastructure_categories"))) {
         existing_items.insert(row.value(QStringLiteral("item")).toString());
     }
 
@@ -121,8 +121,8 @@ void DatabaseManager::set_setting(const QString &key, const QString &value)
 {
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db);
-    sql::execute(db,
-                 QStringLiteral("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)"),
-                 {key, value});
+    sql::execute(
+        db, QStringLiteral("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)"),
+        {key, value});
     transaction.commit();
 }

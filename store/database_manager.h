@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
-#include "store/record.h"
 #include "store/recent_operation.h"
+#include "store/record.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
 #include "store/upcoming_event.h"
@@ -73,10 +73,8 @@ public:
 
     // ---- money: incomes, expenses, taxes and their category lists
     void add_income(const Record &values);
-    RecordList get_incomes(const OptionalText &start_date = std::nullopt,
-                           const OptionalText &end_date = std::nullopt,
-                           const OptionalId &vehicle_id = std::nullopt,
-                           const OptionalText &category = std::nullopt,
+    RecordList get_incomes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
+                           const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                            int limit = 20) const;
     RecordList get_incomes_summary(const OptionalText &start_date = std::nullopt,
                                    const OptionalText &end_date = std::nullopt) const;
@@ -87,10 +85,8 @@ public:
     QStringList get_income_categories_with_all() const;
 
     void add_expense(const Record &values);
-    RecordList get_expenses(const OptionalText &start_date = std::nullopt,
-                            const OptionalText &end_date = std::nullopt,
-                            const OptionalId &vehicle_id = std::nullopt,
-                            const OptionalText &category = std::nullopt,
+    RecordList get_expenses(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
+                            const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     void update_expense(qint64 expense_id, const Record &values);
@@ -100,8 +96,7 @@ public:
     double get_diesel_expense(const QString &start_date, const QString &end_date) const;
 
     void add_tax(const Record &values);
-    RecordList get_taxes(const OptionalText &start_date = std::nullopt,
-                         const OptionalText &end_date = std::nullopt,
+    RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
@@ -117,8 +112,7 @@ public:
     void add_infrastructure_expense(const Record &values);
     RecordList get_infrastructure_expenses(const OptionalText &start_date = std::nullopt,
                                            const OptionalText &end_date = std::nullopt,
-                                           const OptionalText &category_type = std::nullopt,
-                                           int limit = 1000) const;
+                                           const OptionalText &category_type = std::nullopt, int limit = 1000) const;
     OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
     void update_infrastructure_expense(qint64 expense_id, const Record &values);
     void delete_infrastructure_expense(qint64 expense_id);
@@ -128,8 +122,7 @@ public:
     // ---- service: maintenance, oil changes, equipment
     void add_maintenance(const Record &values);
     RecordList get_maintenance(const OptionalId &vehicle_id = std::nullopt,
-                               const OptionalText &work_type = std::nullopt,
-                               int limit = 100) const;
+                               const OptionalText &work_type = std::nullopt, int limit = 100) const;
     OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
     void update_maintenance(qint64 maintenance_id, const Record &values);
     void delete_maintenance(qint64 maintenance_id);
@@ -142,8 +135,7 @@ public:
     void delete_oil_change(qint64 oil_change_id);
 
     void add_equipment(const Record &values);
-    RecordList get_equipment(const OptionalText &status = std::nullopt,
-                             const OptionalId &vehicle_id = std::nullopt,
+    RecordList get_equipment(const OptionalText &status = std::nullopt, const OptionalId &vehicle_id = std::nullopt,
                              const OptionalText &category = std::nullopt) const;
     OptionalRecord get_equipment_by_id(qint64 equipment_id) const;
     void update_equipment(qint64 equipment_id, const Record &values);
@@ -156,8 +148,7 @@ public:
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
     // ---- driver salary
-    SalaryResult calculate_driver_salary(qint64 driver_id, const QString &start_date,
-                                         const QString &end_date) const;
+    SalaryResult calculate_driver_salary(qint64 driver_id, const QString &start_date, const QString &end_date) const;
     SalaryReport calculate_all_drivers_salary(const QString &start_date, const QString &end_date) const;
 
     // ---- calendar notes and company details

@@ -1,7 +1,8 @@
-#include "domain/clock.h"
 #include "domain/infra_category_type.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
+#include "store/table_rows.h"
+#include "store/where_clause.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -14,30 +15,6 @@ const QString all_kinds = QStringLiteral("Все");
 const QString expense_select = QStringLiteral("SELECT e.*, c.category_type, c.name AS category_name "
                                               "FROM infrastructure_expenses AS e "
                                               "JOIN infrastructure_categories AS c ON c.id = e.category_id");
-
-bool is_open_bound(const OptionalText &bound)
-{
-    return !sql::is_given(bound) || bound->isEmpty();
-}
-
-// WHERE clause from fixed fragments; values stay bound parameters.
-void add_date_range(QStringList &fragments, QVariantList &params, const QString &column, const OptionalText &start_date,
-                    const OptionalText &end_date)
-{
-    if (!is_open_bound(start_date)) {
-        fragments.append(column + QStringLiteral(" >= ?"));
-        params.append(*start_date);
-    }
-    if (!is_open_bound(end_date)) {
-        fragments.append(column + QStringLiteral(" <= ?"));
-        params.append(*end_date);
-    }
-}
-
-QString where_text(const QStringList &fragments)
-{
-    return fragments.isEmpty() ? QString() : QStringLiteral(" WHERE ") + fragments.join(QStringLiteral(" AND "));
-}
 
 } // namespace
 
@@ -77,28 +54,19 @@ RecordList DatabaseManager::get_infrastructure_categories_by_type(const QString 
 
 void DatabaseManager::add_infrastructure_expense(const Record &values)
 {
-    Record row = values;
-    const QString stamp = Clock::now_stamp();
-    row.insert(QStringLiteral("created_at"), stamp);
-    row.insert(QStringLiteral("updated_at"), stamp);
-
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
-    sql::insert_row(db, QStringLiteral("infrastructure_expenses"), row);
-    transaction.commit();
+    table_rows::add_stamped(*this, QStringLiteral("infrastructure_expenses"), values);
 }
 
 RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
                                                         const OptionalText &category_type, int limit) const
 {
-    QStringList fragments;
-    QVariantList params;
-    add_date_range(fragments, params, QStringLiteral("e.date"), start_date, end_date);
+    WhereClause where;
+    where.add_date_range(QStringLiteral("e.date"), start_date, end_date);
     if (sql::is_given(category_type) && !category_type->isEmpty() && *category_type != all_kinds) {
-        fragments.append(QStringLiteral("c.category_type = ?"));
-        params.append(*category_type);
+        where.add(QStringLiteral("c.category_type = ?"), *category_type);
     }
-    QString sql_text = expense_select + where_text(fragments) + QStringLiteral(" ORDER BY e.date DESC, e.id DESC");
+    QVariantList params = where.params();
+    QString sql_text = expense_select + where.text() + QStringLiteral(" ORDER BY e.date DESC, e.id DESC");
     // Zero or less: every matching row.
     if (limit > 0) {
         sql_text += QStringLiteral(" LIMIT ?");
@@ -116,31 +84,21 @@ OptionalRecord DatabaseManager::get_infrastructure_expense_by_id(qint64 expense_
 
 void DatabaseManager::update_infrastructure_expense(qint64 expense_id, const Record &values)
 {
-    Record row = values;
-    row.insert(QStringLiteral("updated_at"), Clock::now_stamp());
-
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
-    sql::update_row(db, QStringLiteral("infrastructure_expenses"), expense_id, row);
-    transaction.commit();
+    table_rows::update_stamped(*this, QStringLiteral("infrastructure_expenses"), expense_id, values);
 }
 
 void DatabaseManager::delete_infrastructure_expense(qint64 expense_id)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
-    sql::execute(db, QStringLiteral("DELETE FROM infrastructure_expenses WHERE id = ?"), {expense_id});
-    transaction.commit();
+    table_rows::delete_by_id(*this, QStringLiteral("infrastructure_expenses"), expense_id);
 }
 
 double DatabaseManager::get_infrastructure_total(const OptionalText &start_date, const OptionalText &end_date) const
 {
-    QStringList fragments;
-    QVariantList params;
-    add_date_range(fragments, params, QStringLiteral("date"), start_date, end_date);
+    WhereClause where;
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
     SQLite::Database db = get_connection();
     // TOTAL() is a real 0.0 when no cost matches.
-    return sql::query_value(
-               db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") + where_text(fragments), params)
+    return sql::query_value(db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") + where.text(),
+                            where.params())
         .toDouble();
 }

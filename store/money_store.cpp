@@ -1,8 +1,9 @@
 #include "domain/category_list.h"
-#include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/schema.h"
 #include "store/sql.h"
+#include "store/table_rows.h"
+#include "store/where_clause.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -14,82 +15,10 @@ namespace {
 const QString all_categories = QStringLiteral("Все");
 const QString diesel_category = QStringLiteral("Дизельное топливо");
 
-// A WHERE clause assembled from fixed fragments; every value stays a bound
-// parameter.
-class WhereClause
-{
-public:
-    void add(const QString &fragment, const QVariant &value)
-    {
-        fragments_.append(fragment);
-        params_.append(value);
-    }
-
-    // Optional date bounds: null and empty both leave that side open.
-    void add_date_range(const QString &column, const OptionalText &start_date, const OptionalText &end_date)
-    {
-        if (sql::is_given(start_date) && !start_date->isEmpty()) {
-            add(column + QStringLiteral(" >= ?"), *start_date);
-        }
-        if (sql::is_given(end_date) && !end_date->isEmpty()) {
-            add(column + QStringLiteral(" <= ?"), *end_date);
-        }
-    }
-
-    QString text() const
-    {
-        return fragments_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + fragments_.join(QStringLiteral(" AND "));
-    }
-
-    const QVariantList &params() const { return params_; }
-
-private:
-    QStringList fragments_;
-    QVariantList params_;
-};
-
 // "Все", the empty text and null all mean: no category filter.
 bool is_category_filter(const OptionalText &category)
 {
     return sql::is_given(category) && !category->isEmpty() && *category != all_categories;
-}
-
-void add_stamped_row(const DatabaseManager &store, const QString &table, const Record &values)
-{
-    Record row = values;
-    const QString stamp = Clock::now_stamp();
-    row.insert(QStringLiteral("created_at"), stamp);
-    row.insert(QStringLiteral("updated_at"), stamp);
-
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
-    sql::insert_row(db, table, row);
-    transaction.commit();
-}
-
-void update_stamped_row(const DatabaseManager &store, const QString &table, qint64 id, const Record &values)
-{
-    Record row = values;
-    row.insert(QStringLiteral("updated_at"), Clock::now_stamp());
-
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
-    sql::update_row(db, table, id, row);
-    transaction.commit();
-}
-
-void delete_row(const DatabaseManager &store, const QString &delete_sql, qint64 id)
-{
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
-    sql::execute(db, delete_sql, {id});
-    transaction.commit();
-}
-
-OptionalRecord read_by_id(const DatabaseManager &store, const QString &select_sql, qint64 id)
-{
-    SQLite::Database db = store.get_connection();
-    return sql::query_one(db, select_sql, {id});
 }
 
 // Incomes and expenses share one list shape: vehicle plate joined in,
@@ -145,7 +74,7 @@ double read_sum(const DatabaseManager &store, const QString &select_sql, const Q
 
 void DatabaseManager::add_income(const Record &values)
 {
-    add_stamped_row(*this, QStringLiteral("incomes"), values);
+    table_rows::add_stamped(*this, QStringLiteral("incomes"), values);
 }
 
 RecordList DatabaseManager::get_incomes(const OptionalText &start_date, const OptionalText &end_date,
@@ -169,17 +98,17 @@ RecordList DatabaseManager::get_incomes_summary(const OptionalText &start_date, 
 
 OptionalRecord DatabaseManager::get_income_by_id(qint64 income_id) const
 {
-    return read_by_id(*this, QStringLiteral("SELECT * FROM incomes WHERE id = ?"), income_id);
+    return table_rows::by_id(*this, QStringLiteral("incomes"), income_id);
 }
 
 void DatabaseManager::update_income(qint64 income_id, const Record &values)
 {
-    update_stamped_row(*this, QStringLiteral("incomes"), income_id, values);
+    table_rows::update_stamped(*this, QStringLiteral("incomes"), income_id, values);
 }
 
 void DatabaseManager::delete_income(qint64 income_id)
 {
-    delete_row(*this, QStringLiteral("DELETE FROM incomes WHERE id = ?"), income_id);
+    table_rows::delete_by_id(*this, QStringLiteral("incomes"), income_id);
 }
 
 QStringList DatabaseManager::get_income_categories() const
@@ -196,7 +125,7 @@ QStringList DatabaseManager::get_income_categories_with_all() const
 
 void DatabaseManager::add_expense(const Record &values)
 {
-    add_stamped_row(*this, QStringLiteral("expenses"), values);
+    table_rows::add_stamped(*this, QStringLiteral("expenses"), values);
 }
 
 RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const OptionalText &end_date,
@@ -208,17 +137,17 @@ RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const O
 
 OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 {
-    return read_by_id(*this, QStringLiteral("SELECT * FROM expenses WHERE id = ?"), expense_id);
+    return table_rows::by_id(*this, QStringLiteral("expenses"), expense_id);
 }
 
 void DatabaseManager::update_expense(qint64 expense_id, const Record &values)
 {
-    update_stamped_row(*this, QStringLiteral("expenses"), expense_id, values);
+    table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values);
 }
 
 void DatabaseManager::delete_expense(qint64 expense_id)
 {
-    delete_row(*this, QStringLiteral("DELETE FROM expenses WHERE id = ?"), expense_id);
+    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id);
 }
 
 QStringList DatabaseManager::get_expense_categories() const
@@ -242,7 +171,7 @@ double DatabaseManager::get_diesel_expense(const QString &start_date, const QStr
 
 void DatabaseManager::add_tax(const Record &values)
 {
-    add_stamped_row(*this, QStringLiteral("taxes"), values);
+    table_rows::add_stamped(*this, QStringLiteral("taxes"), values);
 }
 
 RecordList DatabaseManager::get_taxes(const OptionalText &start_date, const OptionalText &end_date, int limit) const
@@ -267,17 +196,17 @@ double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const Opti
 
 OptionalRecord DatabaseManager::get_tax_by_id(qint64 tax_id) const
 {
-    return read_by_id(*this, QStringLiteral("SELECT * FROM taxes WHERE id = ?"), tax_id);
+    return table_rows::by_id(*this, QStringLiteral("taxes"), tax_id);
 }
 
 void DatabaseManager::update_tax(qint64 tax_id, const Record &values)
 {
-    update_stamped_row(*this, QStringLiteral("taxes"), tax_id, values);
+    table_rows::update_stamped(*this, QStringLiteral("taxes"), tax_id, values);
 }
 
 void DatabaseManager::delete_tax(qint64 tax_id)
 {
-    delete_row(*this, QStringLiteral("DELETE FROM taxes WHERE id = ?"), tax_id);
+    table_rows::delete_by_id(*this, QStringLiteral("taxes"), tax_id);
 }
 
 QStringList DatabaseManager::get_tax_categories() const

@@ -78,13 +78,16 @@ SalaryReport DatabaseManager::calculate_all_drivers_salary(const QString &start_
 
     // One pass over the period's work incomes: each (driver, income) pair
     // once, summed per driver, then every active driver with its total.
+    // CROSS JOIN keeps the incomes outermost, so the small assignment table
+    // is the one SQLite indexes on the fly, not the large incomes table.
     SQLite::Database db = get_connection();
     const RecordList rows = sql::query(
         db,
         QStringLiteral("WITH pairs AS ("
                        " SELECT DISTINCT a.driver_id, i.id AS income_id, i.amount"
-                       " FROM incomes i JOIN driver_vehicle_assignment a ON a.vehicle_id = i.vehicle_id"
-                       " WHERE i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3"
+                       " FROM incomes i CROSS JOIN driver_vehicle_assignment a"
+                       " WHERE a.vehicle_id = i.vehicle_id"
+                       "  AND i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3"
                        "  AND i.date >= a.assignment_date"
                        "  AND i.date <= COALESCE(NULLIF(a.unassignment_date, ''), '9999-12-31')), "
                        "totals AS (SELECT driver_id, TOTAL(amount) AS total_income FROM pairs GROUP BY driver_id) "

@@ -2,8 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +30,9 @@ void bind_all(SQLite::Statement &statement, const QVariantList &params)
 {
     int index = 1;
     for (const QVariant &value : params) {
-        if (value.isNull()) {
+        // A text value is always text: Qt 5 reports a null QString as a null
+        // QVariant, but a blank field is stored as the empty text, not NULL.
+        if (!value.isValid() || (value.isNull() && value.userType() != QMetaType::QString)) {
             statement.bind(index);
         } else {
             switch (static_cast<QMetaType::Type>(value.userType())) {
@@ -149,8 +151,7 @@ void check_columns(SQLite::Database &db, const QString &table, const Record &val
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!columns.contains(it.key())) {
-            throw std::invalid_argument(
-                utf8(QStringLiteral("table %1 has no column named %2").arg(table, it.key())));
+            throw std::invalid_argument(utf8(QStringLiteral("table %1 has no column named %2").arg(table, it.key())));
         }
     }
 }
@@ -166,10 +167,10 @@ qint64 insert_row(SQLite::Database &db, const QString &table, const Record &valu
         marks.append(QStringLiteral("?"));
         params.append(it.value());
     }
-    const QString sql_text = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted_name(table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoted_name(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql_text = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted_name(table))
+                                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                   .arg(quoted_name(table), names.join(QStringLiteral(", ")),
+                                                        marks.join(QStringLiteral(", ")));
     execute(db, sql_text, params);
     return db.getLastInsertRowid();
 }
@@ -187,10 +188,10 @@ int update_row(SQLite::Database &db, const QString &table, qint64 id, const Reco
         params.append(it.value());
     }
     params.append(id);
-    return execute(db,
-                   QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                       .arg(quoted_name(table), assignments.join(QStringLiteral(", "))),
-                   params);
+    return execute(
+        db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(quoted_name(table), assignments.join(QStringLiteral(", "))),
+        params);
 }
 
 bool is_given(const std::optional<QString> &text)

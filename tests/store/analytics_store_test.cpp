@@ -102,26 +102,26 @@ protected:
     // Description | date | subject | extra, for compact comparisons.
     static QStringList flatten(const QVector<UpcomingEvent> &events)
     {
-        QStringList lines;
+        QStringList flat;
         for (const UpcomingEvent &event : events) {
             EXPECT_NE(event.vehicle.has_value(), event.driver.has_value()) << event.description.toStdString();
-            lines.append(QStringList{event.description, event.date,
-                                     event.vehicle ? *event.vehicle : text_or(event.driver), text_or(event.extra_info)}
-                             .join(QStringLiteral(" | ")));
+            flat.append(QStringList{event.description, event.date,
+                                    event.vehicle ? *event.vehicle : text_or(event.driver), text_or(event.extra_info)}
+                            .join(QStringLiteral(" | ")));
         }
-        return lines;
+        return flat;
     }
 
     static QStringList flatten(const QVector<RecentOperation> &operations)
     {
-        QStringList lines;
+        QStringList flat;
         for (const RecentOperation &op : operations) {
-            lines.append(QStringList{op.type, op.date, op.category,
-                                     op.amount ? QString::number(*op.amount, 'f', 0) : QStringLiteral("<null>"),
-                                     text_or(op.license_plate), text_or(op.description)}
-                             .join(QStringLiteral(" | ")));
+            flat.append(QStringList{op.type, op.date, op.category,
+                                    op.amount ? QString::number(*op.amount, 'f', 0) : QStringLiteral("<null>"),
+                                    text_or(op.license_plate), text_or(op.description)}
+                            .join(QStringLiteral(" | ")));
         }
-        return lines;
+        return flat;
     }
 };
 

@@ -1,30 +1,302 @@
 #include "views/money/incomes_tab.h"
 
-#include <QComboBox>
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "domain/formatters.h"
+#include "views/money/income_dialog.h"
 
-IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent)
-    : TabBase(db, parent)
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString date_format = QStringLiteral("yyyy-MM-dd");
+constexpr int row_limit = 100;
+
+enum Column
+{
+    id_column = 0,
+    date_column,
+    type_column,
+    vehicle_column,
+    amount_column,
+    description_column,
+};
+
+// Null stays an empty cell.
+QString plain_text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QDateEdit *make_date_edit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QComboBox *make_combo_box(QWidget *parent, const QString &name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    return combo;
+}
+
+// "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
+QString summary_text(double shown_total, const RecordList &groups)
+{
+    QString text = QStringLiteral("Всего: ") + format_currency(shown_total) + QStringLiteral(" | ");
+    for (const Record &group : groups) {
+        text += plain_text(group.value(QStringLiteral("category"))) + QStringLiteral(": ") +
+                format_currency(group.value(QStringLiteral("total"))) + QStringLiteral(" (") +
+                QString::number(group.value(QStringLiteral("count")).toLongLong()) + QStringLiteral(" шт.) ");
+    }
+    return text;
+}
+
+} // namespace
+
+IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
 {
     setObjectName(QStringLiteral("incomes_tab"));
+    build_page();
+    fill_filters();
+    refresh();
+}
+
+void IncomesTab::build_page()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(build_filters());
+
+    auto *summary_group = new QGroupBox(QStringLiteral("Итоги по доходам"), this);
+    summary_group->setObjectName(QStringLiteral("income_summary_group"));
+    auto *summary_layout = new QVBoxLayout(summary_group);
+    income_summary_label_ = new QLabel(QStringLiteral("Загрузка..."), summary_group);
+    income_summary_label_->setObjectName(QStringLiteral("income_summary_label"));
+    income_summary_label_->setStyleSheet(
+        QStringLiteral("background-color: #E8F5E9; padding: 5px; border-radius: 3px;"));
+    summary_layout->addWidget(income_summary_label_);
+    layout->addWidget(summary_group);
+
+    auto *buttons = new QHBoxLayout();
+    const auto add_button = [this, buttons](const char *name, const QString &text, void (IncomesTab::*action)()) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+        return button;
+    };
+    add_button("add_income_button", QStringLiteral("➕ Добавить доход"), &IncomesTab::add_income)
+        ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+I"));
+    add_button("edit_income_button", QStringLiteral("✏️ Редактировать"), &IncomesTab::edit_income);
+    add_button("delete_income_button", QStringLiteral("🗑️ Удалить"), &IncomesTab::delete_income);
+    add_button("refresh_incomes_button", QStringLiteral("🔄 Обновить"), &IncomesTab::refresh);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    incomes_table_ = new QTableWidget(this);
+    incomes_table_->setObjectName(QStringLiteral("incomes_table"));
+    const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Тип дохода"),
+                                 QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
+    incomes_table_->setColumnCount(headers.size());
+    incomes_table_->setHorizontalHeaderLabels(headers);
+    incomes_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    incomes_table_->setAlternatingRowColors(true);
+    // A display only: an edit typed into a cell would never reach the store.
+    incomes_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    incomes_table_->horizontalHeader()->setStretchLastSection(true);
+    incomes_table_->setColumnHidden(id_column, true);
+    layout->addWidget(incomes_table_);
+}
+
+QWidget *IncomesTab::build_filters()
+{
+    auto *group = new QGroupBox(QStringLiteral("Фильтры"), this);
+    group->setObjectName(QStringLiteral("income_filters_group"));
+    auto *rows = new QVBoxLayout(group);
+
+    auto *dates = new QHBoxLayout();
+    income_start_date_ = make_date_edit(group, QStringLiteral("income_start_date"));
+    income_end_date_ = make_date_edit(group, QStringLiteral("income_end_date"));
+    dates->addWidget(new QLabel(QStringLiteral("С:"), group));
+    dates->addWidget(income_start_date_);
+    dates->addWidget(new QLabel(QStringLiteral("По:"), group));
+    dates->addWidget(income_end_date_);
+    dates->addStretch();
+    rows->addLayout(dates);
+
+    auto *choices = new QHBoxLayout();
+    income_category_filter_ = make_combo_box(group, QStringLiteral("income_category_filter"));
+    income_vehicle_filter_ = make_combo_box(group, QStringLiteral("income_vehicle_filter"));
+    auto *apply_button = new QPushButton(QStringLiteral("Применить"), group);
+    apply_button->setObjectName(QStringLiteral("apply_income_filters_button"));
+    connect(apply_button, &QPushButton::clicked, this, &IncomesTab::refresh);
+    auto *clear_button = new QPushButton(QStringLiteral("Очистить"), group);
+    clear_button->setObjectName(QStringLiteral("clear_income_filters_button"));
+    connect(clear_button, &QPushButton::clicked, this, &IncomesTab::clear_income_filters);
+    choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
+    choices->addWidget(income_category_filter_);
+    choices->addWidget(new QLabel(QStringLiteral("ТС:"), group));
+    choices->addWidget(income_vehicle_filter_);
+    choices->addWidget(apply_button);
+    choices->addWidget(clear_button);
+    choices->addStretch();
+    rows->addLayout(choices);
+    return group;
+}
+
+void IncomesTab::fill_filters()
+{
+    // Filled once; a failed read leaves just "Все", which filters nothing.
+    QStringList categories{QStringLiteral("Все")};
+    RecordList vehicles;
+    run_guarded([&] {
+        const QStringList stored = db_.get_income_categories_with_all();
+        vehicles = db_.get_all_vehicles();
+        categories = stored;
+    });
+
+    income_category_filter_->addItems(categories);
+    income_vehicle_filter_->addItem(QStringLiteral("Все"), QVariant());
+    for (const Record &vehicle : vehicles) {
+        income_vehicle_filter_->addItem(plain_text(vehicle.value(QStringLiteral("license_plate"))),
+                                        vehicle.value(QStringLiteral("id")));
+    }
+    reset_filter_values();
+}
+
+void IncomesTab::reset_filter_values()
+{
+    const QDate today = Clock::today();
+    income_start_date_->setDate(today.addMonths(-1));
+    income_end_date_->setDate(today);
+    income_category_filter_->setCurrentIndex(0);
+    income_vehicle_filter_->setCurrentIndex(0);
+}
+
+void IncomesTab::clear_income_filters()
+{
+    reset_filter_values();
+    refresh();
 }
 
 void IncomesTab::refresh()
 {
+    const OptionalText start_date = income_start_date_->date().toString(date_format);
+    const OptionalText end_date = income_end_date_->date().toString(date_format);
+    const OptionalText category = income_category_filter_->currentText();
+    const QVariant vehicle_data = income_vehicle_filter_->currentData();
+    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+
+    RecordList incomes;
+    RecordList summary;
+    if (!run_guarded([&] {
+            incomes = db_.get_incomes(start_date, end_date, vehicle_id, category, row_limit);
+            summary = db_.get_incomes_summary(start_date, end_date);
+        })) {
+        return;
+    }
+
+    double shown_total = 0.0;
+    incomes_table_->setRowCount(incomes.size());
+    for (int row = 0; row < incomes.size(); ++row) {
+        const Record &income = incomes.at(row);
+        const QVariant amount = income.value(QStringLiteral("amount"));
+        shown_total += amount.toDouble();
+        const QStringList cells = {
+            QString::number(income.value(QStringLiteral("id")).toLongLong()),
+            plain_text(income.value(QStringLiteral("date"))),
+            plain_text(income.value(QStringLiteral("income_type"))),
+            plain_text(income.value(QStringLiteral("license_plate"))),
+            format_currency(amount),
+            plain_text(income.value(QStringLiteral("description"))),
+        };
+        for (int column = 0; column < cells.size(); ++column) {
+            incomes_table_->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        }
+    }
+    incomes_table_->resizeColumnsToContents();
+    incomes_table_->setColumnHidden(id_column, true);
+
+    income_summary_label_->setText(summary_text(shown_total, summary));
+}
+
+bool IncomesTab::run_dialog(const OptionalId &income_id)
+{
+    // The dialog reads the categories, the vehicles and the income while it is
+    // built; a failed read is reported like any other store error of the tab.
+    std::unique_ptr<IncomeDialog> dialog;
+    if (!run_guarded([&] { dialog = std::make_unique<IncomeDialog>(db_, window(), income_id); })) {
+        return false;
+    }
+    return dialog->exec() == QDialog::Accepted;
+}
+
+void IncomesTab::finish_change(const QString &status_text)
+{
+    refresh();
+    Q_EMIT figures_changed();
+    Q_EMIT status_message(status_text);
+}
+
+OptionalId IncomesTab::current_income_id() const
+{
+    const int row = incomes_table_->currentRow();
+    const QTableWidgetItem *item = row >= 0 ? incomes_table_->item(row, id_column) : nullptr;
+    if (!item) {
+        return std::nullopt;
+    }
+    return item->text().toLongLong();
 }
 
 void IncomesTab::add_income()
 {
+    if (run_dialog(std::nullopt)) {
+        finish_change(QStringLiteral("Доход добавлен"));
+    }
 }
 
 void IncomesTab::edit_income()
 {
+    const OptionalId income_id = current_income_id();
+    if (!income_id) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для редактирования"));
+        return;
+    }
+    if (run_dialog(income_id)) {
+        finish_change(QStringLiteral("Доход обновлен"));
+    }
 }
 
 void IncomesTab::delete_income()
 {
-}
-
-QComboBox *IncomesTab::vehicle_filter() const
-{
-    return nullptr;
+    const OptionalId income_id = current_income_id();
+    if (!income_id) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для удаления"));
+        return;
+    }
+    const QTableWidgetItem *amount_item = incomes_table_->item(incomes_table_->currentRow(), amount_column);
+    const QString amount = amount_item ? amount_item->text() : QString();
+    const auto answer =
+        UserPrompt::question(this, QStringLiteral("Подтверждение удаления"),
+                             QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount),
+                             QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    if (run_guarded([&] { db_.delete_income(*income_id); })) {
+        finish_change(QStringLiteral("Доход удален"));
+    }
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "store/database_manager.h"
 #include "views/tab_base.h"
 
 class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTableWidget;
 
-// The income ledger with its filters and totals.
+// The income ledger with its filters and totals. The filters take effect on
+// "Применить" (or any other refresh); after a change the tab refreshes itself
+// and emits figures_changed for the overview.
 class IncomesTab : public TabBase
 {
     Q_OBJECT
@@ -12,11 +18,34 @@ class IncomesTab : public TabBase
 public:
     IncomesTab(DatabaseManager &db, QWidget *parent);
 
+    // refresh_incomes: the table (latest 100 under the filters) and the summary.
+    // When a read fails, the warning is shown and both keep their contents.
     void refresh() override;
+    void clear_income_filters();
     void add_income();
     void edit_income();
     void delete_income();
 
     // The vehicle filter, re-filled by the main window after register changes.
-    QComboBox *vehicle_filter() const;
+    QComboBox *vehicle_filter() const { return income_vehicle_filter_; }
+    QTableWidget *incomes_table() const { return incomes_table_; }
+
+private:
+    void build_page();
+    QWidget *build_filters();
+    void fill_filters();
+    void reset_filter_values();
+    // Runs the income dialog; true when it saved.
+    bool run_dialog(const OptionalId &income_id);
+    // After a saved or deleted income.
+    void finish_change(const QString &status_text);
+    // The id in the hidden column 0 of the current row, or nothing.
+    OptionalId current_income_id() const;
+
+    QDateEdit *income_start_date_ = nullptr;
+    QDateEdit *income_end_date_ = nullptr;
+    QComboBox *income_category_filter_ = nullptr;
+    QComboBox *income_vehicle_filter_ = nullptr;
+    QLabel *income_summary_label_ = nullptr;
+    QTableWidget *incomes_table_ = nullptr;
 };

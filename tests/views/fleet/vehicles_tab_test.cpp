@@ -21,6 +21,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
+
+// Readable QString values in failure messages.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -49,8 +56,7 @@ void retype(QWidget *widget, const QString &text)
     type_text(widget, text);
 }
 
-template <typename Widget>
-Widget *child(QWidget &parent, const char *name)
+template <typename Widget> Widget *child(QWidget &parent, const char *name)
 {
     auto *widget = parent.findChild<Widget *>(QLatin1String(name));
     EXPECT_NE(widget, nullptr) << name;
@@ -156,10 +162,7 @@ protected:
         ASSERT_EQ(table->currentRow(), row);
     }
 
-    qlonglong vehicle_count() const
-    {
-        return const_cast<VehiclesTabTest *>(this)->scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong();
-    }
+    qlonglong vehicle_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong(); }
 
     // The overview card follows the register when the overview is built.
     void expect_active_vehicles_card(int count)
@@ -230,31 +233,33 @@ TEST_F(VehiclesTabTest, TypedVehicleIsStoredAndShown)
     insert_driver(QStringLiteral("Петров Пётр Петрович"));
     const qint64 driver_id = insert_driver(QStringLiteral("Иванов Иван Иванович"));
 
-    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить ТС"));
-        EXPECT_TRUE(dialog.isModal());
-        // The plate filter drops the space; the VIN stops at 17 characters.
-        type_text(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("а123 вв777"));
-        type_text(child<QLineEdit>(dialog, "vin"), QStringLiteral("xta210990y1234567z"));
-        type_text(child<QLineEdit>(dialog, "brand"), QStringLiteral("  KAMAZ "));
-        type_text(child<QLineEdit>(dialog, "model"), QStringLiteral("5490"));
-        retype(child<QSpinBox>(dialog, "year"), QStringLiteral("2015"));
-        child<QComboBox>(dialog, "category")->setCurrentText(QStringLiteral("C"));
-        child<QComboBox>(dialog, "engine_type")->setCurrentText(QStringLiteral("Дизель"));
-        child<QDoubleSpinBox>(dialog, "engine_volume")->setValue(11.8);
-        child<QSpinBox>(dialog, "engine_power")->setValue(400);
-        child<QSpinBox>(dialog, "max_weight")->setValue(40000);
-        child<QSpinBox>(dialog, "empty_weight")->setValue(9000);
-        type_text(child<QLineEdit>(dialog, "color"), QStringLiteral("Белый "));
-        type_text(child<QLineEdit>(dialog, "country"), QStringLiteral("Россия"));
-        child<QDateEdit>(dialog, "osago_date")->setDate(QDate(2024, 12, 1));
-        auto *driver = child<QComboBox>(dialog, "driver_id");
-        EXPECT_EQ(driver->itemText(0), QStringLiteral("Не назначен"));
-        driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов Иван Иванович")));
-        retype(child<QSpinBox>(dialog, "current_mileage"), QStringLiteral("123456"));
-        type_text(child<QTextEdit>(dialog, "notes"), QStringLiteral("  новая машина  "));
-        click(dialog, "ok_button");
-    });
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "add_vehicle_button"); },
+                     [&](VehicleDialog &dialog) {
+                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить ТС"));
+                         EXPECT_TRUE(dialog.isModal());
+                         // The plate filter drops the space; the VIN stops at 17 characters.
+                         type_text(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("а123 вв777"));
+                         type_text(child<QLineEdit>(dialog, "vin"), QStringLiteral("xta210990y1234567z"));
+                         type_text(child<QLineEdit>(dialog, "brand"), QStringLiteral("  KAMAZ "));
+                         type_text(child<QLineEdit>(dialog, "model"), QStringLiteral("5490"));
+                         retype(child<QSpinBox>(dialog, "year"), QStringLiteral("2015"));
+                         child<QComboBox>(dialog, "category")->setCurrentText(QStringLiteral("C"));
+                         child<QComboBox>(dialog, "engine_type")->setCurrentText(QStringLiteral("Дизель"));
+                         child<QDoubleSpinBox>(dialog, "engine_volume")->setValue(11.8);
+                         child<QSpinBox>(dialog, "engine_power")->setValue(400);
+                         child<QSpinBox>(dialog, "max_weight")->setValue(40000);
+                         child<QSpinBox>(dialog, "empty_weight")->setValue(9000);
+                         type_text(child<QLineEdit>(dialog, "color"), QStringLiteral("Белый "));
+                         type_text(child<QLineEdit>(dialog, "country"), QStringLiteral("Россия"));
+                         child<QDateEdit>(dialog, "osago_date")->setDate(QDate(2024, 12, 1));
+                         auto *driver = child<QComboBox>(dialog, "driver_id");
+                         EXPECT_EQ(driver->itemText(0), QStringLiteral("Не назначен"));
+                         driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов Иван Иванович")));
+                         retype(child<QSpinBox>(dialog, "current_mileage"), QStringLiteral("123456"));
+                         type_text(child<QTextEdit>(dialog, "notes"), QStringLiteral("  новая машина  "));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
 
@@ -303,10 +308,12 @@ TEST_F(VehiclesTabTest, TypedVehicleIsStoredAndShown)
 
 TEST_F(VehiclesTabTest, UntouchedFieldsStoreTheirDefaults)
 {
-    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
-        fill_required(dialog, QStringLiteral("Е001КХ99"), QStringLiteral("ГАЗ"), QStringLiteral("3302"));
-        click(dialog, "ok_button");
-    });
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
+                                       [&](VehicleDialog &dialog) {
+                                           fill_required(dialog, QStringLiteral("Е001КХ99"), QStringLiteral("ГАЗ"),
+                                                         QStringLiteral("3302"));
+                                           click(dialog, "ok_button");
+                                       });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
 
@@ -359,11 +366,12 @@ TEST_F(VehiclesTabTest, RefusedInputShowsTheFirstFailingRuleAndKeepsTheDialog)
         SCOPED_TRACE(test.message.toStdString() + " / " + test.plate.toStdString());
         prompt->clear();
         QString plate_after;
-        const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
-            fill_required(dialog, test.plate, test.brand, test.model);
-            click(dialog, "ok_button");
-            plate_after = child<QLineEdit>(dialog, "license_plate")->text();
-        });
+        const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
+                                           [&](VehicleDialog &dialog) {
+                                               fill_required(dialog, test.plate, test.brand, test.model);
+                                               click(dialog, "ok_button");
+                                               plate_after = child<QLineEdit>(dialog, "license_plate")->text();
+                                           });
         ASSERT_TRUE(run.opened);
         EXPECT_TRUE(run.still_open);
         ASSERT_EQ(prompt->shown().size(), 1);
@@ -382,17 +390,20 @@ TEST_F(VehiclesTabTest, RemovedVehiclesPlateIsRefusedByTheStoreAndTheDialogStays
     ASSERT_EQ(table->rowCount(), 0);
 
     QString brand_after;
-    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); }, [&](VehicleDialog &dialog) {
-        fill_required(dialog, QStringLiteral("в555оо77"), QStringLiteral("Volvo"), QStringLiteral("FH"));
-        click(dialog, "ok_button");
-        brand_after = child<QLineEdit>(dialog, "brand")->text();
-    });
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
+                                       [&](VehicleDialog &dialog) {
+                                           fill_required(dialog, QStringLiteral("в555оо77"), QStringLiteral("Volvo"),
+                                                         QStringLiteral("FH"));
+                                           click(dialog, "ok_button");
+                                           brand_after = child<QLineEdit>(dialog, "brand")->text();
+                                       });
     ASSERT_TRUE(run.opened);
     EXPECT_TRUE(run.still_open);
     EXPECT_EQ(brand_after, QStringLiteral("Volvo"));
     EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(prompt->last().text.startsWith(QStringLiteral("Не удалось сохранить ТС: "))) << prompt->last().text.toStdString();
+    EXPECT_TRUE(prompt->last().text.startsWith(QStringLiteral("Не удалось сохранить ТС: ")))
+        << prompt->last().text.toStdString();
     EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("UNIQUE"))) << prompt->last().text.toStdString();
     EXPECT_EQ(vehicle_count(), 1);
     EXPECT_EQ(find_shown(QStringLiteral("information")).kind, QString());
@@ -410,23 +421,25 @@ TEST_F(VehiclesTabTest, EditingLoadsTheVehicleAndSavesWithItsOwnPlate)
     window->tab_widget()->setCurrentWidget(tab);
     select_row(row_of(QStringLiteral("М001ММ77")));
 
-    const DialogRun run = drive_dialog([&] { click(*tab, "edit_vehicle_button"); }, [&](VehicleDialog &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать ТС"));
-        EXPECT_EQ(child<QLineEdit>(dialog, "license_plate")->text(), QStringLiteral("М001ММ77"));
-        EXPECT_EQ(child<QSpinBox>(dialog, "year")->value(), 2018);
-        EXPECT_EQ(child<QComboBox>(dialog, "category")->currentText(), QStringLiteral("C"));
-        EXPECT_EQ(child<QComboBox>(dialog, "engine_type")->currentText(), QStringLiteral("Дизель"));
-        EXPECT_EQ(child<QDateEdit>(dialog, "osago_date")->date(), QDate(2024, 9, 1));
-        // Not stored: the default stays.
-        EXPECT_EQ(child<QDateEdit>(dialog, "inspection_date")->date(), QDate(2025, 3, 15));
-        EXPECT_EQ(child<QSpinBox>(dialog, "current_mileage")->value(), 98765);
-        auto *driver = child<QComboBox>(dialog, "driver_id");
-        EXPECT_EQ(driver->currentText(), QStringLiteral("Сидоров Сидор"));
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "edit_vehicle_button"); },
+                     [&](VehicleDialog &dialog) {
+                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать ТС"));
+                         EXPECT_EQ(child<QLineEdit>(dialog, "license_plate")->text(), QStringLiteral("М001ММ77"));
+                         EXPECT_EQ(child<QSpinBox>(dialog, "year")->value(), 2018);
+                         EXPECT_EQ(child<QComboBox>(dialog, "category")->currentText(), QStringLiteral("C"));
+                         EXPECT_EQ(child<QComboBox>(dialog, "engine_type")->currentText(), QStringLiteral("Дизель"));
+                         EXPECT_EQ(child<QDateEdit>(dialog, "osago_date")->date(), QDate(2024, 9, 1));
+                         // Not stored: the default stays.
+                         EXPECT_EQ(child<QDateEdit>(dialog, "inspection_date")->date(), QDate(2025, 3, 15));
+                         EXPECT_EQ(child<QSpinBox>(dialog, "current_mileage")->value(), 98765);
+                         auto *driver = child<QComboBox>(dialog, "driver_id");
+                         EXPECT_EQ(driver->currentText(), QStringLiteral("Сидоров Сидор"));
 
-        retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
-        driver->setCurrentIndex(0); // "Не назначен"
-        click(dialog, "ok_button");
-    });
+                         retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
+                         driver->setCurrentIndex(0); // "Не назначен"
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(prompt->last().title, QStringLiteral("Успех"));
@@ -529,20 +542,23 @@ TEST_F(VehiclesTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
         const char *name;
         const char *broken_table;
         std::function<void()> act;
-        bool expect_dialog_attempt;
     };
     const QVector<Case> cases = {
-        {"refresh", "vehicles", [&] { click(*tab, "refresh_vehicles_button"); }, false},
-        {"delete",
-         "vehicles",
+        {"refresh", "vehicles",
+         [&] {
+             click(*tab, "refresh_vehicles_button");
+         }},
+        {"delete", "vehicles",
          [&] {
              select_row(row_of(QStringLiteral("Р300РР77")));
              prompt->answer_question(QMessageBox::Yes);
              click(*tab, "delete_vehicle_button");
-         },
-         false},
+         }},
         // The dialog cannot read the drivers: it does not open.
-        {"add", "drivers", [&] { click(*tab, "add_vehicle_button"); }, true},
+        {"add", "drivers",
+         [&] {
+             click(*tab, "add_vehicle_button");
+         }},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -565,7 +581,6 @@ TEST_F(VehiclesTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
 
         exec_sql(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table_name));
         EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles")).toLongLong(), 1);
-        (void)test.expect_dialog_attempt;
     }
 }
 

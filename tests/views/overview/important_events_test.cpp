@@ -164,7 +164,7 @@ protected:
     {
         QList<ScriptedPrompt::Shown> found;
         for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
-            if (shown.title == QLatin1String("Важные события")) {
+            if (shown.title == QStringLiteral("Важные события")) {
                 found.append(shown);
             }
         }

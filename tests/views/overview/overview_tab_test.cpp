@@ -108,7 +108,7 @@ protected:
     {
         int count = 0;
         for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
-            count += shown.kind == QLatin1String("warning") && shown.title == QLatin1String("Ошибка") ? 1 : 0;
+            count += shown.kind == QLatin1String("warning") && shown.title == QStringLiteral("Ошибка") ? 1 : 0;
         }
         return count;
     }
@@ -222,7 +222,7 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesAndNames)
     };
     QGridLayout *grid = nullptr;
     for (QGroupBox *group : tab->findChildren<QGroupBox *>()) {
-        if (group->title() == QLatin1String("Статистика за период")) {
+        if (group->title() == QStringLiteral("Статистика за период")) {
             grid = qobject_cast<QGridLayout *>(group->layout());
         }
     }

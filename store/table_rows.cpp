@@ -1,0 +1,48 @@
+#include "store/table_rows.h"
+
+#include "domain/clock.h"
+#include "store/database_manager.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace table_rows {
+
+void add_stamped(const DatabaseManager &store, const QString &table, Record values)
+{
+    const QString stamp = Clock::now_stamp();
+    values.insert(QStringLiteral("created_at"), stamp);
+    values.insert(QStringLiteral("updated_at"), stamp);
+
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::insert_row(db, table, values);
+    transaction.commit();
+}
+
+void update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values)
+{
+    values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
+
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::update_row(db, table, id, values);
+    transaction.commit();
+}
+
+void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    SQLite::Transaction transaction(db);
+    sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
+    transaction.commit();
+}
+
+OptionalRecord by_id(const DatabaseManager &store, const QString &table, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::query_one(db, QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(table), {id});
+}
+
+} // namespace table_rows
