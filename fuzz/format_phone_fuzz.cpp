@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 digits.append(c);
             }
         }
-        const bool with_country = digits.size() == 11 && (digits.startsWith(QLatin1Char('7')) ||
-                                                          digits.startsWith(QLatin1Char('8')));
+        const bool with_country =
+            digits.size() == 11 && (digits.startsWith(QLatin1Char('7')) || digits.startsWith(QLatin1Char('8')));
         if (!with_country && digits.size() != 10) {
             FUZZ_CHECK(shown == phone);
             return;

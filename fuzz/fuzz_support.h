@@ -38,8 +38,7 @@ inline QString utf16_text(const uint8_t *data, size_t size)
 }
 
 // Calls check with every reading of the bytes as text.
-template <typename Check>
-void for_each_text(const uint8_t *data, size_t size, Check check)
+template <typename Check> void for_each_text(const uint8_t *data, size_t size, Check check)
 {
     check(utf8_text(data, size));
     check(utf16_text(data, size));
@@ -60,8 +59,7 @@ inline int ascii_digit_count(const QString &text)
 }
 
 // A few prefixes of the text; an accepting rule must accept every one of them.
-template <typename Check>
-void for_some_prefixes(const QString &text, Check check)
+template <typename Check> void for_some_prefixes(const QString &text, Check check)
 {
     check(QString());
     if (text.isEmpty()) {
@@ -72,8 +70,7 @@ void for_some_prefixes(const QString &text, Check check)
     check(text.left(1));
 }
 
-template <typename T>
-T read_value(const uint8_t *data, size_t size)
+template <typename T> T read_value(const uint8_t *data, size_t size)
 {
     T value{};
     std::memcpy(&value, data, size < sizeof(T) ? size : sizeof(T));

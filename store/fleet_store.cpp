@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
+#include "store/table_rows.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -135,9 +136,7 @@ RecordList DatabaseManager::get_all_vehicles() const
 
 OptionalRecord DatabaseManager::get_vehicle_by_id(qint64 vehicle_id) const
 {
-    SQLite::Database db = get_connection();
-    return sql::query_one(db, QStringLiteral("SELECT * FROM vehicles WHERE id = ?"),
-                          {static_cast<qlonglong>(vehicle_id)});
+    return table_rows::by_id(*this, QStringLiteral("vehicles"), vehicle_id);
 }
 
 void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
@@ -253,9 +252,7 @@ RecordList DatabaseManager::get_all_drivers() const
 
 OptionalRecord DatabaseManager::get_driver_by_id(qint64 driver_id) const
 {
-    SQLite::Database db = get_connection();
-    return sql::query_one(db, QStringLiteral("SELECT * FROM drivers WHERE id = ?"),
-                          {static_cast<qlonglong>(driver_id)});
+    return table_rows::by_id(*this, QStringLiteral("drivers"), driver_id);
 }
 
 void DatabaseManager::update_driver(qint64 driver_id, const Record &values)
@@ -327,9 +324,7 @@ RecordList DatabaseManager::get_assignments() const
 
 OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const
 {
-    SQLite::Database db = get_connection();
-    return sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
-                          {static_cast<qlonglong>(assignment_id)});
+    return table_rows::by_id(*this, QStringLiteral("driver_vehicle_assignment"), assignment_id);
 }
 
 void DatabaseManager::update_assignment(qint64 assignment_id, const Record &values)
