@@ -73,12 +73,13 @@ QImage SplashScreen::picture()
     painter.setFont(arial(18, true));
     painter.drawText(QRect(0, 120, picture_width, 40), Qt::AlignCenter, QStringLiteral("Версия 9.1.0"));
 
-    // The line box is a little lower than the font's full height: keep
-    // descenders from being clipped at its bottom edge.
+    // The line box is lower than the font's full height, which reserves room
+    // above the capitals: sitting the text on the box's bottom keeps the ink
+    // of every line, descenders included, inside its own box.
     painter.setFont(arial(12));
     const QStringList lines = features();
     for (int i = 0; i < lines.size(); ++i) {
-        painter.drawText(feature_line_rect(i), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines.at(i));
+        painter.drawText(feature_line_rect(i), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, lines.at(i));
     }
 
     painter.setFont(arial(10));

@@ -376,6 +376,17 @@ bool is_background(const QImage &picture, int x, int y)
     return picture.pixelColor(x, y) == QColor(QStringLiteral("#1565C0"));
 }
 
+int drawn_pixels(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += is_background(picture, x, y) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
 // Pixels clearly lighter than the background: text or the bar outline.
 int light_pixels(const QImage &picture, const QRect &area)
 {
@@ -419,7 +430,11 @@ TEST(SplashScreenTest, FeatureListFitsAboveTheLoadingTextAndBar)
     }
     EXPECT_EQ(light_pixels(picture, QRect(650, 200, 150, 200)), 0);
     EXPECT_EQ(light_pixels(picture, QRect(0, 200, 148, 200)), 0);
-    // Beside the bar and the centred loading text nothing is drawn in y 400-455.
+    // The list's ink, descenders included, ends above y 400 and starts below
+    // the version line; beside the bar and the centred loading text nothing
+    // is drawn in y 400-455.
+    EXPECT_EQ(drawn_pixels(picture, QRect(0, 400, 800, 5)), 0);
+    EXPECT_EQ(drawn_pixels(picture, QRect(0, 170, 800, 50)), 0);
     EXPECT_EQ(light_pixels(picture, QRect(0, 400, 199, 56)), 0);
     EXPECT_EQ(light_pixels(picture, QRect(602, 400, 198, 56)), 0);
 

@@ -29,7 +29,7 @@ const QString date_format = QStringLiteral("yyyy-MM-dd");
 constexpr int upcoming_days = 7;
 constexpr int recent_limit = 15;
 
-struct CardSpec
+struct CardDefinition
 {
     const char *key;
     QString title;
@@ -38,9 +38,9 @@ struct CardSpec
 };
 
 // Row by row, three per row.
-const QVector<CardSpec> &card_specs()
+const QVector<CardDefinition> &card_definitions()
 {
-    static const QVector<CardSpec> specs = {
+    static const QVector<CardDefinition> definitions = {
         {"total_income", QStringLiteral("💰 Доходы"), QStringLiteral("#E8F5E9"), QStringLiteral("#4CAF50")},
         {"total_expense", QStringLiteral("💸 Расходы (без налогов)"), QStringLiteral("#FFF3E0"),
          QStringLiteral("#FF9800")},
@@ -54,7 +54,7 @@ const QVector<CardSpec> &card_specs()
         {"active_vehicles", QStringLiteral("🚚 Активных ТС"), QStringLiteral("#F9FBE7"), QStringLiteral("#CDDC39")},
         {"events_today", QStringLiteral("⏰ Событий сегодня"), QStringLiteral("#FCE4EC"), QStringLiteral("#E91E63")},
     };
-    return specs;
+    return definitions;
 }
 
 struct RowColours
@@ -194,9 +194,9 @@ QWidget *OverviewTab::build_stats_group()
     auto *grid = new QGridLayout(group);
     constexpr int per_row = 3;
     int position = 0;
-    for (const CardSpec &spec : card_specs()) {
-        const QString key = QLatin1String(spec.key);
-        auto *card = new StatCard(spec.title, spec.background, spec.border, group);
+    for (const CardDefinition &definition : card_definitions()) {
+        const QString key = QLatin1String(definition.key);
+        auto *card = new StatCard(definition.title, definition.background, definition.border, group);
         card->setObjectName(key + QStringLiteral("_card"));
         card->value_label()->setObjectName(key);
         stat_cards_.insert(key, card->value_label());

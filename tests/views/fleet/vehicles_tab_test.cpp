@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/widget_driver.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
@@ -23,76 +24,13 @@
 #include <functional>
 #include <ostream>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-// What happened inside a modal dialog that an action opened.
-struct DialogRun
-{
-    bool opened = false;
-    bool still_open = false; // after `act` was done with it
-};
+using namespace widget_driver;
 
-// Types text as key presses, one character at a time; unlike QTest::keyClicks
-// this also carries Cyrillic letters (the text of each event is the character).
-void type_text(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
-                            Qt::NoModifier);
-    }
-}
-
-// Replaces the whole content of a line edit or spin box, as a user would.
-void retype(QWidget *widget, const QString &text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    type_text(widget, text);
-}
-
-template <typename Widget> Widget *child(QWidget &parent, const char *name)
-{
-    auto *widget = parent.findChild<Widget *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-void click(QWidget &parent, const char *button_name)
-{
-    auto *button = child<QPushButton>(parent, button_name);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Runs `open`, which is expected to exec the vehicle dialog, and lets `act`
-// work on that dialog from inside its own event loop. A dialog that `act`
-// leaves open is cancelled afterwards, so `open` always returns.
 DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(VehicleDialog &)> &act)
 {
-    DialogRun run;
-    bool fired = false;
-    QTimer::singleShot(0, [&] {
-        fired = true;
-        auto *dialog = qobject_cast<VehicleDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
-        run.opened = true;
-        act(*dialog);
-        run.still_open = dialog->isVisible();
-        if (run.still_open) {
-            dialog->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
-    return run;
+    return widget_driver::drive_dialog<VehicleDialog>(open, act);
 }
 
 void fill_required(VehicleDialog &dialog, const QString &plate, const QString &brand, const QString &model)

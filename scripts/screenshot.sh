@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Takes a screenshot of Трелвикс: starts the built program on a virtual X
+# screen (1600 x 900), waits until its main window is painted, saves the
+# screen as a PNG and ends the program.
+#
+#   scripts/screenshot.sh [output.png]          default: docs/screenshot.png
+#
+# Environment:
+#   TRELVIX_BIN              the program (default: build/trelvix)
+#   TRELVIX_SCREENSHOT_HOME  a home folder to run in, its data folder in
+#                            Documents/Трелвикс; default: a fresh temporary one
+#   TRELVIX_SCREENSHOT_DB    a database file copied in as the data folder's
+#                            trelvix_data.db before the start (never over an
+#                            existing one)
+#
+# Needs xvfb and xauth (xvfb-run), x11-utils (xwininfo), x11-apps (xwd) and
+# netpbm (xwdtopnm, pnmtopng).
+set -euo pipefail
+
+stop_program() {
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+
+# Runs inside the virtual X server (the script calls itself there with
+# --capture): $1 program, $2 home, $3 output.
+capture() {
+  local bin=$1 home=$2 out=$3
+  # Globals: the exit trap runs after this function has returned.
+  work=$(mktemp -d)
+  HOME="$home" LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$bin" >"$work/program.log" 2>&1 &
+  pid=$!
+  trap stop_program EXIT
+
+  # The main window is the top-level window that carries the version in its title.
+  local window= tries=0
+  while [ -z "$window" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "screenshot: the program ended before its window appeared:" >&2
+      cat "$work/program.log" >&2
+      return 1
+    fi
+    tries=$((tries + 1))
+    if [ "$tries" -gt 300 ]; then
+      echo "screenshot: no main window after 60 s" >&2
+      return 1
+    fi
+    sleep 0.2
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/v9\.1\.0 \(/ { print $1; exit }')
+    if [ -n "$window" ] && ! xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      window=
+    fi
+  done
+
+  # Painted: the splash is gone and two captures half a second apart agree.
+  local previous= current= shot="$work/screen.xwd"
+  tries=0
+  while :; do
+    sleep 0.5
+    xwd -root -silent >"$shot"
+    current=$(md5sum <"$shot")
+    if [ "$current" = "$previous" ]; then
+      break
+    fi
+    previous=$current
+    tries=$((tries + 1))
+    if [ "$tries" -gt 60 ]; then
+      echo "screenshot: the screen did not settle; saving the last capture" >&2
+      break
+    fi
+  done
+
+  xwdtopnm "$shot" 2>/dev/null | pnmtopng >"$out.tmp"
+  mv "$out.tmp" "$out"
+}
+if [ "${1:-}" = "--capture" ]; then
+  shift
+  capture "$@"
+  exit
+fi
+
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+cd "$(dirname "$0")/.."
+
+out=${1:-docs/screenshot.png}
+bin=${TRELVIX_BIN:-build/trelvix}
+
+if [ ! -x "$bin" ]; then
+  echo "screenshot: $bin not found; build it first (cmake --build build --target trelvix)" >&2
+  exit 1
+fi
+for tool in xvfb-run xwininfo xwd xwdtopnm pnmtopng; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "screenshot: $tool is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
+done
+
+temp_home=
+cleanup() {
+  if [ -n "$temp_home" ]; then
+    rm -rf "$temp_home"
+  fi
+}
+trap cleanup EXIT
+
+if [ -n "${TRELVIX_SCREENSHOT_HOME:-}" ]; then
+  home=$TRELVIX_SCREENSHOT_HOME
+  mkdir -p "$home"
+else
+  temp_home=$(mktemp -d)
+  home=$temp_home
+fi
+home=$(cd "$home" && pwd)
+
+if [ -n "${TRELVIX_SCREENSHOT_DB:-}" ]; then
+  data="$home/Documents/Трелвикс"
+  if [ -e "$data/trelvix_data.db" ]; then
+    echo "screenshot: $data/trelvix_data.db exists; not replacing it" >&2
+    exit 1
+  fi
+  mkdir -p "$data"
+  cp -p "$TRELVIX_SCREENSHOT_DB" "$data/trelvix_data.db"
+fi
+
+mkdir -p "$(dirname "$out")"
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+
+
+xvfb-run -a -s "-screen 0 1600x900x24" "$script" --capture "$bin" "$home" "$out"
+echo "screenshot: saved $out"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <ostream>
+
+// Readable QString values in failure messages.
+void PrintTo(const QString &text, std::ostream *out);
+
+// Driving real widgets the way a user does.
+namespace widget_driver {
+
+// Types text as key presses, one character at a time; unlike QTest::keyClicks
+// this also carries Cyrillic letters (the text of each event is the character).
+void type_text(QWidget *widget, const QString &text);
+
+// Replaces the whole content of a line edit or spin box, as a user would.
+void retype(QWidget *widget, const QString &text);
+
+template <typename Widget> Widget *child(QWidget &parent, const char *name)
+{
+    auto *widget = parent.findChild<Widget *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// Clicks the push button with that object name inside `parent`.
+void click(QWidget &parent, const char *button_name);
+
+// What happened inside a modal dialog that an action opened.
+struct DialogRun
+{
+    bool opened = false;
+    bool still_open = false; // after `act` was done with it
+};
+
+// Runs `open`, which is expected to exec a modal `Dialog`, and lets `act`
+// work on that dialog from inside its own event loop. A dialog that `act`
+// leaves open is cancelled afterwards, so `open` always returns.
+template <typename Dialog>
+DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(Dialog &)> &act)
+{
+    DialogRun run;
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        run.opened = true;
+        act(*dialog);
+        run.still_open = dialog->isVisible();
+        if (run.still_open) {
+            dialog->reject();
+        }
+    });
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    return run;
+}
+
+} // namespace widget_driver
