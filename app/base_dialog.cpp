@@ -4,8 +4,7 @@
 
 #include <QEvent>
 
-BaseDialog::BaseDialog(QWidget *parent)
-    : QDialog(parent)
+BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }

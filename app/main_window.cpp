@@ -8,9 +8,9 @@
 #include "views/overview/overview_tab.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
@@ -52,8 +52,7 @@ void log_failure(const char *where, const std::exception &error)
 
 } // namespace
 
-MainWindow::MainWindow()
-    : db_(std::make_unique<DatabaseManager>())
+MainWindow::MainWindow() : db_(std::make_unique<DatabaseManager>())
 {
     setObjectName(QStringLiteral("main_window"));
     setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
@@ -85,7 +84,8 @@ void MainWindow::setup_ui()
     add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
     add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
     add_empty_tab(QStringLiteral("maintenance_tab"), QStringLiteral("🔧 Техобслуживание"));
-    add_empty_tab(QStringLiteral("oil_changes_tab"), QStringLiteral("🛢️ Замена моторного масла"));
+    add_empty_tab(QStringLiteral("oil_changes_tab"),
+                  QStringLiteral("🛢️ Замена моторного масла"));
     add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
     add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
     add_empty_tab(QStringLiteral("help_tab"), QStringLiteral("📚 Справка"));
@@ -150,9 +150,11 @@ void MainWindow::setup_shortcuts()
         void (MainWindow::*slot)();
     };
     const Shortcut shortcuts[] = {
-        {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::add_vehicle},
+        {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N),
+         &MainWindow::add_vehicle},
         {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
-        {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::add_income},
+        {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
+         &MainWindow::add_income},
         {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
         {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
@@ -248,8 +250,8 @@ void MainWindow::update_overview_stats()
 void MainWindow::show_important_events()
 {
     try {
-        const QString once = db_->get_setting(QStringLiteral("show_important_events_once"), QStringLiteral("0"))
-                                 .value_or(QString());
+        const QString once =
+            db_->get_setting(QStringLiteral("show_important_events_once"), QStringLiteral("0")).value_or(QString());
         if (once == QLatin1String("1") && important_events_shown_) {
             return;
         }

@@ -22,8 +22,7 @@ int dots_per_meter(int dpi)
 
 } // namespace
 
-SplashScreen::SplashScreen()
-    : QSplashScreen(QPixmap::fromImage(picture()))
+SplashScreen::SplashScreen() : QSplashScreen(QPixmap::fromImage(picture()))
 {
     setObjectName(QStringLiteral("splash_screen"));
     show();

@@ -26,10 +26,13 @@ public:
         }
     }
 
-    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                         const QString &text, QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override
     {
+        if (icon == QMessageBox::Warning) {
+            return QMessageBox::warning(parent, title, text, buttons, default_button);
+        }
         return QMessageBox::question(parent, title, text, buttons, default_button);
     }
 
@@ -95,7 +98,19 @@ QMessageBox::StandardButton UserPrompt::question(QWidget *parent, const QString 
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton default_button)
 {
-    return current_handler()->question(parent, title, text, buttons, default_button);
+    return current_handler()->question(QMessageBox::Question, parent, title, text, buttons, default_button);
+}
+
+QMessageBox::StandardButton UserPrompt::warning_question(QWidget *parent, const QString &title, const QString &text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button)
+{
+    return current_handler()->question(QMessageBox::Warning, parent, title, text, buttons, default_button);
+}
+
+bool UserPrompt::confirm_deletion(QWidget *parent, const QString &text)
+{
+    return warning_question(parent, QStringLiteral("Подтверждение удаления"), text) == QMessageBox::Yes;
 }
 
 std::optional<QString> UserPrompt::get_text(QWidget *parent, const QString &title, const QString &label,

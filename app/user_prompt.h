@@ -17,8 +17,9 @@ public:
     virtual ~PromptHandler() = default;
 
     virtual void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) = 0;
-    virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                                 QMessageBox::StandardButtons buttons,
+    // A box with a choice of buttons; `icon` is Question or Warning.
+    virtual QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                                 const QString &text, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton default_button) = 0;
     // Input dialogs return nothing when cancelled.
     virtual std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
@@ -37,8 +38,16 @@ public:
     static void critical(QWidget *parent, const QString &title, const QString &text);
     static void about(QWidget *parent, const QString &title, const QString &text);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes |
+                                                                                       QMessageBox::No,
                                                 QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    warning_question(QWidget *parent, const QString &title, const QString &text,
+                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                     QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+    // The warning titled "Подтверждение удаления" with Yes and No asked before
+    // every deletion; true when the user answered Yes.
+    static bool confirm_deletion(QWidget *parent, const QString &text);
     static std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
                                            const QString &text = QString());
     static std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,

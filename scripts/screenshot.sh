@@ -13,16 +13,27 @@
 #                            trelvix_data.db before the start (never over an
 #                            existing one)
 #
-# Needs xvfb and xauth (xvfb-run), x11-utils (xwininfo), x11-apps (xwd) and
-# netpbm (xwdtopnm, pnmtopng).
+# With urgent items in the database the start-up alert is part of the picture.
+#
+# Needs xvfb and xauth (xvfb-run), matchbox-window-manager (so that the
+# window is maximised), x11-utils (xprop, xwininfo), x11-apps (xwd) and netpbm
+# (xwdtopnm, pnmtopng).
 set -euo pipefail
 
+pid=
+wm_pid=
+work=
 stop_program() {
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+  local p
+  for p in $pid $wm_pid; do
+    if kill -0 "$p" 2>/dev/null; then
+      kill "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true
+    fi
+  done
+  if [ -n "$work" ]; then
+    rm -rf "$work"
   fi
-  rm -rf "$work"
 }
 
 # Runs inside the virtual X server (the script calls itself there with
@@ -31,12 +42,29 @@ capture() {
   local bin=$1 home=$2 out=$3
   # Globals: the exit trap runs after this function has returned.
   work=$(mktemp -d)
-  HOME="$home" LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$bin" >"$work/program.log" 2>&1 &
-  pid=$!
   trap stop_program EXIT
 
+  # A window manager, so that the window comes up maximised as on a desktop.
+  matchbox-window-manager -use_titlebar no -use_cursor no >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  local tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      echo "screenshot: the window manager did not start" >&2
+      cat "$work/wm.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+
+  # A Russian desktop: dates and numbers in the Russian formats.
+  env -u LC_ALL HOME="$home" LANG=ru_RU.UTF-8 QT_QPA_PLATFORM=xcb "$bin" >"$work/program.log" 2>&1 &
+  pid=$!
+
   # The main window is the top-level window that carries the version in its title.
-  local window= tries=0
+  local window=''
+  tries=0
   while [ -z "$window" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "screenshot: the program ended before its window appeared:" >&2
@@ -49,14 +77,14 @@ capture() {
       return 1
     fi
     sleep 0.2
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/v9\.1\.0 \(/ { print $1; exit }')
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/v9\.1\.0 \(/ { print $1; exit }' || true)
     if [ -n "$window" ] && ! xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       window=
     fi
   done
 
   # Painted: the splash is gone and two captures half a second apart agree.
-  local previous= current= shot="$work/screen.xwd"
+  local previous='' current='' shot="$work/screen.xwd"
   tries=0
   while :; do
     sleep 0.5
@@ -92,7 +120,7 @@ if [ ! -x "$bin" ]; then
   echo "screenshot: $bin not found; build it first (cmake --build build --target trelvix)" >&2
   exit 1
 fi
-for tool in xvfb-run xwininfo xwd xwdtopnm pnmtopng; do
+for tool in xvfb-run matchbox-window-manager xprop xwininfo xwd xwdtopnm pnmtopng; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 1

@@ -6,11 +6,13 @@
 #include <SQLiteCpp/Transaction.h>
 
 // ---- calendar notes: both stamps are the database's own (UTC)
+// Immediate transactions: the first statement reads, and a deferred one
+// would fail at once, not after the busy wait, under another writer.
 
 void DatabaseManager::add_calendar_note(const QString &date, const QString &note)
 {
     SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::insert_row(db, QStringLiteral("calendar_notes"),
                     Record{{QStringLiteral("date"), date}, {QStringLiteral("note"), note}});
     transaction.commit();
@@ -27,7 +29,7 @@ RecordList DatabaseManager::get_calendar_notes(const QString &date) const
 void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 {
     SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const QVariant now_utc = sql::query_value(db, QStringLiteral("SELECT CURRENT_TIMESTAMP"));
     sql::update_row(db, QStringLiteral("calendar_notes"), note_id,
                     Record{{QStringLiteral("note"), note}, {QStringLiteral("updated_at"), now_utc}});
@@ -37,7 +39,7 @@ void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 void DatabaseManager::delete_calendar_note(qint64 note_id)
 {
     SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::execute(db, QStringLiteral("DELETE FROM calendar_notes WHERE id = ?"), {note_id});
     transaction.commit();
 }

@@ -7,6 +7,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 
+// Every write takes the write lock at BEGIN (IMMEDIATE): in a deferred
+// transaction the column check reads first, and SQLite refuses to upgrade a
+// read to a write under another process's lock at once, without the 5-second
+// busy wait.
 namespace table_rows {
 
 void add_stamped(const DatabaseManager &store, const QString &table, Record values)
@@ -16,7 +20,7 @@ void add_stamped(const DatabaseManager &store, const QString &table, Record valu
     values.insert(QStringLiteral("updated_at"), stamp);
 
     SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::insert_row(db, table, values);
     transaction.commit();
 }
@@ -26,7 +30,7 @@ void update_stamped(const DatabaseManager &store, const QString &table, qint64 i
     values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
 
     SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::update_row(db, table, id, values);
     transaction.commit();
 }
@@ -34,7 +38,7 @@ void update_stamped(const DatabaseManager &store, const QString &table, qint64 i
 void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id)
 {
     SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
     transaction.commit();
 }

@@ -6,11 +6,7 @@
 
 #include <exception>
 
-TabBase::TabBase(DatabaseManager &db, QWidget *parent)
-    : QWidget(parent)
-    , db_(db)
-{
-}
+TabBase::TabBase(DatabaseManager &db, QWidget *parent) : QWidget(parent), db_(db) {}
 
 bool TabBase::run_guarded(const std::function<void()> &work)
 {

@@ -69,12 +69,18 @@ TEST_F(MainWindowTest, OpensMaximisedWithTheTwelveTabsAndAReadyStatus)
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
 
     const QStringList titles = {
-        QStringLiteral("📊 Обзор"),      QStringLiteral("🚚 ТС"),
-        QStringLiteral("👨 Водители"),   QStringLiteral("📋 Назначения"),
-        QStringLiteral("💰 Доходы"),     QStringLiteral("💸 Расходы"),
-        QStringLiteral("💼 Налоги"),     QStringLiteral("🔧 Техобслуживание"),
-        QStringLiteral("🛢️ Замена моторного масла"), QStringLiteral("📦 Требуется"),
-        QStringLiteral("🏗️ Инфраструктура"), QStringLiteral("📚 Справка"),
+        QStringLiteral("📊 Обзор"),
+        QStringLiteral("🚚 ТС"),
+        QStringLiteral("👨 Водители"),
+        QStringLiteral("📋 Назначения"),
+        QStringLiteral("💰 Доходы"),
+        QStringLiteral("💸 Расходы"),
+        QStringLiteral("💼 Налоги"),
+        QStringLiteral("🔧 Техобслуживание"),
+        QStringLiteral("🛢️ Замена моторного масла"),
+        QStringLiteral("📦 Требуется"),
+        QStringLiteral("🏗️ Инфраструктура"),
+        QStringLiteral("📚 Справка"),
     };
     QTabWidget *tabs = window->tab_widget();
     ASSERT_NE(tabs, nullptr);
@@ -108,7 +114,8 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
           QStringLiteral("Создать резервную копию"), QStringLiteral("---"), QStringLiteral("Настройки"),
           QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
-         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Расчет зарплаты всех водителей")}},
+         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"),
+          QStringLiteral("Расчет зарплаты всех водителей")}},
         {QStringLiteral("Справка"), {QStringLiteral("О программе"), QStringLiteral("Открыть справку")}},
     };
     const QList<QAction *> bar_actions = window->menuBar()->actions();
@@ -161,12 +168,18 @@ TEST_F(MainWindowTest, ThemeSettingSwitchesThePaletteWithoutARestart)
         QColor colour;
     };
     const std::vector<RoleCase> dark = {
-        {QPalette::Window, QColor(53, 53, 53)},       {QPalette::WindowText, Qt::white},
-        {QPalette::Base, QColor(25, 25, 25)},         {QPalette::AlternateBase, QColor(53, 53, 53)},
-        {QPalette::ToolTipBase, Qt::white},           {QPalette::ToolTipText, Qt::white},
-        {QPalette::Text, Qt::white},                  {QPalette::Button, QColor(53, 53, 53)},
-        {QPalette::ButtonText, Qt::white},            {QPalette::BrightText, Qt::red},
-        {QPalette::Link, QColor(42, 130, 218)},       {QPalette::Highlight, QColor(42, 130, 218)},
+        {QPalette::Window, QColor(53, 53, 53)},
+        {QPalette::WindowText, Qt::white},
+        {QPalette::Base, QColor(25, 25, 25)},
+        {QPalette::AlternateBase, QColor(53, 53, 53)},
+        {QPalette::ToolTipBase, Qt::white},
+        {QPalette::ToolTipText, Qt::white},
+        {QPalette::Text, Qt::white},
+        {QPalette::Button, QColor(53, 53, 53)},
+        {QPalette::ButtonText, Qt::white},
+        {QPalette::BrightText, Qt::red},
+        {QPalette::Link, QColor(42, 130, 218)},
+        {QPalette::Highlight, QColor(42, 130, 218)},
         {QPalette::HighlightedText, Qt::black},
     };
 

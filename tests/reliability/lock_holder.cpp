@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +19,19 @@ constexpr char failed_byte = 'F';
 constexpr char release_now = 'N';
 constexpr char release_delayed = 'D';
 
+// Over a socket, so that writing to a child that has gone is an error, not SIGPIPE.
+bool send_bytes(int fd, const void *data, size_t size)
+{
+    ssize_t sent;
+    do {
+        sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(size);
+}
+
 bool write_byte(int fd, char byte)
 {
-    ssize_t written;
-    do {
-        written = ::write(fd, &byte, 1);
-    } while (written < 0 && errno == EINTR);
-    return written == 1;
+    return send_bytes(fd, &byte, 1);
 }
 
 // 0 on end of file or error.
@@ -50,7 +57,7 @@ char read_byte(int fd)
         if (read_byte(command_fd) == release_delayed) {
             ssize_t got;
             do {
-                got = ::read(command_fd, &delay_ms, sizeof delay_ms);
+                got = ::recv(command_fd, &delay_ms, sizeof delay_ms, MSG_WAITALL);
             } while (got < 0 && errno == EINTR);
             ::usleep(static_cast<useconds_t>(delay_ms) * 1000U);
         }
@@ -68,10 +75,10 @@ LockHolder::LockHolder(const QString &db_path, Kind kind)
 {
     int ready[2];
     int command[2];
-    if (::pipe(ready) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ready) != 0) {
         return;
     }
-    if (::pipe(command) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, command) != 0) {
         ::close(ready[0]);
         ::close(ready[1]);
         return;
@@ -107,7 +114,7 @@ void LockHolder::release_later(int delay_ms)
 {
     if (send(release_delayed)) {
         const int32_t delay = delay_ms;
-        [[maybe_unused]] const ssize_t written = ::write(command_fd_, &delay, sizeof delay);
+        send_bytes(command_fd_, &delay, sizeof delay);
     }
 }
 

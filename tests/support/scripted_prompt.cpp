@@ -30,11 +30,12 @@ void ScriptedPrompt::message(QMessageBox::Icon icon, QWidget *, const QString &t
     shown_.append({kind, title, text});
 }
 
-QMessageBox::StandardButton ScriptedPrompt::question(QWidget *, const QString &title, const QString &text,
-                                                     QMessageBox::StandardButtons,
+QMessageBox::StandardButton ScriptedPrompt::question(QMessageBox::Icon icon, QWidget *, const QString &title,
+                                                     const QString &text, QMessageBox::StandardButtons,
                                                      QMessageBox::StandardButton)
 {
-    shown_.append({QStringLiteral("question"), title, text});
+    shown_.append(
+        {icon == QMessageBox::Warning ? QStringLiteral("warning_question") : QStringLiteral("question"), title, text});
     return questions_.isEmpty() ? QMessageBox::No : questions_.dequeue();
 }
 
@@ -43,8 +44,7 @@ std::optional<QString> ScriptedPrompt::next_input()
     return inputs_.isEmpty() ? std::nullopt : inputs_.dequeue();
 }
 
-std::optional<QString> ScriptedPrompt::get_text(QWidget *, const QString &title, const QString &label,
-                                                const QString &)
+std::optional<QString> ScriptedPrompt::get_text(QWidget *, const QString &title, const QString &label, const QString &)
 {
     shown_.append({QStringLiteral("text"), title, label});
     return next_input();

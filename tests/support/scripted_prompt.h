@@ -15,7 +15,9 @@ class ScriptedPrompt final : public PromptHandler
 public:
     struct Shown
     {
-        QString kind; // "warning", "information", "critical", "about", "question", "text", "item", "save"
+        // "warning", "information", "critical", "about", "question" (question icon),
+        // "warning_question" (warning icon with a choice), "text", "item", "save"
+        QString kind;
         QString title;
         QString text;
     };
@@ -32,8 +34,8 @@ public:
     Shown last() const { return shown_.isEmpty() ? Shown{} : shown_.last(); }
 
     void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override;
-    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                         const QString &text, QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override;
     std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
                                     const QString &text) override;

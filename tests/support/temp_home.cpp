@@ -2,8 +2,7 @@
 
 #include "store/data_folder.h"
 
-TempHome::TempHome()
-    : had_home_(qEnvironmentVariableIsSet("HOME"))
+TempHome::TempHome() : had_home_(qEnvironmentVariableIsSet("HOME"))
 {
     saved_home_ = qgetenv("HOME");
     qputenv("HOME", dir_.path().toUtf8());

@@ -170,10 +170,7 @@ void VehiclesTab::delete_vehicle()
         return;
     }
     const QString plate = vehicles_table_->item(vehicles_table_->currentRow(), 1)->text();
-    const auto answer = UserPrompt::question(this, QStringLiteral("Подтверждение удаления"),
-                                             QStringLiteral("Вы уверены, что хотите удалить ТС %1?").arg(plate),
-                                             QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
+    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить ТС %1?").arg(plate))) {
         return;
     }
     if (run_guarded([&] { db_.delete_vehicle(*vehicle_id); })) {

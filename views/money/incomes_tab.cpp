@@ -289,11 +289,8 @@ void IncomesTab::delete_income()
     }
     const QTableWidgetItem *amount_item = incomes_table_->item(incomes_table_->currentRow(), amount_column);
     const QString amount = amount_item ? amount_item->text() : QString();
-    const auto answer =
-        UserPrompt::question(this, QStringLiteral("Подтверждение удаления"),
-                             QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount),
-                             QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
+    if (!UserPrompt::confirm_deletion(
+            this, QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount))) {
         return;
     }
     if (run_guarded([&] { db_.delete_income(*income_id); })) {

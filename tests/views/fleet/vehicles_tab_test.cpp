@@ -434,7 +434,7 @@ TEST_F(VehiclesTabTest, DeleteAsksAndRemovesOnlyOnYes)
     prompt->answer_question(QMessageBox::No);
     click(*tab, "delete_vehicle_button");
     ASSERT_EQ(prompt->shown().size(), 1);
-    EXPECT_EQ(prompt->last().kind, QStringLiteral("question"));
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning_question"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Подтверждение удаления"));
     EXPECT_EQ(prompt->last().text, QStringLiteral("Вы уверены, что хотите удалить ТС Б222ББ77?"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {doomed}).toLongLong(), 1);

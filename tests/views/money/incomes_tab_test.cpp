@@ -1,6 +1,8 @@
 #include "app/main_window.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/widget_driver.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
@@ -18,89 +20,19 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
 
+using namespace widget_driver;
+
 const QString all_text = QStringLiteral("Все");
 
-// Collects what the program writes to the log while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
-
-    QtMessageHandler previous_ = nullptr;
-};
-
-struct DialogRun
-{
-    bool opened = false;
-    bool still_open = false; // after `act` was done with it
-};
-
-// Types text as key presses, one character at a time (Cyrillic included).
-void type_text(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
-                            Qt::NoModifier);
-    }
-}
-
-// Replaces the whole content of a line edit or spin box, as a user would.
-void retype(QWidget *widget, const QString &text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    type_text(widget, text);
-}
-
-// An amount as typed on this machine's keyboard layout of numbers.
+// An amount with the decimal separator the spin box reads (the default locale's).
 QString typed_amount(const QString &whole, const QString &fraction)
 {
     return whole + QLocale().decimalPoint() + fraction;
-}
-
-template <typename Widget> Widget *child(QWidget &parent, const char *name)
-{
-    auto *widget = parent.findChild<Widget *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-void click(QWidget &parent, const char *button_name)
-{
-    auto *button = child<QPushButton>(parent, button_name);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void select_row(QTableWidget *table, int row)
@@ -120,29 +52,9 @@ QStringList combo_texts(const QComboBox *combo)
     return texts;
 }
 
-// Runs `open`, which is expected to exec the income dialog, and lets `act`
-// work on that dialog from inside its own event loop. A dialog that `act`
-// leaves open is cancelled afterwards, so `open` always returns.
 DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(IncomeDialog &)> &act)
 {
-    DialogRun run;
-    bool fired = false;
-    QTimer::singleShot(0, [&] {
-        fired = true;
-        auto *dialog = qobject_cast<IncomeDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
-        run.opened = true;
-        act(*dialog);
-        run.still_open = dialog->isVisible();
-        if (run.still_open) {
-            dialog->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
-    return run;
+    return widget_driver::drive_dialog<IncomeDialog>(open, act);
 }
 
 class IncomesTabTest : public StoreFixture
@@ -165,6 +77,9 @@ protected:
     void open_window()
     {
         window = std::make_unique<MainWindow>();
+        // The frame's pages are shown from the event loop, as at a real start.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
         tab = window->incomes_tab();
         ASSERT_NE(tab, nullptr);
         window->tab_widget()->setCurrentWidget(tab);
@@ -386,6 +301,8 @@ TEST_F(IncomesTabTest, CtrlIFromAnotherTabSavesTheUntouchedForm)
     EXPECT_EQ(overview_income(), QStringLiteral("0,01 ₽"));
 
     // Cancel stores nothing and says nothing.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const DialogRun cancelled =
         drive_dialog([&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_I, Qt::ControlModifier); },
                      [&](IncomeDialog &dialog) { click(dialog, "cancel_button"); });
@@ -436,7 +353,7 @@ TEST_F(IncomesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
         EXPECT_EQ(kind_after, test.kind);
         EXPECT_EQ(income_count(), 0);
     }
-    EXPECT_EQ(window->status_bar()->currentMessage(), QString());
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"));
 }
 
 TEST_F(IncomesTabTest, FailedSaveIsShownAndTheDialogKeepsItsValues)
@@ -552,8 +469,10 @@ TEST_F(IncomesTabTest, SummaryListsTheKindsLargestFirst)
     add_income(QStringLiteral("2024-03-04"), QStringLiteral("Наработка ТС"), 600);
     open_window();
 
-    EXPECT_EQ(summary->text(), QStringLiteral("Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: "
-                                              "250,00 ₽ (1 шт.) "));
+    EXPECT_EQ(
+        summary->text(),
+        QStringLiteral("Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: "
+                       "250,00 ₽ (1 шт.) "));
 }
 
 TEST_F(IncomesTabTest, TableKeepsTheLatestHundredAndTheKindsCountEveryIncome)
@@ -657,7 +576,7 @@ TEST_F(IncomesTabTest, DeleteAsksWithTheShownAmountAndRemovesOnlyOnYes)
     prompt->answer_question(QMessageBox::No);
     click(*tab, "delete_income_button");
     ASSERT_EQ(prompt->shown().size(), 1);
-    EXPECT_EQ(prompt->last().kind, QStringLiteral("question"));
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning_question"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Подтверждение удаления"));
     EXPECT_EQ(prompt->last().text,
               QStringLiteral(

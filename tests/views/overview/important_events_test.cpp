@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "views/overview/important_events.h"
@@ -54,40 +55,6 @@ QString lines(const QStringList &all)
     }
     return text;
 }
-
-// Collects what the program writes to the log while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
-
-    QtMessageHandler previous_ = nullptr;
-};
 
 TEST(ImportantEventsText, BuildsTheSectionsLineByLine)
 {

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "views/overview/overview_tab.h"
@@ -22,40 +23,6 @@ namespace {
 const QString money_keys[] = {QStringLiteral("total_income"),   QStringLiteral("total_expense"),
                               QStringLiteral("diesel_expense"), QStringLiteral("total_infrastructure"),
                               QStringLiteral("total_profit"),   QStringLiteral("total_taxes")};
-
-// Collects what the program writes to the log while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
-
-    QtMessageHandler previous_ = nullptr;
-};
 
 // Every cell's text of a table, row by row.
 QVector<QStringList> table_texts(const QTableWidget *table)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Demo and benchmark data: a fleet's history written into a data folder the
+// program opens as it is. The same size and end date always give the same
+// rows (a fixed seed drives every choice).
+namespace bench_data {
+
+struct SizeSpec
+{
+    QString name;
+    int vehicles = 0;
+    int drivers = 0;
+    int days = 0;
+};
+
+// "typical": 20 vehicles, 30 drivers, one year. "large": 150 vehicles,
+// 200 drivers, ten years.
+std::optional<SizeSpec> size_spec(const QString &name);
+QStringList size_names();
+
+struct Summary
+{
+    qint64 incomes = 0;
+    qint64 expenses = 0;
+    qint64 taxes = 0;
+    qint64 infrastructure = 0;
+    qint64 maintenance = 0;
+    qint64 oil_changes = 0;
+    qint64 assignments = 0;
+    qint64 notes = 0;
+    qint64 equipment = 0;
+    double seconds = 0.0;
+
+    qint64 money_rows() const { return incomes + expenses + taxes + infrastructure; }
+};
+
+// Writes the history ending on `last_day` into `folder` (created when
+// missing). The folder must not hold a database yet: data is only added,
+// never merged. Throws on any failure.
+Summary generate(const QString &folder, const SizeSpec &spec, const QDate &last_day);
+
+// The data folder of one size under `root`: root/<size>.
+QString size_folder(const QString &root, const QString &size);
+
+// Generates root/<size> unless it already holds a database; a half-written
+// folder from an interrupted run is discarded first. Returns the folder.
+QString ensure(const QString &root, const QString &size);
+
+} // namespace bench_data
