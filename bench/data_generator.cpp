@@ -440,6 +440,8 @@ void Generator::plan_assignments()
 {
     drivers_.assign(static_cast<size_t>(spec_.drivers), DriverPlan{});
     int hired = 0;
+    int leavers = 0;
+    const int max_leavers = (spec_.drivers - spec_.vehicles) * 6 / 10;
     const int min_length = 30;
     const int max_length = std::min(900, static_cast<int>(spec_.days * 0.8));
 
@@ -494,9 +496,11 @@ void Generator::plan_assignments()
         assignments_.push_back({chosen, v, start, end});
         driver.busy = false;
         driver.free_from = end + 1;
-        // Some drivers leave, as long as enough are left to hire.
-        if (random_.chance(0.15) && spec_.drivers - hired > vehicles_to_come(end) + 2) {
+        // Some drivers leave; enough stay to keep every vehicle driven and a
+        // few on the reserve list.
+        if (random_.chance(0.15) && leavers < max_leavers && spec_.drivers - hired > vehicles_to_come(end) + 2) {
             driver.left = std::min(spec_.days - 1, end + random_.range(1, 30));
+            ++leavers;
         }
         if (end < last) {
             // Handed over the same day, or the next morning.
@@ -517,6 +521,11 @@ void Generator::plan_assignments()
 std::string Generator::document_date(int index, int every, int shift, int near_window, int far_low, int far_high)
 {
     const int today = spec_.days - 1;
+    // A big fleet has no more deadlines a week than renewals spread over
+    // the year give it.
+    if (spec_.vehicles > 50) {
+        every *= 4;
+    }
     if (index % every == shift) {
         return day(today + (index / every + shift) % near_window);
     }
@@ -929,17 +938,18 @@ QString size_folder(const QString &root, const QString &size)
     return QDir(root).filePath(size);
 }
 
-QString ensure(const QString &root, const QString &size)
+QString ensure(const QString &folder, const QString &size)
 {
     const std::optional<SizeSpec> spec = size_spec(size);
     if (!spec) {
         throw std::invalid_argument("unknown data size: " + size.toStdString());
     }
-    const QString folder = size_folder(root, size);
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("trelvix_data.db")))) {
         return folder;
     }
-    const QString partial = folder + QStringLiteral(".partial");
+    // Written aside and renamed at the end, so an interrupted run never
+    // leaves a half-filled database that looks complete.
+    const QString partial = QDir::cleanPath(folder) + QStringLiteral(".partial");
     QDir(partial).removeRecursively();
     QDir(folder).removeRecursively();
     std::fprintf(stderr, "Generating the \"%s\" data in %s ...\n", qPrintable(size), qPrintable(folder));

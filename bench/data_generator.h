@@ -48,8 +48,9 @@ Summary generate(const QString &folder, const SizeSpec &spec, const QDate &last_
 // The data folder of one size under `root`: root/<size>.
 QString size_folder(const QString &root, const QString &size);
 
-// Generates root/<size> unless it already holds a database; a half-written
-// folder from an interrupted run is discarded first. Returns the folder.
-QString ensure(const QString &root, const QString &size);
+// Generates the data of `size` into `folder` unless it already holds a
+// database; a half-written folder from an interrupted run is discarded
+// first. Returns the folder.
+QString ensure(const QString &folder, const QString &size);
 
 } // namespace bench_data

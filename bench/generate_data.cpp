@@ -1,6 +1,6 @@
 // Writes a fleet's history into a data folder, for the benchmarks and as
 // demo data for screenshots:
-//   generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force]
+//   generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force | --if-missing]
 // The folder then holds trelvix_data.db as the program itself creates it;
 // copy it to ~/Documents/Трелвикс/ to open it in the program.
 
@@ -18,7 +18,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force]\n");
+    std::fprintf(stderr,
+                 "usage: generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force | --if-missing]\n");
     return 2;
 }
 
@@ -31,21 +32,25 @@ int main(int argc, char **argv)
     QStringList positional;
     QDate last_day = Clock::today();
     bool force = false;
+    bool if_missing = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--force")) {
             force = true;
+        } else if (args.at(i) == QLatin1String("--if-missing")) {
+            if_missing = true;
         } else if (args.at(i) == QLatin1String("--end-date") && i + 1 < args.size()) {
             last_day = QDate::fromString(args.at(++i), Qt::ISODate);
             if (!last_day.isValid()) {
                 return usage();
             }
+            Clock::pin(QDateTime(last_day, QTime(12, 0)));
         } else if (args.at(i).startsWith(QLatin1String("--"))) {
             return usage();
         } else {
             positional.append(args.at(i));
         }
     }
-    if (positional.size() != 2) {
+    if (positional.size() != 2 || (force && if_missing)) {
         return usage();
     }
     const std::optional<bench_data::SizeSpec> spec = bench_data::size_spec(positional.at(1));
@@ -54,6 +59,18 @@ int main(int argc, char **argv)
     }
     const QString folder = QDir(positional.at(0)).absolutePath();
     const QString database = QDir(folder).filePath(QStringLiteral("trelvix_data.db"));
+    if (if_missing) {
+        // The benchmarks' cache: kept when present, written aside otherwise.
+        try {
+            const bool present = QFileInfo::exists(database);
+            bench_data::ensure(folder, spec->name);
+            std::printf("%s: %s %s\n", qPrintable(spec->name), qPrintable(database), present ? "(kept)" : "(new)");
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "generate_data: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (QFileInfo::exists(database)) {
         if (!force) {
             std::fprintf(stderr, "%s exists; pass --force to replace it\n", qPrintable(database));

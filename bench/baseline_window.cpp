@@ -1,0 +1,25 @@
+// The yardstick of the start-up measurement: the least a Qt Widgets program
+// of this shape does before its window is on screen. A maximised
+// QMainWindow holding a QTabWidget of twelve empty tabs; it ends itself
+// after its first paint (see first_paint.h).
+
+#include "bench/first_paint.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTabWidget>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    first_paint::arm();
+
+    QMainWindow window;
+    auto *tabs = new QTabWidget(&window);
+    for (int i = 1; i <= 12; ++i) {
+        tabs->addTab(new QWidget(tabs), QStringLiteral("Вкладка %1").arg(i));
+    }
+    window.setCentralWidget(tabs);
+    window.showMaximized();
+    return QApplication::exec();
+}

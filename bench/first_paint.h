@@ -1,0 +1,16 @@
+#pragma once
+
+// The end of a start-up measurement: after the first paint of a main window
+// (a QMainWindow at the top level) has been flushed, prints
+//   first_paint_ns <CLOCK_MONOTONIC nanoseconds>
+// on stdout and ends the event loop. The clock is the system-wide monotonic
+// one, so the parent that started the process can subtract its own reading.
+namespace first_paint {
+
+// Installs the watch on the application object; call once it exists.
+void arm();
+
+// Lines the probe prints besides the paint time, for the runner to count.
+void note(const char *what);
+
+} // namespace first_paint

@@ -1,0 +1,240 @@
+// Start-up time and peak memory: from process start to the main window shown
+// and painted, for the program on each data size and for the baseline window
+// in the same run. Each run is a fresh process; the time is taken before the
+// process is spawned and at its first paint (both on CLOCK_MONOTONIC), the
+// peak memory is the child's maximum resident set from wait4().
+//
+// Extra option: --runs=N (default 7); the median of the runs is reported.
+
+#include "bench/bench_options.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int child_timeout_ms = 60000;
+
+struct Target
+{
+    std::string name;       // benchmark name: startup/<size>
+    std::string executable; // what to start
+    QString home;           // $HOME of the child
+    QString stderr_path;    // where the child's stderr goes
+};
+
+struct RunResult
+{
+    double seconds = 0.0;
+    double max_rss_mib = 0.0;
+    int prompts = 0;
+    std::string error;
+};
+
+long long monotonic_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+RunResult run_once(const Target &target)
+{
+    RunResult result;
+    // The environment as it is, with $HOME pointing at the target's folder.
+    std::vector<std::string> variables;
+    for (char **entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "HOME=", 5) != 0) {
+            variables.emplace_back(*entry);
+        }
+    }
+    variables.push_back("HOME=" + target.home.toStdString());
+    std::vector<char *> env;
+    for (std::string &variable : variables) {
+        env.push_back(variable.data());
+    }
+    env.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        result.error = std::strerror(errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const std::string stderr_path = target.stderr_path.toStdString();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::string program = target.executable;
+    char *argv[] = {program.data(), nullptr};
+
+    pid_t pid = 0;
+    const long long started = monotonic_ns();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        result.error = "cannot start " + program + ": " + std::strerror(spawned);
+        return result;
+    }
+
+    // Read the child's lines until it ends; the paint line carries the time.
+    std::string output;
+    long long painted = 0;
+    const long long deadline = started + child_timeout_ms * 1000000LL;
+    for (;;) {
+        const long long left_ms = (deadline - monotonic_ns()) / 1000000LL;
+        if (left_ms <= 0) {
+            kill(pid, SIGKILL);
+            result.error = "no paint within " + std::to_string(child_timeout_ms / 1000) + " s: " + program;
+            break;
+        }
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left_ms)) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    close(out[0]);
+
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.max_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+
+    size_t line_start = 0;
+    while (line_start < output.size()) {
+        size_t line_end = output.find('\n', line_start);
+        if (line_end == std::string::npos) {
+            line_end = output.size();
+        }
+        const std::string line = output.substr(line_start, line_end - line_start);
+        if (line.rfind("first_paint_ns ", 0) == 0) {
+            painted = std::stoll(line.substr(15));
+        } else if (line.rfind("note prompt ", 0) == 0) {
+            ++result.prompts;
+        }
+        line_start = line_end + 1;
+    }
+    if (result.error.empty() && painted == 0) {
+        result.error = program + " ended without painting (status " + std::to_string(status) + "), see " +
+                       stderr_path;
+    }
+    result.seconds = static_cast<double>(painted - started) / 1e9;
+    return result;
+}
+
+void measure(benchmark::State &state, const Target &target)
+{
+    for (auto _ : state) {
+        const RunResult run = run_once(target);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["max_rss_MiB"] = run.max_rss_mib;
+        state.counters["prompts"] = run.prompts;
+    }
+}
+
+// A home folder holding Documents/Трелвикс/trelvix_data.db: a fresh copy of
+// the generated database, so every run of this program starts from it.
+QString prepare_home(const QString &root, const QString &name, const QString &database)
+{
+    const QString home = QDir(root).filePath(QStringLiteral("startup-home/") + name);
+    QDir(home).removeRecursively();
+    const QString data = QDir(home).filePath(QStringLiteral("Documents/Трелвикс"));
+    if (!QDir().mkpath(data)) {
+        throw std::runtime_error("cannot create " + data.toStdString());
+    }
+    if (!database.isEmpty() && !QFile::copy(database, QDir(data).filePath(QStringLiteral("trelvix_data.db")))) {
+        throw std::runtime_error("cannot copy " + database.toStdString());
+    }
+    return home;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchOptions options;
+    QStringList extra;
+    if (!BenchOptions::parse(argc, argv, &options, {QStringLiteral("--runs")}, &extra)) {
+        return 2;
+    }
+    const int runs = extra.at(0).isEmpty() ? 7 : extra.at(0).toInt();
+    if (runs < 1) {
+        std::fprintf(stderr, "--runs must be at least 1\n");
+        return 2;
+    }
+    const bool has_display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !has_display) {
+        std::fprintf(stderr, "startup_bench: no display; using QT_QPA_PLATFORM=offscreen\n");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                                    ? QByteArray("xcb on ") + qgetenv("DISPLAY")
+                                    : qgetenv("QT_QPA_PLATFORM");
+
+    std::vector<Target> targets;
+    try {
+        const QString logs = QDir(options.data_root).filePath(QStringLiteral("startup-home"));
+        QDir().mkpath(logs);
+        targets.push_back({"startup/baseline", TRELVIX_BASELINE_WINDOW,
+                           prepare_home(options.data_root, QStringLiteral("baseline"), QString()),
+                           QDir(logs).filePath(QStringLiteral("baseline.stderr"))});
+        for (const QString &size : options.sizes) {
+            const QString database = QDir(options.data_folder(size)).filePath(QStringLiteral("trelvix_data.db"));
+            targets.push_back({"startup/" + size.toStdString(), TRELVIX_STARTUP_PROBE,
+                               prepare_home(options.data_root, size, database),
+                               QDir(logs).filePath(size + QStringLiteral(".stderr"))});
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "startup_bench: %s\n", error.what());
+        return 1;
+    }
+    for (const Target &target : targets) {
+        benchmark::RegisterBenchmark(target.name.c_str(), [&target](benchmark::State &state) { measure(state, target); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(runs)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    benchmark::AddCustomContext("qt_platform", platform.toStdString());
+    benchmark::AddCustomContext("runs", std::to_string(runs));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The store's reads behind the overview, the incomes tab and the salary
+// report, and one write, on each generated size. Every call opens its own
+// connection, exactly as the program does; nothing is warmed beyond what the
+// operating system's file cache keeps between calls.
+
+#include "bench/bench_options.h"
+#include "domain/clock.h"
+#include "store/database_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString all = QStringLiteral("Все");
+
+struct SizeContext
+{
+    QString size;
+    std::unique_ptr<DatabaseManager> db;
+    // add_income writes: into a copy, so the cached data stays as generated.
+    QString scratch_folder;
+    std::unique_ptr<DatabaseManager> scratch;
+    // The overview's and the incomes tab's default period: a month to today.
+    QString month_start;
+    QString today;
+};
+
+template <typename Result> void record_rows(benchmark::State &state, const Result &result)
+{
+    state.counters["rows"] = static_cast<double>(result.size());
+}
+
+void register_reads(SizeContext &c)
+{
+    using Body = std::function<void(benchmark::State &)>;
+    const auto add = [&c](const char *operation, Body body) {
+        const std::string name = std::string(operation) + "/" + c.size.toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State &state) {
+            try {
+                body(state);
+            } catch (const std::exception &error) {
+                state.SkipWithError(error.what());
+            }
+        })->Unit(benchmark::kMillisecond);
+    };
+    DatabaseManager &db = *c.db;
+    const OptionalText start = c.month_start;
+    const OptionalText end = c.today;
+
+    add("get_dashboard_stats_month", [&db, start, end](benchmark::State &state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(db.get_dashboard_stats(*start, *end));
+        }
+    });
+    add("get_upcoming_events_7", [&db](benchmark::State &state) {
+        QVector<UpcomingEvent> events;
+        for (auto _ : state) {
+            events = db.get_upcoming_events(7);
+            benchmark::DoNotOptimize(events);
+        }
+        record_rows(state, events);
+    });
+    add("get_recent_operations_15", [&db](benchmark::State &state) {
+        QVector<RecentOperation> operations;
+        for (auto _ : state) {
+            operations = db.get_recent_operations(15);
+            benchmark::DoNotOptimize(operations);
+        }
+        record_rows(state, operations);
+    });
+    add("get_incomes_month_100", [&db, start, end](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_incomes(start, end, std::nullopt, all, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_incomes_summary_month", [&db, start, end](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_incomes_summary(start, end);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_incomes_summary_all", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_incomes_summary();
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    // The infrastructure tab's call: its period, every kind, the default limit.
+    add("get_infrastructure_expenses_month", [&db, start, end](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_infrastructure_expenses(start, end, all);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    // No period at all: the default limit is what bounds the result.
+    add("get_infrastructure_expenses_all", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_infrastructure_expenses();
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_maintenance_100", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_maintenance(std::nullopt, all, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_oil_changes_100", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_oil_changes(std::nullopt, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("calculate_all_drivers_salary_month", [&db, start, end](benchmark::State &state) {
+        SalaryReport report;
+        for (auto _ : state) {
+            report = db.calculate_all_drivers_salary(*start, *end);
+            benchmark::DoNotOptimize(report);
+        }
+        record_rows(state, report.drivers);
+    });
+
+    DatabaseManager &scratch = *c.scratch;
+    add("add_income", [&scratch](benchmark::State &state) {
+        Record income;
+        income.insert(QStringLiteral("date"), Clock::today_text());
+        income.insert(QStringLiteral("income_type"), QStringLiteral("Наработка ТС"));
+        income.insert(QStringLiteral("amount"), 45000.0);
+        income.insert(QStringLiteral("description"), QStringLiteral("Рейс Москва — Тверь, продукты"));
+        income.insert(QStringLiteral("vehicle_id"), 1LL);
+        for (auto _ : state) {
+            scratch.add_income(income);
+        }
+    });
+}
+
+// A fresh copy of the size's database for the writing benchmark.
+QString make_scratch(const BenchOptions &options, const QString &size, const QString &source_folder)
+{
+    const QString folder = QDir(options.data_root).filePath(size + QStringLiteral("-scratch"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString name = QStringLiteral("trelvix_data.db");
+    if (!QFile::copy(QDir(source_folder).filePath(name), QDir(folder).filePath(name))) {
+        throw std::runtime_error("cannot copy the database into " + folder.toStdString());
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchOptions options;
+    if (!BenchOptions::parse(argc, argv, &options)) {
+        return 2;
+    }
+
+    std::vector<std::unique_ptr<SizeContext>> contexts;
+    try {
+        for (const QString &size : options.sizes) {
+            auto context = std::make_unique<SizeContext>();
+            context->size = size;
+            const QString folder = options.data_folder(size);
+            context->db = std::make_unique<DatabaseManager>(folder);
+            context->scratch_folder = make_scratch(options, size, folder);
+            context->scratch = std::make_unique<DatabaseManager>(context->scratch_folder);
+            context->month_start = Clock::today().addMonths(-1).toString(Qt::ISODate);
+            context->today = Clock::today_text();
+            register_reads(*context);
+            contexts.push_back(std::move(context));
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "store_bench: %s\n", error.what());
+        return 1;
+    }
+
+    benchmark::AddCustomContext("data_root", options.data_root.toStdString());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (const auto &context : contexts) {
+        context->scratch.reset();
+        QDir(context->scratch_folder).removeRecursively();
+    }
+    return 0;
+}
