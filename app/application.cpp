@@ -66,7 +66,9 @@ int Application::start(QApplication &app)
     } catch (const std::exception &error) {
         // The splash would cover the box.
         splash.close();
-        return fail(QString::fromUtf8(error.what()));
+        // SQLite's own message does not say which file it could not use.
+        return fail(QString::fromUtf8(error.what()) + QStringLiteral("\nФайл базы данных: ") +
+                    QDir::toNativeSeparators(DataFolder::database_path()));
     }
     splash.finish(window.get());
     window->show();

@@ -76,7 +76,19 @@ bool read_file(const QString &path, QMap<QString, Measurement> *results)
         std::fprintf(stderr, "bench_summary: cannot read %s\n", qPrintable(path));
         return false;
     }
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("benchmarks")).toArray();
+    // Google Benchmark writes undefined statistics as NaN or inf, which JSON
+    // does not have.
+    QByteArray text = file.readAll();
+    for (const char *word : {"-nan", "nan", "NaN", "-inf", "inf"}) {
+        text.replace(QByteArray(": ") + word, QByteArray(": null"));
+    }
+    QJsonParseError parse_error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parse_error);
+    if (document.isNull()) {
+        std::fprintf(stderr, "bench_summary: %s: %s\n", qPrintable(path), qPrintable(parse_error.errorString()));
+        return false;
+    }
+    const QJsonArray entries = document.object().value(QStringLiteral("benchmarks")).toArray();
     QMap<QString, bool> from_median;
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();

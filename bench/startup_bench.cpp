@@ -42,6 +42,7 @@ struct Target
     std::string executable; // what to start
     QString home;           // $HOME of the child
     QString stderr_path;    // where the child's stderr goes
+    bool counts_prompts;    // the program: how many boxes the handler answered
 };
 
 struct RunResult
@@ -162,7 +163,11 @@ void measure(benchmark::State &state, const Target &target)
         }
         state.SetIterationTime(run.seconds);
         state.counters["max_rss_MiB"] = run.max_rss_mib;
-        state.counters["prompts"] = run.prompts;
+        // Only where boxes can come up: a counter that is always 0 has no
+        // defined spread, and Google Benchmark writes that as NaN.
+        if (target.counts_prompts) {
+            state.counters["prompts"] = run.prompts;
+        }
     }
 }
 
@@ -212,12 +217,12 @@ int main(int argc, char **argv)
         QDir().mkpath(logs);
         targets.push_back({"startup/baseline", TRELVIX_BASELINE_WINDOW,
                            prepare_home(options.data_root, QStringLiteral("baseline"), QString()),
-                           QDir(logs).filePath(QStringLiteral("baseline.stderr"))});
+                           QDir(logs).filePath(QStringLiteral("baseline.stderr")), false});
         for (const QString &size : options.sizes) {
             const QString database = QDir(options.data_folder(size)).filePath(QStringLiteral("trelvix_data.db"));
             targets.push_back({"startup/" + size.toStdString(), TRELVIX_STARTUP_PROBE,
                                prepare_home(options.data_root, size, database),
-                               QDir(logs).filePath(size + QStringLiteral(".stderr"))});
+                               QDir(logs).filePath(size + QStringLiteral(".stderr")), true});
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());

@@ -1,10 +1,8 @@
 #include "tests/support/store_fixture.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -45,7 +43,8 @@ std::vector<Text> hostile_texts()
                     U'\U000F0000', U'\U0010FFFD'})},
         {"combining marks", QStringLiteral("е\u0301ж\u0308 A\u030A Z\u0336\u0335")},
         {"right-to-left", QStringLiteral("שלום עולם مرحبا 123")},
-        {"emoji joined by ZWJ, flags, skin tones", QStringLiteral("👨‍👩‍👧‍👦 🏳️‍🌈 🇷🇺 👍🏽")},
+        {"emoji joined by ZWJ, flags, skin tones",
+         QStringLiteral("👨‍👩‍👧‍👦 🏳️‍🌈 🇷🇺 👍🏽")},
         {"direction and zero-width controls", QStringLiteral("a\u200Fb\u202Ec\u200Bd\uFEFF")},
         {"empty", QStringLiteral("")},
         {"one megabyte", million},
@@ -87,7 +86,8 @@ TEST_F(BadInputTest, HostileTextsAreStoredAndReadBackExactly)
                         {QStringLiteral("amount"), 1.0},
                         {QStringLiteral("description"), t.value}});
         // The kind is also a filter value: it finds exactly its own row.
-        const RecordList incomes = db->get_incomes(date, date, std::nullopt, t.value.isEmpty() ? std::nullopt : OptionalText(t.value));
+        const RecordList incomes =
+            db->get_incomes(date, date, std::nullopt, t.value.isEmpty() ? std::nullopt : OptionalText(t.value));
         ASSERT_EQ(incomes.size(), 1);
         expect_same(incomes.first().value(QStringLiteral("income_type")), t.value, "income_type");
         expect_same(incomes.first().value(QStringLiteral("description")), t.value, "description");
@@ -156,12 +156,11 @@ protected:
 
 TEST_F(WildcardTest, EquipmentCategoryIsALikePrefixWithLatinCaseFolding)
 {
-    const QStringList items = {QStringLiteral("Шина 315/70"), QStringLiteral("Шланг тормозной"),
-                               QStringLiteral("шина зимняя"), QStringLiteral("Filter oil"),
-                               QStringLiteral("FILTER air"),  QStringLiteral("filtr"),
-                               QStringLiteral("100% хлопок"), QStringLiteral("100 штук"),
-                               QStringLiteral("A_B кабель"),  QStringLiteral("AXB кабель"),
-                               QStringLiteral("O'Brien ключ")};
+    const QStringList items = {
+        QStringLiteral("Шина 315/70"), QStringLiteral("Шланг тормозной"), QStringLiteral("шина зимняя"),
+        QStringLiteral("Filter oil"),  QStringLiteral("FILTER air"),      QStringLiteral("filtr"),
+        QStringLiteral("100% хлопок"), QStringLiteral("100 штук"),        QStringLiteral("A_B кабель"),
+        QStringLiteral("AXB кабель"),  QStringLiteral("O'Brien ключ")};
     for (const QString &item : items) {
         db->add_equipment({{QStringLiteral("item_name"), item}});
     }

@@ -1,7 +1,6 @@
 #include "tests/support/store_fixture.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,10 +49,11 @@ bool read_report(int fd, Report &report)
 {
     try {
         for (qint64 n = first;; ++n) {
-            const qint64 vehicle_id = store.add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("Т%1").arg(n)},
-                                                         {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                                                         {QStringLiteral("model"), QStringLiteral("5490")},
-                                                         {QStringLiteral("driver_id"), driver_a}});
+            const qint64 vehicle_id =
+                store.add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("Т%1").arg(n)},
+                                   {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                   {QStringLiteral("model"), QStringLiteral("5490")},
+                                   {QStringLiteral("driver_id"), driver_a}});
             if (!send_report(fd, 'V', vehicle_id)) {
                 break;
             }

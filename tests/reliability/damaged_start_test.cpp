@@ -4,23 +4,26 @@
 #include "domain/clock.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
+#include "store/sql.h"
 #include "tests/reliability/file_snapshot.h"
 #include "tests/reliability/unprivileged_scope.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "views/fleet/vehicles_tab.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
-#include <vector>
-
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -103,10 +106,10 @@ TEST_F(DamagedStartTest, DamagedDatabaseFileStopsTheStartAndIsLeftAsItWas)
         QString reason;
     };
     const std::vector<Case> cases = {
-        {"cut to half its size",
-         [](const QString &path) { cut_to(path, QFileInfo(path).size() / 2); }, QStringLiteral("malformed")},
-        {"cut in the middle of a page",
-         [](const QString &path) { cut_to(path, QFileInfo(path).size() / 2 + 1234); }, QStringLiteral("malformed")},
+        {"cut to half its size", [](const QString &path) { cut_to(path, QFileInfo(path).size() / 2); },
+         QStringLiteral("malformed")},
+        {"cut in the middle of a page", [](const QString &path) { cut_to(path, QFileInfo(path).size() / 2 + 1234); },
+         QStringLiteral("malformed")},
         {"only the first page left", [](const QString &path) { cut_to(path, 4096); }, QStringLiteral("malformed")},
         {"not a database at all",
          [](const QString &path) {
@@ -181,6 +184,46 @@ TEST_F(DamagedStartTest, DataFolderThatCannotBeCreatedOrWrittenIsReported)
         EXPECT_FALSE(QFileInfo::exists(DataFolder::database_path()));
         ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
     }
+}
+
+TEST_F(DamagedStartTest, DamagedTableIsReportedWhereItIsReadAndTheRestStaysUsable)
+{
+    TempHome home;
+    fill_database();
+    const QString path = DataFolder::database_path();
+    qint64 incomes_root = 0;
+    qint64 page_size = 0;
+    {
+        DatabaseManager db;
+        SQLite::Database connection = db.get_connection();
+        incomes_root =
+            sql::query_value(connection, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'incomes'"))
+                .toLongLong();
+        page_size = sql::query_value(connection, QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    ASSERT_GT(incomes_root, 1);
+    ASSERT_GT(page_size, 0);
+    {
+        // An impossible page type on the root page of the incomes table.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((incomes_root - 1) * page_size));
+        ASSERT_EQ(file.write(QByteArray(8, '\xff')), 8);
+    }
+    ASSERT_TRUE(FileSnapshot::age(path));
+    const FileSnapshot before = FileSnapshot::of(path);
+
+    // Nothing the start-up reads is damaged: the window comes up, and each
+    // view that reads incomes says so instead of showing wrong figures.
+    MainWindow window;
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_FALSE(prompt.shown().isEmpty());
+    for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
+        EXPECT_EQ(shown.kind, QStringLiteral("warning"));
+        EXPECT_EQ(shown.text, QStringLiteral("database disk image is malformed"));
+    }
+    EXPECT_EQ(window.vehicles_tab()->vehicles_table()->rowCount(), 300);
+    EXPECT_EQ(FileSnapshot::of(path), before);
 }
 
 } // namespace

@@ -3,11 +3,9 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <string>
-
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -6,7 +6,9 @@
 
 // Another process holding SQLite's write lock on a database file: a forked
 // child with a connection of its own that begins a transaction and waits.
-// The child runs no Qt code, only SQLiteCpp, and ends with _exit.
+// The child runs no Qt code, only SQLiteCpp, and ends with _exit. (The test
+// process has one thread, also with a main window up, so the child inherits
+// no lock held by another thread.)
 class LockHolder
 {
 public:

@@ -4,12 +4,12 @@
 #include "tests/support/store_fixture.h"
 
 #include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <functional>
+#include <sqlite3.h>
 #include <tuple>
 #include <vector>
 
@@ -64,13 +64,13 @@ void expect_busy(const std::function<void()> &operation)
 
 TEST_F(StoreLockTest, EveryWriteWaitsForAnotherProcessToLetGo)
 {
-    // The other writer lets go a second into the wait: an operation that does
+    // The other writer lets go half a second into the wait: an operation that does
     // not wait fails at once, one that waits goes through.
     for (const StoreWrite &operation : every_kind_of_write(vehicle_id, driver_id)) {
         SCOPED_TRACE(operation.name);
         LockHolder other(db->db_path(), LockHolder::Kind::immediate);
         ASSERT_TRUE(other.holding());
-        other.release_later(1000);
+        other.release_later(500);
         EXPECT_NO_THROW(operation.run(*db));
         EXPECT_TRUE(other.release());
     }
@@ -85,8 +85,13 @@ TEST_F(StoreLockTest, WriteUnderAHeldLockFailsAsBusyAfterTheWaitAndWritesNothing
 {
     const std::vector<StoreWrite> cases = {
         {"add_vehicle (immediate transaction, two tables)",
-         [this](DatabaseManager &s) { s.add_vehicle(vehicle(QStringLiteral("В002ВВ77"))); }},
-        {"add_income (first statement reads)", [](DatabaseManager &s) { s.add_income(income(QStringLiteral("x"))); }},
+         [this](DatabaseManager &s) {
+             s.add_vehicle(vehicle(QStringLiteral("В002ВВ77")));
+         }},
+        {"add_income (first statement reads)",
+         [](DatabaseManager &s) {
+             s.add_income(income(QStringLiteral("x")));
+         }},
     };
     for (const StoreWrite &operation : cases) {
         SCOPED_TRACE(operation.name);

@@ -8,10 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 

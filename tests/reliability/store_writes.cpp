@@ -40,11 +40,21 @@ std::vector<StoreWrite> every_kind_of_write(qint64 vehicle_id, qint64 driver_id)
 {
     return {
         {"add_vehicle with a driver",
-         [driver_id](DatabaseManager &s) { s.add_vehicle(vehicle(QStringLiteral("В002ВВ77"), driver_id)); }},
+         [driver_id](DatabaseManager &s) {
+             s.add_vehicle(vehicle(QStringLiteral("В002ВВ77"), driver_id));
+         }},
         {"update_vehicle",
-         [vehicle_id](DatabaseManager &s) { s.update_vehicle(vehicle_id, {{QStringLiteral("current_mileage"), 1000}}); }},
-        {"delete_vehicle", [vehicle_id](DatabaseManager &s) { s.delete_vehicle(vehicle_id); }},
-        {"add_driver", [](DatabaseManager &s) { s.add_driver({{QStringLiteral("full_name"), QStringLiteral("Петров")}}); }},
+         [vehicle_id](DatabaseManager &s) {
+             s.update_vehicle(vehicle_id, {{QStringLiteral("current_mileage"), 1000}});
+         }},
+        {"delete_vehicle",
+         [vehicle_id](DatabaseManager &s) {
+             s.delete_vehicle(vehicle_id);
+         }},
+        {"add_driver",
+         [](DatabaseManager &s) {
+             s.add_driver({{QStringLiteral("full_name"), QStringLiteral("Петров")}});
+         }},
         {"add_assignment",
          [vehicle_id, driver_id](DatabaseManager &s) {
              s.add_assignment({{QStringLiteral("driver_id"), driver_id},
@@ -52,8 +62,14 @@ std::vector<StoreWrite> every_kind_of_write(qint64 vehicle_id, qint64 driver_id)
                                {QStringLiteral("assignment_date"), QStringLiteral("2024-01-01")},
                                {QStringLiteral("unassignment_date"), QStringLiteral("2024-02-01")}});
          }},
-        {"add_income", [](DatabaseManager &s) { s.add_income(income(QStringLiteral("новый"))); }},
-        {"update_income", [](DatabaseManager &s) { s.update_income(1, income(QStringLiteral("правка"))); }},
+        {"add_income",
+         [](DatabaseManager &s) {
+             s.add_income(income(QStringLiteral("новый")));
+         }},
+        {"update_income",
+         [](DatabaseManager &s) {
+             s.update_income(1, income(QStringLiteral("правка")));
+         }},
         {"add_tax",
          [](DatabaseManager &s) {
              s.add_tax({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
@@ -61,15 +77,32 @@ std::vector<StoreWrite> every_kind_of_write(qint64 vehicle_id, qint64 driver_id)
                         {QStringLiteral("amount"), 10.0}});
          }},
         {"add_infrastructure_category",
-         [](DatabaseManager &s) { s.add_infrastructure_category(QStringLiteral("purchase"), QStringLiteral("Скобы")); }},
+         [](DatabaseManager &s) {
+             s.add_infrastructure_category(QStringLiteral("purchase"), QStringLiteral("Скобы"));
+         }},
         {"update_equipment",
-         [](DatabaseManager &s) { s.update_equipment(1, {{QStringLiteral("status"), QStringLiteral("Куплено")}}); }},
-        {"delete_equipment", [](DatabaseManager &s) { s.delete_equipment(1); }},
+         [](DatabaseManager &s) {
+             s.update_equipment(1, {{QStringLiteral("status"), QStringLiteral("Куплено")}});
+         }},
+        {"delete_equipment",
+         [](DatabaseManager &s) {
+             s.delete_equipment(1);
+         }},
         {"add_calendar_note",
-         [](DatabaseManager &s) { s.add_calendar_note(QStringLiteral("2024-03-16"), QStringLiteral("ещё")); }},
-        {"update_calendar_note", [](DatabaseManager &s) { s.update_calendar_note(1, QStringLiteral("правка")); }},
+         [](DatabaseManager &s) {
+             s.add_calendar_note(QStringLiteral("2024-03-16"), QStringLiteral("ещё"));
+         }},
+        {"update_calendar_note",
+         [](DatabaseManager &s) {
+             s.update_calendar_note(1, QStringLiteral("правка"));
+         }},
         {"save_company_info",
-         [](DatabaseManager &s) { s.save_company_info({{QStringLiteral("short_name"), QStringLiteral("ООО Ромашка")}}); }},
-        {"set_setting", [](DatabaseManager &s) { s.set_setting(QStringLiteral("theme"), QStringLiteral("dark")); }},
+         [](DatabaseManager &s) {
+             s.save_company_info({{QStringLiteral("short_name"), QStringLiteral("ООО Ромашка")}});
+         }},
+        {"set_setting",
+         [](DatabaseManager &s) {
+             s.set_setting(QStringLiteral("theme"), QStringLiteral("dark"));
+         }},
     };
 }

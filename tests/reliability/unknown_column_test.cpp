@@ -90,31 +90,92 @@ protected:
     {
         using S = DatabaseManager;
         return {
-            {"add_vehicle", vehicle(), [](S &s, const Record &v) { s.add_vehicle(v); }},
-            {"update_vehicle", vehicle(), [](S &s, const Record &v) { s.update_vehicle(1, v); }},
-            {"add_driver", {{QStringLiteral("full_name"), QStringLiteral("Петров")}},
-             [](S &s, const Record &v) { s.add_driver(v); }},
-            {"update_driver", {{QStringLiteral("full_name"), QStringLiteral("Петров")}},
-             [](S &s, const Record &v) { s.update_driver(1, v); }},
-            {"add_assignment", assignment(), [](S &s, const Record &v) { s.add_assignment(v); }},
-            {"update_assignment", assignment(), [](S &s, const Record &v) { s.update_assignment(1, v); }},
-            {"add_income", income(), [](S &s, const Record &v) { s.add_income(v); }},
-            {"update_income", income(), [](S &s, const Record &v) { s.update_income(1, v); }},
-            {"add_expense", expense(), [](S &s, const Record &v) { s.add_expense(v); }},
-            {"update_expense", expense(), [](S &s, const Record &v) { s.update_expense(1, v); }},
-            {"add_tax", tax(), [](S &s, const Record &v) { s.add_tax(v); }},
-            {"update_tax", tax(), [](S &s, const Record &v) { s.update_tax(1, v); }},
+            {"add_vehicle", vehicle(),
+             [](S &s, const Record &v) {
+                 s.add_vehicle(v);
+             }},
+            {"update_vehicle", vehicle(),
+             [](S &s, const Record &v) {
+                 s.update_vehicle(1, v);
+             }},
+            {"add_driver",
+             {{QStringLiteral("full_name"), QStringLiteral("Петров")}},
+             [](S &s, const Record &v) {
+                 s.add_driver(v);
+             }},
+            {"update_driver",
+             {{QStringLiteral("full_name"), QStringLiteral("Петров")}},
+             [](S &s, const Record &v) {
+                 s.update_driver(1, v);
+             }},
+            {"add_assignment", assignment(),
+             [](S &s, const Record &v) {
+                 s.add_assignment(v);
+             }},
+            {"update_assignment", assignment(),
+             [](S &s, const Record &v) {
+                 s.update_assignment(1, v);
+             }},
+            {"add_income", income(),
+             [](S &s, const Record &v) {
+                 s.add_income(v);
+             }},
+            {"update_income", income(),
+             [](S &s, const Record &v) {
+                 s.update_income(1, v);
+             }},
+            {"add_expense", expense(),
+             [](S &s, const Record &v) {
+                 s.add_expense(v);
+             }},
+            {"update_expense", expense(),
+             [](S &s, const Record &v) {
+                 s.update_expense(1, v);
+             }},
+            {"add_tax", tax(),
+             [](S &s, const Record &v) {
+                 s.add_tax(v);
+             }},
+            {"update_tax", tax(),
+             [](S &s, const Record &v) {
+                 s.update_tax(1, v);
+             }},
             {"add_infrastructure_expense", infrastructure_expense(),
-             [](S &s, const Record &v) { s.add_infrastructure_expense(v); }},
+             [](S &s, const Record &v) {
+                 s.add_infrastructure_expense(v);
+             }},
             {"update_infrastructure_expense", infrastructure_expense(),
-             [](S &s, const Record &v) { s.update_infrastructure_expense(1, v); }},
-            {"add_maintenance", maintenance(), [](S &s, const Record &v) { s.add_maintenance(v); }},
-            {"update_maintenance", maintenance(), [](S &s, const Record &v) { s.update_maintenance(1, v); }},
-            {"add_oil_change", oil_change(), [](S &s, const Record &v) { s.add_oil_change(v); }},
-            {"update_oil_change", oil_change(), [](S &s, const Record &v) { s.update_oil_change(1, v); }},
-            {"add_equipment", equipment(), [](S &s, const Record &v) { s.add_equipment(v); }},
-            {"update_equipment", equipment(), [](S &s, const Record &v) { s.update_equipment(1, v); }},
-            {"save_company_info", company(), [](S &s, const Record &v) { s.save_company_info(v); }},
+             [](S &s, const Record &v) {
+                 s.update_infrastructure_expense(1, v);
+             }},
+            {"add_maintenance", maintenance(),
+             [](S &s, const Record &v) {
+                 s.add_maintenance(v);
+             }},
+            {"update_maintenance", maintenance(),
+             [](S &s, const Record &v) {
+                 s.update_maintenance(1, v);
+             }},
+            {"add_oil_change", oil_change(),
+             [](S &s, const Record &v) {
+                 s.add_oil_change(v);
+             }},
+            {"update_oil_change", oil_change(),
+             [](S &s, const Record &v) {
+                 s.update_oil_change(1, v);
+             }},
+            {"add_equipment", equipment(),
+             [](S &s, const Record &v) {
+                 s.add_equipment(v);
+             }},
+            {"update_equipment", equipment(),
+             [](S &s, const Record &v) {
+                 s.update_equipment(1, v);
+             }},
+            {"save_company_info", company(),
+             [](S &s, const Record &v) {
+                 s.save_company_info(v);
+             }},
         };
     }
 };

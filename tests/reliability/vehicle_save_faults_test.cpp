@@ -7,6 +7,8 @@
 #include "tests/support/widget_driver.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/money/income_dialog.h"
+#include "views/money/incomes_tab.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -39,8 +41,8 @@ struct Form
 
 void PrintTo(const Form &form, std::ostream *out)
 {
-    *out << '{' << form.plate.toStdString() << ", " << form.brand.toStdString() << ", "
-         << form.model.toStdString() << ", " << form.driver.toStdString() << ", " << form.notes.toStdString() << '}';
+    *out << '{' << form.plate.toStdString() << ", " << form.brand.toStdString() << ", " << form.model.toStdString()
+         << ", " << form.driver.toStdString() << ", " << form.notes.toStdString() << '}';
 }
 
 Form read_form(VehicleDialog &dialog)
@@ -144,7 +146,7 @@ TEST_F(VehicleSaveFaultTest, SaveUnderAnotherProcessesLockFailsKeepsTheInputAndS
                   .toLongLong(),
               1);
     EXPECT_EQ(listed_plates(),
-              (QStringList{QStringLiteral("Е001КХ99"), QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
+              (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77"), QStringLiteral("Е001КХ99")}));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("ТС добавлено"));
 }
 
@@ -184,6 +186,18 @@ TEST_F(VehicleSaveFaultTest, ReadOnlyDatabaseShowsItsRowsAndRefusesSavesWithAMes
             });
         EXPECT_TRUE(run.opened);
         EXPECT_TRUE(run.still_open);
+
+        // Any other dialog's save behaves alike.
+        prompt->clear();
+        const DialogRun income_run = drive_dialog<IncomeDialog>(
+            [&] { click(*window->incomes_tab(), "add_income_button"); },
+            [&](IncomeDialog &dialog) {
+                click(dialog, "ok_button");
+                ASSERT_EQ(prompt->shown().size(), 1);
+                EXPECT_EQ(prompt->last().text,
+                          QStringLiteral("Не удалось сохранить доход: attempt to write a readonly database"));
+            });
+        EXPECT_TRUE(income_run.still_open);
 
         // Deleting fails with a message too; the window stays and still lists both.
         prompt->clear();

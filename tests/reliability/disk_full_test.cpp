@@ -1,0 +1,111 @@
+#include "tests/support/store_fixture.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstring>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// A full disk, made with the file size limit of the process: a write that
+// would make any file larger than the limit fails (SIGXFSZ is ignored, so the
+// write returns EFBIG instead of ending the process).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using DiskFullTest = StoreFixture;
+
+TEST_F(DiskFullTest, WriteThatDoesNotFitFailsWithAMessageAndLosesNothing)
+{
+    const qint64 vehicle_id = db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А001АА77")},
+                                               {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                               {QStringLiteral("model"), QStringLiteral("5490")}});
+    for (int i = 0; i < 50; ++i) {
+        db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
+                        {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                        {QStringLiteral("vehicle_id"), vehicle_id},
+                        {QStringLiteral("amount"), 100.0 + i}});
+    }
+    const QString big(200000, QChar(0x0416));
+
+    struct Case
+    {
+        const char *name;
+        rlim_t limit;
+    };
+    const qint64 size = QFileInfo(db->db_path()).size();
+    const std::vector<Case> cases = {
+        {"the database cannot grow", static_cast<rlim_t>(size)},
+        {"no room for the journal", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = read_all(db->db_path());
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.active());
+            try {
+                db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-16")},
+                                {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                                {QStringLiteral("amount"), 1.0},
+                                {QStringLiteral("description"), big}});
+                ADD_FAILURE() << "the write succeeded";
+            } catch (const SQLite::Exception &error) {
+                // A write past the limit fails with EFBIG, which SQLite reports as an I/O error; a
+                // full disk (ENOSPC) reads "database or disk is full". Either way the caller is told.
+                EXPECT_TRUE(error.getErrorCode() == SQLITE_IOERR || error.getErrorCode() == SQLITE_FULL)
+                    << error.what();
+                EXPECT_GT(std::strlen(error.what()), 0U);
+            }
+            // Reads go on while the disk is full.
+            EXPECT_EQ(db->get_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 100).size(), 50);
+        }
+        EXPECT_EQ(read_all(db->db_path()), before);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 50);
+    }
+    // With room again the same write goes through.
+    EXPECT_NO_THROW(db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-16")},
+                                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                                    {QStringLiteral("amount"), 1.0},
+                                    {QStringLiteral("description"), big}}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 51);
+}
+
+} // namespace
