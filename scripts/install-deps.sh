@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
-  xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager
+  xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
   clang libclang-rt-14-dev
   sqlite3 time

@@ -13,11 +13,12 @@
 #                            trelvix_data.db before the start (never over an
 #                            existing one)
 #
-# With urgent items in the database the start-up alert is part of the picture.
+#   TRELVIX_SCREENSHOT_KEEP_ALERT  non-empty: leave the start-up alert (shown when
+#                            the data has urgent items) in the picture
 #
 # Needs xvfb and xauth (xvfb-run), matchbox-window-manager (so that the
 # window is maximised), x11-utils (xprop, xwininfo), x11-apps (xwd) and netpbm
-# (xwdtopnm, pnmtopng).
+# (xwdtopnm, pnmtopng), xdotool (to answer the start-up alert).
 set -euo pipefail
 
 pid=
@@ -83,6 +84,27 @@ capture() {
     fi
   done
 
+  # The start-up alert, when the data has urgent items, is answered as a user
+  # would, unless it is meant to be in the picture.
+  if [ -z "${TRELVIX_SCREENSHOT_KEEP_ALERT:-}" ]; then
+    local alert='' answered=''
+    tries=0
+    while [ "$tries" -lt 40 ] && kill -0 "$pid" 2>/dev/null; do
+      alert=$(xwininfo -root -tree 2>/dev/null | awk '/"Важные события"/ { print $1; exit }' || true)
+      if [ -n "$alert" ] && xwininfo -id "$alert" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        # Give the box time to paint and take the focus, then press Enter.
+        sleep 1
+        xdotool windowactivate --sync "$alert" 2>/dev/null || xdotool windowfocus --sync "$alert" 2>/dev/null || true
+        xdotool key --clearmodifiers Return 2>/dev/null || true
+        answered=1
+      elif [ -n "$answered" ]; then
+        break
+      fi
+      tries=$((tries + 1))
+      sleep 0.25
+    done
+  fi
+
   # Painted: the splash is gone and two captures half a second apart agree.
   local previous='' current='' shot="$work/screen.xwd"
   tries=0
@@ -120,7 +142,7 @@ if [ ! -x "$bin" ]; then
   echo "screenshot: $bin not found; build it first (cmake --build build --target trelvix)" >&2
   exit 1
 fi
-for tool in xvfb-run matchbox-window-manager xprop xwininfo xwd xwdtopnm pnmtopng; do
+for tool in xvfb-run matchbox-window-manager xprop xwininfo xwd xwdtopnm pnmtopng xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
