@@ -2,6 +2,10 @@
 
 #include "bench/data_generator.h"
 
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +36,7 @@ bool BenchOptions::parse(int &argc, char **argv, BenchOptions *options, const QS
         } else if (name == QLatin1String("--sizes") && !value.isEmpty()) {
             options->sizes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &size : options->sizes) {
-                if (!bench_data::size_spec(size)) {
+                if (!bench_data::data_size(size)) {
                     std::fprintf(stderr, "unknown size: %s (sizes: %s)\n", qPrintable(size),
                                  qPrintable(bench_data::size_names().join(QLatin1Char(','))));
                     ok = false;
@@ -57,4 +61,12 @@ bool BenchOptions::parse(int &argc, char **argv, BenchOptions *options, const QS
 QString BenchOptions::data_folder(const QString &size) const
 {
     return bench_data::ensure(bench_data::size_folder(data_root, size), size);
+}
+
+QDate BenchOptions::last_day(const QString &folder)
+{
+    const std::string path = QDir(folder).filePath(QStringLiteral("trelvix_data.db")).toStdString();
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    const std::string last = db.execAndGet("SELECT MAX(date) FROM incomes").getString();
+    return QDate::fromString(QString::fromStdString(last), Qt::ISODate);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +20,9 @@ struct BenchOptions
 
     // The data folder of `size`, generated on first use.
     QString data_folder(const QString &size) const;
+
+    // The last day the data of `folder` covers. The benchmarks pin the clock
+    // to it, so "this month" and "the coming week" hold the same rows however
+    // long ago the data was generated.
+    static QDate last_day(const QString &folder);
 };

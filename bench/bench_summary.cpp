@@ -110,7 +110,8 @@ bool read_file(const QString &path, QMap<QString, Measurement> *results)
             continue;
         }
         Measurement m;
-        m.ms = to_ms(entry.value(QStringLiteral("real_time")).toDouble(), entry.value(QStringLiteral("time_unit")).toString());
+        m.ms = to_ms(entry.value(QStringLiteral("real_time")).toDouble(),
+                     entry.value(QStringLiteral("time_unit")).toString());
         if (entry.contains(QStringLiteral("max_rss_MiB"))) {
             m.max_rss_mib = entry.value(QStringLiteral("max_rss_MiB")).toDouble();
         }
@@ -240,7 +241,8 @@ int main(int argc, char **argv)
             }
             const Measurement m = results.value(name);
             if (!m.error.isEmpty()) {
-                rows.append({QStringLiteral("start-up to first paint"), size, QStringLiteral("error"), QString(), m.error});
+                rows.append(
+                    {QStringLiteral("start-up to first paint"), size, QStringLiteral("error"), QString(), m.error});
                 continue;
             }
             const double ratio = base.ms > 0 ? m.ms / base.ms : 0.0;
@@ -250,8 +252,8 @@ int main(int argc, char **argv)
         }
         if (base.max_rss_mib) {
             rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("baseline"),
-                         QString::number(*base.max_rss_mib, 'f', 1) + QStringLiteral(" MiB"), QStringLiteral("reference"),
-                         QString()});
+                         QString::number(*base.max_rss_mib, 'f', 1) + QStringLiteral(" MiB"),
+                         QStringLiteral("reference"), QString()});
             for (const QString &size : sizes) {
                 const QString name = QStringLiteral("startup/") + size;
                 if (!results.contains(name) || !results.value(name).max_rss_mib) {

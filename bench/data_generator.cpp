@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <queue>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <queue>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -33,10 +33,7 @@ constexpr std::uint64_t seed = 0x7265'6c76'6978'2024ULL;
 class Random
 {
 public:
-    explicit Random(std::uint64_t start)
-        : state_(start)
-    {
-    }
+    explicit Random(std::uint64_t start) : state_(start) {}
 
     std::uint64_t next()
     {
@@ -130,40 +127,46 @@ const Texts colours = {"Белый", "Синий", "Красный", "Оранж
 const char plate_letters[][3] = {"А", "В", "Е", "К", "М", "Н", "О", "Р", "С", "Т", "У", "Х"};
 const Texts regions = {"77", "99", "177", "197", "750", "50", "190", "69", "40"};
 
-const Texts surnames = {"Иванов", "Смирнов", "Кузнецов", "Попов", "Васильев", "Петров", "Соколов", "Михайлов",
-                        "Новиков", "Фёдоров", "Морозов", "Волков", "Алексеев", "Лебедев", "Семёнов", "Егоров",
-                        "Павлов", "Козлов", "Степанов", "Николаев", "Орлов", "Андреев", "Макаров", "Никитин",
-                        "Захаров", "Зайцев", "Соловьёв", "Борисов", "Яковлев", "Григорьев", "Романов", "Воробьёв",
-                        "Сергеев", "Кузьмин", "Фролов", "Александров", "Дмитриев", "Королёв", "Гусев", "Киселёв",
-                        "Ильин", "Максимов", "Поляков", "Сорокин", "Виноградов", "Ковалёв", "Белов"};
-const Texts first_names = {"Александр", "Сергей", "Дмитрий", "Андрей", "Алексей", "Максим", "Евгений",
-                           "Иван",      "Михаил", "Артём",   "Николай", "Владимир", "Павел",  "Роман",
-                           "Олег",      "Виктор", "Юрий",    "Игорь",   "Денис",    "Антон",  "Василий",
-                           "Константин", "Пётр",  "Геннадий", "Анатолий", "Григорий", "Тимур", "Руслан", "Фёдор"};
-const Texts patronymics = {"Александрович", "Сергеевич",   "Дмитриевич",  "Андреевич",  "Алексеевич",
-                           "Иванович",      "Михайлович",  "Николаевич",  "Владимирович", "Павлович",
-                           "Викторович",    "Юрьевич",     "Игоревич",    "Петрович",   "Васильевич",
-                           "Геннадьевич",   "Анатольевич", "Григорьевич", "Олегович",   "Фёдорович",
+const Texts surnames = {"Иванов",      "Смирнов",   "Кузнецов",   "Попов",    "Васильев", "Петров",   "Соколов",
+                        "Михайлов",    "Новиков",   "Фёдоров",    "Морозов",  "Волков",   "Алексеев", "Лебедев",
+                        "Семёнов",     "Егоров",    "Павлов",     "Козлов",   "Степанов", "Николаев", "Орлов",
+                        "Андреев",     "Макаров",   "Никитин",    "Захаров",  "Зайцев",   "Соловьёв", "Борисов",
+                        "Яковлев",     "Григорьев", "Романов",    "Воробьёв", "Сергеев",  "Кузьмин",  "Фролов",
+                        "Александров", "Дмитриев",  "Королёв",    "Гусев",    "Киселёв",  "Ильин",    "Максимов",
+                        "Поляков",     "Сорокин",   "Виноградов", "Ковалёв",  "Белов"};
+const Texts first_names = {
+    "Александр", "Сергей",     "Дмитрий", "Андрей",   "Алексей",  "Максим",   "Евгений", "Иван",   "Михаил", "Артём",
+    "Николай",   "Владимир",   "Павел",   "Роман",    "Олег",     "Виктор",   "Юрий",    "Игорь",  "Денис",  "Антон",
+    "Василий",   "Константин", "Пётр",    "Геннадий", "Анатолий", "Григорий", "Тимур",   "Руслан", "Фёдор"};
+const Texts patronymics = {"Александрович", "Сергеевич",      "Дмитриевич",  "Андреевич",    "Алексеевич",
+                           "Иванович",      "Михайлович",     "Николаевич",  "Владимирович", "Павлович",
+                           "Викторович",    "Юрьевич",        "Игоревич",    "Петрович",     "Васильевич",
+                           "Геннадьевич",   "Анатольевич",    "Григорьевич", "Олегович",     "Фёдорович",
                            "Евгеньевич",    "Константинович", "Романович"};
-const Texts streets = {"ул. Ленина", "ул. Гагарина", "ул. Мира", "ул. Садовая", "ул. Школьная", "ул. Лесная",
-                       "ул. Советская", "пр. Победы", "ул. Заводская", "ул. Полевая"};
+const Texts streets = {"ул. Ленина", "ул. Гагарина",  "ул. Мира",   "ул. Садовая",   "ул. Школьная",
+                       "ул. Лесная", "ул. Советская", "пр. Победы", "ул. Заводская", "ул. Полевая"};
 const Texts towns = {"г. Москва", "г. Подольск", "г. Тверь", "г. Клин", "г. Химки", "г. Коломна", "г. Серпухов"};
 
-const Texts routes = {"Москва — Тверь",          "Москва — Санкт-Петербург", "Москва — Казань",
-                      "Москва — Нижний Новгород", "Москва — Ярославль",      "Москва — Рязань",
-                      "Москва — Воронеж",        "Москва — Смоленск",       "Москва — Калуга",
-                      "Москва — Тула",           "Москва — Владимир",       "Москва — Екатеринбург",
-                      "Подольск — Тверь",        "Химки — Клин",            "Москва — Брянск",
-                      "Москва — Курск",          "Москва — Белгород",       "Коломна — Москва",
-                      "Москва — Самара",         "Москва — Вологда",        "Москва — Кострома",
-                      "Тверь — Великий Новгород", "Москва — Орёл",          "Москва — Липецк"};
-const Texts cargo = {"стройматериалы", "продукты", "металлопрокат", "мебель", "бытовая техника", "сборный груз",
-                     "щебень", "песок", "лес", "удобрения", "тара", "запчасти"};
+const Texts routes = {"Москва — Тверь",     "Москва — Санкт-Петербург",
+                      "Москва — Казань",    "Москва — Нижний Новгород",
+                      "Москва — Ярославль", "Москва — Рязань",
+                      "Москва — Воронеж",   "Москва — Смоленск",
+                      "Москва — Калуга",    "Москва — Тула",
+                      "Москва — Владимир",  "Москва — Екатеринбург",
+                      "Подольск — Тверь",   "Химки — Клин",
+                      "Москва — Брянск",    "Москва — Курск",
+                      "Москва — Белгород",  "Коломна — Москва",
+                      "Москва — Самара",    "Москва — Вологда",
+                      "Москва — Кострома",  "Тверь — Великий Новгород",
+                      "Москва — Орёл",      "Москва — Липецк"};
+const Texts cargo = {"стройматериалы", "продукты", "металлопрокат", "мебель", "бытовая техника",
+                     "сборный груз",   "щебень",   "песок",         "лес",    "удобрения",
+                     "тара",           "запчасти"};
 const Texts stations = {"Лукойл", "Роснефть", "Газпромнефть", "Татнефть", "Шелл", "ТНК", "Башнефть"};
-const Texts executors = {"Собственная мастерская", "СТО «Автомастер»", "Сервис «КАМАЗ-Центр»",
-                         "СТО «Грузовик-Сервис»", "Дилерский центр"};
+const Texts executors = {"Собственная мастерская", "СТО «Автомастер»", "Сервис «КАМАЗ-Центр»", "СТО «Грузовик-Сервис»",
+                         "Дилерский центр"};
 const Texts repairs = {"Замена тормозных колодок", "Ремонт подвески",  "Диагностика двигателя",
-                       "Замена сцепления",         "Ремонт КПП",        "Замена аккумулятора",
+                       "Замена сцепления",         "Ремонт КПП",       "Замена аккумулятора",
                        "Ремонт электропроводки",   "Замена ремня ГРМ", "Ремонт топливной системы",
                        "Замена радиатора",         "Развал-схождение", "Ремонт пневмосистемы"};
 
@@ -181,7 +184,11 @@ const std::vector<ExpenseKind> &other_expenses()
     static const std::vector<ExpenseKind> kinds = {
         {"Прочие расходы", 40, 300, 4500, {"Платная дорога М-11", "Стоянка", "Мойка", "Платон", "Штраф ГИБДД"}},
         {"Масла и жидкости", 25, 900, 6500, {"AdBlue 20 л", "Антифриз", "Омывающая жидкость", "Масло для доливки"}},
-        {"Запчасти", 15, 1500, 45000, {"Фильтр воздушный", "Лампы", "Щётки стеклоочистителя", "Колодки", "Ремкомплект"}},
+        {"Запчасти",
+         15,
+         1500,
+         45000,
+         {"Фильтр воздушный", "Лампы", "Щётки стеклоочистителя", "Колодки", "Ремкомплект"}},
         {"Шиномонтаж", 6, 800, 6000, {"Шиномонтаж 2 колеса", "Балансировка", "Ремонт прокола"}},
         {"Автошины", 3, 28000, 95000, {"Шины 315/70 R22.5, 2 шт.", "Шины 385/65 R22.5, 2 шт.", "Шина 295/80 R22.5"}},
         {"Моторист", 4, 3000, 25000, {"Регулировка клапанов", "Замена форсунок", "Ремонт ТНВД"}},
@@ -191,8 +198,8 @@ const std::vector<ExpenseKind> &other_expenses()
     return kinds;
 }
 
-const Texts purchase_items = {"Перчатки",  "Болты",   "Гайки",  "Смазочные материалы", "Краска",   "Электроды",
-                              "Лампочки",  "Кабель",  "Инструменты", "Запчасти для оборудования", "Ведра", "Трос"};
+const Texts purchase_items = {"Перчатки", "Болты",  "Гайки",       "Смазочные материалы",       "Краска", "Электроды",
+                              "Лампочки", "Кабель", "Инструменты", "Запчасти для оборудования", "Ведра",  "Трос"};
 
 struct Staff
 {
@@ -203,26 +210,51 @@ struct Staff
 const std::vector<Staff> &staff_for(int vehicles)
 {
     static const std::vector<Staff> small = {{"Механик", 70000}, {"Бухгалтер", 60000}, {"Сторож", 35000}};
-    static const std::vector<Staff> big = {
-        {"Главный бухгалтер", 120000}, {"Бухгалтер", 65000}, {"Бухгалтер", 60000}, {"Инженер", 90000},
-        {"Механик", 80000},            {"Механик", 75000},   {"Механик", 72000},   {"Сторож", 38000},
-        {"Сторож", 36000},             {"Кладовщик", 52000}, {"Электрик", 62000},  {"Уборщик", 32000},
-        {"Офис-менеджер", 55000},      {"Начальник цеха", 110000}, {"Сварщик", 68000}};
+    static const std::vector<Staff> big = {{"Главный бухгалтер", 120000},
+                                           {"Бухгалтер", 65000},
+                                           {"Бухгалтер", 60000},
+                                           {"Инженер", 90000},
+                                           {"Механик", 80000},
+                                           {"Механик", 75000},
+                                           {"Механик", 72000},
+                                           {"Сторож", 38000},
+                                           {"Сторож", 36000},
+                                           {"Кладовщик", 52000},
+                                           {"Электрик", 62000},
+                                           {"Уборщик", 32000},
+                                           {"Офис-менеджер", 55000},
+                                           {"Начальник цеха", 110000},
+                                           {"Сварщик", 68000}};
     return vehicles > 50 ? big : small;
 }
 
-const Texts equipment_items = {"Шина 315/70 R22.5",      "Шина 385/65 R22.5",     "Огнетушитель ОП-4",
-                               "Огнетушитель ОП-8",      "Аптечка автомобильная", "Аккумулятор 190 Ач",
-                               "Тахограф Атол Drive 5",  "Знак аварийной остановки", "Противооткатный упор",
-                               "Домкрат 20 т",           "Ремень стяжной 10 м",   "Видеорегистратор",
-                               "Компрессор",             "Набор ключей",          "Фаркоп"};
+const Texts equipment_items = {"Шина 315/70 R22.5",
+                               "Шина 385/65 R22.5",
+                               "Огнетушитель ОП-4",
+                               "Огнетушитель ОП-8",
+                               "Аптечка автомобильная",
+                               "Аккумулятор 190 Ач",
+                               "Тахограф Атол Drive 5",
+                               "Знак аварийной остановки",
+                               "Противооткатный упор",
+                               "Домкрат 20 т",
+                               "Ремень стяжной 10 м",
+                               "Видеорегистратор",
+                               "Компрессор",
+                               "Набор ключей",
+                               "Фаркоп"};
 
 const char *const month_names[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                    "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
 
 // ---- the plan: who drives what, when, and how far
 
-enum class OilTarget { overdue, soon, normal };
+enum class OilTarget
+{
+    overdue,
+    soon,
+    normal
+};
 
 struct VehiclePlan
 {
@@ -267,10 +299,7 @@ struct Null
 class Insert
 {
 public:
-    Insert(SQLite::Database &db, const char *sql)
-        : statement_(db, sql)
-    {
-    }
+    Insert(SQLite::Database &db, const char *sql) : statement_(db, sql) {}
 
     template <typename... Values> void operator()(const Values &...values)
     {
@@ -298,14 +327,14 @@ private:
 class Generator
 {
 public:
-    Generator(const SizeSpec &spec, const QDate &last_day)
-        : spec_(spec)
-        , first_day_(last_day.addDays(-(spec.days - 1)))
-        , random_(seed ^ static_cast<std::uint64_t>(spec.vehicles) * 7919u ^ static_cast<std::uint64_t>(spec.days))
+    Generator(const DataSize &size, const QDate &last_day)
+        : size_(size)
+        , first_day_(last_day.addDays(-(size.days - 1)))
+        , random_(seed ^ static_cast<std::uint64_t>(size.vehicles) * 7919u ^ static_cast<std::uint64_t>(size.days))
     {
         // Day texts, from a year before the first day to eleven years after
         // the last: past and future document dates use them as well.
-        for (int d = -366; d < spec_.days + 11 * 366; ++d) {
+        for (int d = -366; d < size_.days + 11 * 366; ++d) {
             dates_.push_back(date_text(first_day_.addDays(d)));
         }
     }
@@ -324,7 +353,7 @@ private:
     }
     int draw(int low, int high) { return random_.range(low, high); }
     // Prices and rates of the past: about 7 % a year below today's.
-    double inflation(int d) const { return std::pow(1.07, (d - (spec_.days - 1)) / 365.0); }
+    double inflation(int d) const { return std::pow(1.07, (d - (size_.days - 1)) / 365.0); }
 
     void plan_vehicles();
     void plan_assignments();
@@ -338,7 +367,7 @@ private:
     void write_equipment_and_company(SQLite::Database &db);
     std::string document_date(int index, int every, int shift, int near_window, int far_low, int far_high);
 
-    SizeSpec spec_;
+    DataSize size_;
     QDate first_day_;
     Random random_;
     std::vector<std::string> dates_;
@@ -351,15 +380,15 @@ private:
 
 void Generator::plan_vehicles()
 {
-    const int n = spec_.vehicles;
-    const double at_start = spec_.days > 400 ? 0.6 : 0.85;
+    const int n = size_.vehicles;
+    const double at_start = size_.days > 400 ? 0.6 : 0.85;
     for (int i = 0; i < n; ++i) {
         VehiclePlan v;
-        v.arrival = i < static_cast<int>(n * at_start) ? 0 : random_.range(30, static_cast<int>(spec_.days * 0.85));
+        v.arrival = i < static_cast<int>(n * at_start) ? 0 : random_.range(30, static_cast<int>(size_.days * 0.85));
         if (i % 25 == 12) {
-            const int latest = static_cast<int>(spec_.days * 0.9);
-            v.removal = random_.range(std::min(latest, std::max(v.arrival + 60, static_cast<int>(spec_.days * 0.3))),
-                                      latest);
+            const int latest = static_cast<int>(size_.days * 0.9);
+            v.removal =
+                random_.range(std::min(latest, std::max(v.arrival + 60, static_cast<int>(size_.days * 0.3))), latest);
         }
         v.model = &models().at(static_cast<size_t>((i * 5 + i / 7) % static_cast<int>(models().size())));
         // Distinct by construction: the three digits follow the index.
@@ -376,11 +405,11 @@ void Generator::plan_vehicles()
         v.interval = i % 5 == 2 ? 30000 : 38000;
         v.oil = i % 8 == 3 ? OilTarget::overdue : (i % 8 == 6 ? OilTarget::soon : OilTarget::normal);
 
-        v.km.assign(static_cast<size_t>(spec_.days), 0);
-        v.odometer.assign(static_cast<size_t>(spec_.days), 0);
+        v.km.assign(static_cast<size_t>(size_.days), 0);
+        v.odometer.assign(static_cast<size_t>(size_.days), 0);
         qint64 reading = v.arrival == 0 ? random_.range(40000, 450000) : random_.range(0, 120000);
-        for (int d = 0; d < spec_.days; ++d) {
-            if (d >= v.arrival && d <= v.last_day(spec_.days)) {
+        for (int d = 0; d < size_.days; ++d) {
+            if (d >= v.arrival && d <= v.last_day(size_.days)) {
                 const int weekday = qdate(d).dayOfWeek();
                 const double works = weekday == 7 ? 0.25 : (weekday == 6 ? 0.55 : 0.93);
                 if (random_.chance(works)) {
@@ -400,7 +429,7 @@ void Generator::plan_vehicles()
 int Generator::first_day_at_odometer(const VehiclePlan &vehicle, qint64 reading) const
 {
     const auto begin = vehicle.odometer.begin() + vehicle.arrival;
-    const auto end = vehicle.odometer.begin() + vehicle.last_day(spec_.days) + 1;
+    const auto end = vehicle.odometer.begin() + vehicle.last_day(size_.days) + 1;
     const auto found = std::lower_bound(begin, end, reading);
     return found == end ? -1 : static_cast<int>(found - vehicle.odometer.begin());
 }
@@ -409,7 +438,7 @@ int Generator::first_day_at_odometer(const VehiclePlan &vehicle, qint64 reading)
 // one chosen for the vehicle: overdue, due soon or in order.
 void Generator::plan_oil_changes(VehiclePlan &vehicle)
 {
-    const qint64 last_reading = vehicle.odometer.at(static_cast<size_t>(vehicle.last_day(spec_.days)));
+    const qint64 last_reading = vehicle.odometer.at(static_cast<size_t>(vehicle.last_day(size_.days)));
     const qint64 first_reading = vehicle.odometer.at(static_cast<size_t>(vehicle.arrival));
     qint64 target = 0;
     switch (vehicle.oil) {
@@ -438,12 +467,12 @@ void Generator::plan_oil_changes(VehiclePlan &vehicle)
 
 void Generator::plan_assignments()
 {
-    drivers_.assign(static_cast<size_t>(spec_.drivers), DriverPlan{});
+    drivers_.assign(static_cast<size_t>(size_.drivers), DriverPlan{});
     int hired = 0;
     int leavers = 0;
-    const int max_leavers = (spec_.drivers - spec_.vehicles) * 6 / 10;
+    const int max_leavers = (size_.drivers - size_.vehicles) * 6 / 10;
     const int min_length = 30;
-    const int max_length = std::min(900, static_cast<int>(spec_.days * 0.8));
+    const int max_length = std::min(900, static_cast<int>(size_.days * 0.8));
 
     using Slot = std::pair<int, int>; // day, vehicle
     std::priority_queue<Slot, std::vector<Slot>, std::greater<Slot>> slots;
@@ -451,15 +480,15 @@ void Generator::plan_assignments()
         slots.push({vehicles_[static_cast<size_t>(v)].arrival, v});
     }
     const auto vehicles_to_come = [&](int day) {
-        return static_cast<int>(std::count_if(vehicles_.begin(), vehicles_.end(),
-                                              [day](const VehiclePlan &v) { return v.arrival > day; }));
+        return static_cast<int>(
+            std::count_if(vehicles_.begin(), vehicles_.end(), [day](const VehiclePlan &v) { return v.arrival > day; }));
     };
 
     while (!slots.empty()) {
         const auto [start, v] = slots.top();
         slots.pop();
         VehiclePlan &vehicle = vehicles_[static_cast<size_t>(v)];
-        if (start > vehicle.last_day(spec_.days)) {
+        if (start > vehicle.last_day(size_.days)) {
             continue;
         }
 
@@ -471,9 +500,9 @@ void Generator::plan_assignments()
             }
         }
         int chosen = -1;
-        if (!free.empty() && (hired >= spec_.drivers || random_.chance(0.8))) {
+        if (!free.empty() && (hired >= size_.drivers || random_.chance(0.8))) {
             chosen = random_.pick(free);
-        } else if (hired < spec_.drivers) {
+        } else if (hired < size_.drivers) {
             chosen = hired++;
             drivers_[static_cast<size_t>(chosen)].hired = std::max(0, start - random_.range(0, 20));
         } else {
@@ -485,10 +514,10 @@ void Generator::plan_assignments()
         driver.busy = true;
 
         int end = start + random_.range(min_length, max_length);
-        const int last = vehicle.last_day(spec_.days);
+        const int last = vehicle.last_day(size_.days);
         if (vehicle.removal >= 0 && end >= vehicle.removal) {
             end = vehicle.removal;
-        } else if (end >= spec_.days - 1) {
+        } else if (end >= size_.days - 1) {
             assignments_.push_back({chosen, v, start, -1});
             vehicle.driver = chosen;
             continue;
@@ -498,8 +527,8 @@ void Generator::plan_assignments()
         driver.free_from = end + 1;
         // Some drivers leave; enough stay to keep every vehicle driven and a
         // few on the reserve list.
-        if (random_.chance(0.15) && leavers < max_leavers && spec_.drivers - hired > vehicles_to_come(end) + 2) {
-            driver.left = std::min(spec_.days - 1, end + random_.range(1, 30));
+        if (random_.chance(0.15) && leavers < max_leavers && size_.drivers - hired > vehicles_to_come(end) + 2) {
+            driver.left = std::min(size_.days - 1, end + random_.range(1, 30));
             ++leavers;
         }
         if (end < last) {
@@ -508,8 +537,8 @@ void Generator::plan_assignments()
         }
     }
     // The rest are on the reserve list, hired in the last months.
-    for (; hired < spec_.drivers; ++hired) {
-        drivers_[static_cast<size_t>(hired)].hired = std::max(0, spec_.days - random_.range(5, 200));
+    for (; hired < size_.drivers; ++hired) {
+        drivers_[static_cast<size_t>(hired)].hired = std::max(0, size_.days - random_.range(5, 200));
     }
     std::sort(assignments_.begin(), assignments_.end(), [](const AssignmentPlan &a, const AssignmentPlan &b) {
         return std::tie(a.start, a.vehicle) < std::tie(b.start, b.vehicle);
@@ -520,10 +549,10 @@ void Generator::plan_assignments()
 // due within the coming week (some today), a few have expired.
 std::string Generator::document_date(int index, int every, int shift, int near_window, int far_low, int far_high)
 {
-    const int today = spec_.days - 1;
+    const int today = size_.days - 1;
     // A big fleet has no more deadlines a week than renewals spread over
     // the year give it.
-    if (spec_.vehicles > 50) {
+    if (size_.vehicles > 50) {
         every *= 4;
     }
     if (index % every == shift) {
@@ -540,7 +569,7 @@ void Generator::write_drivers(SQLite::Database &db)
     Insert insert(db, "INSERT INTO drivers (full_name, phone, driver_license, license_category, license_expiry_date,"
                       " medical_certificate_expiry, employment_date, birth_date, address, notes, is_active,"
                       " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < spec_.drivers; ++i) {
+    for (int i = 0; i < size_.drivers; ++i) {
         const DriverPlan &driver = drivers_[static_cast<size_t>(i)];
         const std::string name = surnames[static_cast<size_t>(i) % surnames.size()] + " " +
                                  first_names[static_cast<size_t>(i * 7 + i / 29) % first_names.size()] + " " +
@@ -577,7 +606,7 @@ void Generator::write_vehicles(SQLite::Database &db)
         const std::string osago = document_date(i, 10, 0, 8, 9, 365);
         const std::string inspection = document_date(i, 10, 5, 8, 9, 180);
         const std::string platon = document_date(i, 11, 4, 8, 9, 700);
-        const qint64 mileage = v.odometer.at(static_cast<size_t>(v.last_day(spec_.days)));
+        const qint64 mileage = v.odometer.at(static_cast<size_t>(v.last_day(size_.days)));
         const std::string created = stamp(v.arrival);
         const bool active = v.removal < 0;
         const std::string notes = v.arrival > 0 ? "Куплен " + day(v.arrival) : "";
@@ -602,8 +631,8 @@ void Generator::write_assignments(SQLite::Database &db)
     for (const AssignmentPlan &a : assignments_) {
         const qint64 driver_id = a.driver + 1;
         const qint64 vehicle_id = a.vehicle + 1;
-        const char *note = a.start == vehicles_[static_cast<size_t>(a.vehicle)].arrival ? "Закреплён при покупке"
-                                                                                         : "Передача ТС";
+        const char *note =
+            a.start == vehicles_[static_cast<size_t>(a.vehicle)].arrival ? "Закреплён при покупке" : "Передача ТС";
         const std::string created = stamp(a.start);
         if (a.end < 0) {
             insert(driver_id, vehicle_id, day(a.start), Null{}, note, created, created);
@@ -647,7 +676,7 @@ void Generator::write_history(SQLite::Database &db)
         return other_expenses().back();
     };
     // Every draw below is its own statement: the order of function arguments
-    // is unspecified, and the rows must not depend on the compiler.
+    // is not fixed by the language, and the rows must not depend on the compiler.
     const auto add_tax = [&](int d, const char *type, double amount, const std::string &text) {
         const std::string at = stamp(d);
         tax(day(d), type, money(amount), text, at, at);
@@ -667,11 +696,11 @@ void Generator::write_history(SQLite::Database &db)
     for (size_t v = 0; v < vehicles_.size(); ++v) {
         next_service[v] = (vehicles_[v].odometer.at(static_cast<size_t>(vehicles_[v].arrival)) / 30000 + 1) * 30000;
     }
-    const std::vector<Staff> &staff = staff_for(spec_.vehicles);
-    const double office = spec_.vehicles > 50 ? 3.0 : 1.0;
+    const std::vector<Staff> &staff = staff_for(size_.vehicles);
+    const double office = size_.vehicles > 50 ? 3.0 : 1.0;
 
     int current_month = -1;
-    for (int d = 0; d < spec_.days; ++d) {
+    for (int d = 0; d < size_.days; ++d) {
         const QDate date = qdate(d);
         if (date.month() != current_month) {
             if (current_month >= 0) {
@@ -685,7 +714,7 @@ void Generator::write_history(SQLite::Database &db)
 
         for (size_t v = 0; v < vehicles_.size(); ++v) {
             const VehiclePlan &vehicle = vehicles_[v];
-            if (d < vehicle.arrival || d > vehicle.last_day(spec_.days)) {
+            if (d < vehicle.arrival || d > vehicle.last_day(size_.days)) {
                 continue;
             }
             const qint64 vehicle_id = static_cast<qint64>(v) + 1;
@@ -707,13 +736,13 @@ void Generator::write_history(SQLite::Database &db)
             for (int t = 0; t < trips; ++t) {
                 std::string text = "Рейс " + random_.pick(routes);
                 text += ", " + random_.pick(cargo);
-                const double amount = money(random_.range(180, 750) * 100 * rate);
+                const double amount = money(random_.range(80, 240) * 100 * rate);
                 const std::string at = stamp(d);
                 income(today, "Наработка ТС", vehicle_id, amount, text, at, at);
             }
             const int fills = random_.chance(0.7) ? 2 : 1;
             for (int f = 0; f < fills; ++f) {
-                const int litres = random_.range(180, 620);
+                const int litres = random_.range(40, 140);
                 const double price = 68.0 * rate * random_.real(0.97, 1.03);
                 const std::string text = "АЗС " + random_.pick(stations) + format(", %d л", litres);
                 const std::string at = stamp(d);
@@ -760,10 +789,10 @@ void Generator::write_history(SQLite::Database &db)
         // The office: taxes, staff, premises, other income, notes.
         const int month = date.month();
         const std::string last_month = month_names[(month + 10) % 12];
-        const double fleet = spec_.vehicles * rate;
+        const double fleet = size_.vehicles * rate;
         if (date.day() == 28) {
-            add_tax(d, "НДС", fleet * random_.real(7000, 11000), "НДС за " + last_month);
-            add_tax(d, "Налог на прибыль", fleet * random_.real(2500, 5000), "Авансовый платёж");
+            add_tax(d, "НДС", fleet * random_.real(25000, 40000), "НДС за " + last_month);
+            add_tax(d, "Налог на прибыль", fleet * random_.real(5000, 9000), "Авансовый платёж");
             if (month % 3 == 1) {
                 add_tax(d, "Транспортный налог", fleet * random_.real(3000, 4000), "Авансовый платёж за квартал");
                 add_tax(d, "Налог на имущество", fleet * random_.real(5000, 7000), "Авансовый платёж за квартал");
@@ -781,9 +810,10 @@ void Generator::write_history(SQLite::Database &db)
         }
         if (date.day() == 10) {
             const bool winter = month >= 11 || month <= 3;
-            const std::pair<const char *, double> bills[] = {{"Электроэнергия", 18000},       {"Вода", 4000},
-                                                             {"Интернет и связь", 3500},      {"Охрана", 25000},
-                                                             {"Коммунальные платежи", 9000}, {"Газ", winter ? 16000 : 0}};
+            const std::pair<const char *, double> bills[] = {
+                {"Электроэнергия", 18000},      {"Вода", 4000},
+                {"Интернет и связь", 3500},     {"Охрана", 25000},
+                {"Коммунальные платежи", 9000}, {"Газ", winter ? 16000 : 0}};
             for (const auto &[name, amount] : bills) {
                 if (amount > 0) {
                     add_cost(d, "building", name, amount * rate * office * random_.real(0.85, 1.2),
@@ -796,7 +826,7 @@ void Generator::write_history(SQLite::Database &db)
             if (month == 12 || month <= 2) {
                 add_cost(d, "building", "Уборка снега", random_.real(4000, 9000) * rate, "Уборка территории стоянки");
             }
-            const int purchases = random_.range(1, spec_.vehicles > 50 ? 4 : 2);
+            const int purchases = random_.range(1, size_.vehicles > 50 ? 4 : 2);
             for (int p = 0; p < purchases; ++p) {
                 const std::string &item = random_.pick(purchase_items);
                 add_cost(d, "purchase", item, random_.real(500, 15000) * rate, "Для мастерской");
@@ -822,7 +852,7 @@ void Generator::write_history(SQLite::Database &db)
 
     // A few notes for the days ahead, as the calendar would hold.
     db.exec("BEGIN");
-    const int today = spec_.days - 1;
+    const int today = size_.days - 1;
     add_note(today, today + 1, "Забрать полис ОСАГО " + vehicles_.front().plate);
     add_note(today, today + 3, "Техосмотр " + vehicles_.at(std::min<size_t>(5, vehicles_.size() - 1)).plate);
     add_note(today, today + 6, "Медкомиссия водителей");
@@ -841,17 +871,17 @@ void Generator::write_equipment_and_company(SQLite::Database &db)
 {
     Insert insert(db, "INSERT INTO equipment (item_name, vehicle_id, status, priority, price, notes, created_at,"
                       " updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    const int count = spec_.vehicles / 3 + 8;
+    const int count = size_.vehicles / 3 + 8;
     const char *statuses[] = {"Требуется", "Требуется", "В процессе", "Закуплено"};
     for (int i = 0; i < count; ++i) {
-        const int created = spec_.days - 1 - random_.range(0, std::min(spec_.days - 1, 240));
+        const int created = size_.days - 1 - random_.range(0, std::min(size_.days - 1, 240));
         const std::string at = stamp(created);
         const std::string &item = random_.pick(equipment_items);
         const double price = money(random_.real(500, 60000));
         const char *status = statuses[random_.range(0, 3)];
         const int priority = random_.range(1, 3);
         if (random_.chance(0.6)) {
-            const qint64 vehicle_id = random_.range(1, spec_.vehicles);
+            const qint64 vehicle_id = random_.range(1, size_.vehicles);
             insert(item, vehicle_id, status, priority, price, "", at, at);
         } else {
             insert(item, Null{}, status, priority, price, "На склад", at, at);
@@ -900,13 +930,13 @@ Summary Generator::run(SQLite::Database &db)
 
 } // namespace
 
-std::optional<SizeSpec> size_spec(const QString &name)
+std::optional<DataSize> data_size(const QString &name)
 {
     if (name == QLatin1String("typical")) {
-        return SizeSpec{name, 20, 30, 365};
+        return DataSize{name, 20, 30, 365};
     }
     if (name == QLatin1String("large")) {
-        return SizeSpec{name, 150, 200, 3652};
+        return DataSize{name, 150, 200, 3652};
     }
     return std::nullopt;
 }
@@ -916,7 +946,7 @@ QStringList size_names()
     return {QStringLiteral("typical"), QStringLiteral("large")};
 }
 
-Summary generate(const QString &folder, const SizeSpec &spec, const QDate &last_day)
+Summary generate(const QString &folder, const DataSize &size, const QDate &last_day)
 {
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("trelvix_data.db")))) {
         throw std::runtime_error("a database already exists in " + folder.toStdString());
@@ -929,7 +959,7 @@ Summary generate(const QString &folder, const SizeSpec &spec, const QDate &last_
     db.exec("PRAGMA synchronous = OFF");
     db.exec("PRAGMA journal_mode = MEMORY");
     db.exec("PRAGMA cache_size = -262144");
-    Generator generator(spec, last_day);
+    Generator generator(size, last_day);
     return generator.run(db);
 }
 
@@ -940,8 +970,8 @@ QString size_folder(const QString &root, const QString &size)
 
 QString ensure(const QString &folder, const QString &size)
 {
-    const std::optional<SizeSpec> spec = size_spec(size);
-    if (!spec) {
+    const std::optional<DataSize> data = data_size(size);
+    if (!data) {
         throw std::invalid_argument("unknown data size: " + size.toStdString());
     }
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("trelvix_data.db")))) {
@@ -953,7 +983,7 @@ QString ensure(const QString &folder, const QString &size)
     QDir(partial).removeRecursively();
     QDir(folder).removeRecursively();
     std::fprintf(stderr, "Generating the \"%s\" data in %s ...\n", qPrintable(size), qPrintable(folder));
-    const Summary summary = generate(partial, *spec, Clock::today());
+    const Summary summary = generate(partial, *data, Clock::today());
     if (!QDir().rename(partial, folder)) {
         throw std::runtime_error("cannot rename " + partial.toStdString() + " to " + folder.toStdString());
     }

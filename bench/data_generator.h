@@ -11,7 +11,7 @@
 // rows (a fixed seed drives every choice).
 namespace bench_data {
 
-struct SizeSpec
+struct DataSize
 {
     QString name;
     int vehicles = 0;
@@ -21,7 +21,7 @@ struct SizeSpec
 
 // "typical": 20 vehicles, 30 drivers, one year. "large": 150 vehicles,
 // 200 drivers, ten years.
-std::optional<SizeSpec> size_spec(const QString &name);
+std::optional<DataSize> data_size(const QString &name);
 QStringList size_names();
 
 struct Summary
@@ -43,7 +43,7 @@ struct Summary
 // Writes the history ending on `last_day` into `folder` (created when
 // missing). The folder must not hold a database yet: data is only added,
 // never merged. Throws on any failure.
-Summary generate(const QString &folder, const SizeSpec &spec, const QDate &last_day);
+Summary generate(const QString &folder, const DataSize &size, const QDate &last_day);
 
 // The data folder of one size under `root`: root/<size>.
 QString size_folder(const QString &root, const QString &size);

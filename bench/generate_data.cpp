@@ -53,8 +53,8 @@ int main(int argc, char **argv)
     if (positional.size() != 2 || (force && if_missing)) {
         return usage();
     }
-    const std::optional<bench_data::SizeSpec> spec = bench_data::size_spec(positional.at(1));
-    if (!spec) {
+    const std::optional<bench_data::DataSize> data_size = bench_data::data_size(positional.at(1));
+    if (!data_size) {
         return usage();
     }
     const QString folder = QDir(positional.at(0)).absolutePath();
@@ -63,8 +63,8 @@ int main(int argc, char **argv)
         // The benchmarks' cache: kept when present, written aside otherwise.
         try {
             const bool present = QFileInfo::exists(database);
-            bench_data::ensure(folder, spec->name);
-            std::printf("%s: %s %s\n", qPrintable(spec->name), qPrintable(database), present ? "(kept)" : "(new)");
+            bench_data::ensure(folder, data_size->name);
+            std::printf("%s: %s %s\n", qPrintable(data_size->name), qPrintable(database), present ? "(kept)" : "(new)");
         } catch (const std::exception &error) {
             std::fprintf(stderr, "generate_data: %s\n", error.what());
             return 1;
@@ -79,9 +79,10 @@ int main(int argc, char **argv)
         QFile::remove(database);
     }
     try {
-        const bench_data::Summary s = bench_data::generate(folder, *spec, last_day);
-        std::printf("%s: %s, %d vehicles, %d drivers, %d days up to %s\n", qPrintable(spec->name), qPrintable(database),
-                    spec->vehicles, spec->drivers, spec->days, qPrintable(last_day.toString(Qt::ISODate)));
+        const bench_data::Summary s = bench_data::generate(folder, *data_size, last_day);
+        std::printf("%s: %s, %d vehicles, %d drivers, %d days up to %s\n", qPrintable(data_size->name),
+                    qPrintable(database), data_size->vehicles, data_size->drivers, data_size->days,
+                    qPrintable(last_day.toString(Qt::ISODate)));
         std::printf("  incomes %lld, expenses %lld, taxes %lld, infrastructure %lld (money rows %lld)\n",
                     static_cast<long long>(s.incomes), static_cast<long long>(s.expenses),
                     static_cast<long long>(s.taxes), static_cast<long long>(s.infrastructure),

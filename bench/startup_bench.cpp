@@ -20,15 +20,14 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -86,8 +85,7 @@ RunResult run_once(const Target &target)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string stderr_path = target.stderr_path.toStdString();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = target.executable;
     char *argv[] = {program.data(), nullptr};
 
@@ -146,8 +144,7 @@ RunResult run_once(const Target &target)
         line_start = line_end + 1;
     }
     if (result.error.empty() && painted == 0) {
-        result.error = program + " ended without painting (status " + std::to_string(status) + "), see " +
-                       stderr_path;
+        result.error = program + " ended without painting (status " + std::to_string(status) + "), see " + stderr_path;
     }
     result.seconds = static_cast<double>(painted - started) / 1e9;
     return result;
@@ -229,7 +226,8 @@ int main(int argc, char **argv)
         return 1;
     }
     for (const Target &target : targets) {
-        benchmark::RegisterBenchmark(target.name.c_str(), [&target](benchmark::State &state) { measure(state, target); })
+        benchmark::RegisterBenchmark(target.name.c_str(),
+                                     [&target](benchmark::State &state) { measure(state, target); })
             ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(runs)

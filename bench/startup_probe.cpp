@@ -38,10 +38,7 @@ public:
     }
 
 private:
-    static void noted(const QString &title)
-    {
-        first_paint::note(("prompt " + title.toUtf8()).constData());
-    }
+    static void noted(const QString &title) { first_paint::note(("prompt " + title.toUtf8()).constData()); }
 };
 
 ImmediatePrompt prompt;

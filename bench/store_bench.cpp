@@ -29,7 +29,9 @@ struct SizeContext
     // add_income writes: into a copy, so the cached data stays as generated.
     QString scratch_folder;
     std::unique_ptr<DatabaseManager> scratch;
-    // The overview's and the incomes tab's default period: a month to today.
+    // The data's last day is "today" (see BenchOptions::last_day); the
+    // overview's and the incomes tab's default period is the month to it.
+    QDate last_day;
     QString month_start;
     QString today;
 };
@@ -44,7 +46,9 @@ void register_reads(SizeContext &c)
     using Body = std::function<void(benchmark::State &)>;
     const auto add = [&c](const char *operation, Body body) {
         const std::string name = std::string(operation) + "/" + c.size.toStdString();
-        benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State &state) {
+        const QDate last_day = c.last_day;
+        benchmark::RegisterBenchmark(name.c_str(), [body, last_day](benchmark::State &state) {
+            Clock::pin(QDateTime(last_day, QTime(12, 0)));
             try {
                 body(state);
             } catch (const std::exception &error) {
@@ -190,8 +194,9 @@ int main(int argc, char **argv)
             context->db = std::make_unique<DatabaseManager>(folder);
             context->scratch_folder = make_scratch(options, size, folder);
             context->scratch = std::make_unique<DatabaseManager>(context->scratch_folder);
-            context->month_start = Clock::today().addMonths(-1).toString(Qt::ISODate);
-            context->today = Clock::today_text();
+            context->last_day = BenchOptions::last_day(folder);
+            context->month_start = context->last_day.addMonths(-1).toString(Qt::ISODate);
+            context->today = context->last_day.toString(Qt::ISODate);
             register_reads(*context);
             contexts.push_back(std::move(context));
         }

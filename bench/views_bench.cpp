@@ -4,6 +4,7 @@
 
 #include "app/user_prompt.h"
 #include "bench/bench_options.h"
+#include "domain/clock.h"
 #include "store/database_manager.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/overview_tab.h"
@@ -64,13 +65,15 @@ RecordingPrompt prompt;
 struct SizeContext
 {
     QString size;
+    QDate last_day;
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<OverviewTab> overview;
     std::unique_ptr<IncomesTab> incomes;
 };
 
-void run_refreshes(benchmark::State &state, TabBase &tab)
+void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase &tab)
 {
+    Clock::pin(QDateTime(context.last_day, QTime(12, 0)));
     prompt.take();
     for (auto _ : state) {
         tab.refresh();
@@ -116,7 +119,12 @@ int main(int argc, char **argv)
         for (const QString &size : options.sizes) {
             auto context = std::make_unique<SizeContext>();
             context->size = size;
-            context->db = std::make_unique<DatabaseManager>(options.data_folder(size));
+            const QString folder = options.data_folder(size);
+            context->db = std::make_unique<DatabaseManager>(folder);
+            // "Today" is the data's last day (see BenchOptions::last_day);
+            // the tabs take their default periods from it.
+            context->last_day = BenchOptions::last_day(folder);
+            Clock::pin(QDateTime(context->last_day, QTime(12, 0)));
             // Each tab fills itself once while it is built, as at start-up.
             context->overview = make_tab<OverviewTab>(*context->db);
             context->incomes = make_tab<IncomesTab>(*context->db);
@@ -127,12 +135,12 @@ int main(int argc, char **argv)
             }
             SizeContext *c = context.get();
             const std::string suffix = "/" + size.toStdString();
-            benchmark::RegisterBenchmark(("overview_refresh" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_refreshes(state, *c->overview); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("incomes_refresh" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_refreshes(state, *c->incomes); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("overview_refresh" + suffix).c_str(), [c](benchmark::State &state) {
+                run_refreshes(state, *c, *c->overview);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("incomes_refresh" + suffix).c_str(), [c](benchmark::State &state) {
+                run_refreshes(state, *c, *c->incomes);
+            })->Unit(benchmark::kMillisecond);
             contexts.push_back(std::move(context));
         }
     } catch (const std::exception &error) {
