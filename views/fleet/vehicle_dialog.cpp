@@ -4,6 +4,7 @@
 #include "domain/clock.h"
 #include "domain/license_plate_validator.h"
 #include "domain/vin_validator.h"
+#include "views/form_fields.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,41 +24,10 @@
 
 namespace {
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
-
-QLineEdit *make_line_edit(QWidget *parent, const QString &name, const QString &placeholder)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QSpinBox *make_spin_box(QWidget *parent, const QString &name, int minimum, int maximum, const QString &suffix)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(name);
-    spin->setRange(minimum, maximum);
-    spin->setSuffix(suffix);
-    return spin;
-}
-
-QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems(items);
-    return combo;
-}
-
-QDateEdit *make_date_edit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDate(Clock::today().addYears(1));
-    return edit;
-}
+using form_fields::make_combo_box;
+using form_fields::make_date_edit;
+using form_fields::make_line_edit;
+using form_fields::make_spin_box;
 
 void load_text(QLineEdit *edit, const QVariant &value)
 {
@@ -86,7 +56,7 @@ void load_item(QComboBox *combo, const QVariant &value)
 
 void load_date(QDateEdit *edit, const QVariant &value)
 {
-    const QDate date = QDate::fromString(value.toString(), date_format);
+    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
     if (date.isValid()) {
         edit->setDate(date);
     }
@@ -172,16 +142,22 @@ void VehicleDialog::build_form()
     country_ = make_line_edit(form_widget, QStringLiteral("country"), QStringLiteral("Например: Россия"));
     form->addRow(QStringLiteral("Страна:"), country_);
 
+    // Document dates start a year ahead.
+    const QDate next_year = Clock::today().addYears(1);
     tachograph_date_ = make_date_edit(form_widget, QStringLiteral("tachograph_date"));
+    tachograph_date_->setDate(next_year);
     form->addRow(QStringLiteral("Калибровка тахографа до:"), tachograph_date_);
 
     osago_date_ = make_date_edit(form_widget, QStringLiteral("osago_date"));
+    osago_date_->setDate(next_year);
     form->addRow(QStringLiteral("ОСАГО до:"), osago_date_);
 
     inspection_date_ = make_date_edit(form_widget, QStringLiteral("inspection_date"));
+    inspection_date_->setDate(next_year);
     form->addRow(QStringLiteral("Техосмотр до:"), inspection_date_);
 
     platon_device_date_ = make_date_edit(form_widget, QStringLiteral("platon_device_date"));
+    platon_device_date_->setDate(next_year);
     form->addRow(QStringLiteral("Платон до:"), platon_device_date_);
 
     driver_ = new QComboBox(form_widget);
@@ -272,7 +248,7 @@ Record VehicleDialog::values() const
         return QVariant(static_cast<qlonglong>(spin->value()));
     };
     const auto date = [](const QDateEdit *edit) {
-        return QVariant(edit->date().toString(date_format));
+        return QVariant(edit->date().toString(Qt::ISODate));
     };
 
     Record record;

@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "domain/formatters.h"
 #include "views/fleet/vehicle_dialog.h"
+#include "views/form_fields.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,15 +15,11 @@
 
 namespace {
 
+using form_fields::plain_text;
+
 QTableWidgetItem *text_item(const QString &text)
 {
     return new QTableWidgetItem(text);
-}
-
-// Null stays an empty cell.
-QString plain_text(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
 }
 
 QString whole_number(const QVariant &value)

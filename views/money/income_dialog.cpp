@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "domain/clock.h"
+#include "views/form_fields.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,12 +17,9 @@
 
 namespace {
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
-
-QString plain_text(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
+using form_fields::make_combo_box;
+using form_fields::make_date_edit;
+using form_fields::plain_text;
 
 } // namespace
 
@@ -45,21 +43,17 @@ void IncomeDialog::build_form()
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout();
 
-    date_ = new QDateEdit(this);
-    date_->setObjectName(QStringLiteral("date"));
-    date_->setCalendarPopup(true);
+    date_ = make_date_edit(this, QStringLiteral("date"));
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата:"), date_);
 
-    income_type_ = new QComboBox(this);
-    income_type_->setObjectName(QStringLiteral("income_type"));
+    income_type_ = make_combo_box(this, QStringLiteral("income_type"));
     income_type_->setEditable(true);
     // A typed kind is stored as typed, never added to the list.
     income_type_->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(QStringLiteral("Тип дохода:"), income_type_);
 
-    vehicle_ = new QComboBox(this);
-    vehicle_->setObjectName(QStringLiteral("vehicle_id"));
+    vehicle_ = make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
     amount_ = new QDoubleSpinBox(this);
@@ -113,7 +107,7 @@ void IncomeDialog::load_income()
         return income.value(QLatin1String(column));
     };
 
-    const QDate date = QDate::fromString(plain_text(field("date")), date_format);
+    const QDate date = QDate::fromString(plain_text(field("date")), Qt::ISODate);
     if (date.isValid()) {
         date_->setDate(date);
     }
@@ -154,7 +148,7 @@ QString IncomeDialog::validation_message() const
 Record IncomeDialog::values() const
 {
     Record record;
-    record.insert(QStringLiteral("date"), date_->date().toString(date_format));
+    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
     record.insert(QStringLiteral("income_type"), income_type_->currentText().trimmed());
     record.insert(QStringLiteral("amount"), amount_->value());
     record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());

@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
+#include "views/form_fields.h"
 #include "views/money/income_dialog.h"
 
 #include <QComboBox>
@@ -19,7 +20,10 @@
 
 namespace {
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
+using form_fields::make_combo_box;
+using form_fields::make_date_edit;
+using form_fields::plain_text;
+
 constexpr int row_limit = 100;
 
 enum Column
@@ -31,27 +35,6 @@ enum Column
     amount_column,
     description_column,
 };
-
-// Null stays an empty cell.
-QString plain_text(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-QDateEdit *make_date_edit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QComboBox *make_combo_box(QWidget *parent, const QString &name)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    return combo;
-}
 
 // "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
 QString summary_text(double shown_total, const RecordList &groups)
@@ -194,8 +177,8 @@ void IncomesTab::clear_income_filters()
 
 void IncomesTab::refresh()
 {
-    const OptionalText start_date = income_start_date_->date().toString(date_format);
-    const OptionalText end_date = income_end_date_->date().toString(date_format);
+    const OptionalText start_date = income_start_date_->date().toString(Qt::ISODate);
+    const OptionalText end_date = income_end_date_->date().toString(Qt::ISODate);
     const OptionalText category = income_category_filter_->currentText();
     const QVariant vehicle_data = income_vehicle_filter_->currentData();
     const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());

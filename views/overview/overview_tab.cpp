@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
 // The document window of the events list and the length of the operations list.
 constexpr int upcoming_days = 7;
 constexpr int recent_limit = 15;
@@ -250,8 +249,8 @@ QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringL
 
 void OverviewTab::refresh()
 {
-    const QString start = overview_start_date_->date().toString(date_format);
-    const QString end = overview_end_date_->date().toString(date_format);
+    const QString start = overview_start_date_->date().toString(Qt::ISODate);
+    const QString end = overview_end_date_->date().toString(Qt::ISODate);
     DashboardStats stats;
     QVector<UpcomingEvent> events;
     QVector<RecentOperation> operations;
