@@ -3,6 +3,22 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+std::optional<QString> PromptHandler::get_text(QWidget *, const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> PromptHandler::get_item(QWidget *, const QString &, const QString &, const QStringList &, int)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> PromptHandler::get_save_file_name(QWidget *, const QString &, const QString &,
+                                                         const QString &)
+{
+    return std::nullopt;
+}
+
 namespace {
 
 class QtPromptHandler final : public PromptHandler

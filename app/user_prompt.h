@@ -21,13 +21,14 @@ public:
     virtual QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                                  const QString &text, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton default_button) = 0;
-    // Input dialogs return nothing when cancelled.
+    // Input dialogs return nothing when cancelled, which is also what a
+    // handler that does not answer them gives.
     virtual std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
-                                            const QString &text) = 0;
+                                            const QString &text);
     virtual std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
-                                            const QStringList &items, int current) = 0;
+                                            const QStringList &items, int current);
     virtual std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
-                                                      const QString &filter) = 0;
+                                                      const QString &filter);
 };
 
 class UserPrompt

@@ -24,18 +24,6 @@ public:
         noted(title);
         return button;
     }
-    std::optional<QString> get_text(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> get_item(QWidget *, const QString &, const QString &, const QStringList &, int) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> get_save_file_name(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
 
 private:
     static void noted(const QString &title) { first_paint::note(("prompt " + title.toUtf8()).constData()); }

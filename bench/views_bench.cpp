@@ -35,18 +35,6 @@ public:
         last_ = title + QStringLiteral(": ") + text;
         return QMessageBox::No;
     }
-    std::optional<QString> get_text(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> get_item(QWidget *, const QString &, const QString &, const QStringList &, int) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> get_save_file_name(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
 
     // The message shown since the last call, if any.
     QString take()
