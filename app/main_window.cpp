@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
@@ -65,7 +67,12 @@ MainWindow::MainWindow() : db_(std::make_unique<DatabaseManager>())
     show_important_events();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The tabs hold a reference to the store: they go while it is still open,
+    // not after it, as the base class's clean-up would have it.
+    delete takeCentralWidget();
+}
 
 void MainWindow::setup_ui()
 {
@@ -308,6 +315,11 @@ void MainWindow::setup_incomes_tab()
 void MainWindow::refresh_incomes()
 {
     incomes_tab_->refresh();
+}
+
+void MainWindow::clear_income_filters()
+{
+    incomes_tab_->clear_income_filters();
 }
 
 void MainWindow::add_income()

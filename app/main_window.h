@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVector>
 
 #include <memory>
+#include <utility>
 
 class DatabaseManager;
 class IncomesTab;
@@ -11,7 +13,6 @@ class OverviewTab;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
-class QWidget;
 class TabBase;
 class VehiclesTab;
 
@@ -54,6 +55,7 @@ public:
     // Incomes
     void setup_incomes_tab();
     void refresh_incomes();
+    void clear_income_filters();
     void add_income();
     void edit_income();
     void delete_income();

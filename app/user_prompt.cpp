@@ -13,8 +13,7 @@ std::optional<QString> PromptHandler::get_item(QWidget *, const QString &, const
     return std::nullopt;
 }
 
-std::optional<QString> PromptHandler::get_save_file_name(QWidget *, const QString &, const QString &,
-                                                         const QString &)
+std::optional<QString> PromptHandler::get_save_file_name(QWidget *, const QString &, const QString &, const QString &)
 {
     return std::nullopt;
 }

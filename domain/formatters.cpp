@@ -1,5 +1,6 @@
 #include "domain/formatters.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -28,9 +29,10 @@ QString group_thousands(const QString &number)
 QString fixed_text(double value, int decimals)
 {
     // The largest double has 309 integer digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
 bool is_integer_type(const QVariant &value)
@@ -108,7 +110,7 @@ QString format_currency(double amount)
 QString format_mileage(const QVariant &value)
 {
     if (value.isNull()) {
-        return QString();
+        return {};
     }
     if (is_integer_type(value)) {
         const bool is_unsigned = value.userType() == QMetaType::ULongLong || value.userType() == QMetaType::ULong ||
@@ -118,7 +120,7 @@ QString format_mileage(const QVariant &value)
     }
     const auto number = number_of(value);
     if (!number || std::isnan(*number)) {
-        return QString();
+        return {};
     }
     if (std::isinf(*number)) {
         return infinity_text(*number);
@@ -133,7 +135,7 @@ QString format_mileage(const QVariant &value)
 QString format_phone(const QVariant &phone)
 {
     if (phone.isNull()) {
-        return QString();
+        return {};
     }
     return format_phone(phone.toString());
 }
@@ -141,7 +143,7 @@ QString format_phone(const QVariant &phone)
 QString format_phone(const QString &phone)
 {
     if (phone.isEmpty()) {
-        return QString();
+        return {};
     }
     QString digits;
     for (const QChar c : phone) {

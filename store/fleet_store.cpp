@@ -136,7 +136,7 @@ RecordList DatabaseManager::get_all_vehicles() const
 
 OptionalRecord DatabaseManager::get_vehicle_by_id(qint64 vehicle_id) const
 {
-    return table_rows::by_id(*this, QStringLiteral("vehicles"), vehicle_id);
+    return table_rows::by_id(*this, vehicles_table, vehicle_id);
 }
 
 void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
@@ -233,15 +233,7 @@ void DatabaseManager::delete_vehicle(qint64 vehicle_id)
 
 void DatabaseManager::add_driver(const Record &values)
 {
-    const QString stamp = Clock::now_stamp();
-    Record row = values;
-    row.insert(created_column, stamp);
-    row.insert(updated_column, stamp);
-
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::insert_row(db, drivers_table, row);
-    transaction.commit();
+    table_rows::add_stamped(*this, drivers_table, values);
 }
 
 RecordList DatabaseManager::get_all_drivers() const
@@ -252,18 +244,12 @@ RecordList DatabaseManager::get_all_drivers() const
 
 OptionalRecord DatabaseManager::get_driver_by_id(qint64 driver_id) const
 {
-    return table_rows::by_id(*this, QStringLiteral("drivers"), driver_id);
+    return table_rows::by_id(*this, drivers_table, driver_id);
 }
 
 void DatabaseManager::update_driver(qint64 driver_id, const Record &values)
 {
-    Record row = values;
-    row.insert(updated_column, Clock::now_stamp());
-
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::update_row(db, drivers_table, driver_id, row);
-    transaction.commit();
+    table_rows::update_stamped(*this, drivers_table, driver_id, values);
 }
 
 void DatabaseManager::delete_driver(qint64 driver_id)
@@ -271,18 +257,18 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     const QVariant id = static_cast<qlonglong>(driver_id);
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    const RecordList current =
-        sql::query(db,
-                   QStringLiteral("SELECT id, vehicle_id FROM driver_vehicle_assignment "
-                                  "WHERE driver_id = ? AND unassignment_date IS NULL ORDER BY id"),
-                   {id});
-    for (const Record &assignment : current) {
-        sql::execute(db,
-                     QStringLiteral("UPDATE driver_vehicle_assignment "
-                                    "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-                     {assignment.value(QStringLiteral("id"))});
-        set_vehicle_driver_utc(db, assignment.value(vehicle_column), std::nullopt);
-    }
+    // Vehicles first, while their assignments are still current; whichever
+    // driver a vehicle names, it is left without one.
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
+                                "WHERE id IN (SELECT vehicle_id FROM driver_vehicle_assignment "
+                                "WHERE driver_id = ? AND unassignment_date IS NULL)"),
+                 {id});
+    sql::execute(db,
+                 QStringLiteral("UPDATE driver_vehicle_assignment "
+                                "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP "
+                                "WHERE driver_id = ? AND unassignment_date IS NULL"),
+                 {id});
     sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
                  {id});
     transaction.commit();
@@ -324,7 +310,7 @@ RecordList DatabaseManager::get_assignments() const
 
 OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const
 {
-    return table_rows::by_id(*this, QStringLiteral("driver_vehicle_assignment"), assignment_id);
+    return table_rows::by_id(*this, assignments_table, assignment_id);
 }
 
 void DatabaseManager::update_assignment(qint64 assignment_id, const Record &values)

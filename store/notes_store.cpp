@@ -1,13 +1,15 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
+#include "store/table_rows.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 
 // ---- calendar notes: both stamps are the database's own (UTC)
-// Immediate transactions: the first statement reads, and a deferred one
-// would fail at once, not after the busy wait, under another writer.
+// Immediate transactions: a write that reads first (the column check of
+// insert_row) would fail at once in a deferred one, not after the busy
+// wait, under another writer.
 
 void DatabaseManager::add_calendar_note(const QString &date, const QString &note)
 {
@@ -30,18 +32,14 @@ void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 {
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    const QVariant now_utc = sql::query_value(db, QStringLiteral("SELECT CURRENT_TIMESTAMP"));
-    sql::update_row(db, QStringLiteral("calendar_notes"), note_id,
-                    Record{{QStringLiteral("note"), note}, {QStringLiteral("updated_at"), now_utc}});
+    sql::execute(db, QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                 {note, note_id});
     transaction.commit();
 }
 
 void DatabaseManager::delete_calendar_note(qint64 note_id)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::execute(db, QStringLiteral("DELETE FROM calendar_notes WHERE id = ?"), {note_id});
-    transaction.commit();
+    table_rows::delete_by_id(*this, QStringLiteral("calendar_notes"), note_id);
 }
 
 // ---- company details: one row at most, stamps in local time

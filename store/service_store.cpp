@@ -57,7 +57,8 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
         where.add(QStringLiteral("m.work_type = ?"), *work_type);
     }
     QVariantList params = where.params();
-    params.append(limit);
+    // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
+    params.append(std::max(limit, 0));
 
     SQLite::Database db = get_connection();
     return sql::query(db,
@@ -109,7 +110,8 @@ RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int li
         where.add(QStringLiteral("o.vehicle_id = ?"), *vehicle_id);
     }
     QVariantList params = where.params();
-    params.append(limit);
+    // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
+    params.append(std::max(limit, 0));
 
     SQLite::Database db = get_connection();
     return sql::query(db,

@@ -14,7 +14,7 @@ namespace {
 std::string utf8(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
 }
 
 QString quoted_name(const QString &name)

@@ -212,6 +212,22 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
     EXPECT_TRUE(prompt.shown().isEmpty());
 }
 
+TEST_F(MainWindowTest, TabsAreTakenDownWhileTheStoreIsStillOpen)
+{
+    // Every tab holds a reference to the store; what runs as a tab goes may
+    // still read it.
+    MainWindow *raw = window.get();
+    int reads = 0;
+    for (int i = 0; i < raw->tab_widget()->count(); ++i) {
+        QObject::connect(raw->tab_widget()->widget(i), &QObject::destroyed, [raw, &reads] {
+            EXPECT_EQ(raw->db().get_setting(QStringLiteral("theme")), OptionalText(QStringLiteral("light")));
+            ++reads;
+        });
+    }
+    window.reset();
+    EXPECT_EQ(reads, 12);
+}
+
 TEST(BaseDialogTest, HasNoContextHelpButtonAndTurnsWhatsThisIntoTheAboutBox)
 {
     ScriptedPrompt prompt;

@@ -3,6 +3,7 @@
 #include "app/log_setup.h"
 #include "app/main_window.h"
 #include "app/splash_screen.h"
+#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPalette>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -196,6 +199,63 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFolderAndALaterStartReusesIt)
     }
     DatabaseManager db;
     EXPECT_EQ(db.get_setting(QStringLiteral("theme")), OptionalText(QStringLiteral("dark")));
+}
+
+// Notes the state of the screen when the start-up alert comes up.
+class AlertWitness final : public PromptHandler
+{
+public:
+    void message(QMessageBox::Icon, QWidget *parent, const QString &title, const QString &) override
+    {
+        titles.append(title);
+        splash_visible = visible_top_level<SplashScreen>() != nullptr;
+        auto *window = qobject_cast<MainWindow *>(parent);
+        if (window) {
+            window_maximized = window->isVisible() && window->windowState().testFlag(Qt::WindowMaximized);
+            tabs = window->tab_widget()->count();
+            shortcuts = static_cast<int>(window->actions().size());
+            window_colour = window->palette().color(QPalette::Window);
+        }
+    }
+    QMessageBox::StandardButton question(QMessageBox::Icon, QWidget *, const QString &, const QString &,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+
+    QStringList titles;
+    bool splash_visible = false;
+    bool window_maximized = false;
+    int tabs = 0;
+    int shortcuts = 0;
+    QColor window_colour;
+};
+
+TEST_F(StartupTest, AlertComesUpOverTheFinishedWindowWhileTheSplashIsShown)
+{
+    {
+        DatabaseManager db;
+        db.set_setting(QStringLiteral("theme"), QStringLiteral("dark"));
+        db.add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                        {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                        {QStringLiteral("model"), QStringLiteral("5490")},
+                        {QStringLiteral("current_mileage"), 1000},
+                        {QStringLiteral("osago_date"), QStringLiteral("2024-03-16")}});
+    }
+    AlertWitness witness;
+    UserPrompt::set_handler(&witness);
+    const int status = start_program();
+    UserPrompt::set_handler(&prompt);
+
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(witness.titles, QStringList{QStringLiteral("Важные события")});
+    EXPECT_TRUE(witness.splash_visible);
+    EXPECT_TRUE(witness.window_maximized);
+    EXPECT_EQ(witness.tabs, 12);
+    EXPECT_EQ(witness.shortcuts, 8);
+    EXPECT_EQ(witness.window_colour, QColor(53, 53, 53));
+    // The window was closed only once the splash had gone.
+    EXPECT_EQ(visible_top_level<SplashScreen>(), nullptr);
 }
 
 struct FailureCase

@@ -244,6 +244,7 @@ TEST_F(ServiceStoreTest, MaintenanceListFiltersOrdersAndLimits)
         {"one vehicle", first, std::nullopt, 100, {3, 1, 4}},
         {"a retired vehicle still lists", retired, QStringLiteral("ТО-2"), 100, {2}},
         {"limit", std::nullopt, std::nullopt, 2, {2, 3}},
+        {"negative limit lists nothing", std::nullopt, std::nullopt, -1, {}},
         {"no such vehicle", 999, std::nullopt, 100, {}},
     };
     for (const Case &c : cases) {
@@ -307,6 +308,7 @@ TEST_F(ServiceStoreTest, OilChangesListTheLatestByDateUpToTheLimit)
 
     const RecordList all = db->get_oil_changes(std::nullopt, 1000);
     EXPECT_EQ(all.size(), 152); // the orphan is left out
+    EXPECT_TRUE(db->get_oil_changes(std::nullopt, -1).isEmpty()) << "a negative limit lists nothing";
     const QList<qint64> retired_ids = ids_of(db->get_oil_changes(retired));
     EXPECT_EQ(retired_ids, (QList<qint64>{151, 152}));
     EXPECT_EQ(text(all.last().value(QStringLiteral("license_plate"))), QStringLiteral("В002ВВ77"));

@@ -13,7 +13,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -24,10 +23,14 @@
 
 namespace {
 
+using form_fields::load_date;
 using form_fields::make_combo_box;
 using form_fields::make_date_edit;
+using form_fields::make_double_spin_box;
 using form_fields::make_line_edit;
+using form_fields::make_plain_text_edit;
 using form_fields::make_spin_box;
+using form_fields::select_id;
 
 void load_text(QLineEdit *edit, const QVariant &value)
 {
@@ -43,6 +46,7 @@ void load_number(QSpinBox *spin, const QVariant &value)
     }
 }
 
+// The stored text is chosen only when it is one of the items.
 void load_item(QComboBox *combo, const QVariant &value)
 {
     if (value.isNull()) {
@@ -51,14 +55,6 @@ void load_item(QComboBox *combo, const QVariant &value)
     const int index = combo->findText(value.toString());
     if (index >= 0) {
         combo->setCurrentIndex(index);
-    }
-}
-
-void load_date(QDateEdit *edit, const QVariant &value)
-{
-    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
-    if (date.isValid()) {
-        edit->setDate(date);
     }
 }
 
@@ -106,7 +102,7 @@ void VehicleDialog::build_form()
     model_ = make_line_edit(form_widget, QStringLiteral("model"), QStringLiteral("Например: 5490"));
     form->addRow(QStringLiteral("Модель *:"), model_);
 
-    year_ = make_spin_box(form_widget, QStringLiteral("year"), 1990, 2030, QString());
+    year_ = make_spin_box(form_widget, QStringLiteral("year"), 1990, 2030);
     year_->setValue(2020);
     form->addRow(QStringLiteral("Год выпуска:"), year_);
 
@@ -120,10 +116,7 @@ void VehicleDialog::build_form()
         {QStringLiteral("Бензин"), QStringLiteral("Дизель"), QStringLiteral("Газ"), QStringLiteral("Электро")});
     form->addRow(QStringLiteral("Тип двигателя:"), engine_type_);
 
-    engine_volume_ = new QDoubleSpinBox(form_widget);
-    engine_volume_->setObjectName(QStringLiteral("engine_volume"));
-    engine_volume_->setRange(0.0, 99.9);
-    engine_volume_->setDecimals(1);
+    engine_volume_ = make_double_spin_box(form_widget, QStringLiteral("engine_volume"), 0.0, 99.9, 1);
     engine_volume_->setSuffix(QStringLiteral(" л"));
     form->addRow(QStringLiteral("Объем двигателя:"), engine_volume_);
 
@@ -160,29 +153,21 @@ void VehicleDialog::build_form()
     platon_device_date_->setDate(next_year);
     form->addRow(QStringLiteral("Платон до:"), platon_device_date_);
 
-    driver_ = new QComboBox(form_widget);
-    driver_->setObjectName(QStringLiteral("driver_id"));
+    driver_ = make_combo_box(form_widget, QStringLiteral("driver_id"));
     form->addRow(QStringLiteral("Водитель:"), driver_);
 
     current_mileage_ = make_spin_box(form_widget, QStringLiteral("current_mileage"), 0, 9999999, QStringLiteral(" км"));
     form->addRow(QStringLiteral("Текущий пробег:"), current_mileage_);
 
-    notes_ = new QTextEdit(form_widget);
-    notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setAcceptRichText(false);
-    notes_->setMaximumHeight(100);
+    notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
     form->addRow(QStringLiteral("Примечания:"), notes_);
 
     scroll->setWidget(form_widget);
     layout->addWidget(scroll);
 
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons_->setObjectName(QStringLiteral("button_box"));
-    buttons_->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok_button"));
-    buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel_button"));
-    connect(buttons_, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons_);
+    QDialogButtonBox *buttons = form_fields::make_ok_cancel_buttons(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
+    layout->addWidget(buttons);
 
     auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
     hint->setObjectName(QStringLiteral("required_hint"));
@@ -229,13 +214,8 @@ void VehicleDialog::load_vehicle()
     load_date(osago_date_, field("osago_date"));
     load_date(inspection_date_, field("inspection_date"));
     load_date(platon_device_date_, field("platon_device_date"));
-    if (!field("driver_id").isNull()) {
-        // A driver who has been removed is not offered; "Не назначен" stays.
-        const int index = driver_->findData(QVariant(field("driver_id").toLongLong()));
-        if (index >= 0) {
-            driver_->setCurrentIndex(index);
-        }
-    }
+    // A driver who has been removed is not offered; "Не назначен" stays.
+    select_id(driver_, field("driver_id"));
     load_number(current_mileage_, field("current_mileage"));
     if (!field("notes").isNull()) {
         notes_->setPlainText(field("notes").toString());

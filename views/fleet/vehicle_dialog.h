@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -55,5 +54,4 @@ private:
     QComboBox *driver_ = nullptr;
     QSpinBox *current_mileage_ = nullptr;
     QTextEdit *notes_ = nullptr;
-    QDialogButtonBox *buttons_ = nullptr;
 };

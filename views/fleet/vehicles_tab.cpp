@@ -6,7 +6,6 @@
 #include "views/form_fields.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,11 +15,6 @@
 namespace {
 
 using form_fields::plain_text;
-
-QTableWidgetItem *text_item(const QString &text)
-{
-    return new QTableWidgetItem(text);
-}
 
 QString whole_number(const QVariant &value)
 {
@@ -42,8 +36,7 @@ void VehiclesTab::build_page()
 
     auto *buttons = new QHBoxLayout();
     const auto add_button = [this, buttons](const char *name, const QString &text, void (VehiclesTab::*action)()) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(name));
+        QPushButton *button = form_fields::make_button(this, QLatin1String(name), text);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
         return button;
@@ -56,8 +49,6 @@ void VehiclesTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    vehicles_table_ = new QTableWidget(this);
-    vehicles_table_->setObjectName(QStringLiteral("vehicles_table"));
     const QStringList headers = {
         QStringLiteral("ID"),         QStringLiteral("Госномер"),     QStringLiteral("VIN"),
         QStringLiteral("Марка"),      QStringLiteral("Модель"),       QStringLiteral("Год"),
@@ -65,14 +56,7 @@ void VehiclesTab::build_page()
         QStringLiteral("ОСАГО до"),   QStringLiteral("Техосмотр до"), QStringLiteral("Платон до"),
         QStringLiteral("Калибровка"),
     };
-    vehicles_table_->setColumnCount(headers.size());
-    vehicles_table_->setHorizontalHeaderLabels(headers);
-    vehicles_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vehicles_table_->setAlternatingRowColors(true);
-    // A display only: an edit typed into a cell would never reach the store.
-    vehicles_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vehicles_table_->setSortingEnabled(false);
-    vehicles_table_->horizontalHeader()->setStretchLastSection(true);
+    vehicles_table_ = form_fields::make_record_table(this, QStringLiteral("vehicles_table"), headers);
     layout->addWidget(vehicles_table_);
 }
 
@@ -105,7 +89,7 @@ void VehiclesTab::refresh()
             plain_text(field("tachograph_date")),
         };
         for (int column = 0; column < cells.size(); ++column) {
-            vehicles_table_->setItem(row, column, text_item(cells.at(column)));
+            vehicles_table_->setItem(row, column, new QTableWidgetItem(cells.at(column)));
         }
     }
     vehicles_table_->resizeColumnsToContents();
@@ -130,16 +114,6 @@ void VehiclesTab::finish_change(const QString &status_text)
     Q_EMIT status_message(status_text);
 }
 
-OptionalId VehiclesTab::current_vehicle_id() const
-{
-    const int row = vehicles_table_->currentRow();
-    const QTableWidgetItem *item = row >= 0 ? vehicles_table_->item(row, 0) : nullptr;
-    if (!item) {
-        return std::nullopt;
-    }
-    return item->text().toLongLong();
-}
-
 void VehiclesTab::add_vehicle()
 {
     if (run_dialog(std::nullopt)) {
@@ -149,7 +123,7 @@ void VehiclesTab::add_vehicle()
 
 void VehiclesTab::edit_vehicle()
 {
-    const OptionalId vehicle_id = current_vehicle_id();
+    const OptionalId vehicle_id = form_fields::current_row_id(vehicles_table_);
     if (!vehicle_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для редактирования"));
         return;
@@ -161,12 +135,12 @@ void VehiclesTab::edit_vehicle()
 
 void VehiclesTab::delete_vehicle()
 {
-    const OptionalId vehicle_id = current_vehicle_id();
+    const OptionalId vehicle_id = form_fields::current_row_id(vehicles_table_);
     if (!vehicle_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для удаления"));
         return;
     }
-    const QString plate = vehicles_table_->item(vehicles_table_->currentRow(), 1)->text();
+    const QString plate = form_fields::cell_text(vehicles_table_, vehicles_table_->currentRow(), 1);
     if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить ТС %1?").arg(plate))) {
         return;
     }

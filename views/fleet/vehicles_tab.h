@@ -29,8 +29,6 @@ private:
     bool run_dialog(const OptionalId &vehicle_id);
     // After a saved or removed vehicle.
     void finish_change(const QString &status_text);
-    // The id in the hidden column 0 of the current row, or nothing.
-    OptionalId current_vehicle_id() const;
 
     QTableWidget *vehicles_table_ = nullptr;
 };

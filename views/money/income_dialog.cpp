@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -17,9 +16,13 @@
 
 namespace {
 
+using form_fields::load_date;
 using form_fields::make_combo_box;
 using form_fields::make_date_edit;
+using form_fields::make_double_spin_box;
+using form_fields::make_plain_text_edit;
 using form_fields::plain_text;
+using form_fields::select_id;
 
 } // namespace
 
@@ -56,29 +59,19 @@ void IncomeDialog::build_form()
     vehicle_ = make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
-    amount_ = new QDoubleSpinBox(this);
-    amount_->setObjectName(QStringLiteral("amount"));
-    amount_->setDecimals(2);
-    amount_->setRange(0.01, 10000000.00);
+    amount_ = make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
     amount_->setPrefix(QStringLiteral("₽ "));
     amount_->setValue(amount_->minimum());
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
-    description_ = new QTextEdit(this);
-    description_->setObjectName(QStringLiteral("description"));
-    description_->setAcceptRichText(false);
-    description_->setMaximumHeight(80);
+    description_ = make_plain_text_edit(this, QStringLiteral("description"), 80);
     form->addRow(QStringLiteral("Описание:"), description_);
 
     layout->addLayout(form);
 
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons_->setObjectName(QStringLiteral("button_box"));
-    buttons_->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok_button"));
-    buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel_button"));
-    connect(buttons_, &QDialogButtonBox::accepted, this, &IncomeDialog::save);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons_);
+    QDialogButtonBox *buttons = form_fields::make_ok_cancel_buttons(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &IncomeDialog::save);
+    layout->addWidget(buttons);
 }
 
 void IncomeDialog::load_choices()
@@ -107,10 +100,7 @@ void IncomeDialog::load_income()
         return income.value(QLatin1String(column));
     };
 
-    const QDate date = QDate::fromString(plain_text(field("date")), Qt::ISODate);
-    if (date.isValid()) {
-        date_->setDate(date);
-    }
+    load_date(date_, field("date"));
     if (!field("income_type").isNull()) {
         const QString kind = field("income_type").toString();
         const int index = income_type_->findText(kind);
@@ -121,13 +111,8 @@ void IncomeDialog::load_income()
             income_type_->setEditText(kind);
         }
     }
-    if (!field("vehicle_id").isNull()) {
-        // A removed vehicle is not offered; "Не указано" stays.
-        const int index = vehicle_->findData(QVariant(field("vehicle_id").toLongLong()));
-        if (index >= 0) {
-            vehicle_->setCurrentIndex(index);
-        }
-    }
+    // A removed vehicle is not offered; "Не указано" stays.
+    select_id(vehicle_, field("vehicle_id"));
     if (!field("amount").isNull()) {
         amount_->setValue(field("amount").toDouble());
     }

@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QTextEdit;
 
@@ -38,5 +37,4 @@ private:
     QComboBox *vehicle_ = nullptr;
     QDoubleSpinBox *amount_ = nullptr;
     QTextEdit *description_ = nullptr;
-    QDialogButtonBox *buttons_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,15 +25,9 @@ using form_fields::plain_text;
 
 constexpr int row_limit = 100;
 
-enum Column
-{
-    id_column = 0,
-    date_column,
-    type_column,
-    vehicle_column,
-    amount_column,
-    description_column,
-};
+// The actions read only these two cells of a row.
+constexpr int id_column = 0;
+constexpr int amount_column = 4;
 
 // "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
 QString summary_text(double shown_total, const RecordList &groups)
@@ -75,8 +68,7 @@ void IncomesTab::build_page()
 
     auto *buttons = new QHBoxLayout();
     const auto add_button = [this, buttons](const char *name, const QString &text, void (IncomesTab::*action)()) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(name));
+        QPushButton *button = form_fields::make_button(this, QLatin1String(name), text);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
         return button;
@@ -89,17 +81,9 @@ void IncomesTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    incomes_table_ = new QTableWidget(this);
-    incomes_table_->setObjectName(QStringLiteral("incomes_table"));
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Тип дохода"),
                                  QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
-    incomes_table_->setColumnCount(headers.size());
-    incomes_table_->setHorizontalHeaderLabels(headers);
-    incomes_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    incomes_table_->setAlternatingRowColors(true);
-    // A display only: an edit typed into a cell would never reach the store.
-    incomes_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    incomes_table_->horizontalHeader()->setStretchLastSection(true);
+    incomes_table_ = form_fields::make_record_table(this, QStringLiteral("incomes_table"), headers);
     incomes_table_->setColumnHidden(id_column, true);
     layout->addWidget(incomes_table_);
 }
@@ -123,11 +107,11 @@ QWidget *IncomesTab::build_filters()
     auto *choices = new QHBoxLayout();
     income_category_filter_ = make_combo_box(group, QStringLiteral("income_category_filter"));
     income_vehicle_filter_ = make_combo_box(group, QStringLiteral("income_vehicle_filter"));
-    auto *apply_button = new QPushButton(QStringLiteral("Применить"), group);
-    apply_button->setObjectName(QStringLiteral("apply_income_filters_button"));
+    QPushButton *apply_button =
+        form_fields::make_button(group, QStringLiteral("apply_income_filters_button"), QStringLiteral("Применить"));
     connect(apply_button, &QPushButton::clicked, this, &IncomesTab::refresh);
-    auto *clear_button = new QPushButton(QStringLiteral("Очистить"), group);
-    clear_button->setObjectName(QStringLiteral("clear_income_filters_button"));
+    QPushButton *clear_button =
+        form_fields::make_button(group, QStringLiteral("clear_income_filters_button"), QStringLiteral("Очистить"));
     connect(clear_button, &QPushButton::clicked, this, &IncomesTab::clear_income_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(income_category_filter_);
@@ -146,17 +130,12 @@ void IncomesTab::fill_filters()
     QStringList categories{QStringLiteral("Все")};
     RecordList vehicles;
     run_guarded([&] {
-        const QStringList stored = db_.get_income_categories_with_all();
+        categories = db_.get_income_categories_with_all();
         vehicles = db_.get_all_vehicles();
-        categories = stored;
     });
 
     income_category_filter_->addItems(categories);
-    income_vehicle_filter_->addItem(QStringLiteral("Все"), QVariant());
-    for (const Record &vehicle : vehicles) {
-        income_vehicle_filter_->addItem(plain_text(vehicle.value(QStringLiteral("license_plate"))),
-                                        vehicle.value(QStringLiteral("id")));
-    }
+    form_fields::fill_vehicle_filter(income_vehicle_filter_, QStringLiteral("Все"), vehicles);
     reset_filter_values();
 }
 
@@ -234,16 +213,6 @@ void IncomesTab::finish_change(const QString &status_text)
     Q_EMIT status_message(status_text);
 }
 
-OptionalId IncomesTab::current_income_id() const
-{
-    const int row = incomes_table_->currentRow();
-    const QTableWidgetItem *item = row >= 0 ? incomes_table_->item(row, id_column) : nullptr;
-    if (!item) {
-        return std::nullopt;
-    }
-    return item->text().toLongLong();
-}
-
 void IncomesTab::add_income()
 {
     if (run_dialog(std::nullopt)) {
@@ -253,7 +222,7 @@ void IncomesTab::add_income()
 
 void IncomesTab::edit_income()
 {
-    const OptionalId income_id = current_income_id();
+    const OptionalId income_id = form_fields::current_row_id(incomes_table_);
     if (!income_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для редактирования"));
         return;
@@ -265,13 +234,12 @@ void IncomesTab::edit_income()
 
 void IncomesTab::delete_income()
 {
-    const OptionalId income_id = current_income_id();
+    const OptionalId income_id = form_fields::current_row_id(incomes_table_);
     if (!income_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для удаления"));
         return;
     }
-    const QTableWidgetItem *amount_item = incomes_table_->item(incomes_table_->currentRow(), amount_column);
-    const QString amount = amount_item ? amount_item->text() : QString();
+    const QString amount = form_fields::cell_text(incomes_table_, incomes_table_->currentRow(), amount_column);
     if (!UserPrompt::confirm_deletion(
             this, QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount))) {
         return;

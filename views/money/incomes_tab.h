@@ -39,8 +39,6 @@ private:
     bool run_dialog(const OptionalId &income_id);
     // After a saved or deleted income.
     void finish_change(const QString &status_text);
-    // The id in the hidden column 0 of the current row, or nothing.
-    OptionalId current_income_id() const;
 
     QDateEdit *income_start_date_ = nullptr;
     QDateEdit *income_end_date_ = nullptr;

@@ -153,11 +153,8 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
 
     // The dates are in place before the signals are connected, so this is
     // the only fill of the construction.
-    const auto refresh_on_change = [this](const QDate &) {
-        refresh();
-    };
-    connect(overview_start_date_, &QDateEdit::dateChanged, this, refresh_on_change);
-    connect(overview_end_date_, &QDateEdit::dateChanged, this, refresh_on_change);
+    connect(overview_start_date_, &QDateEdit::dateChanged, this, &OverviewTab::refresh);
+    connect(overview_end_date_, &QDateEdit::dateChanged, this, &OverviewTab::refresh);
     refresh();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QDateEdit;
@@ -36,8 +37,6 @@ public:
     QDateEdit *end_date_edit() const { return overview_end_date_; }
     // The value label of each card, by its DashboardStats key.
     const QMap<QString, QLabel *> &stat_cards() const { return stat_cards_; }
-    QTableWidget *events_table() const { return events_table_; }
-    QTableWidget *operations_table() const { return operations_table_; }
     // The empty group at the bottom that the quick-access buttons go into.
     QGroupBox *quick_access_group() const { return quick_access_group_; }
 

@@ -355,6 +355,8 @@ TEST_F(VehiclesTabTest, EditingLoadsTheVehicleAndSavesWithItsOwnPlate)
     exec_sql(QStringLiteral("INSERT INTO driver_vehicle_assignment (driver_id, vehicle_id, assignment_date) "
                             "VALUES (?, ?, '2024-01-10')"),
              {driver_id, vehicle_id});
+    // Only YYYY-MM-DD is read as a date.
+    exec_sql(QStringLiteral("UPDATE vehicles SET tachograph_date = '2024/10/01' WHERE id = ?"), {vehicle_id});
     tab->refresh();
     window->tab_widget()->setCurrentWidget(tab);
     select_row(row_of(QStringLiteral("М001ММ77")));
@@ -368,8 +370,9 @@ TEST_F(VehiclesTabTest, EditingLoadsTheVehicleAndSavesWithItsOwnPlate)
                          EXPECT_EQ(child<QComboBox>(dialog, "category")->currentText(), QStringLiteral("C"));
                          EXPECT_EQ(child<QComboBox>(dialog, "engine_type")->currentText(), QStringLiteral("Дизель"));
                          EXPECT_EQ(child<QDateEdit>(dialog, "osago_date")->date(), QDate(2024, 9, 1));
-                         // Not stored: the default stays.
+                         // Not stored, or not a YYYY-MM-DD date: the default stays.
                          EXPECT_EQ(child<QDateEdit>(dialog, "inspection_date")->date(), QDate(2025, 3, 15));
+                         EXPECT_EQ(child<QDateEdit>(dialog, "tachograph_date")->date(), QDate(2025, 3, 15));
                          EXPECT_EQ(child<QSpinBox>(dialog, "current_mileage")->value(), 98765);
                          auto *driver = child<QComboBox>(dialog, "driver_id");
                          EXPECT_EQ(driver->currentText(), QStringLiteral("Сидоров Сидор"));

@@ -5,15 +5,20 @@
 #include "views/overview/overview_tab.h"
 
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -173,19 +178,25 @@ TEST_F(OverviewTabTest, FreshDatabaseShowsZerosAndEmptyReadOnlyTables)
     EXPECT_NE(tab->findChild<QPushButton *>(QStringLiteral("overview_refresh_button")), nullptr);
 }
 
-TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesAndNames)
+TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesColoursAndFonts)
 {
     build_tab();
-    const std::vector<std::pair<QString, QString>> expected = {
-        {QStringLiteral("💰 Доходы"), QStringLiteral("total_income")},
-        {QStringLiteral("💸 Расходы (без налогов)"), QStringLiteral("total_expense")},
-        {QStringLiteral("⛽ Дизельное топливо"), QStringLiteral("diesel_expense")},
-        {QStringLiteral("🏢 Инфраструктура"), QStringLiteral("total_infrastructure")},
-        {QStringLiteral("📈 Прибыль (с налогами)"), QStringLiteral("total_profit")},
-        {QStringLiteral("📊 Рентабельность"), QStringLiteral("rentability")},
-        {QStringLiteral("💼 Налоги"), QStringLiteral("total_taxes")},
-        {QStringLiteral("🚚 Активных ТС"), QStringLiteral("active_vehicles")},
-        {QStringLiteral("⏰ Событий сегодня"), QStringLiteral("events_today")},
+    const struct
+    {
+        QString title;
+        QString key;
+        const char *background;
+        const char *border;
+    } expected[] = {
+        {QStringLiteral("💰 Доходы"), QStringLiteral("total_income"), "#E8F5E9", "#4CAF50"},
+        {QStringLiteral("💸 Расходы (без налогов)"), QStringLiteral("total_expense"), "#FFF3E0", "#FF9800"},
+        {QStringLiteral("⛽ Дизельное топливо"), QStringLiteral("diesel_expense"), "#E3F2FD", "#2196F3"},
+        {QStringLiteral("🏢 Инфраструктура"), QStringLiteral("total_infrastructure"), "#F3E5F5", "#9C27B0"},
+        {QStringLiteral("📈 Прибыль (с налогами)"), QStringLiteral("total_profit"), "#FFFDE7", "#FFEB3B"},
+        {QStringLiteral("📊 Рентабельность"), QStringLiteral("rentability"), "#FFEBEE", "#F44336"},
+        {QStringLiteral("💼 Налоги"), QStringLiteral("total_taxes"), "#E0F2F1", "#009688"},
+        {QStringLiteral("🚚 Активных ТС"), QStringLiteral("active_vehicles"), "#F9FBE7", "#CDDC39"},
+        {QStringLiteral("⏰ Событий сегодня"), QStringLiteral("events_today"), "#FCE4EC", "#E91E63"},
     };
     QGridLayout *grid = nullptr;
     for (QGroupBox *group : tab->findChildren<QGroupBox *>()) {
@@ -196,13 +207,96 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesAndNames)
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(tab->stat_cards().size(), 9);
     for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(expected[i].key.toStdString());
         QLayoutItem *cell = grid->itemAtPosition(i / 3, i % 3);
-        ASSERT_NE(cell, nullptr) << i;
-        const QList<QLabel *> labels = cell->widget()->findChildren<QLabel *>();
-        ASSERT_EQ(labels.size(), 2) << i;
-        EXPECT_EQ(labels.at(0)->text(), expected[i].first);
-        EXPECT_EQ(labels.at(1)->objectName(), expected[i].second);
-        EXPECT_EQ(tab->stat_cards().value(expected[i].second), labels.at(1));
+        ASSERT_NE(cell, nullptr);
+        auto *frame = qobject_cast<QFrame *>(cell->widget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->frameStyle(), QFrame::StyledPanel | QFrame::Raised);
+        EXPECT_EQ(frame->styleSheet(),
+                  QStringLiteral("background-color: %1; border: 2px solid %2; border-radius: 10px; padding: 5px;")
+                      .arg(QLatin1String(expected[i].background), QLatin1String(expected[i].border)));
+        ASSERT_NE(frame->layout(), nullptr);
+        EXPECT_EQ(frame->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
+        EXPECT_EQ(frame->layout()->spacing(), 2);
+
+        const QList<QLabel *> labels = frame->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 2);
+        const struct
+        {
+            QLabel *label;
+            int point_size;
+        } fonts[] = {{labels.at(0), 9}, {labels.at(1), 12}};
+        for (const auto &f : fonts) {
+            EXPECT_EQ(f.label->font().family(), QStringLiteral("Arial"));
+            EXPECT_EQ(f.label->font().pointSize(), f.point_size);
+            EXPECT_TRUE(f.label->font().bold());
+            EXPECT_EQ(f.label->alignment(), Qt::AlignCenter);
+        }
+        EXPECT_EQ(labels.at(0)->text(), expected[i].title);
+        EXPECT_EQ(labels.at(1)->objectName(), expected[i].key);
+        EXPECT_EQ(tab->stat_cards().value(expected[i].key), labels.at(1));
+    }
+}
+
+TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
+{
+    build_tab();
+    auto *page = qobject_cast<QVBoxLayout *>(tab->layout());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->spacing(), 10);
+    EXPECT_EQ(page->contentsMargins(), QMargins(10, 10, 10, 10));
+    ASSERT_EQ(page->count(), 4);
+
+    auto *period = qobject_cast<QGroupBox *>(page->itemAt(0)->widget());
+    auto *figures = qobject_cast<QGroupBox *>(page->itemAt(1)->widget());
+    auto *splitter = qobject_cast<QSplitter *>(page->itemAt(2)->widget());
+    auto *quick_access = qobject_cast<QGroupBox *>(page->itemAt(3)->widget());
+    ASSERT_TRUE(period && figures && splitter && quick_access);
+    EXPECT_EQ(period->title(), QStringLiteral("Период для статистики"));
+    EXPECT_EQ(figures->title(), QStringLiteral("Статистика за период"));
+    EXPECT_EQ(quick_access->title(), QStringLiteral("Быстрый доступ"));
+    EXPECT_EQ(quick_access, tab->quick_access_group());
+    // Only the splitter takes the spare height.
+    const int stretches[] = {0, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(page->stretch(i), stretches[i]) << i;
+    }
+
+    // "С:", start, "По:", end, the refresh button, then the stretch.
+    auto *row = qobject_cast<QHBoxLayout *>(period->layout());
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->count(), 6);
+    EXPECT_EQ(qobject_cast<QLabel *>(row->itemAt(0)->widget())->text(), QStringLiteral("С:"));
+    EXPECT_EQ(row->itemAt(1)->widget(), date_edit("overview_start_date"));
+    EXPECT_EQ(qobject_cast<QLabel *>(row->itemAt(2)->widget())->text(), QStringLiteral("По:"));
+    EXPECT_EQ(row->itemAt(3)->widget(), date_edit("overview_end_date"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(row->itemAt(4)->widget())->text(), QStringLiteral("🔄 Обновить"));
+    EXPECT_NE(row->itemAt(5)->spacerItem(), nullptr);
+
+    EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
+    EXPECT_EQ(splitter->minimumHeight(), 300);
+    // Set to 400 and 400: on screen the two sides share the width equally.
+    tab->resize(1200, 900);
+    tab->show();
+    const QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_GT(sizes.at(0), 400);
+    EXPECT_LE(std::abs(sizes.at(0) - sizes.at(1)), 1) << sizes.at(0) << " " << sizes.at(1);
+    ASSERT_EQ(splitter->count(), 2);
+    const struct
+    {
+        QString title;
+        QTableWidget *table;
+    } sides[] = {
+        {QStringLiteral("📅 Предстоящие события (7 дней)"), events()},
+        {QStringLiteral("🔄 Последние операции"), operations()},
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto *group = qobject_cast<QGroupBox *>(splitter->widget(i));
+        ASSERT_NE(group, nullptr) << i;
+        EXPECT_EQ(group->title(), sides[i].title);
+        EXPECT_EQ(sides[i].table->parentWidget(), group);
     }
 }
 
@@ -223,6 +317,7 @@ TEST_F(OverviewTabTest, PeriodStartsOneCalendarMonthBeforeToday)
         EXPECT_EQ(date_edit("overview_start_date")->date(), c.start);
         EXPECT_EQ(date_edit("overview_end_date")->date(), c.today);
         EXPECT_TRUE(date_edit("overview_start_date")->calendarPopup());
+        EXPECT_TRUE(date_edit("overview_end_date")->calendarPopup());
     }
 }
 
