@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/form_fields.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
@@ -218,12 +219,7 @@ void MainWindow::refresh_all_comboboxes()
         return;
     }
     for (const auto &[combo, all_text] : vehicle_filters()) {
-        combo->clear();
-        combo->addItem(all_text, QVariant());
-        for (const Record &vehicle : vehicles) {
-            combo->addItem(vehicle.value(QStringLiteral("license_plate")).toString(),
-                           vehicle.value(QStringLiteral("id")));
-        }
+        form_fields::fill_vehicle_filter(combo, all_text, vehicles);
     }
 }
 

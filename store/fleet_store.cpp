@@ -95,6 +95,40 @@ void set_vehicle_driver_utc(SQLite::Database &db, const QVariant &vehicle_id, co
                  {id_param(driver_id), vehicle_id});
 }
 
+// Ends the vehicle's first current assignment (lowest id); any further
+// current ones stay open. Without a local date the database's own (UTC)
+// date ends it.
+void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date)
+{
+    const QString end_date = local_date ? QStringLiteral("?") : QStringLiteral("date('now')");
+    QVariantList params;
+    if (local_date) {
+        params.append(*local_date);
+    }
+    params.append(vehicle_id);
+    sql::execute(db,
+                 QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = %1, "
+                                "updated_at = CURRENT_TIMESTAMP WHERE id = ("
+                                "SELECT id FROM driver_vehicle_assignment "
+                                "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY id LIMIT 1)")
+                     .arg(end_date),
+                 params);
+}
+
+// The assignment the vehicle dialog's choice of driver creates, stamped now.
+void insert_automatic_assignment(SQLite::Database &db, const OptionalId &driver_id, const QVariant &vehicle_id,
+                                 const QString &date, const QString &notes)
+{
+    const QString stamp = Clock::now_stamp();
+    sql::insert_row(db, assignments_table,
+                    Record{{driver_column, id_param(driver_id)},
+                           {vehicle_column, vehicle_id},
+                           {QStringLiteral("assignment_date"), date},
+                           {QStringLiteral("notes"), notes},
+                           {created_column, stamp},
+                           {updated_column, stamp}});
+}
+
 } // namespace
 
 // ---- vehicles
@@ -112,15 +146,10 @@ qint64 DatabaseManager::add_vehicle(const Record &values)
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const qint64 vehicle_id = sql::insert_row(db, vehicles_table, row);
     if (driver_id) {
-        const QString assigned_at = Clock::now_stamp();
-        sql::insert_row(db, assignments_table,
-                        Record{{driver_column, id_param(driver_id)},
-                               {vehicle_column, static_cast<qlonglong>(vehicle_id)},
-                               {QStringLiteral("assignment_date"), date_of(stamp)},
-                               {QStringLiteral("notes"), QStringLiteral("Автоматическое назначение при создании ТС")},
-                               {created_column, assigned_at},
-                               {updated_column, assigned_at}});
-        set_vehicle_driver_utc(db, static_cast<qlonglong>(vehicle_id), driver_id);
+        const QVariant id = static_cast<qlonglong>(vehicle_id);
+        insert_automatic_assignment(db, driver_id, id, date_of(stamp),
+                                    QStringLiteral("Автоматическое назначение при создании ТС"));
+        set_vehicle_driver_utc(db, id, driver_id);
     }
     transaction.commit();
     return vehicle_id;
@@ -164,17 +193,7 @@ void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
 
     if (driver_changes) {
         if (old_driver) {
-            const QVariant current = sql::query_value(
-                db,
-                QStringLiteral("SELECT id FROM driver_vehicle_assignment "
-                               "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY id LIMIT 1"),
-                {id});
-            if (!current.isNull()) {
-                sql::execute(db,
-                             QStringLiteral("UPDATE driver_vehicle_assignment "
-                                            "SET unassignment_date = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-                             {today, current});
-            }
+            end_first_current_assignment(db, id, today);
         }
         if (new_driver) {
             const OptionalRecord same_day =
@@ -182,23 +201,16 @@ void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
                                QStringLiteral("SELECT id, unassignment_date FROM driver_vehicle_assignment "
                                               "WHERE driver_id = ? AND vehicle_id = ? AND assignment_date = ?"),
                                {id_param(new_driver), id, today});
-            const QString assigned_at = Clock::now_stamp();
             if (!same_day) {
-                sql::insert_row(
-                    db, assignments_table,
-                    Record{{driver_column, id_param(new_driver)},
-                           {vehicle_column, id},
-                           {QStringLiteral("assignment_date"), today},
-                           {QStringLiteral("notes"), QStringLiteral("Автоматическое назначение при редактировании ТС")},
-                           {created_column, assigned_at},
-                           {updated_column, assigned_at}});
+                insert_automatic_assignment(db, new_driver, id, today,
+                                            QStringLiteral("Автоматическое назначение при редактировании ТС"));
             } else if (!same_day->value(end_column).isNull()) {
                 // The driver is set back on the day their assignment began
                 // (a corrected mistake): that assignment simply goes on.
                 sql::execute(db,
                              QStringLiteral("UPDATE driver_vehicle_assignment "
                                             "SET unassignment_date = NULL, updated_at = ? WHERE id = ?"),
-                             {assigned_at, same_day->value(QStringLiteral("id"))});
+                             {Clock::now_stamp(), same_day->value(QStringLiteral("id"))});
             }
         }
     }
@@ -210,17 +222,7 @@ void DatabaseManager::delete_vehicle(qint64 vehicle_id)
     const QVariant id = static_cast<qlonglong>(vehicle_id);
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    const QVariant current = sql::query_value(db,
-                                              QStringLiteral("SELECT id FROM driver_vehicle_assignment "
-                                                             "WHERE vehicle_id = ? AND unassignment_date IS NULL "
-                                                             "ORDER BY id LIMIT 1"),
-                                              {id});
-    if (!current.isNull()) {
-        sql::execute(db,
-                     QStringLiteral("UPDATE driver_vehicle_assignment "
-                                    "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-                     {current});
-    }
+    end_first_current_assignment(db, id, std::nullopt);
     sql::execute(
         db,
         QStringLiteral(

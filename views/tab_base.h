@@ -1,11 +1,13 @@
 #pragma once
 
+#include "store/database_manager.h"
+
+#include <QDialog>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class DatabaseManager;
+#include <memory>
 
 // The common base of the main window's tabs. A tab builds its page from the
 // store, refreshes it on request, and tells the main window what it changed
@@ -38,6 +40,19 @@ protected:
     // to the log and shown as a warning titled "Ошибка"; the caller keeps what
     // it showed before. Returns whether the work succeeded.
     bool run_guarded(const std::function<void()> &work);
+
+    // Opens a record dialog (a new record, or the one with `id`) modal over
+    // the main window. The dialog reads the store while it is built; a failed
+    // read is reported like any other store error and the dialog stays shut.
+    // Returns whether the user saved.
+    template <typename Dialog> bool run_record_dialog(const OptionalId &id)
+    {
+        std::unique_ptr<Dialog> dialog;
+        if (!run_guarded([&] { dialog = std::make_unique<Dialog>(db_, window(), id); })) {
+            return false;
+        }
+        return dialog->exec() == QDialog::Accepted;
+    }
 
     DatabaseManager &db_;
 };

@@ -96,17 +96,6 @@ void VehiclesTab::refresh()
     vehicles_table_->setColumnHidden(0, true);
 }
 
-bool VehiclesTab::run_dialog(const OptionalId &vehicle_id)
-{
-    // The dialog reads the drivers and the vehicle while it is built; a failed
-    // read is reported like any other store error of the tab.
-    std::unique_ptr<VehicleDialog> dialog;
-    if (!run_guarded([&] { dialog = std::make_unique<VehicleDialog>(db_, window(), vehicle_id); })) {
-        return false;
-    }
-    return dialog->exec() == QDialog::Accepted;
-}
-
 void VehiclesTab::finish_change(const QString &status_text)
 {
     refresh();
@@ -116,7 +105,7 @@ void VehiclesTab::finish_change(const QString &status_text)
 
 void VehiclesTab::add_vehicle()
 {
-    if (run_dialog(std::nullopt)) {
+    if (run_record_dialog<VehicleDialog>(std::nullopt)) {
         finish_change(QStringLiteral("ТС добавлено"));
     }
 }
@@ -128,7 +117,7 @@ void VehiclesTab::edit_vehicle()
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для редактирования"));
         return;
     }
-    if (run_dialog(vehicle_id)) {
+    if (run_record_dialog<VehicleDialog>(vehicle_id)) {
         finish_change(QStringLiteral("ТС обновлено"));
     }
 }

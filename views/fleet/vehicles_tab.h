@@ -25,8 +25,6 @@ public:
 
 private:
     void build_page();
-    // Runs the vehicle dialog; true when it saved.
-    bool run_dialog(const OptionalId &vehicle_id);
     // After a saved or removed vehicle.
     void finish_change(const QString &status_text);
 

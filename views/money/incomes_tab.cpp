@@ -195,17 +195,6 @@ void IncomesTab::refresh()
     income_summary_label_->setText(summary_text(shown_total, summary));
 }
 
-bool IncomesTab::run_dialog(const OptionalId &income_id)
-{
-    // The dialog reads the categories, the vehicles and the income while it is
-    // built; a failed read is reported like any other store error of the tab.
-    std::unique_ptr<IncomeDialog> dialog;
-    if (!run_guarded([&] { dialog = std::make_unique<IncomeDialog>(db_, window(), income_id); })) {
-        return false;
-    }
-    return dialog->exec() == QDialog::Accepted;
-}
-
 void IncomesTab::finish_change(const QString &status_text)
 {
     refresh();
@@ -215,7 +204,7 @@ void IncomesTab::finish_change(const QString &status_text)
 
 void IncomesTab::add_income()
 {
-    if (run_dialog(std::nullopt)) {
+    if (run_record_dialog<IncomeDialog>(std::nullopt)) {
         finish_change(QStringLiteral("Доход добавлен"));
     }
 }
@@ -227,7 +216,7 @@ void IncomesTab::edit_income()
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для редактирования"));
         return;
     }
-    if (run_dialog(income_id)) {
+    if (run_record_dialog<IncomeDialog>(income_id)) {
         finish_change(QStringLiteral("Доход обновлен"));
     }
 }

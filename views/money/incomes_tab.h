@@ -35,8 +35,6 @@ private:
     QWidget *build_filters();
     void fill_filters();
     void reset_filter_values();
-    // Runs the income dialog; true when it saved.
-    bool run_dialog(const OptionalId &income_id);
     // After a saved or deleted income.
     void finish_change(const QString &status_text);
 
