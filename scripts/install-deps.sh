@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qtbase5-dev qtbase5-dev-tools
   libsqlite3-dev libsqlitecpp-dev
-  libxlsxwriter-dev
+  libxlsxwriter-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
