@@ -111,12 +111,7 @@ TEST_F(FleetAssignmentTest, AddThatFailsChangesNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            db->add_assignment(c.values);
-            ADD_FAILURE() << "no error";
-        } catch (const SQLite::Exception &error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        expect_sqlite_error([&] { db->add_assignment(c.values); }, c.message);
         EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), 1);
         EXPECT_EQ(vehicle(first), vehicle_before);
     }

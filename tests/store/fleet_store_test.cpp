@@ -102,12 +102,7 @@ TEST_F(FleetVehicleTest, AddThatFailsLeavesNeitherVehicleNorAssignment)
         if (c.arrange) {
             c.arrange();
         }
-        try {
-            db->add_vehicle(c.values);
-            ADD_FAILURE() << "no error";
-        } catch (const SQLite::Exception &error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        expect_sqlite_error([&] { db->add_vehicle(c.values); }, c.message);
         EXPECT_EQ(count(QStringLiteral("vehicles")), 1);
         EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), 0);
     }

@@ -286,12 +286,8 @@ TEST_F(InfrastructureStoreTest, RefusedCostsCarrySQLiteMessageAndWriteNothing)
          "NOT NULL constraint failed: infrastructure_expenses.category_id"},
     };
     for (const Case &c : cases) {
-        try {
-            c.write();
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const SQLite::Exception &error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
-        }
+        SCOPED_TRACE(c.name);
+        expect_sqlite_error(c.write, c.message);
     }
     EXPECT_THROW(db->add_infrastructure_expense({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
                                                  {QStringLiteral("category_id"), coal},

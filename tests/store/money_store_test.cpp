@@ -538,12 +538,8 @@ TEST_F(MoneyStoreTest, FailedWritesCarrySQLiteMessageAndLeaveNothing)
          "NOT NULL constraint failed: incomes.amount"},
     };
     for (const Case &c : cases) {
-        try {
-            c.write();
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const SQLite::Exception &error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
-        }
+        SCOPED_TRACE(c.name);
+        expect_sqlite_error(c.write, c.message);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM expenses")).toInt(), 0);

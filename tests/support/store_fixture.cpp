@@ -3,6 +3,17 @@
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+
+void expect_sqlite_error(const std::function<void()> &write, const std::string &fragment)
+{
+    try {
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const SQLite::Exception &error) {
+        EXPECT_NE(std::string(error.what()).find(fragment), std::string::npos) << error.what();
+    }
+}
 
 void StoreFixture::SetUp()
 {

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+
+// Runs `write`, which must fail with an SQLite error whose message contains
+// `fragment`.
+void expect_sqlite_error(const std::function<void()> &write, const std::string &fragment);
 
 // A fresh store on a temporary home folder, with the clock pinned to
 // 2024-03-15 12:00:00 local time unless a test pins it elsewhere.
