@@ -18,6 +18,12 @@ bool BaseDialog::event(QEvent *event)
     return QDialog::event(event);
 }
 
+void BaseDialog::report_vanished_record()
+{
+    UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Запись не найдена: она была удалена"));
+    done(Vanished);
+}
+
 void BaseDialog::show_about()
 {
     // The main window offers the full About box; anything else gets the short one.

@@ -9,10 +9,21 @@ class BaseDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The result of a record dialog whose record was removed meanwhile
+    // (by a second copy of the program): nothing was saved.
+    enum ResultCode
+    {
+        Vanished = QDialog::Accepted + 1
+    };
+
     explicit BaseDialog(QWidget *parent);
 
 protected:
     bool event(QEvent *event) override;
+
+    // For a save whose update found no row: says so ("Ошибка") and closes
+    // the dialog with the result Vanished.
+    void report_vanished_record();
 
 private:
     void show_about();

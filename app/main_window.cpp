@@ -1,12 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/user_prompt.h"
+#include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "views/fleet/vehicles_tab.h"
-#include "views/form_fields.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
+#include "views/record_values.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,7 +204,7 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     // are built take part.
     QVector<std::pair<QComboBox *, QString>> filters;
     if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
-        filters.append({incomes_tab_->vehicle_filter(), QStringLiteral("Все")});
+        filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
     }
     return filters;
 }
@@ -219,7 +220,7 @@ void MainWindow::refresh_all_comboboxes()
         return;
     }
     for (const auto &[combo, all_text] : vehicle_filters()) {
-        form_fields::fill_vehicle_filter(combo, all_text, vehicles);
+        record_values::fill_vehicle_filter(combo, all_text, vehicles);
     }
 }
 

@@ -125,7 +125,9 @@ QMessageBox::StandardButton UserPrompt::warning_question(QWidget *parent, const 
 
 bool UserPrompt::confirm_deletion(QWidget *parent, const QString &text)
 {
-    return warning_question(parent, QStringLiteral("Подтверждение удаления"), text) == QMessageBox::Yes;
+    // "No" is the default, so Enter never deletes.
+    return warning_question(parent, QStringLiteral("Подтверждение удаления"), text, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> UserPrompt::get_text(QWidget *parent, const QString &title, const QString &label,

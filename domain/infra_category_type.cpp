@@ -1,5 +1,7 @@
 #include "domain/infra_category_type.h"
 
+#include "domain/fixed_texts.h"
+
 QVector<InfraCategoryType> InfraCategoryType::all()
 {
     return {PURCHASE, SALARY, BUILDING};
@@ -23,7 +25,7 @@ QString InfraCategoryType::get_display_name(const QString &code)
 
 QVector<std::pair<QString, QString>> InfraCategoryType::get_all_for_combo()
 {
-    const QString all_kinds = QStringLiteral("Все");
+    const QString all_kinds = fixed_texts::all_filter();
     QVector<std::pair<QString, QString>> items{{all_kinds, all_kinds}};
     for (const auto &member : all()) {
         items.append({member.code(), member.display_name()});

@@ -52,23 +52,26 @@ public:
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;
     void set_setting(const QString &key, const QString &value);
 
+    // Every update_* returns false when no row has the id (removed meanwhile,
+    // perhaps by a second copy of the program); nothing is written then.
+
     // ---- fleet: vehicles, drivers, assignments
     qint64 add_vehicle(const Record &values);
     RecordList get_all_vehicles() const;
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
-    void update_vehicle(qint64 vehicle_id, const Record &values);
+    bool update_vehicle(qint64 vehicle_id, const Record &values);
     void delete_vehicle(qint64 vehicle_id);
 
     void add_driver(const Record &values);
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
-    void update_driver(qint64 driver_id, const Record &values);
+    bool update_driver(qint64 driver_id, const Record &values);
     void delete_driver(qint64 driver_id);
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;
     OptionalRecord get_assignment_by_id(qint64 assignment_id) const;
-    void update_assignment(qint64 assignment_id, const Record &values);
+    bool update_assignment(qint64 assignment_id, const Record &values);
     void delete_assignment(qint64 assignment_id);
 
     // ---- money: incomes, expenses, taxes and their category lists
@@ -79,7 +82,7 @@ public:
     RecordList get_incomes_summary(const OptionalText &start_date = std::nullopt,
                                    const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_income_by_id(qint64 income_id) const;
-    void update_income(qint64 income_id, const Record &values);
+    bool update_income(qint64 income_id, const Record &values);
     void delete_income(qint64 income_id);
     QStringList get_income_categories() const;
     QStringList get_income_categories_with_all() const;
@@ -89,7 +92,7 @@ public:
                             const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
-    void update_expense(qint64 expense_id, const Record &values);
+    bool update_expense(qint64 expense_id, const Record &values);
     void delete_expense(qint64 expense_id);
     QStringList get_expense_categories() const;
     QStringList get_expense_categories_with_all() const;
@@ -101,7 +104,7 @@ public:
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
-    void update_tax(qint64 tax_id, const Record &values);
+    bool update_tax(qint64 tax_id, const Record &values);
     void delete_tax(qint64 tax_id);
     QStringList get_tax_categories() const;
 
@@ -114,7 +117,7 @@ public:
                                            const OptionalText &end_date = std::nullopt,
                                            const OptionalText &category_type = std::nullopt, int limit = 1000) const;
     OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
-    void update_infrastructure_expense(qint64 expense_id, const Record &values);
+    bool update_infrastructure_expense(qint64 expense_id, const Record &values);
     void delete_infrastructure_expense(qint64 expense_id);
     double get_infrastructure_total(const OptionalText &start_date = std::nullopt,
                                     const OptionalText &end_date = std::nullopt) const;
@@ -124,21 +127,21 @@ public:
     RecordList get_maintenance(const OptionalId &vehicle_id = std::nullopt,
                                const OptionalText &work_type = std::nullopt, int limit = 100) const;
     OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
-    void update_maintenance(qint64 maintenance_id, const Record &values);
+    bool update_maintenance(qint64 maintenance_id, const Record &values);
     void delete_maintenance(qint64 maintenance_id);
     QStringList get_maintenance_work_types() const;
 
     void add_oil_change(const Record &values);
     RecordList get_oil_changes(const OptionalId &vehicle_id = std::nullopt, int limit = 100) const;
     OptionalRecord get_oil_change_by_id(qint64 oil_change_id) const;
-    void update_oil_change(qint64 oil_change_id, const Record &values);
+    bool update_oil_change(qint64 oil_change_id, const Record &values);
     void delete_oil_change(qint64 oil_change_id);
 
     void add_equipment(const Record &values);
     RecordList get_equipment(const OptionalText &status = std::nullopt, const OptionalId &vehicle_id = std::nullopt,
                              const OptionalText &category = std::nullopt) const;
     OptionalRecord get_equipment_by_id(qint64 equipment_id) const;
-    void update_equipment(qint64 equipment_id, const Record &values);
+    bool update_equipment(qint64 equipment_id, const Record &values);
     void delete_equipment(qint64 equipment_id);
     QStringList get_equipment_categories() const;
 
@@ -154,7 +157,7 @@ public:
     // ---- calendar notes and company details
     void add_calendar_note(const QString &date, const QString &note);
     RecordList get_calendar_notes(const QString &date) const;
-    void update_calendar_note(qint64 note_id, const QString &note);
+    bool update_calendar_note(qint64 note_id, const QString &note);
     void delete_calendar_note(qint64 note_id);
     Record get_company_info() const;
     void save_company_info(const Record &fields);

@@ -168,7 +168,7 @@ OptionalRecord DatabaseManager::get_vehicle_by_id(qint64 vehicle_id) const
     return table_rows::by_id(*this, vehicles_table, vehicle_id);
 }
 
-void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
+bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
 {
     const QString stamp = Clock::now_stamp();
     const QString today = date_of(stamp);
@@ -189,7 +189,9 @@ void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
         // the ended assignment, not keep naming the old driver.
         row.insert(driver_column, id_param(new_driver));
     }
-    sql::update_row(db, vehicles_table, vehicle_id, row);
+    if (sql::update_row(db, vehicles_table, vehicle_id, row) == 0) {
+        return false; // gone meanwhile: the assignments stay as they are
+    }
 
     if (driver_changes) {
         if (old_driver) {
@@ -215,6 +217,7 @@ void DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
         }
     }
     transaction.commit();
+    return true;
 }
 
 void DatabaseManager::delete_vehicle(qint64 vehicle_id)
@@ -249,9 +252,9 @@ OptionalRecord DatabaseManager::get_driver_by_id(qint64 driver_id) const
     return table_rows::by_id(*this, drivers_table, driver_id);
 }
 
-void DatabaseManager::update_driver(qint64 driver_id, const Record &values)
+bool DatabaseManager::update_driver(qint64 driver_id, const Record &values)
 {
-    table_rows::update_stamped(*this, drivers_table, driver_id, values);
+    return table_rows::update_stamped(*this, drivers_table, driver_id, values);
 }
 
 void DatabaseManager::delete_driver(qint64 driver_id)
@@ -315,7 +318,7 @@ OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const
     return table_rows::by_id(*this, assignments_table, assignment_id);
 }
 
-void DatabaseManager::update_assignment(qint64 assignment_id, const Record &values)
+bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &values)
 {
     Record row = values;
     OptionalId given_driver;
@@ -330,6 +333,9 @@ void DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
     const OptionalRecord stored =
         sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
                        {static_cast<qlonglong>(assignment_id)});
+    if (!stored) {
+        return false;
+    }
     sql::update_row(db, assignments_table, assignment_id, row);
     if (stored) {
         const OptionalId vehicle_id = vehicle_given ? given_vehicle : stored_id(stored->value(vehicle_column));
@@ -341,6 +347,7 @@ void DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
         }
     }
     transaction.commit();
+    return true;
 }
 
 void DatabaseManager::delete_assignment(qint64 assignment_id)

@@ -1,3 +1,4 @@
+#include "domain/fixed_texts.h"
 #include "domain/infra_category_type.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString all_kinds = QStringLiteral("Все");
+const QString all_kinds = fixed_texts::all_filter();
 
 // A cost with the kind and name of its cost item.
 const QString expense_select = QStringLiteral("SELECT e.*, c.category_type, c.name AS category_name "
@@ -82,9 +83,9 @@ OptionalRecord DatabaseManager::get_infrastructure_expense_by_id(qint64 expense_
     return sql::query_one(db, expense_select + QStringLiteral(" WHERE e.id = ?"), {expense_id});
 }
 
-void DatabaseManager::update_infrastructure_expense(qint64 expense_id, const Record &values)
+bool DatabaseManager::update_infrastructure_expense(qint64 expense_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("infrastructure_expenses"), expense_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("infrastructure_expenses"), expense_id, values);
 }
 
 void DatabaseManager::delete_infrastructure_expense(qint64 expense_id)

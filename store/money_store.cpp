@@ -1,4 +1,5 @@
 #include "domain/category_list.h"
+#include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "store/schema.h"
 #include "store/sql.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QString all_categories = QStringLiteral("Все");
-const QString diesel_category = QStringLiteral("Дизельное топливо");
+const QString all_categories = fixed_texts::all_filter();
+const QString diesel_category = fixed_texts::diesel_fuel();
 
 // "Все", the empty text and null all mean: no category filter.
 bool is_category_filter(const OptionalText &category)
@@ -101,9 +102,9 @@ OptionalRecord DatabaseManager::get_income_by_id(qint64 income_id) const
     return table_rows::by_id(*this, QStringLiteral("incomes"), income_id);
 }
 
-void DatabaseManager::update_income(qint64 income_id, const Record &values)
+bool DatabaseManager::update_income(qint64 income_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("incomes"), income_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("incomes"), income_id, values);
 }
 
 void DatabaseManager::delete_income(qint64 income_id)
@@ -140,9 +141,9 @@ OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
     return table_rows::by_id(*this, QStringLiteral("expenses"), expense_id);
 }
 
-void DatabaseManager::update_expense(qint64 expense_id, const Record &values)
+bool DatabaseManager::update_expense(qint64 expense_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values);
 }
 
 void DatabaseManager::delete_expense(qint64 expense_id)
@@ -199,9 +200,9 @@ OptionalRecord DatabaseManager::get_tax_by_id(qint64 tax_id) const
     return table_rows::by_id(*this, QStringLiteral("taxes"), tax_id);
 }
 
-void DatabaseManager::update_tax(qint64 tax_id, const Record &values)
+bool DatabaseManager::update_tax(qint64 tax_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("taxes"), tax_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("taxes"), tax_id, values);
 }
 
 void DatabaseManager::delete_tax(qint64 tax_id)

@@ -28,13 +28,15 @@ RecordList DatabaseManager::get_calendar_notes(const QString &date) const
         db, QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"), {date});
 }
 
-void DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
+bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 {
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::execute(db, QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-                 {note, note_id});
+    const int changed = sql::execute(
+        db, QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+        {note, note_id});
     transaction.commit();
+    return changed > 0;
 }
 
 void DatabaseManager::delete_calendar_note(qint64 note_id)

@@ -2,6 +2,7 @@
 // Which driver earned an income is derived from its vehicle, its date and
 // the assignment history; nothing stores the link.
 
+#include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
 
@@ -14,7 +15,7 @@ namespace {
 const QString default_percentage = QStringLiteral("15");
 
 // The one kind of income a salary is computed on.
-const QString work_income_type = QStringLiteral("Наработка ТС");
+const QString work_income_type = fixed_texts::work_income();
 
 } // namespace
 

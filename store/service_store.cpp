@@ -1,3 +1,4 @@
+#include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QString all_work_types = QStringLiteral("Все");
-const QString all_statuses = QStringLiteral("Все");
+const QString all_work_types = fixed_texts::all_filter();
+const QString all_statuses = fixed_texts::all_filter();
 const QString all_categories = QStringLiteral("Все категории");
 
 // The category of an equipment item: its first run of non-space characters.
@@ -73,9 +74,9 @@ OptionalRecord DatabaseManager::get_maintenance_by_id(qint64 maintenance_id) con
     return table_rows::by_id(*this, QStringLiteral("maintenance"), maintenance_id);
 }
 
-void DatabaseManager::update_maintenance(qint64 maintenance_id, const Record &values)
+bool DatabaseManager::update_maintenance(qint64 maintenance_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("maintenance"), maintenance_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("maintenance"), maintenance_id, values);
 }
 
 void DatabaseManager::delete_maintenance(qint64 maintenance_id)
@@ -126,9 +127,9 @@ OptionalRecord DatabaseManager::get_oil_change_by_id(qint64 oil_change_id) const
     return table_rows::by_id(*this, QStringLiteral("oil_changes"), oil_change_id);
 }
 
-void DatabaseManager::update_oil_change(qint64 oil_change_id, const Record &values)
+bool DatabaseManager::update_oil_change(qint64 oil_change_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("oil_changes"), oil_change_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("oil_changes"), oil_change_id, values);
 }
 
 void DatabaseManager::delete_oil_change(qint64 oil_change_id)
@@ -173,9 +174,9 @@ OptionalRecord DatabaseManager::get_equipment_by_id(qint64 equipment_id) const
     return table_rows::by_id(*this, QStringLiteral("equipment"), equipment_id);
 }
 
-void DatabaseManager::update_equipment(qint64 equipment_id, const Record &values)
+bool DatabaseManager::update_equipment(qint64 equipment_id, const Record &values)
 {
-    table_rows::update_stamped(*this, QStringLiteral("equipment"), equipment_id, values);
+    return table_rows::update_stamped(*this, QStringLiteral("equipment"), equipment_id, values);
 }
 
 void DatabaseManager::delete_equipment(qint64 equipment_id)

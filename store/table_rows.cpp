@@ -25,14 +25,15 @@ void add_stamped(const DatabaseManager &store, const QString &table, Record valu
     transaction.commit();
 }
 
-void update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values)
+bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values)
 {
     values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
 
     SQLite::Database db = store.get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::update_row(db, table, id, values);
+    const bool found = sql::update_row(db, table, id, values) > 0;
     transaction.commit();
+    return found;
 }
 
 void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id)

@@ -12,8 +12,9 @@ namespace table_rows {
 
 // Inserts exactly `values` plus created_at = updated_at = now.
 void add_stamped(const DatabaseManager &store, const QString &table, Record values);
-// Overwrites exactly `values` plus updated_at = now; a missing id changes nothing.
-void update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values);
+// Overwrites exactly `values` plus updated_at = now. False when no row has
+// that id: nothing is written then.
+bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values);
 // Removes the row for good; a missing id is no error.
 void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id);
 // The whole row, or nothing.

@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 
 #include <QDebug>
+#include <QTableWidget>
 
 #include <exception>
 
@@ -19,4 +20,10 @@ bool TabBase::run_guarded(const std::function<void()> &work)
         UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
         return false;
     }
+}
+
+void TabBase::edit_on_double_click(QTableWidget *table, const std::function<void()> &edit)
+{
+    // The double click has selected its row by the time this runs.
+    connect(table, &QTableWidget::cellDoubleClicked, this, [edit](int, int) { edit(); });
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/base_dialog.h"
 #include "store/database_manager.h"
 
 #include <QDialog>
 #include <QString>
 #include <QWidget>
+
+class QTableWidget;
 
 #include <functional>
 #include <memory>
@@ -44,15 +47,23 @@ protected:
     // Opens a record dialog (a new record, or the one with `id`) modal over
     // the main window. The dialog reads the store while it is built; a failed
     // read is reported like any other store error and the dialog stays shut.
-    // Returns whether the user saved.
+    // A dialog that found its record removed meanwhile has said so; the tab
+    // then refreshes, so the row goes too. Returns whether the user saved.
     template <typename Dialog> bool run_record_dialog(const OptionalId &id)
     {
         std::unique_ptr<Dialog> dialog;
         if (!run_guarded([&] { dialog = std::make_unique<Dialog>(db_, window(), id); })) {
             return false;
         }
-        return dialog->exec() == QDialog::Accepted;
+        const int result = dialog->exec();
+        if (result == BaseDialog::Vanished) {
+            refresh();
+        }
+        return result == QDialog::Accepted;
     }
+
+    // A double click on a row of `table` runs `edit`, as its edit button does.
+    void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
 
     DatabaseManager &db_;
 };

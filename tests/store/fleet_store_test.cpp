@@ -305,6 +305,21 @@ TEST_F(FleetVehicleTest, UpdateThatFailsChangesNothing)
     }
 }
 
+TEST_F(FleetVehicleTest, UpdateOfAVanishedVehicleSaysSoAndWritesNothing)
+{
+    const qint64 driver = add_driver(QStringLiteral("Алексеев"));
+    const qlonglong assignments = count(QStringLiteral("driver_vehicle_assignment"));
+
+    EXPECT_FALSE(db->update_vehicle(9999, vehicle_values(QStringLiteral("A001AA77"), id_value(driver))));
+    EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), assignments) << "no assignment for a missing vehicle";
+    EXPECT_EQ(count(QStringLiteral("vehicles")), 0);
+
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"));
+    EXPECT_TRUE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(driver))));
+    EXPECT_FALSE(db->update_driver(driver + 1, Record{{QStringLiteral("full_name"), QStringLiteral("X")}}));
+    EXPECT_TRUE(db->update_driver(driver, Record{{QStringLiteral("full_name"), QStringLiteral("Алексеев А.")}}));
+}
+
 TEST_F(FleetVehicleTest, NonNumericDriverIdIsRefused)
 {
     const qint64 id = add_vehicle(QStringLiteral("A001AA77"));

@@ -463,9 +463,9 @@ TEST_F(MoneyStoreTest, WritesOnMissingIdsChangeNothingAndRaiseNothing)
     };
     const RecordList before = snapshot();
 
-    EXPECT_NO_THROW(db->update_income(999, {{QStringLiteral("amount"), 1.0}}));
-    EXPECT_NO_THROW(db->update_expense(999, {{QStringLiteral("amount"), 1.0}}));
-    EXPECT_NO_THROW(db->update_tax(999, {{QStringLiteral("amount"), 1.0}}));
+    EXPECT_FALSE(db->update_income(999, {{QStringLiteral("amount"), 1.0}}));
+    EXPECT_FALSE(db->update_expense(999, {{QStringLiteral("amount"), 1.0}}));
+    EXPECT_FALSE(db->update_tax(999, {{QStringLiteral("amount"), 1.0}}));
     EXPECT_NO_THROW(db->delete_income(999));
     EXPECT_NO_THROW(db->delete_expense(999));
     EXPECT_NO_THROW(db->delete_tax(999));

@@ -85,7 +85,7 @@ struct Register
 {
     const char *table;
     void (DatabaseManager::*add)(const Record &);
-    void (DatabaseManager::*update)(qint64, const Record &);
+    bool (DatabaseManager::*update)(qint64, const Record &);
     void (DatabaseManager::*remove)(qint64);
     OptionalRecord (DatabaseManager::*by_id)(qint64) const;
     const char *changed_column;
@@ -134,7 +134,7 @@ TEST_F(ServiceStoreTest, WritesStampLocalTimeAndTouchOnlyTheirRow)
         EXPECT_FALSE(row->contains(QStringLiteral("license_plate")));
 
         Clock::pin(QDateTime(QDate(2024, 3, 16), QTime(8, 30, 5)));
-        (db.get()->*reg.update)(id, Record{{column, reg.changed_value}});
+        EXPECT_TRUE((db.get()->*reg.update)(id, Record{{column, reg.changed_value}}));
         row = (db.get()->*reg.by_id)(id);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->value(column), reg.changed_value);
@@ -150,8 +150,10 @@ TEST_F(ServiceStoreTest, WritesStampLocalTimeAndTouchOnlyTheirRow)
         ASSERT_TRUE(untouched);
         EXPECT_EQ(text(untouched->value(QStringLiteral("updated_at"))), pinned_stamp);
 
-        // Unknown ids are no error and change nothing.
-        EXPECT_NO_THROW((db.get()->*reg.update)(9999, Record{{column, reg.changed_value}}));
+        // Unknown ids are no error and change nothing; the update says it found no row.
+        bool found = true;
+        EXPECT_NO_THROW(found = (db.get()->*reg.update)(9999, Record{{column, reg.changed_value}}));
+        EXPECT_FALSE(found);
         EXPECT_NO_THROW((db.get()->*reg.remove)(9999));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table), QVariant(2LL));
 

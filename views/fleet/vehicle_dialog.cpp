@@ -4,7 +4,8 @@
 #include "domain/clock.h"
 #include "domain/license_plate_validator.h"
 #include "domain/vin_validator.h"
-#include "views/form_fields.h"
+#include "views/field_builders.h"
+#include "views/record_values.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,14 +24,14 @@
 
 namespace {
 
-using form_fields::load_date;
-using form_fields::make_combo_box;
-using form_fields::make_date_edit;
-using form_fields::make_double_spin_box;
-using form_fields::make_line_edit;
-using form_fields::make_plain_text_edit;
-using form_fields::make_spin_box;
-using form_fields::select_id;
+using field_builders::make_combo_box;
+using field_builders::make_date_edit;
+using field_builders::make_double_spin_box;
+using field_builders::make_line_edit;
+using field_builders::make_plain_text_edit;
+using field_builders::make_spin_box;
+using record_values::load_date;
+using record_values::select_id;
 
 void load_text(QLineEdit *edit, const QVariant &value)
 {
@@ -165,7 +166,7 @@ void VehicleDialog::build_form()
     scroll->setWidget(form_widget);
     layout->addWidget(scroll);
 
-    QDialogButtonBox *buttons = form_fields::make_ok_cancel_buttons(this);
+    QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
     layout->addWidget(buttons);
 
@@ -290,7 +291,10 @@ void VehicleDialog::save()
         }
         const Record record = values();
         if (vehicle_id_) {
-            db_.update_vehicle(*vehicle_id_, record);
+            if (!db_.update_vehicle(*vehicle_id_, record)) {
+                report_vanished_record();
+                return;
+            }
             UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно обновлено"));
         } else {
             db_.add_vehicle(record);

@@ -2,8 +2,10 @@
 
 #include "app/user_prompt.h"
 #include "domain/formatters.h"
+#include "views/field_builders.h"
 #include "views/fleet/vehicle_dialog.h"
-#include "views/form_fields.h"
+#include "views/record_table.h"
+#include "views/record_values.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -14,7 +16,7 @@
 
 namespace {
 
-using form_fields::plain_text;
+using record_values::plain_text;
 
 QString whole_number(const QVariant &value)
 {
@@ -36,7 +38,7 @@ void VehiclesTab::build_page()
 
     auto *buttons = new QHBoxLayout();
     const auto add_button = [this, buttons](const char *name, const QString &text, void (VehiclesTab::*action)()) {
-        QPushButton *button = form_fields::make_button(this, QLatin1String(name), text);
+        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
         return button;
@@ -56,7 +58,8 @@ void VehiclesTab::build_page()
         QStringLiteral("ОСАГО до"),   QStringLiteral("Техосмотр до"), QStringLiteral("Платон до"),
         QStringLiteral("Калибровка"),
     };
-    vehicles_table_ = form_fields::make_record_table(this, QStringLiteral("vehicles_table"), headers);
+    vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"), headers);
+    edit_on_double_click(vehicles_table_, [this] { edit_vehicle(); });
     layout->addWidget(vehicles_table_);
 }
 
@@ -88,11 +91,9 @@ void VehiclesTab::refresh()
             plain_text(field("platon_device_date")),
             plain_text(field("tachograph_date")),
         };
-        for (int column = 0; column < cells.size(); ++column) {
-            vehicles_table_->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-        }
+        record_table::set_row_items(vehicles_table_, row, cells);
     }
-    vehicles_table_->resizeColumnsToContents();
+    record_table::finish_fill(vehicles_table_);
     vehicles_table_->setColumnHidden(0, true);
 }
 
@@ -112,7 +113,7 @@ void VehiclesTab::add_vehicle()
 
 void VehiclesTab::edit_vehicle()
 {
-    const OptionalId vehicle_id = form_fields::current_row_id(vehicles_table_);
+    const OptionalId vehicle_id = record_table::selected_row_id(vehicles_table_);
     if (!vehicle_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для редактирования"));
         return;
@@ -124,12 +125,12 @@ void VehiclesTab::edit_vehicle()
 
 void VehiclesTab::delete_vehicle()
 {
-    const OptionalId vehicle_id = form_fields::current_row_id(vehicles_table_);
+    const OptionalId vehicle_id = record_table::selected_row_id(vehicles_table_);
     if (!vehicle_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для удаления"));
         return;
     }
-    const QString plate = form_fields::cell_text(vehicles_table_, vehicles_table_->currentRow(), 1);
+    const QString plate = record_table::cell_text(vehicles_table_, record_table::selected_row(vehicles_table_), 1);
     if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить ТС %1?").arg(plate))) {
         return;
     }

@@ -2,7 +2,8 @@
 
 #include "app/user_prompt.h"
 #include "domain/clock.h"
-#include "views/form_fields.h"
+#include "views/field_builders.h"
+#include "views/record_values.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,13 +17,13 @@
 
 namespace {
 
-using form_fields::load_date;
-using form_fields::make_combo_box;
-using form_fields::make_date_edit;
-using form_fields::make_double_spin_box;
-using form_fields::make_plain_text_edit;
-using form_fields::plain_text;
-using form_fields::select_id;
+using field_builders::make_combo_box;
+using field_builders::make_date_edit;
+using field_builders::make_double_spin_box;
+using field_builders::make_plain_text_edit;
+using record_values::load_date;
+using record_values::plain_text;
+using record_values::select_id;
 
 } // namespace
 
@@ -69,7 +70,7 @@ void IncomeDialog::build_form()
 
     layout->addLayout(form);
 
-    QDialogButtonBox *buttons = form_fields::make_ok_cancel_buttons(this);
+    QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &IncomeDialog::save);
     layout->addWidget(buttons);
 }
@@ -155,7 +156,10 @@ void IncomeDialog::save()
     try {
         const Record record = values();
         if (income_id_) {
-            db_.update_income(*income_id_, record);
+            if (!db_.update_income(*income_id_, record)) {
+                report_vanished_record();
+                return;
+            }
         } else {
             db_.add_income(record);
         }

@@ -2,9 +2,12 @@
 
 #include "app/user_prompt.h"
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "domain/formatters.h"
-#include "views/form_fields.h"
+#include "views/field_builders.h"
 #include "views/money/income_dialog.h"
+#include "views/record_table.h"
+#include "views/record_values.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,9 +22,9 @@
 
 namespace {
 
-using form_fields::make_combo_box;
-using form_fields::make_date_edit;
-using form_fields::plain_text;
+using field_builders::make_combo_box;
+using field_builders::make_date_edit;
+using record_values::plain_text;
 
 constexpr int row_limit = 100;
 
@@ -68,7 +71,7 @@ void IncomesTab::build_page()
 
     auto *buttons = new QHBoxLayout();
     const auto add_button = [this, buttons](const char *name, const QString &text, void (IncomesTab::*action)()) {
-        QPushButton *button = form_fields::make_button(this, QLatin1String(name), text);
+        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
         return button;
@@ -83,7 +86,8 @@ void IncomesTab::build_page()
 
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Тип дохода"),
                                  QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
-    incomes_table_ = form_fields::make_record_table(this, QStringLiteral("incomes_table"), headers);
+    incomes_table_ = field_builders::make_record_table(this, QStringLiteral("incomes_table"), headers);
+    edit_on_double_click(incomes_table_, [this] { edit_income(); });
     incomes_table_->setColumnHidden(id_column, true);
     layout->addWidget(incomes_table_);
 }
@@ -108,10 +112,10 @@ QWidget *IncomesTab::build_filters()
     income_category_filter_ = make_combo_box(group, QStringLiteral("income_category_filter"));
     income_vehicle_filter_ = make_combo_box(group, QStringLiteral("income_vehicle_filter"));
     QPushButton *apply_button =
-        form_fields::make_button(group, QStringLiteral("apply_income_filters_button"), QStringLiteral("Применить"));
+        field_builders::make_button(group, QStringLiteral("apply_income_filters_button"), QStringLiteral("Применить"));
     connect(apply_button, &QPushButton::clicked, this, &IncomesTab::refresh);
     QPushButton *clear_button =
-        form_fields::make_button(group, QStringLiteral("clear_income_filters_button"), QStringLiteral("Очистить"));
+        field_builders::make_button(group, QStringLiteral("clear_income_filters_button"), QStringLiteral("Очистить"));
     connect(clear_button, &QPushButton::clicked, this, &IncomesTab::clear_income_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(income_category_filter_);
@@ -127,7 +131,7 @@ QWidget *IncomesTab::build_filters()
 void IncomesTab::fill_filters()
 {
     // Filled once; a failed read leaves just "Все", which filters nothing.
-    QStringList categories{QStringLiteral("Все")};
+    QStringList categories{fixed_texts::all_filter()};
     RecordList vehicles;
     run_guarded([&] {
         categories = db_.get_income_categories_with_all();
@@ -135,7 +139,7 @@ void IncomesTab::fill_filters()
     });
 
     income_category_filter_->addItems(categories);
-    form_fields::fill_vehicle_filter(income_vehicle_filter_, QStringLiteral("Все"), vehicles);
+    record_values::fill_vehicle_filter(income_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     reset_filter_values();
 }
 
@@ -177,19 +181,18 @@ void IncomesTab::refresh()
         const Record &income = incomes.at(row);
         const QVariant amount = income.value(QStringLiteral("amount"));
         shown_total += amount.toDouble();
-        const QStringList cells = {
-            QString::number(income.value(QStringLiteral("id")).toLongLong()),
-            plain_text(income.value(QStringLiteral("date"))),
-            plain_text(income.value(QStringLiteral("income_type"))),
-            plain_text(income.value(QStringLiteral("license_plate"))),
-            format_currency(amount),
-            plain_text(income.value(QStringLiteral("description"))),
-        };
-        for (int column = 0; column < cells.size(); ++column) {
-            incomes_table_->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-        }
+        record_table::set_row_items(incomes_table_, row,
+                                    {
+                                        QString::number(income.value(QStringLiteral("id")).toLongLong()),
+                                        plain_text(income.value(QStringLiteral("date"))),
+                                        plain_text(income.value(QStringLiteral("income_type"))),
+                                        plain_text(income.value(QStringLiteral("license_plate"))),
+                                    });
+        incomes_table_->setItem(row, amount_column, record_table::money_item(amount));
+        incomes_table_->setItem(row, amount_column + 1,
+                                record_table::text_item(plain_text(income.value(QStringLiteral("description")))));
     }
-    incomes_table_->resizeColumnsToContents();
+    record_table::finish_fill(incomes_table_);
     incomes_table_->setColumnHidden(id_column, true);
 
     income_summary_label_->setText(summary_text(shown_total, summary));
@@ -211,7 +214,7 @@ void IncomesTab::add_income()
 
 void IncomesTab::edit_income()
 {
-    const OptionalId income_id = form_fields::current_row_id(incomes_table_);
+    const OptionalId income_id = record_table::selected_row_id(incomes_table_);
     if (!income_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для редактирования"));
         return;
@@ -223,12 +226,13 @@ void IncomesTab::edit_income()
 
 void IncomesTab::delete_income()
 {
-    const OptionalId income_id = form_fields::current_row_id(incomes_table_);
+    const OptionalId income_id = record_table::selected_row_id(incomes_table_);
     if (!income_id) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для удаления"));
         return;
     }
-    const QString amount = form_fields::cell_text(incomes_table_, incomes_table_->currentRow(), amount_column);
+    const QString amount =
+        record_table::cell_text(incomes_table_, record_table::selected_row(incomes_table_), amount_column);
     if (!UserPrompt::confirm_deletion(
             this, QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount))) {
         return;

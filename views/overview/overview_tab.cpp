@@ -4,6 +4,7 @@
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "views/overview/stat_card.h"
+#include "views/record_table.h"
 
 #include <QBrush>
 #include <QColor>
@@ -123,7 +124,7 @@ public:
     explicit FillGuard(QTableWidget *table) : table_(table) { table_->setUpdatesEnabled(false); }
     ~FillGuard()
     {
-        table_->resizeColumnsToContents();
+        record_table::finish_fill(table_);
         table_->setUpdatesEnabled(true);
     }
     FillGuard(const FillGuard &) = delete;

@@ -1,4 +1,7 @@
-#include "views/form_fields.h"
+#include "views/field_builders.h"
+
+#include "views/cut_text_tip_delegate.h"
+#include "views/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,7 +15,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
-namespace form_fields {
+namespace field_builders {
 
 QLineEdit *make_line_edit(QWidget *parent, const QString &name, const QString &placeholder)
 {
@@ -28,6 +31,7 @@ QSpinBox *make_spin_box(QWidget *parent, const QString &name, int minimum, int m
     spin->setObjectName(name);
     spin->setRange(minimum, maximum);
     spin->setSuffix(suffix);
+    WheelGuard::install(spin);
     return spin;
 }
 
@@ -37,6 +41,7 @@ QDoubleSpinBox *make_double_spin_box(QWidget *parent, const QString &name, doubl
     spin->setObjectName(name);
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
+    WheelGuard::install(spin);
     return spin;
 }
 
@@ -45,6 +50,7 @@ QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringLis
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(items);
+    WheelGuard::install(combo);
     return combo;
 }
 
@@ -53,6 +59,7 @@ QDateEdit *make_date_edit(QWidget *parent, const QString &name)
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
+    WheelGuard::install(edit);
     return edit;
 }
 
@@ -94,57 +101,8 @@ QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStr
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSortingEnabled(false);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setItemDelegate(new CutTextTipDelegate(table));
     return table;
 }
 
-QString plain_text(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-void load_date(QDateEdit *edit, const QVariant &value)
-{
-    const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid()) {
-        edit->setDate(date);
-    }
-}
-
-void select_id(QComboBox *combo, const QVariant &id)
-{
-    if (id.isNull()) {
-        return;
-    }
-    const int index = combo->findData(QVariant(id.toLongLong()));
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-    }
-}
-
-QString cell_text(const QTableWidget *table, int row, int column)
-{
-    const QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
-}
-
-std::optional<qint64> current_row_id(const QTableWidget *table)
-{
-    const int row = table->currentRow();
-    if (row < 0 || !table->item(row, 0)) {
-        return std::nullopt;
-    }
-    return table->item(row, 0)->text().toLongLong();
-}
-
-void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles)
-{
-    combo->clear();
-    combo->addItem(all_text, QVariant());
-    for (const Record &vehicle : vehicles) {
-        combo->addItem(plain_text(vehicle.value(QStringLiteral("license_plate"))),
-                       QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
-    }
-    combo->setCurrentIndex(0);
-}
-
-} // namespace form_fields
+} // namespace field_builders

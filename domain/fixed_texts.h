@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The texts whose meaning is fixed whatever the editable category lists hold;
+// they are compared exactly.
+namespace fixed_texts {
+
+// As a filter value: no filter.
+inline QString all_filter()
+{
+    return QStringLiteral("Все");
+}
+
+// The only kind of income a driver's salary is computed on.
+inline QString work_income()
+{
+    return QStringLiteral("Наработка ТС");
+}
+
+// The expense category of the dashboard's fuel figure.
+inline QString diesel_fuel()
+{
+    return QStringLiteral("Дизельное топливо");
+}
+
+} // namespace fixed_texts

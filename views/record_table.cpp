@@ -1,0 +1,95 @@
+#include "views/record_table.h"
+
+#include "domain/formatters.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDate>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableWidget>
+
+namespace record_table {
+
+namespace {
+
+constexpr int deadline_warning_days = 7;
+
+} // namespace
+
+QTableWidgetItem *text_item(const QString &text)
+{
+    return new QTableWidgetItem(text);
+}
+
+QTableWidgetItem *money_item(const QVariant &amount)
+{
+    auto *item = new QTableWidgetItem(format_currency(amount));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today)
+{
+    const QString text = date.isNull() ? QString() : date.toString();
+    auto *item = new QTableWidgetItem(text);
+    const QDate expiry = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!expiry.isValid()) {
+        return item;
+    }
+    const qint64 days_left = today.daysTo(expiry);
+    if (days_left < 0) {
+        item->setForeground(QBrush(QColor(QStringLiteral("#FF0000"))));
+        item->setToolTip(QStringLiteral("Истёк"));
+    } else if (days_left <= deadline_warning_days) {
+        item->setForeground(QBrush(QColor(QStringLiteral("#FF8C00"))));
+        item->setToolTip(QStringLiteral("Истекает через %1 дн.").arg(days_left));
+    }
+    return item;
+}
+
+void set_row_items(QTableWidget *table, int row, const QStringList &cells)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        table->setItem(row, column, text_item(cells.at(column)));
+    }
+}
+
+void finish_fill(QTableWidget *table)
+{
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    header->setStretchLastSection(true);
+}
+
+QString cell_text(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int selected_row(const QTableWidget *table)
+{
+    const QItemSelectionModel *selection = table->selectionModel();
+    if (!selection) {
+        return -1;
+    }
+    const int current = table->currentRow();
+    if (current >= 0 && selection->isRowSelected(current, QModelIndex())) {
+        return current;
+    }
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+std::optional<qint64> selected_row_id(const QTableWidget *table)
+{
+    const int row = selected_row(table);
+    if (row < 0 || !table->item(row, 0)) {
+        return std::nullopt;
+    }
+    return table->item(row, 0)->text().toLongLong();
+}
+
+} // namespace record_table

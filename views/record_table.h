@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class QDate;
+class QTableWidget;
+class QTableWidgetItem;
+
+// Filling and reading the record tables that field_builders::make_record_table
+// builds. Every cell gets an item, so reading a cell never meets a null one.
+namespace record_table {
+
+QTableWidgetItem *text_item(const QString &text);
+// An amount through format_currency, right-aligned like every money column.
+QTableWidgetItem *money_item(const QVariant &amount);
+// A document's YYYY-MM-DD expiry date: red with the tool tip "Истёк" once it
+// has passed, orange with "Истекает через N дн." within the next 7 days.
+QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today);
+// One text item per cell of `row`, from column 0 on.
+void set_row_items(QTableWidget *table, int row, const QStringList &cells);
+// After every fill: columns sized to their contents, the last one stretched
+// to the table's edge (a plain resize to contents loses the stretch).
+void finish_fill(QTableWidget *table);
+
+// The text of a cell, empty where the cell holds no item.
+QString cell_text(const QTableWidget *table, int row, int column);
+// The row the user selected (the current row when it is selected, otherwise
+// the first selected one), or -1 when none is: a current row left over after
+// a refresh or a delete is not a choice.
+int selected_row(const QTableWidget *table);
+// The record id kept in column 0 of the selected row, or nothing.
+std::optional<qint64> selected_row_id(const QTableWidget *table);
+
+} // namespace record_table

@@ -1,0 +1,44 @@
+#include "views/record_values.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+
+namespace record_values {
+
+QString plain_text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+void load_date(QDateEdit *edit, const QVariant &value)
+{
+    const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) {
+        edit->setDate(date);
+    }
+}
+
+void select_id(QComboBox *combo, const QVariant &id)
+{
+    if (id.isNull()) {
+        return;
+    }
+    const int index = combo->findData(QVariant(id.toLongLong()));
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+}
+
+void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles)
+{
+    combo->clear();
+    combo->addItem(all_text, QVariant());
+    for (const Record &vehicle : vehicles) {
+        combo->addItem(plain_text(vehicle.value(QStringLiteral("license_plate"))),
+                       QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
+    }
+    combo->setCurrentIndex(0);
+}
+
+} // namespace record_values

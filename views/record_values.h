@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/record.h"
+
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QDateEdit;
+
+// Stored values in and out of forms and filters.
+namespace record_values {
+
+// A stored value as cell or field text: null is the empty text.
+QString plain_text(const QVariant &value);
+
+// Loading a stored record into a form: a null value, or one that does not
+// fit, leaves the field at its default.
+// A stored YYYY-MM-DD date.
+void load_date(QDateEdit *edit, const QVariant &value);
+// The item whose data is the stored id; an id without an item (a removed
+// vehicle or driver) leaves the current item.
+void select_id(QComboBox *combo, const QVariant &id);
+
+// A vehicle filter: `all_text` with null data, then the plate of each vehicle
+// with its id as data, standing on the first item.
+void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
+
+} // namespace record_values
