@@ -81,12 +81,12 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     // An empty bound leaves that side of the period open, as in every sum below.
     WhereClause period;
     period.add_date_range(QStringLiteral("date"), start_date, end_date);
-    const OptionalRecord sums = sql::query_one(
-        db,
-        QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes") + period.text() +
-            QStringLiteral(") AS income, (SELECT TOTAL(amount) FROM expenses") + period.text() +
-            QStringLiteral(") AS expense"),
-        period.params() + period.params());
+    const OptionalRecord sums =
+        sql::query_one(db,
+                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes") + period.text() +
+                           QStringLiteral(") AS income, (SELECT TOTAL(amount) FROM expenses") + period.text() +
+                           QStringLiteral(") AS expense"),
+                       period.params() + period.params());
     stats.total_income = sums->value(QStringLiteral("income")).toDouble();
     stats.total_expense = sums->value(QStringLiteral("expense")).toDouble();
 
