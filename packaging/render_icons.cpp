@@ -22,7 +22,11 @@ constexpr int usage_status = 2;
 constexpr int failure_status = 1;
 constexpr int largest_size = 1024;
 
-constexpr char icon_name[] = "trelvix";
+// The name the desktop entry's Icon= line gives.
+QString icon_file(const QString &extension)
+{
+    return QStringLiteral("trelvix.") + extension;
+}
 
 int fail(const QString &message)
 {
@@ -43,7 +47,7 @@ bool write_png(const QDir &root, int pixels, QString *error)
         *error = QStringLiteral("cannot create the folder for %1 px").arg(pixels);
         return false;
     }
-    const QString path = QDir(folder).filePath(QLatin1String(icon_name) + QStringLiteral(".png"));
+    const QString path = QDir(folder).filePath(icon_file(QStringLiteral("png")));
     if (!AppIcon::image(pixels).save(path, "PNG")) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;
@@ -59,7 +63,7 @@ bool write_svg(const QDir &root, QString *error)
         *error = QStringLiteral("cannot create the folder for the scalable icon");
         return false;
     }
-    const QString path = QDir(folder).filePath(QLatin1String(icon_name) + QStringLiteral(".svg"));
+    const QString path = QDir(folder).filePath(icon_file(QStringLiteral("svg")));
     QSvgGenerator svg;
     svg.setFileName(path);
     // At 96 dpi the stated size is the icon's own 64 px.

@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
   clang libclang-rt-14-dev
   sqlite3 time
+  libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
 )
 
 missing=()
