@@ -2,6 +2,7 @@
 # Builds the Debian package (scripts/package.sh) and checks it: the files it installs, that the
 # desktop entry is valid, and that it depends on the runtime libraries the program links and on
 # no development package.
+# (No pipe here ends early: under pipefail a writer killed by SIGPIPE would fail the script.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,7 +44,9 @@ dpkg-deb -x "$deb" "$root/deb"
 expect_type() {
   local path=$1 pattern=$2
   [ -f "$path" ] || return 0 # reported above
-  file -b "$path" | grep -qE "$pattern" || fail "${path#"$root"/}: $(file -b "$path")"
+  local kind
+  kind=$(file -b "$path")
+  grep -qE "$pattern" <<<"$kind" || fail "${path#"$root"/}: $kind"
 }
 expect_type "$root/deb/usr/bin/trelvix" '^ELF 64-bit LSB (pie )?executable, x86-64'
 for s in "${icon_sizes[@]}"; do
@@ -84,7 +87,7 @@ done
 # Every library the executable links comes from a package it depends on.
 if [ -f "$root/deb/usr/bin/trelvix" ]; then
   while read -r soname; do
-    path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib && /x86-64/ { print $NF; exit }')
+    path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib && /x86-64/ && !found { print $NF; found = 1 }')
     if [ -z "$path" ]; then
       fail "no installed library $soname"
       continue
