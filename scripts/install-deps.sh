@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   sqlite3 time
   locales
+  libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
 )
 
 # Locales the tests switch the C library to, to prove the output ignores them.
