@@ -129,7 +129,7 @@ QString MaintenanceDialog::validation_message() const
     if (work_type_->text().trimmed().isEmpty()) {
         return QStringLiteral("Введите вид работ");
     }
-    return QString();
+    return {};
 }
 
 Record MaintenanceDialog::values() const

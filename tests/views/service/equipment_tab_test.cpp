@@ -6,11 +6,14 @@
 #include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -346,6 +349,73 @@ TEST_F(EquipmentTabTest, RegisterChangesRefillTheFiveVehicleFiltersInTheirOrder)
         EXPECT_TRUE(combo->itemData(0).isNull());
     }
     // The tables wait for their own refresh.
+    EXPECT_EQ(table->rowCount(), 1);
+}
+
+TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
+{
+    open_tab();
+    MainWindow &frame = *window;
+    const auto opens = [](const std::function<void()> &open) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        open();
+        QApplication::processEvents();
+        return opened;
+    };
+    EXPECT_TRUE(opens([&] { frame.add_maintenance(); }));
+    EXPECT_TRUE(opens([&] { frame.add_oil_change(); }));
+    EXPECT_TRUE(opens([&] { frame.add_equipment(); }));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        QString message;
+    };
+    const QVector<Case> cases = {
+        {"edit_maintenance", [&] { frame.edit_maintenance(); }, QStringLiteral("Выберите ТО для редактирования")},
+        {"delete_maintenance", [&] { frame.delete_maintenance(); }, QStringLiteral("Выберите ТО для удаления")},
+        {"edit_oil_change", [&] { frame.edit_oil_change(); },
+         QStringLiteral("Выберите замену масла для редактирования")},
+        {"delete_oil_change", [&] { frame.delete_oil_change(); }, QStringLiteral("Выберите замену масла для удаления")},
+        {"edit_equipment", [&] { frame.edit_equipment(); }, QStringLiteral("Выберите оборудование для редактирования")},
+        {"delete_equipment", [&] { frame.delete_equipment(); }, QStringLiteral("Выберите оборудование для удаления")},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        prompt->clear();
+        test.act();
+        EXPECT_EQ(prompt->last().text, test.message);
+    }
+
+    // The refreshes and clears read the store afresh.
+    const qint64 vehicle_id = add_vehicle(QStringLiteral("А100АА77"));
+    add_item(QStringLiteral("Аптечка"));
+    db->add_maintenance({{QStringLiteral("vehicle_id"), vehicle_id},
+                         {QStringLiteral("date"), QStringLiteral("2024-03-01")},
+                         {QStringLiteral("work_type"), QStringLiteral("Мойка")}});
+    db->add_oil_change({{QStringLiteral("vehicle_id"), vehicle_id},
+                        {QStringLiteral("date"), QStringLiteral("2024-03-01")},
+                        {QStringLiteral("mileage"), 1000},
+                        {QStringLiteral("next_change_km"), 38000}});
+    frame.refresh_maintenance();
+    frame.clear_oil_changes_filters();
+    frame.refresh_equipment();
+    frame.refresh_equipment_categories();
+    EXPECT_EQ(window->maintenance_tab()->maintenance_table()->rowCount(), 1);
+    EXPECT_EQ(window->oil_changes_tab()->oil_changes_table()->rowCount(), 1);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_GE(category->findText(QStringLiteral("Аптечка")), 0);
+    frame.clear_maintenance_filters();
+    frame.refresh_oil_changes();
+    frame.clear_equipment_filters();
+    EXPECT_EQ(window->maintenance_tab()->maintenance_table()->rowCount(), 1);
     EXPECT_EQ(table->rowCount(), 1);
 }
 
