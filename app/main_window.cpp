@@ -259,7 +259,7 @@ void MainWindow::setup_overview_tab()
 
 void MainWindow::update_overview_stats()
 {
-    overview_tab_->refresh();
+    overview_tab_->request_refresh();
 }
 
 void MainWindow::show_important_events()
@@ -293,7 +293,7 @@ void MainWindow::setup_vehicles_tab()
 
 void MainWindow::refresh_vehicles()
 {
-    vehicles_tab_->refresh();
+    vehicles_tab_->request_refresh();
 }
 
 void MainWindow::add_vehicle()
@@ -322,7 +322,7 @@ void MainWindow::setup_incomes_tab()
 
 void MainWindow::refresh_incomes()
 {
-    incomes_tab_->refresh();
+    incomes_tab_->request_refresh();
 }
 
 void MainWindow::clear_income_filters()
@@ -356,7 +356,7 @@ void MainWindow::setup_maintenance_tab()
 
 void MainWindow::refresh_maintenance()
 {
-    maintenance_tab_->refresh();
+    maintenance_tab_->request_refresh();
 }
 
 void MainWindow::clear_maintenance_filters()
@@ -390,7 +390,7 @@ void MainWindow::setup_oil_changes_tab()
 
 void MainWindow::refresh_oil_changes()
 {
-    oil_changes_tab_->refresh();
+    oil_changes_tab_->request_refresh();
 }
 
 void MainWindow::clear_oil_changes_filters()
@@ -424,7 +424,7 @@ void MainWindow::setup_equipment_tab()
 
 void MainWindow::refresh_equipment()
 {
-    equipment_tab_->refresh();
+    equipment_tab_->request_refresh();
 }
 
 void MainWindow::clear_equipment_filters()

@@ -150,18 +150,19 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
 
     // The latest change is the one of the greatest date; on a tie the one
     // recorded first. Its mileage may be above a later reading: date decides.
+    // Looked up per vehicle, so each lookup walks that vehicle's end of the
+    // (vehicle, date) index instead of ranking every change ever made.
     QVector<OilStatus> overdue;
     QVector<OilStatus> soon;
     QVector<OilStatus> normal;
-    const RecordList oil_rows = sql::query(
-        db, QStringLiteral("WITH ranked AS ("
-                           " SELECT vehicle_id, mileage + next_change_km AS due,"
-                           "  ROW_NUMBER() OVER (PARTITION BY vehicle_id ORDER BY date DESC, id ASC) AS position"
-                           " FROM oil_changes) "
-                           "SELECT v.id, v.license_plate, v.current_mileage, r.due "
-                           "FROM ranked r JOIN vehicles v ON v.id = r.vehicle_id "
-                           "WHERE r.position = 1 AND v.is_active = 1 AND v.current_mileage IS NOT NULL "
-                           "ORDER BY v.id"));
+    const RecordList oil_rows =
+        sql::query(db, QStringLiteral("SELECT v.id, v.license_plate, v.current_mileage, ("
+                                      " SELECT mileage + next_change_km FROM oil_changes WHERE vehicle_id = v.id"
+                                      " ORDER BY date DESC, id ASC LIMIT 1) AS due "
+                                      "FROM vehicles v "
+                                      "WHERE v.is_active = 1 AND v.current_mileage IS NOT NULL"
+                                      " AND EXISTS (SELECT 1 FROM oil_changes WHERE vehicle_id = v.id) "
+                                      "ORDER BY v.id"));
     for (const Record &row : oil_rows) {
         OilStatus status;
         status.vehicle_id = row.value(QStringLiteral("id")).toLongLong();

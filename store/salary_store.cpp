@@ -50,6 +50,9 @@ SalaryResult DatabaseManager::calculate_driver_salary(qint64 driver_id, const QS
                    QStringLiteral("SELECT i.amount, i.date, v.license_plate "
                                   "FROM incomes i LEFT JOIN vehicles v ON v.id = i.vehicle_id "
                                   "WHERE i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3 "
+                                  " AND i.vehicle_id IN (SELECT vehicle_id FROM driver_vehicle_assignment "
+                                  "  WHERE driver_id = ?4 AND assignment_date <= ?3 "
+                                  "   AND COALESCE(NULLIF(unassignment_date, ''), '9999-12-31') >= ?2) "
                                   " AND EXISTS (SELECT 1 FROM driver_vehicle_assignment a "
                                   "  WHERE a.driver_id = ?4 AND a.vehicle_id = i.vehicle_id "
                                   "   AND i.date >= a.assignment_date "
@@ -77,20 +80,24 @@ SalaryReport DatabaseManager::calculate_all_drivers_salary(const QString &start_
     SalaryReport report;
     const double percentage = salary_percentage();
 
-    // One pass over the period's work incomes: each (driver, income) pair
-    // once, summed per driver, then every active driver with its total.
-    // CROSS JOIN keeps the incomes outermost, so the small assignment table
-    // is the one SQLite indexes on the fly, not the large incomes table.
+    // Each assignment, cut to the period, picks its vehicle's work incomes
+    // of those days from the (vehicle, date) index; each (driver, income)
+    // pair counts once, summed per driver, then every active driver with its
+    // total. Assignments outside the period take part in nothing.
     SQLite::Database db = get_connection();
     const RecordList rows = sql::query(
         db,
-        QStringLiteral("WITH pairs AS ("
-                       " SELECT DISTINCT a.driver_id, i.id AS income_id, i.amount"
-                       " FROM incomes i CROSS JOIN driver_vehicle_assignment a"
-                       " WHERE a.vehicle_id = i.vehicle_id"
-                       "  AND i.income_type = ?1 AND i.date >= ?2 AND i.date <= ?3"
-                       "  AND i.date >= a.assignment_date"
-                       "  AND i.date <= COALESCE(NULLIF(a.unassignment_date, ''), '9999-12-31')), "
+        QStringLiteral("WITH spans AS ("
+                       " SELECT driver_id, vehicle_id, MAX(assignment_date, ?2) AS first_day,"
+                       "  MIN(COALESCE(NULLIF(unassignment_date, ''), '9999-12-31'), ?3) AS last_day"
+                       " FROM driver_vehicle_assignment"
+                       " WHERE assignment_date <= ?3"
+                       "  AND COALESCE(NULLIF(unassignment_date, ''), '9999-12-31') >= ?2), "
+                       "pairs AS ("
+                       " SELECT DISTINCT s.driver_id, i.id AS income_id, i.amount"
+                       " FROM spans s CROSS JOIN incomes i"
+                       " WHERE i.vehicle_id = s.vehicle_id AND i.date >= s.first_day AND i.date <= s.last_day"
+                       "  AND i.income_type = ?1), "
                        "totals AS (SELECT driver_id, TOTAL(amount) AS total_income FROM pairs GROUP BY driver_id) "
                        "SELECT d.id, d.full_name, COALESCE(t.total_income, 0.0) AS total_income "
                        "FROM drivers d LEFT JOIN totals t ON t.driver_id = d.id "

@@ -194,13 +194,17 @@ const QVector<Index> &indexes()
 {
     // Period sums and "latest first" lists filter and order by date; the
     // salary, the oil status and the assignment history look rows up by
-    // vehicle or driver.
+    // vehicle or driver. The period sums of incomes and expenses (and the
+    // income summary and the fuel figure) read only what their two wider
+    // indexes hold, so a month's sum never touches the rows themselves.
     static const QVector<Index> all = [] {
         const std::pair<const char *, const char *> columns[] = {
             {"incomes", "date"},
             {"incomes", "vehicle_id, date"},
+            {"incomes", "date, income_type, amount"},
             {"expenses", "date"},
             {"expenses", "vehicle_id, date"},
+            {"expenses", "date, category, amount"},
             {"taxes", "date"},
             {"infrastructure_expenses", "date"},
             {"maintenance", "date"},

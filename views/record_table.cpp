@@ -7,7 +7,10 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace record_table {
 
@@ -55,11 +58,95 @@ void set_row_items(QTableWidget *table, int row, const QStringList &cells)
     }
 }
 
+namespace {
+
+// Cells that differ only in text, colours, alignment or tool tip measure
+// alike when their texts are equal; a font, an icon, a check box or a size
+// of its own makes a cell measure differently.
+bool measures_by_text(const QTableWidgetItem *item)
+{
+    return !item->data(Qt::FontRole).isValid() && !item->data(Qt::DecorationRole).isValid() &&
+           !item->data(Qt::CheckStateRole).isValid() && !item->data(Qt::SizeHintRole).isValid();
+}
+
+// Qt's resize to contents, measuring each distinct text of a column once
+// instead of every cell: the measuring (text shaping, emoji fallback fonts)
+// is what a refresh of a long table spends most of its time on. The widths
+// come out as Qt's own: the widest cell, one pixel for the grid, at least the
+// header's own hint, within the header's bounds. Tables Qt would measure only
+// in part (more rows than its precision), or with hidden rows, or with cells
+// that measure by more than their text, are left to Qt.
+bool resize_by_distinct_texts(QTableWidget *table)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const int rows = table->rowCount();
+    const int columns = table->columnCount();
+    if (header->isHidden() || header->resizeContentsPrecision() < rows ||
+        table->verticalHeader()->hiddenSectionCount() > 0 || table->itemDelegate() == nullptr) {
+        return false;
+    }
+    for (int column = 0; column < columns; ++column) {
+        if (table->itemDelegateForColumn(column) != nullptr) {
+            return false;
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (table->itemDelegateForRow(row) != nullptr) {
+            return false;
+        }
+        for (int column = 0; column < columns; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            if (item && !measures_by_text(item)) {
+                return false;
+            }
+        }
+    }
+
+    table->ensurePolished();
+    QAbstractItemModel *model = table->model();
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column)) {
+            continue;
+        }
+        int content = 0;
+        QSet<QString> measured;
+        bool measured_empty_cell = false;
+        for (int row = 0; row < rows; ++row) {
+            const QTableWidgetItem *item = table->item(row, column);
+            if (!item) {
+                if (measured_empty_cell) {
+                    continue;
+                }
+                measured_empty_cell = true;
+            } else {
+                // A number is shown through the locale, a text as it is.
+                const QVariant shown = item->data(Qt::DisplayRole);
+                const QString key = QString::number(shown.userType()) + QLatin1Char(':') + shown.toString();
+                if (measured.contains(key)) {
+                    continue;
+                }
+                measured.insert(key);
+            }
+            content = std::max(content, table->sizeHintForIndex(model->index(row, column)).width());
+        }
+        if (table->showGrid()) {
+            content += 1;
+        }
+        const int width = std::max(content, header->sectionSizeHint(column));
+        header->resizeSection(column, std::clamp(width, header->minimumSectionSize(), header->maximumSectionSize()));
+    }
+    return true;
+}
+
+} // namespace
+
 void finish_fill(QTableWidget *table)
 {
     QHeaderView *header = table->horizontalHeader();
     header->setStretchLastSection(false);
-    table->resizeColumnsToContents();
+    if (!resize_by_distinct_texts(table)) {
+        table->resizeColumnsToContents();
+    }
     header->setStretchLastSection(true);
 }
 

@@ -9,6 +9,32 @@
 
 TabBase::TabBase(DatabaseManager &db, QWidget *parent) : QWidget(parent), db_(db) {}
 
+void TabBase::request_refresh()
+{
+    // Only a page hidden inside a window that is on screen waits: a tab of
+    // its own (not shown, or not yet placed in the frame's visible window)
+    // fills at once, as it always did.
+    const QWidget *frame = window();
+    const bool can_wait = !filled_ && !isVisible() && frame != this && frame->isVisible();
+    if (can_wait) {
+        refresh_pending_ = true;
+        return;
+    }
+    refresh_pending_ = false;
+    filled_ = true;
+    refresh();
+}
+
+void TabBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (refresh_pending_) {
+        refresh_pending_ = false;
+        filled_ = true;
+        refresh();
+    }
+}
+
 bool TabBase::run_guarded(const std::function<void()> &work)
 {
     try {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QShowEvent;
 class QTableWidget;
 
 #include <functional>
@@ -25,6 +26,14 @@ public:
     // Re-reads everything the tab shows from the store.
     virtual void refresh() = 0;
 
+    // A refresh the tab may put off: a tab that was never on screen in its
+    // shown window is filled when it is first shown, with what the store
+    // holds then; every other tab refreshes at once. The constructors and
+    // the main window's routed refreshes ask for their refreshes this way.
+    void request_refresh();
+    // Whether a put-off refresh is still waiting for the tab to be shown.
+    bool refresh_pending() const { return refresh_pending_; }
+
 Q_SIGNALS:
     // A finished change, shown in the status bar for 3 seconds.
     void status_message(const QString &text);
@@ -39,6 +48,8 @@ Q_SIGNALS:
     void figures_changed();
 
 protected:
+    void showEvent(QShowEvent *event) override;
+
     // Runs a store call made by a refresh or a delete. A failure is written
     // to the log and shown as a warning titled "Ошибка"; the caller keeps what
     // it showed before. Returns whether the work succeeded.
@@ -66,4 +77,8 @@ protected:
     void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
 
     DatabaseManager &db_;
+
+private:
+    bool refresh_pending_ = false;
+    bool filled_ = false;
 };

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/money/incomes_tab.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -217,7 +220,15 @@ TEST_F(DamagedStartTest, DamagedTableIsReportedWhereItIsReadAndTheRestStaysUsabl
     // view that reads incomes says so instead of showing wrong figures.
     MainWindow window;
     EXPECT_TRUE(window.isVisible());
+    // The pages fill themselves when first shown: the overview from the
+    // event loop at start, the others when they are opened.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
     ASSERT_FALSE(prompt.shown().isEmpty());
+    const int overview_warnings = prompt.shown().size();
+    window.tab_widget()->setCurrentWidget(window.incomes_tab());
+    EXPECT_GT(prompt.shown().size(), overview_warnings);
+    window.tab_widget()->setCurrentWidget(window.vehicles_tab());
     for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
         EXPECT_EQ(shown.kind, QStringLiteral("warning"));
         EXPECT_EQ(shown.text, QStringLiteral("database disk image is malformed"));

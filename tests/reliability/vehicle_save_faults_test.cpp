@@ -10,11 +10,14 @@
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <sys/stat.h>
@@ -87,6 +90,11 @@ protected:
     {
         prompt = std::make_unique<ScriptedPrompt>();
         window = std::make_unique<MainWindow>();
+        // The pages are shown from the event loop, as at a real start; a page
+        // fills itself when it is first shown.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+        window->tab_widget()->setCurrentWidget(window->vehicles_tab());
         prompt->clear();
     }
 

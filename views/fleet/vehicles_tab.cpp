@@ -29,7 +29,7 @@ VehiclesTab::VehiclesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
 {
     setObjectName(QStringLiteral("vehicles_tab"));
     build_page();
-    refresh();
+    request_refresh();
 }
 
 void VehiclesTab::build_page()

@@ -51,7 +51,7 @@ IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, paren
     setObjectName(QStringLiteral("incomes_tab"));
     build_page();
     fill_filters();
-    refresh();
+    request_refresh();
 }
 
 void IncomesTab::build_page()

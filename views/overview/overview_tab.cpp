@@ -156,7 +156,7 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     // the only fill of the construction.
     connect(overview_start_date_, &QDateEdit::dateChanged, this, &OverviewTab::refresh);
     connect(overview_end_date_, &QDateEdit::dateChanged, this, &OverviewTab::refresh);
-    refresh();
+    request_refresh();
 }
 
 QWidget *OverviewTab::build_period_group()

@@ -42,7 +42,7 @@ EquipmentTab::EquipmentTab(DatabaseManager &db, QWidget *parent) : TabBase(db, p
     setObjectName(QStringLiteral("equipment_tab"));
     build_page();
     fill_filters();
-    refresh();
+    request_refresh();
 }
 
 void EquipmentTab::build_page()

@@ -31,7 +31,7 @@ MaintenanceTab::MaintenanceTab(DatabaseManager &db, QWidget *parent) : TabBase(d
     setObjectName(QStringLiteral("maintenance_tab"));
     build_page();
     fill_filters();
-    refresh();
+    request_refresh();
 }
 
 void MaintenanceTab::build_page()

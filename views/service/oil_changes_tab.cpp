@@ -45,7 +45,7 @@ OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : TabBase(db,
     RecordList vehicles;
     run_guarded([&] { vehicles = db_.get_all_vehicles(); });
     record_values::fill_vehicle_filter(oil_changes_vehicle_filter_, fixed_texts::all_filter(), vehicles);
-    refresh();
+    request_refresh();
 }
 
 std::optional<OilChangesTab::RowColours>

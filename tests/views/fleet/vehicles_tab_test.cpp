@@ -48,7 +48,12 @@ protected:
         StoreFixture::SetUp();
         prompt = std::make_unique<ScriptedPrompt>();
         window = std::make_unique<MainWindow>();
+        // The pages are shown from the event loop, as at a real start; a
+        // page fills itself when it is first shown.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
         tab = window->vehicles_tab();
+        window->tab_widget()->setCurrentWidget(tab);
         table = tab->findChild<QTableWidget *>(QStringLiteral("vehicles_table"));
         ASSERT_NE(table, nullptr);
         prompt->clear();

@@ -609,6 +609,8 @@ TEST_F(IncomesTabTest, VehicleFilterFollowsTheRegisterAndStandsOnAll)
     ASSERT_EQ(column_texts(1), QStringList{QStringLiteral("2024-03-10")});
 
     // Removing a vehicle in its own tab re-fills the filter; the table stays as it was.
+    window->tab_widget()->setCurrentWidget(window->vehicles_tab());
+    window->tab_widget()->setCurrentWidget(tab);
     QTableWidget *vehicles = window->vehicles_tab()->vehicles_table();
     int row = -1;
     for (int index = 0; index < vehicles->rowCount(); ++index) {

@@ -697,6 +697,10 @@ TEST_F(OverviewTabTest, MainWindowShowsTheTabFirstAndRefreshesItOnRequest)
 {
     add_income(QStringLiteral("2024-03-10"), 100000);
     MainWindow window;
+    // The first page is shown (and fills itself) from the event loop, before
+    // the window's first paint.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
 
     auto *overview = window.findChild<OverviewTab *>(QStringLiteral("overview_tab"));
     ASSERT_NE(overview, nullptr);

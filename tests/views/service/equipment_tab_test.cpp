@@ -1,6 +1,7 @@
 #include "tests/views/service/service_tab_fixture.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
+#include "views/record_table.h"
 #include "views/service/equipment_dialog.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
@@ -404,10 +405,21 @@ TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
                         {QStringLiteral("date"), QStringLiteral("2024-03-01")},
                         {QStringLiteral("mileage"), 1000},
                         {QStringLiteral("next_change_km"), 38000}});
+    // Pages not opened yet fill themselves when first shown; opened once,
+    // they follow these calls at once.
+    show_page(window->maintenance_tab());
+    show_page(window->oil_changes_tab());
+    show_page(tab);
+    db->delete_maintenance(scalar(QStringLiteral("SELECT MAX(id) FROM maintenance")).toLongLong());
+    db->add_maintenance({{QStringLiteral("vehicle_id"), vehicle_id},
+                         {QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                         {QStringLiteral("work_type"), QStringLiteral("Мойка")}});
     frame.refresh_maintenance();
     frame.clear_oil_changes_filters();
     frame.refresh_equipment();
     frame.refresh_equipment_categories();
+    EXPECT_EQ(record_table::cell_text(window->maintenance_tab()->maintenance_table(), 0, 1),
+              QStringLiteral("2024-03-02"));
     EXPECT_EQ(window->maintenance_tab()->maintenance_table()->rowCount(), 1);
     EXPECT_EQ(window->oil_changes_tab()->oil_changes_table()->rowCount(), 1);
     EXPECT_EQ(table->rowCount(), 1);
