@@ -8,12 +8,15 @@
 #include <utility>
 
 class DatabaseManager;
+class ExpensesTab;
 class IncomesTab;
+class InfrastructureTab;
 class OverviewTab;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class TabBase;
+class TaxesTab;
 class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
@@ -60,9 +63,37 @@ public:
     void edit_income();
     void delete_income();
 
+    // Expenses
+    void setup_expenses_tab();
+    void refresh_expenses();
+    void clear_expense_filters();
+    void add_expense();
+    void edit_expense();
+    void delete_expense();
+
+    // Taxes
+    void setup_taxes_tab();
+    void refresh_taxes();
+    void clear_tax_filters();
+    void add_tax();
+    void edit_tax();
+    void delete_tax();
+
+    // Infrastructure
+    void setup_infrastructure_tab();
+    void refresh_infrastructure();
+    void clear_infrastructure_filters();
+    void add_infrastructure_category(const QString &category_type);
+    void add_infrastructure_expense();
+    void edit_infrastructure_expense();
+    void delete_infrastructure_expense();
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
+    ExpensesTab *expenses_tab() const { return expenses_tab_; }
+    TaxesTab *taxes_tab() const { return taxes_tab_; }
+    InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
 
 private:
     void setup_ui();
@@ -87,4 +118,7 @@ private:
     OverviewTab *overview_tab_ = nullptr;
     VehiclesTab *vehicles_tab_ = nullptr;
     IncomesTab *incomes_tab_ = nullptr;
+    ExpensesTab *expenses_tab_ = nullptr;
+    TaxesTab *taxes_tab_ = nullptr;
+    InfrastructureTab *infrastructure_tab_ = nullptr;
 };
