@@ -134,7 +134,7 @@ QWidget *InfrastructureTab::build_filters()
     dates_->add_to(grid, 0);
 
     infrastructure_type_filter_ = field_builders::make_combo_box(group, QStringLiteral("infrastructure_type_filter"));
-    for (const auto &[text, code] : InfraCategoryType::get_all_for_combo()) {
+    for (const auto &[code, text] : InfraCategoryType::get_all_for_combo()) {
         infrastructure_type_filter_->addItem(text, code);
     }
     QPushButton *apply_button = field_builders::make_button(
