@@ -1,3 +1,4 @@
+#include "domain/formatters.h"
 #include "tests/support/log_capture.h"
 #include "tests/views/money/money_tab_fixture.h"
 #include "views/money/infrastructure_category_dialog.h"
@@ -348,11 +349,11 @@ TEST_F(InfrastructureTabTest, IdsAndAmountsSortByValueAndActionsFollowThePickedR
     const auto shown_values = [&] {
         QVector<double> values;
         for (int row = 0; row < table->rowCount(); ++row) {
-            values << table->item(row, amount_column)->data(Qt::UserRole + 1).toDouble();
             // Every row still holds the cells of one cost.
             const QString id = cell(table, row, 0);
+            values << amount_of_id[id].toDouble();
+            EXPECT_EQ(cell(table, row, amount_column), format_currency(values.last()));
             EXPECT_EQ(cell(table, row, 5), QStringLiteral("затрата %1").arg(id));
-            EXPECT_EQ(values.last(), amount_of_id[id].toDouble());
         }
         return values;
     };
