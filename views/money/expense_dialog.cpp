@@ -98,7 +98,7 @@ QString ExpenseDialog::validation_message() const
     if (category_->currentText().trimmed().isEmpty()) {
         return QStringLiteral("Введите категорию расхода");
     }
-    return QString();
+    return {};
 }
 
 Record ExpenseDialog::values() const

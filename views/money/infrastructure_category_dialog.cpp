@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
-InfrastructureCategoryDialog::InfrastructureCategoryDialog(DatabaseManager &db, const QString &category_type,
-                                                           QWidget *parent)
-    : BaseDialog(parent), db_(db), category_type_(category_type)
+InfrastructureCategoryDialog::InfrastructureCategoryDialog(DatabaseManager &db, QString category_type, QWidget *parent)
+    : BaseDialog(parent), db_(db), category_type_(std::move(category_type))
 {
     setObjectName(QStringLiteral("infrastructure_category_dialog"));
     setWindowTitle(QStringLiteral("Добавить новую позицию"));

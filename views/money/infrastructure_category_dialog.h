@@ -13,7 +13,7 @@ class InfrastructureCategoryDialog : public BaseDialog
     Q_OBJECT
 
 public:
-    InfrastructureCategoryDialog(DatabaseManager &db, const QString &category_type, QWidget *parent);
+    InfrastructureCategoryDialog(DatabaseManager &db, QString category_type, QWidget *parent);
 
 private:
     void save();

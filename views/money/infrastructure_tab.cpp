@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -97,16 +98,20 @@ void InfrastructureTab::build_page()
     connect(add_button("delete_infrastructure_expense_button", QStringLiteral("🗑️ Удалить")), &QPushButton::clicked,
             this, &InfrastructureTab::delete_infrastructure_expense);
     buttons->addStretch();
-    const std::pair<const char *, const InfraCategoryType *> item_buttons[] = {
-        {"new_purchase_button", &InfraCategoryType::PURCHASE},
-        {"new_salary_button", &InfraCategoryType::SALARY},
-        {"new_building_button", &InfraCategoryType::BUILDING},
+    struct ItemButton
+    {
+        const char *name;
+        QString text;
+        QString code;
     };
-    const QString item_texts[] = {QStringLiteral("➕ Новая покупка"), QStringLiteral("➕ Новая должность"),
-                                  QStringLiteral("➕ Новый расход")};
-    for (int index = 0; index < 3; ++index) {
-        const QString code = item_buttons[index].second->code();
-        connect(add_button(item_buttons[index].first, item_texts[index]), &QPushButton::clicked, this,
+    const std::array<ItemButton, 3> item_buttons = {{
+        {"new_purchase_button", QStringLiteral("➕ Новая покупка"), InfraCategoryType::PURCHASE.code()},
+        {"new_salary_button", QStringLiteral("➕ Новая должность"), InfraCategoryType::SALARY.code()},
+        {"new_building_button", QStringLiteral("➕ Новый расход"), InfraCategoryType::BUILDING.code()},
+    }};
+    for (const ItemButton &item : item_buttons) {
+        const QString code = item.code;
+        connect(add_button(item.name, item.text), &QPushButton::clicked, this,
                 [this, code] { add_infrastructure_category(code); });
     }
     connect(add_button("refresh_infrastructure_button", QStringLiteral("🔄 Обновить")), &QPushButton::clicked, this,

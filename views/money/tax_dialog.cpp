@@ -87,7 +87,7 @@ QString TaxDialog::validation_message() const
     if (!(amount_->value() > 0.0)) {
         return QStringLiteral("Введите сумму налога (больше 0)");
     }
-    return QString();
+    return {};
 }
 
 Record TaxDialog::values() const

@@ -447,7 +447,7 @@ TEST_F(InfrastructureTabTest, ConfirmationQuotesTheFirstThirtyCharactersOfTheDes
     EXPECT_EQ(forty.left(30), QStringLiteral("Замена труб отопления в гараже"));
     EXPECT_EQ(cost_count(), 4);
 
-    // Without a picked row, the Part's warnings only.
+    // Without a picked row, a warning and nothing else.
     open_infrastructure();
     for (const auto &[button, message] :
          {std::pair{"edit_infrastructure_expense_button", QStringLiteral("Выберите расход для редактирования")},
