@@ -486,4 +486,28 @@ TEST_F(InfrastructureTabTest, CostDialogRefusesAZeroAmountAndShowsAStoreRefusal)
     EXPECT_EQ(cost_count(), 0);
 }
 
+TEST_F(InfrastructureTabTest, AFailedReadOfTheCostItemsIsShownAndTheDialogStaysUsable)
+{
+    open_infrastructure();
+    LogCapture log;
+    const DialogRun run = widget_driver::drive_dialog<InfrastructureExpenseDialog>(
+        [&] { click(*tab, "add_infrastructure_expense_button"); },
+        [&](InfrastructureExpenseDialog &dialog) {
+            exec_sql(QStringLiteral("ALTER TABLE infrastructure_categories RENAME TO away"));
+            choose(child<QComboBox>(dialog, "category_type"), salary_name);
+            EXPECT_EQ(child<QComboBox>(dialog, "category_id")->count(), 0);
+            EXPECT_TRUE(dialog.isVisible());
+            exec_sql(QStringLiteral("ALTER TABLE away RENAME TO infrastructure_categories"));
+            // Choosing again reads the list afresh.
+            choose(child<QComboBox>(dialog, "category_type"), building_name);
+            EXPECT_GT(child<QComboBox>(dialog, "category_id")->count(), 0);
+        });
+    ASSERT_TRUE(run.opened);
+    ASSERT_FALSE(prompt->shown().isEmpty());
+    EXPECT_EQ(prompt->shown().first().title, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt->shown().first().text, QStringLiteral("no such table: infrastructure_categories"));
+    EXPECT_TRUE(log.contains(QStringLiteral("no such table: infrastructure_categories")));
+    EXPECT_EQ(cost_count(), 0);
+}
+
 } // namespace
