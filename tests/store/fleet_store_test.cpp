@@ -320,6 +320,19 @@ TEST_F(FleetVehicleTest, UpdateOfAVanishedVehicleSaysSoAndWritesNothing)
     EXPECT_TRUE(db->update_driver(driver, Record{{QStringLiteral("full_name"), QStringLiteral("Алексеев А.")}}));
 }
 
+TEST_F(FleetVehicleTest, EditOfARemovedVehicleSaysSoAndWritesNothing)
+{
+    const qint64 driver = add_driver(QStringLiteral("Алексеев"));
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"));
+    db->delete_vehicle(id);
+    const Record before = vehicle(id);
+
+    // A dialog opened before the removal would give the removed vehicle a driver.
+    EXPECT_FALSE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(driver))));
+    EXPECT_EQ(vehicle(id), before);
+    EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), 0);
+}
+
 TEST_F(FleetVehicleTest, NonNumericDriverIdIsRefused)
 {
     const qint64 id = add_vehicle(QStringLiteral("A001AA77"));
@@ -439,6 +452,40 @@ TEST_F(FleetDriverTest, RemovalEndsAllCurrentAssignmentsAndFreesTheirVehicles)
     EXPECT_EQ(vehicle(theirs), untouched_vehicle);
     EXPECT_EQ(assignments_of_vehicle(theirs), untouched_history) << "an ended assignment keeps its date";
     EXPECT_EQ(db->get_assignments().size(), 4) << "the removed driver's history stays";
+}
+
+TEST_F(FleetDriverTest, RemovalLeavesAVehicleAnotherDriverTookOver)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    const qint64 b = add_driver(QStringLiteral("Борисов"));
+    const qint64 shared = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
+    // B joins A on the vehicle; the vehicle now names B, A's assignment stays current.
+    db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
+                              {QStringLiteral("vehicle_id"), id_value(shared)},
+                              {QStringLiteral("assignment_date"), QStringLiteral("2024-03-10")}});
+    exec_sql(QStringLiteral("UPDATE vehicles SET updated_at = 'untouched'"));
+
+    db->delete_driver(a);
+
+    const Record v = vehicle(shared);
+    EXPECT_EQ(text(v.value(QStringLiteral("driver_id"))), text(id_value(b)));
+    EXPECT_EQ(text(v.value(QStringLiteral("updated_at"))), "untouched");
+    const RecordList history = assignments_of_vehicle(shared);
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(text(history.at(0).value(QStringLiteral("unassignment_date"))), text(utc_today())) << "A's ended";
+    EXPECT_TRUE(history.at(1).value(QStringLiteral("unassignment_date")).isNull()) << "B's goes on";
+}
+
+TEST_F(FleetDriverTest, EditOfARemovedDriverSaysSoAndWritesNothing)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    db->delete_driver(a);
+    const Record before = driver(a);
+
+    EXPECT_FALSE(db->update_driver(a, Record{{QStringLiteral("full_name"), QStringLiteral("Алексеев А.")}}));
+    EXPECT_EQ(driver(a), before);
+    EXPECT_THROW(db->update_driver(a, Record{{QStringLiteral("salary"), 1}}), std::invalid_argument)
+        << "a bad map is refused first, whatever the row";
 }
 
 TEST_F(FleetDriverTest, RemovalThatFailsPartWayChangesNothing)
