@@ -7,7 +7,9 @@
 #include <memory>
 #include <utility>
 
+class AssignmentsTab;
 class DatabaseManager;
+class DriversTab;
 class IncomesTab;
 class OverviewTab;
 class QComboBox;
@@ -52,6 +54,24 @@ public:
     void edit_vehicle();
     void delete_vehicle();
 
+    // Drivers
+    void setup_drivers_tab();
+    void refresh_drivers();
+    void add_driver();
+    void edit_driver();
+    void delete_driver();
+
+    // Assignments
+    void setup_assignments_tab();
+    void refresh_assignments();
+    void add_assignment();
+    void edit_assignment();
+    void delete_assignment();
+
+    // Salary
+    void calculate_all_salary();
+    void calculate_driver_salary();
+
     // Incomes
     void setup_incomes_tab();
     void refresh_incomes();
@@ -63,6 +83,8 @@ public:
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
+    DriversTab *drivers_tab() const { return drivers_tab_; }
+    AssignmentsTab *assignments_tab() const { return assignments_tab_; }
 
 private:
     void setup_ui();
@@ -87,4 +109,6 @@ private:
     OverviewTab *overview_tab_ = nullptr;
     VehiclesTab *vehicles_tab_ = nullptr;
     IncomesTab *incomes_tab_ = nullptr;
+    DriversTab *drivers_tab_ = nullptr;
+    AssignmentsTab *assignments_tab_ = nullptr;
 };
