@@ -403,7 +403,8 @@ void DatabaseManager::delete_assignment(qint64 assignment_id)
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const OptionalRecord stored = sql::query_one(
-        db, QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"),
+        db,
+        QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"),
         {id});
     if (stored && stored->value(end_column).isNull()) {
         release_vehicle_utc(db, stored->value(vehicle_column), stored_id(stored->value(driver_column)));

@@ -187,7 +187,9 @@ TEST_F(FleetAssignmentTest, UpdateSetsTheVehicleDriverFromTheResult)
          0},
         {"notes of a current one", QVariant(), Record{{QStringLiteral("notes"), QStringLiteral("x")}}, a, a, true, 0},
     };
-    const auto named = [](qint64 driver_id) { return driver_id ? id_value(driver_id) : QVariant(); };
+    const auto named = [](qint64 driver_id) {
+        return driver_id ? id_value(driver_id) : QVariant();
+    };
     int day = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

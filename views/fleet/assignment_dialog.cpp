@@ -32,8 +32,7 @@ AssignmentDialog::AssignmentDialog(DatabaseManager &db, QWidget *parent, const O
     : BaseDialog(parent), db_(db), assignment_id_(assignment_id)
 {
     setObjectName(QStringLiteral("assignment_dialog"));
-    setWindowTitle(assignment_id_ ? QStringLiteral("Редактировать назначение")
-                                  : QStringLiteral("Добавить назначение"));
+    setWindowTitle(assignment_id_ ? QStringLiteral("Редактировать назначение") : QStringLiteral("Добавить назначение"));
     setModal(true);
     setFixedSize(500, 350);
 
@@ -143,7 +142,7 @@ QString AssignmentDialog::validation_message() const
     if (vehicle_->currentData().isNull()) {
         return QStringLiteral("Выберите ТС");
     }
-    return QString();
+    return {};
 }
 
 Record AssignmentDialog::values() const

@@ -34,23 +34,25 @@ void AssignmentsTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text,
-                                            void (AssignmentsTab::*action)()) {
+    const auto add_button = [this, buttons](const char *name, const QString &text, void (AssignmentsTab::*action)()) {
         QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
         return button;
     };
     add_button("add_assignment_button", QStringLiteral("➕ Добавить назначение"), &AssignmentsTab::add_assignment);
-    add_button("edit_assignment_button", QStringLiteral("✏️ Редактировать"), &AssignmentsTab::edit_assignment);
-    add_button("delete_assignment_button", QStringLiteral("🗑️ Удалить"), &AssignmentsTab::delete_assignment);
+    add_button("edit_assignment_button", QStringLiteral("✏️ Редактировать"),
+               &AssignmentsTab::edit_assignment);
+    add_button("delete_assignment_button", QStringLiteral("🗑️ Удалить"),
+               &AssignmentsTab::delete_assignment);
     add_button("refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
     const QStringList headers = {
-        QStringLiteral("ID"),          QStringLiteral("Водитель"),    QStringLiteral("ТС"),
-        QStringLiteral("Дата назначения"), QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
+        QStringLiteral("ID"),          QStringLiteral("Водитель"),
+        QStringLiteral("ТС"),          QStringLiteral("Дата назначения"),
+        QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
     };
     assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"), headers);
     edit_on_double_click(assignments_table_, [this] { edit_assignment(); });
@@ -97,8 +99,7 @@ void AssignmentsTab::edit_assignment()
 {
     const OptionalId assignment_id = record_table::selected_row_id(assignments_table_);
     if (!assignment_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Выберите назначение для редактирования"));
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите назначение для редактирования"));
         return;
     }
     if (run_record_dialog<AssignmentDialog>(assignment_id)) {

@@ -70,10 +70,10 @@ void DriverDialog::build_form()
     driver_license_ = make_line_edit(form_widget, QStringLiteral("driver_license"), QStringLiteral("99 00 123456"));
     form->addRow(QStringLiteral("Водительское удостоверение *:"), driver_license_);
 
-    license_category_ = make_combo_box(form_widget, QStringLiteral("license_category"),
-                                       {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"),
-                                        QStringLiteral("C1E"), QStringLiteral("D"), QStringLiteral("D1"),
-                                        QStringLiteral("D1E")});
+    license_category_ =
+        make_combo_box(form_widget, QStringLiteral("license_category"),
+                       {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
+                        QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
     form->addRow(QStringLiteral("Категория:"), license_category_);
 
     const QDate today = Clock::today();
@@ -147,7 +147,7 @@ QString DriverDialog::validation_message() const
     if (driver_license_->text().trimmed().isEmpty()) {
         return QStringLiteral("Введите номер водительского удостоверения");
     }
-    return QString();
+    return {};
 }
 
 Record DriverDialog::values() const

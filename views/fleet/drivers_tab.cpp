@@ -52,8 +52,8 @@ void DriversTab::build_page()
     layout->addLayout(buttons);
 
     const QStringList headers = {
-        QStringLiteral("ID"),        QStringLiteral("ФИО"),     QStringLiteral("Телефон"),
-        QStringLiteral("ВУ"),        QStringLiteral("Категория"), QStringLiteral("Срок ВУ"),
+        QStringLiteral("ID"),         QStringLiteral("ФИО"),         QStringLiteral("Телефон"),
+        QStringLiteral("ВУ"),         QStringLiteral("Категория"),   QStringLiteral("Срок ВУ"),
         QStringLiteral("Медсправка"), QStringLiteral("Дата приема"), QStringLiteral("Примечания"),
     };
     drivers_table_ = field_builders::make_record_table(this, QStringLiteral("drivers_table"), headers);
@@ -76,8 +76,11 @@ void DriversTab::refresh()
             return driver.value(QLatin1String(column));
         };
         const QStringList cells = {
-            QString::number(field("id").toLongLong()), plain_text(field("full_name")), format_phone(field("phone")),
-            plain_text(field("driver_license")),       plain_text(field("license_category")),
+            QString::number(field("id").toLongLong()),
+            plain_text(field("full_name")),
+            format_phone(field("phone")),
+            plain_text(field("driver_license")),
+            plain_text(field("license_category")),
         };
         record_table::set_row_items(drivers_table_, row, cells);
         drivers_table_->setItem(row, 5, record_table::deadline_item(field("license_expiry_date"), today));
@@ -124,8 +127,7 @@ void DriversTab::delete_driver()
     }
     const QString name =
         record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), name_column);
-    if (!UserPrompt::confirm_deletion(this,
-                                      QStringLiteral("Вы уверены, что хотите удалить водителя %1?").arg(name))) {
+    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить водителя %1?").arg(name))) {
         return;
     }
     if (run_guarded([&] { db_.delete_driver(*driver_id); })) {

@@ -31,7 +31,8 @@ template <typename Result, typename Work> std::optional<Result> calculate(QWidge
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qCritical().noquote() << "salary" << text;
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"), QStringLiteral("Не удалось рассчитать зарплату: ") + text);
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось рассчитать зарплату: ") + text);
         return std::nullopt;
     }
 }

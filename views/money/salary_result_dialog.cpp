@@ -151,8 +151,9 @@ QGroupBox *SalaryResultDialog::build_details(const SalaryResult &result, QWidget
     auto *group = new QGroupBox(QStringLiteral("Детализация по доходам"), parent);
     group->setObjectName(QStringLiteral("details_group"));
     auto *layout = new QVBoxLayout(group);
-    QTableWidget *table = field_builders::make_record_table(
-        group, QStringLiteral("details_table"), {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Сумма")});
+    QTableWidget *table =
+        field_builders::make_record_table(group, QStringLiteral("details_table"),
+                                          {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Сумма")});
 
     const int count = result.details.size();
     table->setRowCount(count + 1);

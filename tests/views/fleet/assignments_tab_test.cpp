@@ -200,26 +200,25 @@ TEST_F(AssignmentsTabTest, CurrentAssignmentMakesItsDriverTheVehiclesDriverAtOnc
     open_window();
     ASSERT_EQ(driver_cell(QStringLiteral("А123ВВ777")), QStringLiteral("Иванов"));
 
-    const DialogRun run =
-        drive_dialog([&] { click(*tab, "add_assignment_button"); },
-                     [&](AssignmentDialog &dialog) {
-                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить назначение"));
-                         EXPECT_TRUE(dialog.isModal());
-                         EXPECT_EQ(dialog.size(), QSize(500, 350));
-                         EXPECT_EQ(child<QLabel>(dialog, "required_hint")->text(),
-                                   QStringLiteral("* - обязательные поля"));
-                         auto *driver = child<QComboBox>(dialog, "driver_id");
-                         auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
-                         EXPECT_EQ(driver->currentText(), QStringLiteral("Выберите водителя"));
-                         EXPECT_EQ(vehicle->currentText(), QStringLiteral("Выберите ТС"));
-                         EXPECT_EQ(vehicle->itemText(1), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                         EXPECT_EQ(child<QDateEdit>(dialog, "assignment_date")->date(), QDate(2024, 3, 15));
-                         EXPECT_FALSE(child<QCheckBox>(dialog, "has_unassignment_date")->isChecked());
-                         choose(driver, QStringLiteral("Петров"));
-                         choose(vehicle, QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                         type_text(child<QTextEdit>(dialog, "notes"), QStringLiteral(" вторая смена "));
-                         click(dialog, "ok_button");
-                     });
+    const DialogRun run = drive_dialog(
+        [&] { click(*tab, "add_assignment_button"); },
+        [&](AssignmentDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить назначение"));
+            EXPECT_TRUE(dialog.isModal());
+            EXPECT_EQ(dialog.size(), QSize(500, 350));
+            EXPECT_EQ(child<QLabel>(dialog, "required_hint")->text(), QStringLiteral("* - обязательные поля"));
+            auto *driver = child<QComboBox>(dialog, "driver_id");
+            auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
+            EXPECT_EQ(driver->currentText(), QStringLiteral("Выберите водителя"));
+            EXPECT_EQ(vehicle->currentText(), QStringLiteral("Выберите ТС"));
+            EXPECT_EQ(vehicle->itemText(1), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+            EXPECT_EQ(child<QDateEdit>(dialog, "assignment_date")->date(), QDate(2024, 3, 15));
+            EXPECT_FALSE(child<QCheckBox>(dialog, "has_unassignment_date")->isChecked());
+            choose(driver, QStringLiteral("Петров"));
+            choose(vehicle, QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+            type_text(child<QTextEdit>(dialog, "notes"), QStringLiteral(" вторая смена "));
+            click(dialog, "ok_button");
+        });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_TRUE(prompt->shown().isEmpty()) << "no confirmation box";
@@ -246,18 +245,17 @@ TEST_F(AssignmentsTabTest, PastAssignmentLeavesTheVehiclesDriverAsItWas)
     assign(ivanov, kamaz, QStringLiteral("2024-03-01"));
     open_window();
 
-    const DialogRun run = drive_dialog([&] { click(*tab, "add_assignment_button"); },
-                                       [&](AssignmentDialog &dialog) {
-                                           choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
-                                           choose(child<QComboBox>(dialog, "vehicle_id"),
-                                                  QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                                           child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 1, 1));
-                                           // An end before the start is accepted.
-                                           QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"),
-                                                             Qt::LeftButton);
-                                           child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2023, 12, 1));
-                                           click(dialog, "ok_button");
-                                       });
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "add_assignment_button"); },
+                     [&](AssignmentDialog &dialog) {
+                         choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
+                         choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+                         child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 1, 1));
+                         // An end before the start is accepted.
+                         QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2023, 12, 1));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     const Record added = rows(QStringLiteral("SELECT * FROM driver_vehicle_assignment ORDER BY id DESC")).first();
@@ -303,9 +301,9 @@ TEST_F(AssignmentsTabTest, RefusedChoicesShowTheFirstFailingRule)
         bool driver, vehicle;
         QString message;
     };
-    for (const Case &test : {Case{false, false, QStringLiteral("Выберите водителя")},
-                             Case{false, true, QStringLiteral("Выберите водителя")},
-                             Case{true, false, QStringLiteral("Выберите ТС")}}) {
+    for (const Case &test :
+         {Case{false, false, QStringLiteral("Выберите водителя")},
+          Case{false, true, QStringLiteral("Выберите водителя")}, Case{true, false, QStringLiteral("Выберите ТС")}}) {
         SCOPED_TRACE(test.message.toStdString());
         prompt->clear();
         const DialogRun run = drive_dialog([&] { click(*tab, "add_assignment_button"); },
@@ -597,7 +595,10 @@ TEST_F(AssignmentsTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
         std::function<void()> act;
     };
     const QVector<Case> cases = {
-        {"refresh", "driver_vehicle_assignment", [&] { click(*tab, "refresh_assignments_button"); }},
+        {"refresh", "driver_vehicle_assignment",
+         [&] {
+             click(*tab, "refresh_assignments_button");
+         }},
         {"delete", "driver_vehicle_assignment",
          [&] {
              select_row(0);
@@ -605,7 +606,10 @@ TEST_F(AssignmentsTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
              click(*tab, "delete_assignment_button");
          }},
         // The dialog cannot read the vehicles: it does not open.
-        {"add", "vehicles", [&] { click(*tab, "add_assignment_button"); }},
+        {"add", "vehicles",
+         [&] {
+             click(*tab, "add_assignment_button");
+         }},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);

@@ -131,11 +131,10 @@ TEST_F(DriversTabTest, TableShowsActiveDriversByNameWithPhoneFormattedAndDeadlin
     open_window();
 
     EXPECT_EQ(window->tab_widget()->tabText(2), QStringLiteral("👨 Водители"));
-    const QStringList headers = {QStringLiteral("ID"),          QStringLiteral("ФИО"),
-                                 QStringLiteral("Телефон"),     QStringLiteral("ВУ"),
-                                 QStringLiteral("Категория"),   QStringLiteral("Срок ВУ"),
-                                 QStringLiteral("Медсправка"),  QStringLiteral("Дата приема"),
-                                 QStringLiteral("Примечания")};
+    const QStringList headers = {
+        QStringLiteral("ID"),         QStringLiteral("ФИО"),         QStringLiteral("Телефон"),
+        QStringLiteral("ВУ"),         QStringLiteral("Категория"),   QStringLiteral("Срок ВУ"),
+        QStringLiteral("Медсправка"), QStringLiteral("Дата приема"), QStringLiteral("Примечания")};
     ASSERT_EQ(table->columnCount(), headers.size());
     for (int column = 0; column < headers.size(); ++column) {
         EXPECT_EQ(table->horizontalHeaderItem(column)->text(), headers.at(column));
@@ -176,26 +175,23 @@ TEST_F(DriversTabTest, TypedDriverIsStoredAsTypedWithTheDefaultDates)
     ASSERT_NE(filter, nullptr);
     filter->setCurrentIndex(1);
 
-    const DialogRun run =
-        drive_dialog([&] { click(*tab, "add_driver_button"); },
-                     [&](DriverDialog &dialog) {
-                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить водителя"));
-                         EXPECT_TRUE(dialog.isModal());
-                         EXPECT_GE(dialog.minimumWidth(), 500);
-                         EXPECT_NE(dialog.findChild<QScrollArea *>(), nullptr);
-                         EXPECT_EQ(child<QLabel>(dialog, "required_hint")->text(),
-                                   QStringLiteral("* - обязательные поля"));
-                         auto *name = child<QLineEdit>(dialog, "full_name");
-                         EXPECT_EQ(name->placeholderText(), QStringLiteral("Иванов Иван Иванович"));
-                         EXPECT_EQ(child<QLineEdit>(dialog, "phone")->placeholderText(),
-                                   QStringLiteral("+7 (999) 123-45-67"));
-                         EXPECT_EQ(child<QLineEdit>(dialog, "driver_license")->placeholderText(),
-                                   QStringLiteral("99 00 123456"));
-                         type_text(name, QStringLiteral("  Иванов Иван Иванович "));
-                         type_text(child<QLineEdit>(dialog, "phone"), QStringLiteral("8 999 123-45-67"));
-                         type_text(child<QLineEdit>(dialog, "driver_license"), QStringLiteral("99 00 123456"));
-                         click(dialog, "ok_button");
-                     });
+    const DialogRun run = drive_dialog(
+        [&] { click(*tab, "add_driver_button"); },
+        [&](DriverDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить водителя"));
+            EXPECT_TRUE(dialog.isModal());
+            EXPECT_GE(dialog.minimumWidth(), 500);
+            EXPECT_NE(dialog.findChild<QScrollArea *>(), nullptr);
+            EXPECT_EQ(child<QLabel>(dialog, "required_hint")->text(), QStringLiteral("* - обязательные поля"));
+            auto *name = child<QLineEdit>(dialog, "full_name");
+            EXPECT_EQ(name->placeholderText(), QStringLiteral("Иванов Иван Иванович"));
+            EXPECT_EQ(child<QLineEdit>(dialog, "phone")->placeholderText(), QStringLiteral("+7 (999) 123-45-67"));
+            EXPECT_EQ(child<QLineEdit>(dialog, "driver_license")->placeholderText(), QStringLiteral("99 00 123456"));
+            type_text(name, QStringLiteral("  Иванов Иван Иванович "));
+            type_text(child<QLineEdit>(dialog, "phone"), QStringLiteral("8 999 123-45-67"));
+            type_text(child<QLineEdit>(dialog, "driver_license"), QStringLiteral("99 00 123456"));
+            click(dialog, "ok_button");
+        });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_TRUE(prompt->shown().isEmpty()) << "no confirmation box";
@@ -206,7 +202,9 @@ TEST_F(DriversTabTest, TypedDriverIsStoredAsTypedWithTheDefaultDates)
         "FROM drivers"));
     ASSERT_EQ(stored.size(), 1);
     const Record &driver = stored.first();
-    const auto value = [&driver](const char *column) { return driver.value(QLatin1String(column)).toString(); };
+    const auto value = [&driver](const char *column) {
+        return driver.value(QLatin1String(column)).toString();
+    };
     EXPECT_EQ(value("full_name"), QStringLiteral("Иванов Иван Иванович"));
     EXPECT_EQ(value("phone"), QStringLiteral("8 999 123-45-67"));
     EXPECT_EQ(value("driver_license"), QStringLiteral("99 00 123456"));
@@ -287,8 +285,7 @@ TEST_F(DriversTabTest, RefusedInputShowsTheFirstFailingRuleAndKeepsTheDialog)
 TEST_F(DriversTabTest, EditingLoadsTheDriverAndSavesTheChange)
 {
     const qint64 id = insert_driver(QStringLiteral("Сидоров Сидор"), QStringLiteral("+7 916 000-00-00"));
-    exec_sql(QStringLiteral("UPDATE drivers SET license_category = 'X', birth_date = '1975/06/30' WHERE id = ?"),
-             {id});
+    exec_sql(QStringLiteral("UPDATE drivers SET license_category = 'X', birth_date = '1975/06/30' WHERE id = ?"), {id});
     open_window();
     select_row(0);
 
@@ -335,9 +332,10 @@ TEST_F(DriversTabTest, ActionsWithoutASelectedRowAskForOne)
         const char *button;
         QString message;
     };
-    for (const Case &test : {Case{"edit_driver_button", QStringLiteral("Выберите водителя для редактирования")},
-                             Case{"delete_driver_button", QStringLiteral("Выберите водителя для удаления")},
-                             Case{"calculate_salary_button", QStringLiteral("Выберите водителя для расчета зарплаты")}}) {
+    for (const Case &test :
+         {Case{"edit_driver_button", QStringLiteral("Выберите водителя для редактирования")},
+          Case{"delete_driver_button", QStringLiteral("Выберите водителя для удаления")},
+          Case{"calculate_salary_button", QStringLiteral("Выберите водителя для расчета зарплаты")}}) {
         SCOPED_TRACE(test.button);
         prompt->clear();
         click(*tab, test.button);
@@ -381,14 +379,14 @@ TEST_F(DriversTabTest, DeleteAsksAndRemovesOnlyOnYesKeepingTheHistory)
 
     // The removed driver is offered nowhere any more.
     QStringList offered;
-    const DialogRun run = widget_driver::drive_dialog<AssignmentDialog>(
-        [&] { window->add_assignment(); },
-        [&](AssignmentDialog &dialog) {
-            auto *drivers = child<QComboBox>(dialog, "driver_id");
-            for (int index = 0; index < drivers->count(); ++index) {
-                offered << drivers->itemText(index);
-            }
-        });
+    const DialogRun run =
+        widget_driver::drive_dialog<AssignmentDialog>([&] { window->add_assignment(); },
+                                                      [&](AssignmentDialog &dialog) {
+                                                          auto *drivers = child<QComboBox>(dialog, "driver_id");
+                                                          for (int index = 0; index < drivers->count(); ++index) {
+                                                              offered << drivers->itemText(index);
+                                                          }
+                                                      });
     ASSERT_TRUE(run.opened);
     EXPECT_EQ(offered, QStringList({QStringLiteral("Выберите водителя"), QStringLiteral("Алексеев Алексей")}));
 }
@@ -481,7 +479,10 @@ TEST_F(DriversTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
         std::function<void()> act;
     };
     const QVector<Case> cases = {
-        {"refresh", [&] { click(*tab, "refresh_drivers_button"); }},
+        {"refresh",
+         [&] {
+             click(*tab, "refresh_drivers_button");
+         }},
         {"delete",
          [&] {
              select_row(0);

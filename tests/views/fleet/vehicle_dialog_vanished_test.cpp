@@ -41,7 +41,10 @@ TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesN
     };
     const QVector<Case> cases = {
         // What the other copy's "🗑️ Удалить" does.
-        {"removed", [](DatabaseManager &other, qint64 id) { other.delete_vehicle(id); }},
+        {"removed",
+         [](DatabaseManager &other, qint64 id) {
+             other.delete_vehicle(id);
+         }},
         {"row gone",
          [this](DatabaseManager &, qint64 id) {
              exec_sql(QStringLiteral("DELETE FROM vehicles WHERE id = ?"), {id});
@@ -65,16 +68,16 @@ TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesN
                           table->visualItemRect(table->item(0, 1)).center());
         prompt->clear();
 
-        const DialogRun run = drive_dialog<VehicleDialog>(
-            [&] { click(*tab, "edit_vehicle_button"); },
-            [&](VehicleDialog &dialog) {
-                retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
-                auto *driver = child<QComboBox>(dialog, "driver_id");
-                driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов")));
-                DatabaseManager other;
-                test.remove(other, id);
-                click(dialog, "ok_button");
-            });
+        const DialogRun run =
+            drive_dialog<VehicleDialog>([&] { click(*tab, "edit_vehicle_button"); },
+                                        [&](VehicleDialog &dialog) {
+                                            retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
+                                            auto *driver = child<QComboBox>(dialog, "driver_id");
+                                            driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов")));
+                                            DatabaseManager other;
+                                            test.remove(other, id);
+                                            click(dialog, "ok_button");
+                                        });
         ASSERT_TRUE(run.opened);
         EXPECT_FALSE(run.still_open);
         ASSERT_EQ(prompt->shown().size(), 1) << "no success message";
@@ -82,8 +85,7 @@ TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesN
         EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
         EXPECT_EQ(prompt->last().text, QStringLiteral("Запись не найдена: она была удалена"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE brand = 'Scania'")).toLongLong(), 0);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE driver_id IS NOT NULL")).toLongLong(),
-                  0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE driver_id IS NOT NULL")).toLongLong(), 0);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment")).toLongLong(), 0);
         EXPECT_EQ(table->rowCount(), 0) << "the tab has refreshed";
         EXPECT_NE(window->status_bar()->currentMessage(), QStringLiteral("ТС обновлено"));

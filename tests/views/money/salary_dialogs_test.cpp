@@ -218,8 +218,9 @@ TEST_F(SalaryDialogsTest, AllDriversFromTheServiceMenuOnTheWorkedExample)
 {
     arrange_march();
     open_window();
-    const bool shown =
-        run_salary_action([&] { all_drivers(); }, QDate(2024, 3, 1), QDate(2024, 3, 31), [&](SalaryResultDialog &d) {
+    const bool shown = run_salary_action(
+        [&] { all_drivers(); }, QDate(2024, 3, 1), QDate(2024, 3, 31),
+        [&](SalaryResultDialog &d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Результаты расчета зарплаты"));
             EXPECT_TRUE(d.isModal());
             EXPECT_EQ(d.minimumSize(), QSize(600, 400));
@@ -315,7 +316,8 @@ TEST_F(SalaryDialogsTest, ZerosForAnEmptyPeriodAndNoActiveDriver)
     const qint64 driver = insert_driver(QStringLiteral("Андреев"));
 
     // No counted income: zeros and no detail table.
-    SalaryResult result = db->calculate_driver_salary(driver, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
+    SalaryResult result =
+        db->calculate_driver_salary(driver, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
     result.driver_name = QStringLiteral("Андреев");
     const SalaryResultDialog single(result, QStringLiteral("Андреев"), nullptr);
     EXPECT_EQ(label_text(single, "income_value"), QStringLiteral("0,00 ₽"));
@@ -348,8 +350,9 @@ TEST_F(SalaryDialogsTest, StartAfterEndGivesZerosWithoutAWarning)
 {
     arrange_march();
     open_window();
-    const bool shown =
-        run_salary_action([&] { all_drivers(); }, QDate(2024, 3, 31), QDate(2024, 3, 1), [&](SalaryResultDialog &d) {
+    const bool shown = run_salary_action(
+        [&] { all_drivers(); }, QDate(2024, 3, 31), QDate(2024, 3, 1),
+        [&](SalaryResultDialog &d) {
             EXPECT_EQ(label_text(d, "drivers_count_label"), QStringLiteral("Всего водителей: 2"));
             EXPECT_EQ(label_text(d, "total_income_label"), QStringLiteral("Общий доход: 0,00 ₽"));
         });
@@ -365,7 +368,9 @@ TEST_F(SalaryDialogsTest, CancelOrAFailedCalculationOpensNoResult)
         select_driver(QStringLiteral("Андреев"));
         click(*window->drivers_tab(), "calculate_salary_button");
     };
-    const auto by_menu = [&] { all_drivers(); };
+    const auto by_menu = [&] {
+        all_drivers();
+    };
     for (const auto &[name, action] : {std::pair<const char *, std::function<void()>>{"all drivers", by_menu},
                                        std::pair<const char *, std::function<void()>>{"one driver", by_driver}}) {
         SCOPED_TRACE(name);
