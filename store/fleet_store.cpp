@@ -116,9 +116,12 @@ bool is_active_row(SQLite::Database &db, const QString &table, const QVariant &i
 }
 
 // Ends the vehicle's first current assignment (lowest id); any further
-// current ones stay open. Without a local date the database's own (UTC)
-// date ends it.
-void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date)
+// current ones stay open. With `driver_id`, that driver's first current
+// assignment on the vehicle goes first: on a shared vehicle, the driver who
+// leaves is the one whose assignment ends. Without a local date the
+// database's own (UTC) date ends it.
+void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date,
+                                  const OptionalId &driver_id = std::nullopt)
 {
     const QString end_date = local_date ? QStringLiteral("?") : QStringLiteral("date('now')");
     QVariantList params;
@@ -126,12 +129,17 @@ void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_
         params.append(*local_date);
     }
     params.append(vehicle_id);
+    QString order = QStringLiteral("id");
+    if (driver_id) {
+        order = QStringLiteral("driver_id = ? DESC, id");
+        params.append(id_param(driver_id));
+    }
     sql::execute(db,
                  QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = %1, "
                                 "updated_at = CURRENT_TIMESTAMP WHERE id = ("
                                 "SELECT id FROM driver_vehicle_assignment "
-                                "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY id LIMIT 1)")
-                     .arg(end_date),
+                                "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY %2 LIMIT 1)")
+                     .arg(end_date, order),
                  params);
 }
 
@@ -221,7 +229,7 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
 
     if (driver_changes) {
         if (old_driver) {
-            end_first_current_assignment(db, id, today);
+            end_first_current_assignment(db, id, today, old_driver);
         }
         if (new_driver) {
             const OptionalRecord same_day =

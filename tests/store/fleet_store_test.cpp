@@ -231,6 +231,29 @@ TEST_F(FleetVehicleTest, UpdateKeepsDriverAndHistoryInStep)
     }
 }
 
+TEST_F(FleetVehicleTest, ChangingTheDriverOfASharedVehicleEndsTheLeavingDriversAssignment)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    const qint64 b = add_driver(QStringLiteral("Борисов"));
+    const qint64 c = add_driver(QStringLiteral("Васильев"));
+    Clock::pin(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
+    // B joins A on the vehicle, which now names B.
+    db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
+                              {QStringLiteral("vehicle_id"), id_value(id)},
+                              {QStringLiteral("assignment_date"), QStringLiteral("2024-03-05")}});
+    Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
+
+    EXPECT_TRUE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(c))));
+
+    const RecordList history = assignments_of_vehicle(id);
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_TRUE(history.at(0).value(QStringLiteral("unassignment_date")).isNull()) << "A still drives";
+    EXPECT_EQ(text(history.at(1).value(QStringLiteral("unassignment_date"))), local_today) << "B leaves";
+    EXPECT_EQ(text(history.at(2).value(QStringLiteral("driver_id"))), text(id_value(c)));
+    EXPECT_TRUE(history.at(2).value(QStringLiteral("unassignment_date")).isNull());
+}
+
 TEST_F(FleetVehicleTest, DriverSetBackOnTheSameDayResumesTheirAssignment)
 {
     const qint64 a = add_driver(QStringLiteral("Алексеев"));
