@@ -60,6 +60,12 @@ public:
     void edit_income();
     void delete_income();
 
+    // Tools
+    void open_calculator();
+    void open_calendar();
+    void open_settings();
+    void edit_company_info();
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
@@ -72,6 +78,8 @@ private:
     void add_empty_tab(const QString &object_name, const QString &title);
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
+    // Hands the overview's quick-access buttons their operations.
+    void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
     // The vehicle filters of the tabs that have one, in their fixed order.
