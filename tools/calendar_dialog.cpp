@@ -1,6 +1,7 @@
 #include "tools/calendar_dialog.h"
 
 #include "app/user_prompt.h"
+#include "domain/clock.h"
 #include "views/field_builders.h"
 
 #include <QBrush>
@@ -44,6 +45,9 @@ CalendarDialog::CalendarDialog(DatabaseManager &db, QWidget *parent) : BaseDialo
     // A closed calendar is gone; the next opening reads everything afresh.
     setAttribute(Qt::WA_DeleteOnClose);
     build_ui();
+    const QDate today = Clock::today();
+    calendar_->setSelectedDate(today);
+    calendar_->setCurrentPage(today.year(), today.month());
     mark_holidays();
     fill_notes(db_.get_calendar_notes(store_date(calendar_->selectedDate())));
 
