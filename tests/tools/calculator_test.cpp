@@ -1,4 +1,5 @@
 #include "tests/support/widget_driver.h"
+#include "tests/tools/tool_window_fixture.h"
 #include "tools/calculator_dialog.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -246,6 +248,52 @@ TEST(CalculatorWindowTest, IsAPlainWindowOfFixedSizeWithMinimiseAndClose)
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
     EXPECT_FALSE(dialog.isModal());
+}
+
+class CalculatorWindowOpeningTest : public ToolWindowTest
+{
+protected:
+    static QString display_of(CalculatorDialog *dialog)
+    {
+        return dialog->findChild<QLineEdit *>(QStringLiteral("display"))->text();
+    }
+};
+
+TEST_F(CalculatorWindowOpeningTest, AtMostOneWindowWhichKeepsItsStateUntilClosed)
+{
+    open_window();
+    press_shortcut(Qt::Key_K);
+    const QList<CalculatorDialog *> open = shown<CalculatorDialog>();
+    ASSERT_EQ(open.size(), 1);
+    CalculatorDialog *calculator = open.first();
+    click(*calculator, "digit_4");
+    click(*calculator, "memory_add_button");
+    click(*calculator, "digit_2");
+
+    // Ctrl+K and the menu item bring the same window back, restored when minimised.
+    calculator->showMinimized();
+    press_shortcut(Qt::Key_K);
+    EXPECT_FALSE(calculator->isMinimized());
+    QAction *item = nullptr;
+    for (QAction *action : window->findChild<QMenu *>(QStringLiteral("service_menu"))->actions()) {
+        if (action->text() == QStringLiteral("Калькулятор")) {
+            item = action;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(shown<CalculatorDialog>(), open);
+    EXPECT_EQ(display_of(calculator), QStringLiteral("42"));
+
+    // Closed, it is gone; the next one starts with "0" and an empty memory.
+    calculator->close();
+    QApplication::processEvents();
+    press_shortcut(Qt::Key_K);
+    const QList<CalculatorDialog *> reopened = shown<CalculatorDialog>();
+    ASSERT_EQ(reopened.size(), 1);
+    EXPECT_EQ(display_of(reopened.first()), QStringLiteral("0"));
+    EXPECT_EQ(reopened.first()->findChild<QLabel *>(QStringLiteral("memory_label"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->findChildren<CalculatorDialog *>().size(), 1);
 }
 
 } // namespace
