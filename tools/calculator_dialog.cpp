@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -42,9 +44,10 @@ QString fixed_text(double value, int decimals)
 {
     // std::to_chars reads no locale and rounds the exact binary value, ties
     // to even. The largest double has 309 integer digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
 // A number of the calculator: what the keys build, or what it showed.
@@ -85,8 +88,8 @@ void CalculatorDialog::build_ui()
     display_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(display_);
 
-    auto *hint = new QLabel(
-        QStringLiteral("Используйте клавиатуру: цифры, + - * /, Enter (=), Esc (C), Backspace (⌫)"), this);
+    auto *hint =
+        new QLabel(QStringLiteral("Используйте клавиатуру: цифры, + - * /, Enter (=), Esc (C), Backspace (⌫)"), this);
     hint->setObjectName(QStringLiteral("keyboard_hint"));
     hint->setFont(QFont(QStringLiteral("Arial"), 7));
     hint->setStyleSheet(QStringLiteral("color: #666; padding: 2px;"));
@@ -102,8 +105,7 @@ void CalculatorDialog::build_ui()
     layout->addLayout(memory_row);
 }
 
-QPushButton *CalculatorDialog::make_key(QWidget *parent, const QString &name, const QString &text,
-                                        const QString &style)
+QPushButton *CalculatorDialog::make_key(QWidget *parent, const QString &name, const QString &text, const QString &style)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -124,25 +126,16 @@ void CalculatorDialog::build_keypad(QGridLayout *grid)
         int row;
         int column;
     };
-    const Key keys[] = {
-        {"clear_button", QStringLiteral("C"), 0, 0},
-        {"clear_entry_button", QStringLiteral("CE"), 0, 1},
-        {"backspace_button", QStringLiteral("⌫"), 0, 2},
-        {"divide_button", QStringLiteral("/"), 0, 3},
-        {"digit_7", QStringLiteral("7"), 1, 0},
-        {"digit_8", QStringLiteral("8"), 1, 1},
-        {"digit_9", QStringLiteral("9"), 1, 2},
-        {"multiply_button", QStringLiteral("*"), 1, 3},
-        {"digit_4", QStringLiteral("4"), 2, 0},
-        {"digit_5", QStringLiteral("5"), 2, 1},
-        {"digit_6", QStringLiteral("6"), 2, 2},
-        {"subtract_button", QStringLiteral("-"), 2, 3},
-        {"digit_1", QStringLiteral("1"), 3, 0},
-        {"digit_2", QStringLiteral("2"), 3, 1},
-        {"digit_3", QStringLiteral("3"), 3, 2},
-        {"add_button", QStringLiteral("+"), 3, 3},
-        {"digit_0", QStringLiteral("0"), 4, 0},
-        {"point_button", QStringLiteral("."), 4, 1},
+    const QVector<Key> keys = {
+        {"clear_button", QStringLiteral("C"), 0, 0},     {"clear_entry_button", QStringLiteral("CE"), 0, 1},
+        {"backspace_button", QStringLiteral("⌫"), 0, 2}, {"divide_button", QStringLiteral("/"), 0, 3},
+        {"digit_7", QStringLiteral("7"), 1, 0},          {"digit_8", QStringLiteral("8"), 1, 1},
+        {"digit_9", QStringLiteral("9"), 1, 2},          {"multiply_button", QStringLiteral("*"), 1, 3},
+        {"digit_4", QStringLiteral("4"), 2, 0},          {"digit_5", QStringLiteral("5"), 2, 1},
+        {"digit_6", QStringLiteral("6"), 2, 2},          {"subtract_button", QStringLiteral("-"), 2, 3},
+        {"digit_1", QStringLiteral("1"), 3, 0},          {"digit_2", QStringLiteral("2"), 3, 1},
+        {"digit_3", QStringLiteral("3"), 3, 2},          {"add_button", QStringLiteral("+"), 3, 3},
+        {"digit_0", QStringLiteral("0"), 4, 0},          {"point_button", QStringLiteral("."), 4, 1},
         {"equal_button", QStringLiteral("="), 4, 2},
     };
     const QFont font(QStringLiteral("Arial"), 11);
@@ -194,7 +187,7 @@ void CalculatorDialog::build_memory_row(QHBoxLayout *row)
         QString text;
         void (CalculatorDialog::*action)();
     };
-    const MemoryKey keys[] = {
+    const QVector<MemoryKey> keys = {
         {"memory_clear_button", QStringLiteral("MC"), &CalculatorDialog::memory_clear},
         {"memory_recall_button", QStringLiteral("MR"), &CalculatorDialog::memory_recall},
         {"memory_add_button", QStringLiteral("M+"), &CalculatorDialog::memory_add},

@@ -108,10 +108,10 @@ void CalendarDialog::build_ui()
     auto *buttons = new QHBoxLayout();
     QPushButton *add_button =
         field_builders::make_button(group, QStringLiteral("add_note_button"), QStringLiteral("➕ Добавить заметку"));
-    QPushButton *edit_button =
-        field_builders::make_button(group, QStringLiteral("edit_note_button"), QStringLiteral("✏️ Редактировать"));
-    QPushButton *delete_button =
-        field_builders::make_button(group, QStringLiteral("delete_note_button"), QStringLiteral("🗑️ Удалить"));
+    QPushButton *edit_button = field_builders::make_button(group, QStringLiteral("edit_note_button"),
+                                                           QStringLiteral("✏️ Редактировать"));
+    QPushButton *delete_button = field_builders::make_button(group, QStringLiteral("delete_note_button"),
+                                                             QStringLiteral("🗑️ Удалить"));
     for (QPushButton *button : {add_button, edit_button, delete_button}) {
         // Enter in the calendar grid must not press a note button.
         button->setAutoDefault(false);
@@ -223,8 +223,8 @@ void CalendarDialog::edit_note()
         return;
     }
     const qint64 note_id = row->data(Qt::UserRole).toLongLong();
-    const std::optional<QString> typed = UserPrompt::get_text(
-        this, QStringLiteral("Редактирование заметки"), QStringLiteral("Введите текст заметки:"), row->text());
+    const std::optional<QString> typed = UserPrompt::get_text(this, QStringLiteral("Редактирование заметки"),
+                                                              QStringLiteral("Введите текст заметки:"), row->text());
     const QString note = typed ? typed->trimmed() : QString();
     if (note.isEmpty()) {
         return;

@@ -80,10 +80,9 @@ void SettingsDialog::build_ui()
 
     auto *main_group = new QGroupBox(QStringLiteral("Основные настройки"), content);
     auto *main_form = new QFormLayout(main_group);
-    theme_ = field_builders::make_combo_box(main_group, theme_key,
-                                            {QStringLiteral("Светлая"), QStringLiteral("Темная")});
-    salary_percentage_ =
-        field_builders::make_spin_box(main_group, salary_percentage_key, 1, 50, QStringLiteral(" %"));
+    theme_ =
+        field_builders::make_combo_box(main_group, theme_key, {QStringLiteral("Светлая"), QStringLiteral("Темная")});
+    salary_percentage_ = field_builders::make_spin_box(main_group, salary_percentage_key, 1, 50, QStringLiteral(" %"));
     oil_change_interval_ =
         field_builders::make_spin_box(main_group, oil_change_interval_key, 1000, 100000, QStringLiteral(" км"));
     main_form->addRow(QStringLiteral("Тема:"), theme_);
@@ -105,8 +104,8 @@ void SettingsDialog::build_ui()
     auto *notifications_layout = new QVBoxLayout(notifications_group);
     enable_notifications_ = new QCheckBox(QStringLiteral("Включить уведомления"), notifications_group);
     enable_notifications_->setObjectName(enable_notifications_key);
-    show_important_events_once_ = new QCheckBox(
-        QStringLiteral("Показывать важные события только один раз при запуске"), notifications_group);
+    show_important_events_once_ =
+        new QCheckBox(QStringLiteral("Показывать важные события только один раз при запуске"), notifications_group);
     show_important_events_once_->setObjectName(show_important_events_once_key);
     notifications_layout->addWidget(enable_notifications_);
     notifications_layout->addWidget(show_important_events_once_);
@@ -133,8 +132,7 @@ void SettingsDialog::load()
     expense_categories_->setText(stored_setting(db_, expense_categories_key));
     tax_categories_->setText(stored_setting(db_, tax_categories_key));
     enable_notifications_->setChecked(stored_setting(db_, enable_notifications_key) == QLatin1String("1"));
-    show_important_events_once_->setChecked(stored_setting(db_, show_important_events_once_key) ==
-                                            QLatin1String("1"));
+    show_important_events_once_->setChecked(stored_setting(db_, show_important_events_once_key) == QLatin1String("1"));
 }
 
 QVector<std::pair<QString, QString>> SettingsDialog::values() const

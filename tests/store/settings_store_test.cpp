@@ -28,9 +28,9 @@ TEST_F(SettingsStoreTest, SetSettingsWritesEveryKeyWithAFreshUtcStamp)
     EXPECT_EQ(stored("oil_change_interval"), QStringLiteral("38000"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toLongLong(), 9);
     // Only the written keys get a new stamp, and it is the database's UTC now.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE updated_at = '2000-01-01 00:00:00'"))
-                  .toLongLong(),
-              6);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE updated_at = '2000-01-01 00:00:00'")).toLongLong(),
+        6);
     const double seconds_off =
         scalar(QStringLiteral("SELECT max(abs(julianday(updated_at) - julianday(CURRENT_TIMESTAMP))) * 86400 "
                               "FROM settings WHERE key IN ('theme', 'salary_percentage', 'new_key')"))

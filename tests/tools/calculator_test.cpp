@@ -85,18 +85,18 @@ protected:
     void type_sequence(const QString &sequence)
     {
         static const QMap<QString, Qt::Key> keys = {
-            {QStringLiteral("."), Qt::Key_Period},   {QStringLiteral("+"), Qt::Key_Plus},
-            {QStringLiteral("-"), Qt::Key_Minus},    {QStringLiteral("*"), Qt::Key_Asterisk},
-            {QStringLiteral("/"), Qt::Key_Slash},    {QStringLiteral("="), Qt::Key_Return},
-            {QStringLiteral("C"), Qt::Key_Escape},   {QStringLiteral("⌫"), Qt::Key_Backspace},
+            {QStringLiteral("."), Qt::Key_Period}, {QStringLiteral("+"), Qt::Key_Plus},
+            {QStringLiteral("-"), Qt::Key_Minus},  {QStringLiteral("*"), Qt::Key_Asterisk},
+            {QStringLiteral("/"), Qt::Key_Slash},  {QStringLiteral("="), Qt::Key_Return},
+            {QStringLiteral("C"), Qt::Key_Escape}, {QStringLiteral("⌫"), Qt::Key_Backspace},
         };
         for (const QString &token : sequence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (token.size() == 1 && token.at(0).isDigit()) {
                 press(static_cast<Qt::Key>(Qt::Key_0 + token.toInt()), token);
             } else if (keys.contains(token)) {
                 const Qt::Key key = keys.value(token);
-                press(key, key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_Backspace ? QString()
-                                                                                                      : token);
+                press(key,
+                      key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_Backspace ? QString() : token);
             } else {
                 click_sequence(token);
             }
@@ -120,9 +120,9 @@ struct Case
 const Case cases[] = {
     {"1 2 + 7 =", "19"},
     {"5 + 3 * 2 =", "16"},
-    {"5 + 3 = 2", "2"},        // mended: a digit after "=" starts a new number
-    {"5 + 3 = . 5", "0.5"},    // and so does a point
-    {"5 + 3 = + 2 =", "10"},   // an operator goes on from the result
+    {"5 + 3 = 2", "2"},      // mended: a digit after "=" starts a new number
+    {"5 + 3 = . 5", "0.5"},  // and so does a point
+    {"5 + 3 = + 2 =", "10"}, // an operator goes on from the result
     {"1 / 3 =", "0.3333333333"},
     {"2 / 3 =", "0.6666666667"},
     {"1 / 7 =", "0.1428571429"},
@@ -135,7 +135,7 @@ const Case cases[] = {
     {"0 - 0 . 0 0 0 0 0 0 0 0 0 0 1 =", "0"},
     {"7 / 0 =", "Ошибка"},
     {"7 / 0 = + 3 =", "3"},
-    {"5 + - 3 =", "2"},        // mended: the second operator replaces the first
+    {"5 + - 3 =", "2"}, // mended: the second operator replaces the first
     {"5 * + - / 2 =", "2.5"},
     {"5 + =", "5"},
     {"5 + = 3 =", "8"},
@@ -145,13 +145,13 @@ const Case cases[] = {
     {"5 . + 1 =", "6"},
     {"0 0 7", "7"},
     {"1 . . 5", "1.5"},
-    {"9 - 1 2 = ⌫", "0"},      // mended: never a lone "-"
+    {"9 - 1 2 = ⌫", "0"}, // mended: never a lone "-"
     {"9 - 1 2 . 5 = ⌫", "-3."},
     {"3 - 5 = ⌫ + 1 =", "1"},
     {"5 + 3 = =", "8"},
     {"1 2 + 3 C", "0"},
     {"1 2 + 3 C 4 =", "4"},
-    {"8 M+ MR", "8", "8.00"},  // mended: MR shows "8", not "8.0"
+    {"8 M+ MR", "8", "8.00"}, // mended: MR shows "8", not "8.0"
     {"8 M+ MR 5", "85", "8.00"},
     {"1 0 0 / 3 = M+", "33.3333333333", "33.33"},
     {"5 M- M-", "5", "-10.00"},

@@ -1,7 +1,7 @@
 #include "tests/support/widget_driver.h"
 #include "tests/tools/tool_window_fixture.h"
-#include "views/overview/overview_tab.h"
 #include "tools/calendar_dialog.h"
+#include "views/overview/overview_tab.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -78,8 +78,7 @@ protected:
     bool marked(const QDate &date) const
     {
         const QTextCharFormat format = calendar->dateTextFormat(date);
-        return format.foreground().color() == QColor(QStringLiteral("#FF0000")) &&
-               format.fontWeight() == QFont::Bold;
+        return format.foreground().color() == QColor(QStringLiteral("#FF0000")) && format.fontWeight() == QFont::Bold;
     }
 
     void add_note(const QString &date, const QString &note, const QString &created_at)
@@ -91,8 +90,8 @@ protected:
     QStringList stored_notes(const QString &date)
     {
         QStringList notes;
-        for (const Record &row : rows(QStringLiteral("SELECT note FROM calendar_notes WHERE date = ? ORDER BY id"),
-                                      {date})) {
+        for (const Record &row :
+             rows(QStringLiteral("SELECT note FROM calendar_notes WHERE date = ? ORDER BY id"), {date})) {
             notes.append(row.value(QStringLiteral("note")).toString());
         }
         return notes;
@@ -200,7 +199,8 @@ TEST_F(CalendarTest, TheHolidayRowAndAnEmptyChoiceAreRefused)
         {QStringLiteral("warning"), QStringLiteral("Ошибка"), QStringLiteral("Выберите заметку для удаления")},
         {QStringLiteral("information"), QStringLiteral("Информация"),
          QStringLiteral("Это праздник, его нельзя редактировать")},
-        {QStringLiteral("information"), QStringLiteral("Информация"), QStringLiteral("Это праздник, его нельзя удалить")},
+        {QStringLiteral("information"), QStringLiteral("Информация"),
+         QStringLiteral("Это праздник, его нельзя удалить")},
     };
     ASSERT_EQ(prompt->shown().size(), expected.size());
     for (int index = 0; index < expected.size(); ++index) {

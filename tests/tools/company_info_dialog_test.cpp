@@ -13,11 +13,21 @@ namespace {
 using namespace widget_driver;
 
 const QStringList detail_columns = {
-    QStringLiteral("full_name"),    QStringLiteral("short_name"),       QStringLiteral("legal_address"),
-    QStringLiteral("actual_address"), QStringLiteral("postal_address"), QStringLiteral("ogrn"),
-    QStringLiteral("inn"),          QStringLiteral("kpp"),              QStringLiteral("okato"),
-    QStringLiteral("okved"),        QStringLiteral("bank_account"),     QStringLiteral("director"),
-    QStringLiteral("chief_accountant"), QStringLiteral("phone"),        QStringLiteral("email"),
+    QStringLiteral("full_name"),
+    QStringLiteral("short_name"),
+    QStringLiteral("legal_address"),
+    QStringLiteral("actual_address"),
+    QStringLiteral("postal_address"),
+    QStringLiteral("ogrn"),
+    QStringLiteral("inn"),
+    QStringLiteral("kpp"),
+    QStringLiteral("okato"),
+    QStringLiteral("okved"),
+    QStringLiteral("bank_account"),
+    QStringLiteral("director"),
+    QStringLiteral("chief_accountant"),
+    QStringLiteral("phone"),
+    QStringLiteral("email"),
     QStringLiteral("website"),
 };
 

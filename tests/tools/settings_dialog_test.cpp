@@ -78,9 +78,9 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesClampedAndStoresThemAsShown)
         EXPECT_EQ(child<QLineEdit>(dialog, "income_categories")->text(),
                   QStringLiteral("Наработка ТС,Аренда ТС,Прочие доходы"));
         // A missing row shows the default of a new database.
-        EXPECT_EQ(child<QLineEdit>(dialog, "tax_categories")->text(),
-                  QStringLiteral(
-                      "Транспортный налог,Налог на прибыль,НДС,Налог на имущество,Земельный налог,Прочие налоги"));
+        EXPECT_EQ(
+            child<QLineEdit>(dialog, "tax_categories")->text(),
+            QStringLiteral("Транспортный налог,Налог на прибыль,НДС,Налог на имущество,Земельный налог,Прочие налоги"));
         EXPECT_TRUE(child<QCheckBox>(dialog, "enable_notifications")->isChecked());
         EXPECT_TRUE(child<QCheckBox>(dialog, "show_important_events_once")->isChecked());
         click(dialog, "ok_button");
@@ -89,8 +89,9 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesClampedAndStoresThemAsShown)
     EXPECT_EQ(stored("salary_percentage"), QStringLiteral("50"));
     EXPECT_EQ(stored("oil_change_interval"), QStringLiteral("1000"));
     EXPECT_EQ(stored("theme"), QStringLiteral("light"));
-    EXPECT_EQ(stored("tax_categories"),
-              QStringLiteral("Транспортный налог,Налог на прибыль,НДС,Налог на имущество,Земельный налог,Прочие налоги"));
+    EXPECT_EQ(
+        stored("tax_categories"),
+        QStringLiteral("Транспортный налог,Налог на прибыль,НДС,Налог на имущество,Земельный налог,Прочие налоги"));
     EXPECT_EQ(stored("enable_notifications"), QStringLiteral("1"));
     EXPECT_EQ(stored("show_important_events_once"), QStringLiteral("1"));
     EXPECT_EQ(status(), QStringLiteral("Настройки сохранены"));
@@ -136,9 +137,9 @@ TEST_F(SettingsDialogTest, OkRewritesAllEightTrimmedAndAppliesTheThemeAtOnce)
     EXPECT_EQ(stored("expense_categories"), QString());
     EXPECT_EQ(stored("enable_notifications"), QStringLiteral("0"));
     EXPECT_EQ(stored("show_important_events_once"), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE updated_at = '2000-01-01 00:00:00'"))
-                  .toLongLong(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE updated_at = '2000-01-01 00:00:00'")).toLongLong(),
+        0);
     EXPECT_EQ(window->palette().color(QPalette::Window), dark_window);
     EXPECT_EQ(window->palette().color(QPalette::Base), QColor(25, 25, 25));
     EXPECT_EQ(status(), QStringLiteral("Настройки сохранены"));

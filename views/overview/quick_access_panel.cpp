@@ -44,8 +44,7 @@ QuickAccessPanel::QuickAccessPanel(QWidget *parent) : QGroupBox(QStringLiteral("
     layout->setContentsMargins(5, 3, 5, 3);
     layout->setSpacing(3);
     for (const ButtonDefinition &definition : definitions()) {
-        QPushButton *button =
-            field_builders::make_button(this, QLatin1String(definition.name), definition.caption);
+        QPushButton *button = field_builders::make_button(this, QLatin1String(definition.name), definition.caption);
         button->setMaximumHeight(25);
         if (!definition.shortcut.isEmpty()) {
             button->setToolTip(QStringLiteral("Горячая клавиша: ") + definition.shortcut);

@@ -32,15 +32,25 @@ TEST(QuickAccessPanelTest, NineButtonsInOrderWithTheShortcutsAsToolTips)
     EXPECT_EQ(layout->spacing(), 3);
 
     const QStringList captions = {
-        QStringLiteral("➕ ТС"),         QStringLiteral("👨 Водитель"),  QStringLiteral("💰 Доход"),
-        QStringLiteral("💸 Расход"),     QStringLiteral("💼 Налог"),     QStringLiteral("🏗️ Инфраструктура"),
-        QStringLiteral("📅 Календарь"), QStringLiteral("🖩 Калькулятор"), QStringLiteral("⚙️ Настройки"),
+        QStringLiteral("➕ ТС"),
+        QStringLiteral("👨 Водитель"),
+        QStringLiteral("💰 Доход"),
+        QStringLiteral("💸 Расход"),
+        QStringLiteral("💼 Налог"),
+        QStringLiteral("🏗️ Инфраструктура"),
+        QStringLiteral("📅 Календарь"),
+        QStringLiteral("🖩 Калькулятор"),
+        QStringLiteral("⚙️ Настройки"),
     };
     const QStringList tips = {
-        QStringLiteral("Горячая клавиша: Ctrl+N"), QStringLiteral("Горячая клавиша: Ctrl+D"),
-        QStringLiteral("Горячая клавиша: Ctrl+I"), QStringLiteral("Горячая клавиша: Ctrl+E"),
-        QStringLiteral("Горячая клавиша: Ctrl+T"), QString(),
-        QStringLiteral("Горячая клавиша: Ctrl+L"), QStringLiteral("Горячая клавиша: Ctrl+K"),
+        QStringLiteral("Горячая клавиша: Ctrl+N"),
+        QStringLiteral("Горячая клавиша: Ctrl+D"),
+        QStringLiteral("Горячая клавиша: Ctrl+I"),
+        QStringLiteral("Горячая клавиша: Ctrl+E"),
+        QStringLiteral("Горячая клавиша: Ctrl+T"),
+        QString(),
+        QStringLiteral("Горячая клавиша: Ctrl+L"),
+        QStringLiteral("Горячая клавиша: Ctrl+K"),
         QString(),
     };
     ASSERT_EQ(layout->count(), captions.size() + 1);
