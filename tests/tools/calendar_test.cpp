@@ -3,9 +3,11 @@
 #include "tools/calendar_dialog.h"
 #include "views/overview/overview_tab.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -122,6 +124,14 @@ TEST_F(CalendarTest, OpensOnTodayAndOnlyOnce)
     press_shortcut(Qt::Key_L);
     EXPECT_FALSE(dialog->isMinimized());
     click(*window->overview_tab(), "quick_open_calendar");
+    QAction *item = nullptr;
+    for (QAction *action : window->findChild<QMenu *>(QStringLiteral("service_menu"))->actions()) {
+        if (action->text() == QStringLiteral("Календарь")) {
+            item = action;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     ASSERT_EQ(shown<CalendarDialog>(), QList<CalendarDialog *>{dialog});
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 20));
 
@@ -277,6 +287,29 @@ TEST_F(CalendarTest, BlankTextsChangeNothingAndTextsAreTrimmed)
     click(*dialog, "delete_note_button");
     EXPECT_TRUE(stored_notes(QStringLiteral("2024-03-15")).isEmpty());
     EXPECT_TRUE(list_texts().isEmpty());
+}
+
+TEST_F(CalendarTest, StoreFailuresAreShownAndTheListNeverShowsAnotherDay)
+{
+    add_note(QStringLiteral("2024-03-15"), QStringLiteral("Сдать отчёт"), QStringLiteral("2024-03-01 10:00:00"));
+    open_calendar();
+    exec_sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON calendar_notes "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    prompt->answer_input(QStringLiteral("Заправка"));
+    click(*dialog, "add_note_button");
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt->last().text, QStringLiteral("database or disk is full"));
+    EXPECT_EQ(stored_notes(QStringLiteral("2024-03-15")), QStringList{QStringLiteral("Сдать отчёт")});
+    EXPECT_EQ(list_texts(), QStringList{QStringLiteral("Сдать отчёт")});
+
+    exec_sql(QStringLiteral("DROP TABLE calendar_notes"));
+    prompt->clear();
+    click_date(QDate(2024, 3, 20));
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().text, QStringLiteral("no such table: calendar_notes"));
+    EXPECT_TRUE(list_texts().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(CalendarTest, AFailedReadOpensNothing)
