@@ -3,16 +3,21 @@
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "tools/calculator_dialog.h"
+#include "tools/calendar_dialog.h"
+#include "tools/company_info_dialog.h"
+#include "tools/settings_dialog.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/money/infrastructure_tab.h"
-#include "views/money/taxes_tab.h"
 #include "views/money/salary_actions.h"
+#include "views/money/taxes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
+#include "views/overview/quick_access_panel.h"
 #include "views/record_values.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
@@ -32,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -136,19 +142,23 @@ void MainWindow::setup_menu()
 
     QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_menu->addAction(QStringLiteral("Сведения о предприятии"));
+    QAction *company_action = file_menu->addAction(QStringLiteral("Сведения о предприятии"));
+    connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
     file_menu->addAction(QStringLiteral("Экспорт в Excel"));
     file_menu->addAction(QStringLiteral("Создать резервную копию"));
     file_menu->addSeparator();
-    file_menu->addAction(QStringLiteral("Настройки"));
+    QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
+    connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
     file_menu->addSeparator();
     QAction *quit_action = file_menu->addAction(QStringLiteral("Выход"));
     connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
     QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
-    service_menu->addAction(QStringLiteral("Календарь"));
-    service_menu->addAction(QStringLiteral("Калькулятор"));
+    QAction *calendar_action = service_menu->addAction(QStringLiteral("Календарь"));
+    connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
+    QAction *calculator_action = service_menu->addAction(QStringLiteral("Калькулятор"));
+    connect(calculator_action, &QAction::triggered, this, &MainWindow::open_calculator);
     QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
     salary_action->setObjectName(QStringLiteral("action_all_salary"));
     connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
@@ -177,10 +187,11 @@ void MainWindow::setup_shortcuts()
          &MainWindow::add_income},
         {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
          &MainWindow::add_expense},
-        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T),
-         &MainWindow::add_tax},
-        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
-        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
+        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::add_tax},
+        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K),
+         &MainWindow::open_calculator},
+        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L),
+         &MainWindow::open_calendar},
         {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), nullptr},
     };
     for (const Shortcut &shortcut : shortcuts) {
@@ -266,6 +277,7 @@ void MainWindow::setup_overview_tab()
 {
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
     connect_tab(overview_tab_);
+    connect_quick_access();
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
 }
 
@@ -639,4 +651,97 @@ void MainWindow::calculate_all_salary()
 void MainWindow::calculate_driver_salary()
 {
     drivers_tab_->calculate_driver_salary();
+}
+
+// ---- tools
+
+namespace {
+
+// Brings the open tool window to the front, restoring it when minimised.
+// False when there is none on screen, so a new one is to be built.
+bool raise_tool_window(QWidget *window)
+{
+    if (!window || !window->isVisible()) {
+        return false;
+    }
+    if (window->isMinimized()) {
+        window->showNormal();
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+// Builds a tool dialog, which reads the store while it is built. A failed
+// read is shown and nothing opens: an empty form confirmed by OK would
+// overwrite the stored values.
+template <typename Dialog, typename... Arguments>
+std::unique_ptr<Dialog> build_tool_dialog(QWidget *parent, Arguments &...arguments)
+{
+    try {
+        return std::make_unique<Dialog>(arguments..., parent);
+    } catch (const std::exception &error) {
+        log_failure(Dialog::staticMetaObject.className(), error);
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"), QString::fromUtf8(error.what()));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void MainWindow::connect_quick_access()
+{
+    using Action = QuickAccessPanel::Action;
+    auto *panel = overview_tab_->findChild<QuickAccessPanel *>();
+    panel->set_action(Action::add_vehicle, [this] { add_vehicle(); });
+    panel->set_action(Action::add_driver, [this] { add_driver(); });
+    panel->set_action(Action::add_income, [this] { add_income(); });
+    panel->set_action(Action::add_expense, [this] { add_expense(); });
+    panel->set_action(Action::add_tax, [this] { add_tax(); });
+    panel->set_action(Action::add_infrastructure_expense, [this] { add_infrastructure_expense(); });
+    panel->set_action(Action::open_calendar, [this] { open_calendar(); });
+    panel->set_action(Action::open_calculator, [this] { open_calculator(); });
+    panel->set_action(Action::open_settings, [this] { open_settings(); });
+}
+
+void MainWindow::open_calculator()
+{
+    if (raise_tool_window(calculator_dialog_)) {
+        return;
+    }
+    delete calculator_dialog_;
+    auto *dialog = new CalculatorDialog(this);
+    calculator_dialog_ = dialog;
+    dialog->show();
+}
+
+void MainWindow::open_calendar()
+{
+    if (raise_tool_window(calendar_dialog_)) {
+        return;
+    }
+    std::unique_ptr<CalendarDialog> dialog = build_tool_dialog<CalendarDialog>(this, *db_);
+    if (!dialog) {
+        return;
+    }
+    delete calendar_dialog_;
+    calendar_dialog_ = dialog.get();
+    dialog.release()->show();
+}
+
+void MainWindow::open_settings()
+{
+    std::unique_ptr<SettingsDialog> dialog = build_tool_dialog<SettingsDialog>(this, *db_);
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        apply_theme();
+        show_status(QStringLiteral("Настройки сохранены"));
+    }
+}
+
+void MainWindow::edit_company_info()
+{
+    std::unique_ptr<CompanyInfoDialog> dialog = build_tool_dialog<CompanyInfoDialog>(this, *db_);
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        show_status(QStringLiteral("Сведения о предприятии обновлены"));
+    }
 }

@@ -134,6 +134,11 @@ public:
     void add_infrastructure_expense();
     void edit_infrastructure_expense();
     void delete_infrastructure_expense();
+    // Tools
+    void open_calculator();
+    void open_calendar();
+    void open_settings();
+    void edit_company_info();
 
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
@@ -155,6 +160,8 @@ private:
     void add_empty_tab(const QString &object_name, const QString &title);
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
+    // Hands the overview's quick-access buttons their operations.
+    void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
     // The vehicle filters of the tabs that have one, in their fixed order.
