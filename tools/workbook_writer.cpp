@@ -168,11 +168,16 @@ void WorkbookWriter::append_row(int sheet, const QVariantList &values)
 void WorkbookWriter::save()
 {
     // workbook_close frees the workbook whatever its result.
+    errno = 0;
     const lxw_error error = workbook_close(workbook_);
+    const int error_number = errno;
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(target_path_), library_message(error)));
+        QString message = library_message(error);
+        if (error_number != 0) {
+            message += QLatin1Char(' ') + system_message(error_number);
+        }
+        fail(QStringLiteral("не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(target_path_), message));
     }
     flush_to_disk(temp_path_);
     const QByteArray temp = QFile::encodeName(temp_path_);
