@@ -162,8 +162,8 @@ TEST_F(HelpTabTest, ContentsLinkEighteenAnchoredSections)
     EXPECT_EQ(links, expected_links);
     EXPECT_EQ(anchors, expected_anchors);
 
-    for (const char *heading : {"🚚 Трелвикс v9.1.0", "Подробное руководство по работе с программой",
-                                "📋 СОДЕРЖАНИЕ", "📌 Горячие клавиши:", "📈 Расчет рентабельности:"}) {
+    for (const char *heading : {"🚚 Трелвикс v9.1.0", "Подробное руководство по работе с программой", "📋 СОДЕРЖАНИЕ",
+                                "📌 Горячие клавиши:", "📈 Расчет рентабельности:"}) {
         EXPECT_TRUE(block_with_text(QString::fromUtf8(heading)).isValid()) << heading;
     }
 }
@@ -182,8 +182,7 @@ TEST_F(HelpTabTest, ClickingAContentsEntryScrollsToItsSection)
 
     const QTextBlock heading = block_with_text(QStringLiteral("🖩 14. Калькулятор"));
     ASSERT_TRUE(heading.isValid());
-    const int heading_top =
-        static_cast<int>(browser->document()->documentLayout()->blockBoundingRect(heading).top());
+    const int heading_top = static_cast<int>(browser->document()->documentLayout()->blockBoundingRect(heading).top());
     EXPECT_GT(browser->verticalScrollBar()->value(), 0);
     EXPECT_NEAR(browser->verticalScrollBar()->value(), heading_top, 30);
     EXPECT_EQ(window->tab_widget()->currentWidget(), help);
@@ -196,8 +195,14 @@ TEST_F(HelpTabTest, ManualHoldsTheLegendTheKeysAndTheFormula)
              "🔴 КРАСНЫЙ - срочная замена масла (пробег превышен)",
              "🟠 ОРАНЖЕВЫЙ - скорая замена (осталось менее 5000 км)",
              "🟢 ЗЕЛЕНЫЙ - в норме (более 5000 км до замены)",
-             "Ctrl+N - новое ТС", "Ctrl+D - новый водитель", "Ctrl+I - новый доход", "Ctrl+E - новый расход",
-             "Ctrl+T - новый налог", "Ctrl+K - калькулятор", "Ctrl+L - календарь", "F1 - справка",
+             "Ctrl+N - новое ТС",
+             "Ctrl+D - новый водитель",
+             "Ctrl+I - новый доход",
+             "Ctrl+E - новый расход",
+             "Ctrl+T - новый налог",
+             "Ctrl+K - калькулятор",
+             "Ctrl+L - календарь",
+             "F1 - справка",
              "Рентабельность рассчитывается по формуле: (Доходы - (Расходы + Налоги + Инфраструктура)) / Доходы * 100%",
              "Все налоги и расходы на инфраструктуру автоматически включаются в общие расходы.",
          }) {
