@@ -8,10 +8,30 @@
 
 QImage AppIcon::image()
 {
-    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+    return image(size);
+}
+
+QImage AppIcon::image(int pixels)
+{
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
 
     QPainter painter(&picture);
+    const qreal scale = static_cast<qreal>(pixels) / size;
+    painter.scale(scale, scale);
+    paint(painter);
+    painter.end();
+    return picture;
+}
+
+QIcon AppIcon::icon()
+{
+    return QIcon(QPixmap::fromImage(image()));
+}
+
+void AppIcon::paint(QPainter &painter)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(QStringLiteral("#0D47A1")), 2));
 
@@ -29,11 +49,5 @@ QImage AppIcon::image()
     painter.setBrush(lamp);
     painter.drawEllipse(QRectF(8, 35, 6, 6));
     painter.drawEllipse(QRectF(50, 35, 6, 6));
-    painter.end();
-    return picture;
-}
-
-QIcon AppIcon::icon()
-{
-    return QIcon(QPixmap::fromImage(image()));
+    painter.restore();
 }

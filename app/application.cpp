@@ -55,6 +55,8 @@ int Application::start(QApplication &app)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(AppIcon::icon());
+    // Wayland desktops match the window to the installed menu entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
 
     SplashScreen splash;
     splash.show();

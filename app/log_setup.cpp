@@ -1,6 +1,7 @@
 #include "app/log_setup.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -105,5 +106,5 @@ QString LogSetup::format_line(QtMsgType type, const QString &message, const QDat
         return QString();
     }
     return QStringLiteral("%1 - %2 - %3 - %4")
-        .arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")), logger_name(), level, message);
+        .arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")), logger_name(), level, message);
 }

@@ -12,6 +12,9 @@
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_values.h"
+#include "views/service/equipment_tab.h"
+#include "views/service/maintenance_tab.h"
+#include "views/service/oil_changes_tab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,10 +101,9 @@ void MainWindow::setup_ui()
     setup_incomes_tab();
     add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
     add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
-    add_empty_tab(QStringLiteral("maintenance_tab"), QStringLiteral("🔧 Техобслуживание"));
-    add_empty_tab(QStringLiteral("oil_changes_tab"),
-                  QStringLiteral("🛢️ Замена моторного масла"));
-    add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
+    setup_maintenance_tab();
+    setup_oil_changes_tab();
+    setup_equipment_tab();
     add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
     setup_help_tab();
 
@@ -214,6 +216,15 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     QVector<std::pair<QComboBox *, QString>> filters;
     if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
         filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (maintenance_tab_ && maintenance_tab_->vehicle_filter()) {
+        filters.append({maintenance_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (oil_changes_tab_ && oil_changes_tab_->vehicle_filter()) {
+        filters.append({oil_changes_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (equipment_tab_ && equipment_tab_->vehicle_filter()) {
+        filters.append({equipment_tab_->vehicle_filter(), fixed_texts::all_vehicles_filter()});
     }
     return filters;
 }
@@ -341,6 +352,113 @@ void MainWindow::edit_income()
 void MainWindow::delete_income()
 {
     incomes_tab_->delete_income();
+}
+
+// ---- maintenance
+
+void MainWindow::setup_maintenance_tab()
+{
+    maintenance_tab_ = new MaintenanceTab(*db_, tab_widget_);
+    connect_tab(maintenance_tab_);
+    tab_widget_->addTab(maintenance_tab_, QStringLiteral("🔧 Техобслуживание"));
+}
+
+void MainWindow::refresh_maintenance()
+{
+    maintenance_tab_->refresh();
+}
+
+void MainWindow::clear_maintenance_filters()
+{
+    maintenance_tab_->clear_maintenance_filters();
+}
+
+void MainWindow::add_maintenance()
+{
+    maintenance_tab_->add_maintenance();
+}
+
+void MainWindow::edit_maintenance()
+{
+    maintenance_tab_->edit_maintenance();
+}
+
+void MainWindow::delete_maintenance()
+{
+    maintenance_tab_->delete_maintenance();
+}
+
+// ---- oil changes
+
+void MainWindow::setup_oil_changes_tab()
+{
+    oil_changes_tab_ = new OilChangesTab(*db_, tab_widget_);
+    connect_tab(oil_changes_tab_);
+    tab_widget_->addTab(oil_changes_tab_, QStringLiteral("🛢️ Замена моторного масла"));
+}
+
+void MainWindow::refresh_oil_changes()
+{
+    oil_changes_tab_->refresh();
+}
+
+void MainWindow::clear_oil_changes_filters()
+{
+    oil_changes_tab_->clear_oil_changes_filters();
+}
+
+void MainWindow::add_oil_change()
+{
+    oil_changes_tab_->add_oil_change();
+}
+
+void MainWindow::edit_oil_change()
+{
+    oil_changes_tab_->edit_oil_change();
+}
+
+void MainWindow::delete_oil_change()
+{
+    oil_changes_tab_->delete_oil_change();
+}
+
+// ---- equipment
+
+void MainWindow::setup_equipment_tab()
+{
+    equipment_tab_ = new EquipmentTab(*db_, tab_widget_);
+    connect_tab(equipment_tab_);
+    tab_widget_->addTab(equipment_tab_, QStringLiteral("📦 Требуется"));
+}
+
+void MainWindow::refresh_equipment()
+{
+    equipment_tab_->refresh();
+}
+
+void MainWindow::clear_equipment_filters()
+{
+    equipment_tab_->clear_equipment_filters();
+}
+
+void MainWindow::refresh_equipment_categories()
+{
+    equipment_tab_->refresh_equipment_categories();
+}
+
+void MainWindow::add_equipment()
+{
+    equipment_tab_->add_equipment();
+}
+
+void MainWindow::edit_equipment()
+{
+    equipment_tab_->edit_equipment();
+}
+
+void MainWindow::delete_equipment()
+{
+    equipment_tab_->delete_equipment();
 }
 
 // ---- tools: export, backup, manual, About

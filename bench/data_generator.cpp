@@ -81,7 +81,7 @@ std::string format(const char *pattern, ...)
 
 std::string date_text(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    return date.toString(Qt::ISODate).toStdString();
 }
 
 double money(double amount)

@@ -1,5 +1,7 @@
 #include "domain/clock.h"
 
+#include <QLocale>
+
 #include <optional>
 
 namespace {
@@ -23,7 +25,8 @@ QDate Clock::today()
 
 QString Clock::now_stamp()
 {
-    return now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // QDateTime::toString(format) writes the digits of the system locale.
+    return QLocale::c().toString(now(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString Clock::today_text()

@@ -15,7 +15,12 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
   clang libclang-rt-14-dev
   sqlite3 time
+  locales
+  libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
 )
+
+# Locales the tests switch the C library to, to prove the output ignores them.
+test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,16 +29,41 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# "ru_RU.UTF-8" is listed by `locale -a` as "ru_RU.utf8".
+has_locale() {
+  local wanted
+  wanted=$(printf '%s' "$1" | sed 's/\.UTF-8$/.utf8/')
+  locale -a 2>/dev/null | grep -qx "$wanted"
+}
+
+missing_locales=()
+for l in "${test_locales[@]}"; do
+  if ! has_locale "$l"; then
+    missing_locales+=("$l")
+  fi
+done
+
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "Generating locales: ${missing_locales[*]}"
+  for l in "${missing_locales[@]}"; do
+    line="$l UTF-8"
+    if grep -q "^# *$line\$" /etc/locale.gen; then
+      "${sudo_cmd[@]}" sed -i "s/^# *$line\$/$line/" /etc/locale.gen
+    elif ! grep -qx "$line" /etc/locale.gen; then
+      echo "$line" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo_cmd[@]}" locale-gen
+fi

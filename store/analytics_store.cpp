@@ -6,6 +6,7 @@
 #include "domain/infra_category_type.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
+#include "store/where_clause.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -77,12 +78,15 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     SQLite::Database db = get_connection();
     DashboardStats stats;
 
-    const OptionalRecord sums = sql::query_one(
-        db,
-        QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes WHERE date >= ?1 AND date <= ?2) "
-                       "AS income, "
-                       "(SELECT TOTAL(amount) FROM expenses WHERE date >= ?1 AND date <= ?2) AS expense"),
-        {start_date, end_date});
+    // An empty bound leaves that side of the period open, as in every sum below.
+    WhereClause period;
+    period.add_date_range(QStringLiteral("date"), start_date, end_date);
+    const OptionalRecord sums =
+        sql::query_one(db,
+                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes") + period.text() +
+                           QStringLiteral(") AS income, (SELECT TOTAL(amount) FROM expenses") + period.text() +
+                           QStringLiteral(") AS expense"),
+                       period.params() + period.params());
     stats.total_income = sums->value(QStringLiteral("income")).toDouble();
     stats.total_expense = sums->value(QStringLiteral("expense")).toDouble();
 
@@ -112,7 +116,7 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
 {
     SQLite::Database db = get_connection();
     const QString first_day = Clock::today_text();
-    const QString last_day = Clock::today().addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString last_day = Clock::today().addDays(days).toString(Qt::ISODate);
     const QVariantList window{first_day, last_day};
 
     // The kind number fixes the order of documents that fall on the same day.

@@ -5,11 +5,13 @@
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
 #include <QSet>
 
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -48,6 +50,40 @@ SQLite::Database DatabaseManager::get_connection() const
     return db;
 }
 
+namespace {
+
+// Indexes only speed queries up: a file that cannot take them (read-only)
+// opens and works without them.
+void add_missing_indexes(SQLite::Database &db)
+{
+    QSet<QString> existing;
+    for (const Record &row : sql::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))) {
+        existing.insert(row.value(QStringLiteral("name")).toString());
+    }
+    QStringList missing;
+    for (const schema::Index &index : schema::indexes()) {
+        if (!existing.contains(index.name)) {
+            missing.append(index.create_sql);
+        }
+    }
+    if (missing.isEmpty()) {
+        return;
+    }
+    try {
+        SQLite::Transaction transaction(db);
+        for (const QString &statement : missing) {
+            db.exec(statement.toStdString());
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception &error) {
+        if ((error.getErrorCode() & 0xff) != SQLITE_READONLY) {
+            throw;
+        }
+    }
+}
+
+} // namespace
+
 void DatabaseManager::init_database()
 {
     SQLite::Database db = get_connection();
@@ -63,6 +99,8 @@ void DatabaseManager::init_database()
             db.exec(table.create_sql.toStdString());
         }
     }
+
+    add_missing_indexes(db);
 
     QSet<QString> existing_keys;
     for (const Record &row : sql::query(db, QStringLiteral("SELECT key FROM settings"))) {

@@ -96,6 +96,7 @@ public:
     void delete_expense(qint64 expense_id);
     QStringList get_expense_categories() const;
     QStringList get_expense_categories_with_all() const;
+    // An empty bound leaves that side of the range open.
     double get_diesel_expense(const QString &start_date, const QString &end_date) const;
 
     void add_tax(const Record &values);
@@ -146,6 +147,7 @@ public:
     QStringList get_equipment_categories() const;
 
     // ---- dashboard analytics
+    // Every sum treats an empty bound as open on that side.
     DashboardStats get_dashboard_stats(const QString &start_date, const QString &end_date) const;
     QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;

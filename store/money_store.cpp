@@ -163,9 +163,10 @@ QStringList DatabaseManager::get_expense_categories_with_all() const
 
 double DatabaseManager::get_diesel_expense(const QString &start_date, const QString &end_date) const
 {
-    return read_sum(*this,
-                    QStringLiteral("SELECT TOTAL(amount) FROM expenses WHERE category = ? AND date >= ? AND date <= ?"),
-                    {diesel_category, start_date, end_date});
+    WhereClause where;
+    where.add(QStringLiteral("category = ?"), diesel_category);
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
+    return read_sum(*this, QStringLiteral("SELECT TOTAL(amount) FROM expenses") + where.text(), where.params());
 }
 
 // ---- taxes

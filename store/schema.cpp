@@ -190,6 +190,41 @@ const QVector<Table> &tables()
     return all;
 }
 
+const QVector<Index> &indexes()
+{
+    // Period sums and "latest first" lists filter and order by date; the
+    // salary, the oil status and the assignment history look rows up by
+    // vehicle or driver.
+    static const QVector<Index> all = [] {
+        const std::pair<const char *, const char *> columns[] = {
+            {"incomes", "date"},
+            {"incomes", "vehicle_id, date"},
+            {"expenses", "date"},
+            {"expenses", "vehicle_id, date"},
+            {"taxes", "date"},
+            {"infrastructure_expenses", "date"},
+            {"maintenance", "date"},
+            {"maintenance", "vehicle_id"},
+            {"oil_changes", "vehicle_id, date"},
+            {"driver_vehicle_assignment", "driver_id"},
+            {"driver_vehicle_assignment", "vehicle_id"},
+            {"calendar_notes", "date"},
+        };
+        QVector<Index> list;
+        for (const auto &[table, column_list] : columns) {
+            const QString table_name = QLatin1String(table);
+            const QString column_text = QLatin1String(column_list);
+            QString suffix = column_text;
+            suffix.replace(QLatin1String(", "), QLatin1String("_"));
+            const QString name = QStringLiteral("idx_%1_%2").arg(table_name, suffix);
+            list.append(
+                {name, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table_name, column_text)});
+        }
+        return list;
+    }();
+    return all;
+}
+
 const QVector<std::pair<QString, QString>> &default_settings()
 {
     static const QVector<std::pair<QString, QString>> all = {

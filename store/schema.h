@@ -19,6 +19,16 @@ struct Table
 // The fourteen tables, in creation order.
 const QVector<Table> &tables();
 
+struct Index
+{
+    QString name;
+    QString create_sql;
+};
+
+// The plain indexes the screens' queries need, added to older files at start.
+// They change no table, key or constraint: a file without them means the same.
+const QVector<Index> &indexes();
+
 // The eight settings keys with their defaults, in order.
 const QVector<std::pair<QString, QString>> &default_settings();
 

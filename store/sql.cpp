@@ -64,32 +64,35 @@ void bind_all(SQLite::Statement &statement, const QVariantList &params)
     }
 }
 
+namespace {
+
+QVariant column_value(const SQLite::Column &column)
+{
+    switch (column.getType()) {
+    case SQLITE_INTEGER:
+        return static_cast<qlonglong>(column.getInt64());
+    case SQLITE_FLOAT:
+        return column.getDouble();
+    case SQLITE_TEXT:
+        // getText, not getBlob: SQLite hands a zero-length value out as a null pointer, which would turn a
+        // stored empty text into a null QString (and a null QVariant).
+        return QString::fromUtf8(column.getText(), column.getBytes());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 Record read_row(const SQLite::Statement &statement)
 {
     Record row;
     const int count = statement.getColumnCount();
     for (int i = 0; i < count; ++i) {
         const SQLite::Column column = statement.getColumn(i);
-        const QString name = QString::fromUtf8(column.getName());
-        switch (column.getType()) {
-        case SQLITE_INTEGER:
-            row.insert(name, static_cast<qlonglong>(column.getInt64()));
-            break;
-        case SQLITE_FLOAT:
-            row.insert(name, column.getDouble());
-            break;
-        case SQLITE_TEXT:
-            // getText, not getBlob: SQLite hands a zero-length value out as a null pointer, which would turn a
-            // stored empty text into a null QString (and a null QVariant).
-            row.insert(name, QString::fromUtf8(column.getText(), column.getBytes()));
-            break;
-        case SQLITE_BLOB:
-            row.insert(name, QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes()));
-            break;
-        default:
-            row.insert(name, QVariant());
-            break;
-        }
+        row.insert(QString::fromUtf8(column.getName()), column_value(column));
     }
     return row;
 }
@@ -122,7 +125,8 @@ QVariant query_value(SQLite::Database &db, const QString &sql_text, const QVaria
     if (!statement.executeStep() || statement.getColumnCount() == 0) {
         return {};
     }
-    return read_row(statement).first();
+    // By position: a Record is ordered by column name, not by the SELECT list.
+    return column_value(statement.getColumn(0));
 }
 
 int execute(SQLite::Database &db, const QString &sql_text, const QVariantList &params)

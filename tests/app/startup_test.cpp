@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPalette>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -436,6 +437,23 @@ TEST(AppIconTest, PaintsTheLorryOnATransparentSquare)
     for (const Point &p : points) {
         const QColor actual = icon.pixelColor(p.x, p.y);
         EXPECT_EQ(actual.rgba(), p.colour.rgba()) << p.what << ": " << actual.name(QColor::HexArgb).toStdString();
+    }
+}
+
+TEST(AppIconTest, LargerRenderingsAreTheSamePicture)
+{
+    const QImage icon = AppIcon::image();
+    EXPECT_EQ(AppIcon::image(AppIcon::size), icon);
+    // Points well inside a shape or outside all of them, away from the anti-aliased edges.
+    const std::vector<QPoint> points = {{0, 0}, {32, 10}, {30, 40}, {32, 25}, {20, 50}, {44, 50}, {11, 38}, {53, 38}};
+    for (const int pixels : {128, 256}) {
+        const QImage scaled = AppIcon::image(pixels);
+        ASSERT_EQ(scaled.size(), QSize(pixels, pixels));
+        const int factor = pixels / AppIcon::size;
+        for (const QPoint &p : points) {
+            EXPECT_EQ(scaled.pixel(p.x() * factor + factor / 2, p.y() * factor + factor / 2), icon.pixel(p))
+                << pixels << " px at " << p.x() << "," << p.y();
+        }
     }
 }
 

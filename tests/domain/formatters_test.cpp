@@ -85,18 +85,23 @@ TEST(FormatCurrencyTest, WritesEveryDigitOfTheLargestAmount)
 
 TEST(FormatCurrencyTest, IgnoresTheLocaleOfTheProcess)
 {
-    // Qt sets the C locale from the environment; a Russian one writes "," as the decimal point in printf.
+    // Qt sets the C locale from the environment; these write "," as the decimal point in printf.
+    // scripts/install-deps.sh generates them: a missing one is a failure, not a pass.
     const QLocale saved_default;
     const char *saved = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved_c_locale = saved ? saved : "C";
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const char *name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            break;
+        SCOPED_TRACE(name);
+        if (!std::setlocale(LC_NUMERIC, name)) {
+            ADD_FAILURE() << "the C library has no locale " << name;
+            continue;
         }
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+        EXPECT_EQ(format_currency(1234567.891), rub("1 234 567,89"));
+        EXPECT_EQ(format_currency(QVariant(QStringLiteral("1234.5"))), rub("1 234,50"));
+        EXPECT_EQ(format_mileage(QVariant(1234567.0)), QStringLiteral("1 234 567"));
     }
-    EXPECT_EQ(format_currency(1234567.891), rub("1 234 567,89"));
-    EXPECT_EQ(format_mileage(QVariant(1234567.0)), QStringLiteral("1 234 567"));
     std::setlocale(LC_NUMERIC, saved_c_locale.c_str());
     QLocale::setDefault(saved_default);
 }

@@ -1,3 +1,4 @@
+#include "store/schema.h"
 #include "tests/reliability/file_snapshot.h"
 #include "tests/reliability/store_writes.h"
 #include "tests/reliability/unprivileged_scope.h"
@@ -63,6 +64,10 @@ protected:
 
 TEST_F(ReadOnlyStoreTest, ReadsWorkAndEveryWriteFailsWithAMessageLeavingTheFileAsItWas)
 {
+    // A file from before the indexes: the start would add them, but cannot.
+    for (const schema::Index &index : schema::indexes()) {
+        exec_sql(QStringLiteral("DROP INDEX ") + index.name);
+    }
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
         set_mode(db->db_path(), c.file_mode);

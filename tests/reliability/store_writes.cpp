@@ -62,6 +62,19 @@ std::vector<StoreWrite> every_kind_of_write(qint64 vehicle_id, qint64 driver_id)
                                {QStringLiteral("assignment_date"), QStringLiteral("2024-01-01")},
                                {QStringLiteral("unassignment_date"), QStringLiteral("2024-02-01")}});
          }},
+        // These three read before they write: a deferred transaction would fail at once under another writer.
+        {"update_assignment",
+         [](DatabaseManager &s) {
+             s.update_assignment(1, {{QStringLiteral("notes"), QStringLiteral("правка")}});
+         }},
+        {"delete_assignment",
+         [](DatabaseManager &s) {
+             s.delete_assignment(1);
+         }},
+        {"delete_driver",
+         [driver_id](DatabaseManager &s) {
+             s.delete_driver(driver_id);
+         }},
         {"add_income",
          [](DatabaseManager &s) {
              s.add_income(income(QStringLiteral("новый")));

@@ -14,8 +14,8 @@ struct StoreWrite
     std::function<void(DatabaseManager &)> run;
 };
 
-// Needs a vehicle, a driver, an income, an equipment item and a calendar
-// note to exist (their ids are given or 1).
+// Needs a vehicle, a driver, an assignment, an income, an equipment item
+// and a calendar note to exist (their ids are given or 1).
 std::vector<StoreWrite> every_kind_of_write(qint64 vehicle_id, qint64 driver_id);
 
 // Adds the rows every_kind_of_write works on; returns {vehicle id, driver id}.

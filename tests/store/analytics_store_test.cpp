@@ -219,6 +219,41 @@ TEST_F(AnalyticsStoreTest, ProfitAndProfitabilityCases)
     }
 }
 
+TEST_F(AnalyticsStoreTest, EmptyBoundLeavesThatSideOpenInEverySum)
+{
+    const QString diesel = QStringLiteral("Дизельное топливо");
+    for (const QString &date :
+         {QStringLiteral("2024-02-29"), QStringLiteral("2024-03-15"), QStringLiteral("2024-04-01")}) {
+        add_money(QStringLiteral("incomes"), date, 1000);
+        add_money(QStringLiteral("expenses"), date, 100, {{QStringLiteral("category"), diesel}});
+        add_money(QStringLiteral("taxes"), date, 10);
+        add_infrastructure(date, 1);
+    }
+    struct Case
+    {
+        QString start;
+        QString end;
+        double rows;
+    };
+    const std::vector<Case> cases = {
+        {QString(), QString(), 3},
+        {QStringLiteral(""), QStringLiteral(""), 3},
+        {QStringLiteral("2024-03-01"), QString(), 2},
+        {QString(), QStringLiteral("2024-03-31"), 2},
+        {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("from '" + c.start.toStdString() + "' to '" + c.end.toStdString() + "'");
+        const DashboardStats stats = db->get_dashboard_stats(c.start, c.end);
+        EXPECT_DOUBLE_EQ(stats.total_income, 1000 * c.rows);
+        EXPECT_DOUBLE_EQ(stats.total_expense, 100 * c.rows);
+        EXPECT_DOUBLE_EQ(stats.diesel_expense, 100 * c.rows);
+        EXPECT_DOUBLE_EQ(stats.total_taxes, 10 * c.rows);
+        EXPECT_DOUBLE_EQ(stats.total_infrastructure, 1 * c.rows);
+        EXPECT_DOUBLE_EQ(stats.total_profit, 889 * c.rows);
+    }
+}
+
 TEST_F(AnalyticsStoreTest, EventsTodayCountsSubjectsNotDocuments)
 {
     const QString today = QStringLiteral("2024-03-15");

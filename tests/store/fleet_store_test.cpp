@@ -263,6 +263,32 @@ TEST_F(FleetVehicleTest, DriverSetBackOnTheSameDayResumesTheirAssignment)
     EXPECT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), b);
 }
 
+TEST_F(FleetVehicleTest, DriverChangeWithTwoCurrentAssignmentsEndsTheLowestId)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    const qint64 b = add_driver(QStringLiteral("Борисов"));
+    const qint64 c = add_driver(QStringLiteral("Васильев"));
+    Clock::pin(QDateTime(QDate(2024, 3, 10), QTime(9, 0, 0)));
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
+    // Recorded later but dated earlier, and the vehicle's driver now: still not the one ended.
+    db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
+                              {QStringLiteral("vehicle_id"), id_value(id)},
+                              {QStringLiteral("assignment_date"), QStringLiteral("2024-03-01")}});
+    Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
+
+    db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(c)));
+
+    const RecordList history = assignments_of_vehicle(id);
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_EQ(history.at(0).value(QStringLiteral("driver_id")).toLongLong(), a);
+    EXPECT_EQ(text(history.at(0).value(QStringLiteral("unassignment_date"))), local_today);
+    EXPECT_EQ(history.at(1).value(QStringLiteral("driver_id")).toLongLong(), b);
+    EXPECT_TRUE(history.at(1).value(QStringLiteral("unassignment_date")).isNull());
+    EXPECT_EQ(history.at(2).value(QStringLiteral("driver_id")).toLongLong(), c);
+    EXPECT_TRUE(history.at(2).value(QStringLiteral("unassignment_date")).isNull());
+    EXPECT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), c);
+}
+
 TEST_F(FleetVehicleTest, UpdateThatFailsChangesNothing)
 {
     const qint64 a = add_driver(QStringLiteral("Алексеев"));

@@ -1,3 +1,4 @@
+#include "store/schema.h"
 #include "store/sql.h"
 #include "tests/support/store_fixture.h"
 
@@ -403,9 +404,48 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrder)
     }
     EXPECT_EQ(actual, expected);
 
-    // The primary keys and UNIQUE constraints bring their own indexes; nothing else.
+    // Besides the automatic indexes of the keys and UNIQUE constraints, the
+    // named plain indexes of the screens' queries.
+    const QStringList indexes = {
+        QStringLiteral("idx_calendar_notes_date"),
+        QStringLiteral("idx_driver_vehicle_assignment_driver_id"),
+        QStringLiteral("idx_driver_vehicle_assignment_vehicle_id"),
+        QStringLiteral("idx_expenses_date"),
+        QStringLiteral("idx_expenses_vehicle_id_date"),
+        QStringLiteral("idx_incomes_date"),
+        QStringLiteral("idx_incomes_vehicle_id_date"),
+        QStringLiteral("idx_infrastructure_expenses_date"),
+        QStringLiteral("idx_maintenance_date"),
+        QStringLiteral("idx_maintenance_vehicle_id"),
+        QStringLiteral("idx_oil_changes_vehicle_id_date"),
+        QStringLiteral("idx_taxes_date"),
+    };
+    QStringList actual_indexes;
+    for (const Record &row : rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                 "AND sql IS NOT NULL ORDER BY name"))) {
+        actual_indexes.append(text(row.value(QStringLiteral("name"))));
+    }
+    EXPECT_EQ(actual_indexes, indexes);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_incomes_vehicle_id_date'")),
+              QVariant(QStringLiteral("CREATE INDEX idx_incomes_vehicle_id_date ON incomes (vehicle_id, date)")));
+}
+
+TEST_F(SchemaTest, AnOlderFileGainsTheIndexesAtItsNextStartAndKeepsItsRows)
+{
+    db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-01")},
+                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                    {QStringLiteral("amount"), 100.0}});
+    for (const schema::Index &index : schema::indexes()) {
+        exec_sql(QStringLiteral("DROP INDEX ") + index.name);
+    }
+    exec_sql(QStringLiteral("CREATE INDEX idx_incomes_date ON incomes (date)")); // one already there
+
+    DatabaseManager again(data_folder());
+
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")),
-              QVariant(0LL));
+              QVariant(static_cast<qlonglong>(schema::indexes().size())));
+    EXPECT_EQ(again.get_incomes().size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")), QVariant(QStringLiteral("ok")));
 }
 
 TEST_F(SchemaTest, ColumnsMatchTheDataModel)

@@ -321,6 +321,30 @@ TEST_F(ServiceStoreTest, OilChangesListTheLatestByDateUpToTheLimit)
               start.addDays(148).toString(Qt::ISODate));
 }
 
+TEST_F(ServiceStoreTest, DeletingTheLatestOilChangeMovesTheOilStatusToThePreviousOne)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А001АА77"));
+    exec_sql(QStringLiteral("UPDATE vehicles SET current_mileage = 140000 WHERE id = ?"), {truck});
+    db->add_oil_change(oil_change(truck, QStringLiteral("2024-01-10"), 100000));
+    db->add_oil_change(oil_change(truck, QStringLiteral("2024-03-01"), 130000));
+    const qint64 latest = last_id(QStringLiteral("oil_changes"));
+
+    const auto oil_status = [this] {
+        QStringList texts;
+        for (const UpcomingEvent &event : db->get_upcoming_events()) {
+            texts.append(event.date + QStringLiteral(" | ") + event.extra_info.value_or(QStringLiteral("<null>")));
+        }
+        return texts.join(QStringLiteral("\n")).toStdString();
+    };
+    EXPECT_EQ(oil_status(), "В норме | До замены 28000 км");
+
+    db->delete_oil_change(latest);
+    EXPECT_EQ(oil_status(), "СРОЧНО | Пробег: 140000 км, план: 138000 км, перепробег: 2000 км");
+
+    db->delete_oil_change(last_id(QStringLiteral("oil_changes")));
+    EXPECT_EQ(oil_status(), "") << "no oil change left, no oil status";
+}
+
 TEST_F(ServiceStoreTest, EquipmentFiltersByStatusVehicleAndCategoryPrefix)
 {
     const qint64 truck = add_vehicle(QStringLiteral("А001АА77"));

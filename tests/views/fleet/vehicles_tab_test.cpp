@@ -102,22 +102,21 @@ protected:
 
     qlonglong vehicle_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong(); }
 
-    // The overview card follows the register when the overview is built.
+    // The overview card follows the register.
     void expect_active_vehicles_card(int count)
     {
-        if (auto *label = window->findChild<QLabel *>(QStringLiteral("active_vehicles"))) {
-            EXPECT_EQ(label->text(), QString::number(count));
-        }
+        const auto *label = window->findChild<QLabel *>(QStringLiteral("active_vehicles"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::number(count));
     }
 
-    // The incomes tab's vehicle filter, where that tab has one, lists exactly
-    // the active plates and stands on "Все".
+    // The incomes tab's vehicle filter lists exactly the active plates and
+    // stands on "Все".
     void expect_vehicle_filter(const QStringList &plates)
     {
-        QComboBox *filter = window->incomes_tab() ? window->incomes_tab()->vehicle_filter() : nullptr;
-        if (!filter) {
-            return;
-        }
+        ASSERT_NE(window->incomes_tab(), nullptr);
+        const QComboBox *filter = window->incomes_tab()->vehicle_filter();
+        ASSERT_NE(filter, nullptr);
         QStringList items;
         for (int index = 1; index < filter->count(); ++index) {
             items << filter->itemText(index);

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/package.sh) and checks it: the files it installs, that the
+# desktop entry is valid, and that it depends on the runtime libraries the program links and on
+# no development package.
+# (No pipe here ends early: under pipefail a writer killed by SIGPIPE would fail the script.)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/package.sh
+
+version=$(sed -n 's/^project(trelvix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb="build-package/trelvix_${version}_amd64.deb"
+icon_sizes=(16 22 24 32 48 64 128 256)
+
+failures=0
+fail() {
+  echo "check-package: $*" >&2
+  failures=$((failures + 1))
+}
+
+if [ ! -f "$deb" ]; then
+  echo "check-package: $deb was not built" >&2
+  exit 1
+fi
+
+# Contents: owner, mode and path of each file.
+contents=$(dpkg-deb -c "$deb")
+expect_entry() {
+  local mode=$1 path=$2
+  grep -qE "^${mode} root/root +[0-9]+ [0-9-]+ [0-9:]+ \./${path}\$" <<<"$contents" \
+    || fail "$deb: no ${mode} ./${path}"
+}
+expect_entry '-rwxr-xr-x' usr/bin/trelvix
+expect_entry '-rw-r--r--' usr/share/applications/trelvix.desktop
+for s in "${icon_sizes[@]}"; do
+  expect_entry '-rw-r--r--' "usr/share/icons/hicolor/${s}x${s}/apps/trelvix.png"
+done
+expect_entry '-rw-r--r--' usr/share/icons/hicolor/scalable/apps/trelvix.svg
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root/deb"
+
+expect_type() {
+  local path=$1 pattern=$2
+  [ -f "$path" ] || return 0 # reported above
+  local kind
+  kind=$(file -b "$path")
+  grep -qE "$pattern" <<<"$kind" || fail "${path#"$root"/}: $kind"
+}
+expect_type "$root/deb/usr/bin/trelvix" '^ELF 64-bit LSB (pie )?executable, x86-64'
+for s in "${icon_sizes[@]}"; do
+  expect_type "$root/deb/usr/share/icons/hicolor/${s}x${s}/apps/trelvix.png" "^PNG image data, $s x $s, 8-bit/color RGBA"
+done
+expect_type "$root/deb/usr/share/icons/hicolor/scalable/apps/trelvix.svg" '^SVG Scalable Vector Graphics image'
+
+desktop="$root/deb/usr/share/applications/trelvix.desktop"
+if [ -f "$desktop" ]; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects trelvix.desktop"
+  for line in 'Type=Application' 'Name=Trelvix' 'Name[ru]=Трелвикс' 'Exec=trelvix' 'Icon=trelvix' \
+      'Categories=Office;Finance;'; do
+    grep -qxF "$line" "$desktop" || fail "trelvix.desktop has no line $line"
+  done
+fi
+
+# Dependencies: package names without versions or alternatives' bars.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+mapfile -t names < <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e '/^$/d')
+depends_on() {
+  local wanted=$1 name
+  for name in "${names[@]}"; do
+    [ "$name" = "$wanted" ] && return 0
+  done
+  return 1
+}
+for wanted in libqt5core5a libqt5gui5 libqt5widgets5 libsqlite3-0; do
+  depends_on "$wanted" || fail "Depends does not name $wanted"
+done
+for name in "${names[@]}"; do
+  case "$name" in
+    *-dev | *-dev:* | cmake | g++* | gcc* | make | pkg-config | googletest | libgtest* | libgmock* | libbenchmark*)
+      fail "Depends names the build package $name" ;;
+  esac
+done
+
+# Every library the executable links comes from a package it depends on.
+if [ -f "$root/deb/usr/bin/trelvix" ]; then
+  while read -r soname; do
+    path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib && /x86-64/ && !found { print $NF; found = 1 }')
+    if [ -z "$path" ]; then
+      fail "no installed library $soname"
+      continue
+    fi
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || true)
+    owner=${owner%%:*}
+    if [ -z "$owner" ]; then
+      fail "no package owns $path ($soname)"
+    elif ! depends_on "$owner"; then
+      fail "the executable links $soname from $owner, which Depends does not name"
+    fi
+  done < <(objdump -p "$root/deb/usr/bin/trelvix" | awk '$1 == "NEEDED" { print $2 }')
+fi
+
+# cmake --install lays out the same files under any prefix.
+cmake --install build-package --prefix "$root/prefix" >/dev/null
+for path in bin/trelvix share/applications/trelvix.desktop share/icons/hicolor/scalable/apps/trelvix.svg; do
+  [ -f "$root/prefix/$path" ] || fail "cmake --install did not write $path"
+done
+for s in "${icon_sizes[@]}"; do
+  [ -f "$root/prefix/share/icons/hicolor/${s}x${s}/apps/trelvix.png" ] || fail "cmake --install did not write the ${s} px icon"
+done
+[ -x "$root/prefix/bin/trelvix" ] || fail "cmake --install: bin/trelvix is not executable"
+
+if [ "$failures" -ne 0 ]; then
+  echo "check-package: $failures problem(s) in $deb" >&2
+  exit 1
+fi
+echo "check-package: $deb is complete"
