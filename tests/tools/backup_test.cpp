@@ -1,5 +1,6 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/tools/other_user.h"
 #include "tools/backup_action.h"
 #include "tools/database_backup.h"
 
@@ -150,21 +151,12 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft)
     // A folder without write permission. Root ignores permissions, so the
     // copy is then made as "nobody", who can read the database.
     ASSERT_TRUE(QDir().mkpath(backups));
-    for (const QString &path :
-         {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()}) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
-    }
     ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0555), 0);
     prompt.clear();
-    {
-        const bool as_root = ::geteuid() == 0;
-        ASSERT_TRUE(!as_root || ::seteuid(65534) == 0) << std::strerror(errno);
-        run_backup();
-        if (as_root) {
-            ASSERT_EQ(::seteuid(0), 0);
-        }
-    }
+    ASSERT_TRUE(
+        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
+                          [&] { run_backup(); }));
     ::chmod(QFile::encodeName(backups).constData(), 0755);
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
