@@ -8,7 +8,10 @@
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
+#include "views/money/taxes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_values.h"
@@ -99,12 +102,12 @@ void MainWindow::setup_ui()
     add_empty_tab(QStringLiteral("drivers_tab"), QStringLiteral("👨 Водители"));
     add_empty_tab(QStringLiteral("assignments_tab"), QStringLiteral("📋 Назначения"));
     setup_incomes_tab();
-    add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
-    add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
+    setup_expenses_tab();
+    setup_taxes_tab();
     setup_maintenance_tab();
     setup_oil_changes_tab();
     setup_equipment_tab();
-    add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
+    setup_infrastructure_tab();
     setup_help_tab();
 
     status_bar_ = statusBar();
@@ -175,8 +178,10 @@ void MainWindow::setup_shortcuts()
         {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
         {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
          &MainWindow::add_income},
-        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
-        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
+        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
+         &MainWindow::add_expense},
+        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T),
+         &MainWindow::add_tax},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
         {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
@@ -214,17 +219,17 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     // Incomes, expenses, maintenance, oil changes, equipment: the tabs that
     // are built take part.
     QVector<std::pair<QComboBox *, QString>> filters;
-    if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
-        filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (maintenance_tab_ && maintenance_tab_->vehicle_filter()) {
-        filters.append({maintenance_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (oil_changes_tab_ && oil_changes_tab_->vehicle_filter()) {
-        filters.append({oil_changes_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (equipment_tab_ && equipment_tab_->vehicle_filter()) {
-        filters.append({equipment_tab_->vehicle_filter(), fixed_texts::all_vehicles_filter()});
+    const std::pair<QComboBox *, QString> all[] = {
+        {incomes_tab_ ? incomes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {expenses_tab_ ? expenses_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {maintenance_tab_ ? maintenance_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {oil_changes_tab_ ? oil_changes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {equipment_tab_ ? equipment_tab_->vehicle_filter() : nullptr, fixed_texts::all_vehicles_filter()},
+    };
+    for (const auto &filter : all) {
+        if (filter.first) {
+            filters.append(filter);
+        }
     }
     return filters;
 }
@@ -459,6 +464,113 @@ void MainWindow::edit_equipment()
 void MainWindow::delete_equipment()
 {
     equipment_tab_->delete_equipment();
+}
+
+// ---- expenses
+
+void MainWindow::setup_expenses_tab()
+{
+    expenses_tab_ = new ExpensesTab(*db_, tab_widget_);
+    connect_tab(expenses_tab_);
+    tab_widget_->addTab(expenses_tab_, QStringLiteral("💸 Расходы"));
+}
+
+void MainWindow::refresh_expenses()
+{
+    expenses_tab_->refresh();
+}
+
+void MainWindow::clear_expense_filters()
+{
+    expenses_tab_->clear_expense_filters();
+}
+
+void MainWindow::add_expense()
+{
+    expenses_tab_->add_expense();
+}
+
+void MainWindow::edit_expense()
+{
+    expenses_tab_->edit_expense();
+}
+
+void MainWindow::delete_expense()
+{
+    expenses_tab_->delete_expense();
+}
+
+// ---- taxes
+
+void MainWindow::setup_taxes_tab()
+{
+    taxes_tab_ = new TaxesTab(*db_, tab_widget_);
+    connect_tab(taxes_tab_);
+    tab_widget_->addTab(taxes_tab_, QStringLiteral("💼 Налоги"));
+}
+
+void MainWindow::refresh_taxes()
+{
+    taxes_tab_->refresh();
+}
+
+void MainWindow::clear_tax_filters()
+{
+    taxes_tab_->clear_tax_filters();
+}
+
+void MainWindow::add_tax()
+{
+    taxes_tab_->add_tax();
+}
+
+void MainWindow::edit_tax()
+{
+    taxes_tab_->edit_tax();
+}
+
+void MainWindow::delete_tax()
+{
+    taxes_tab_->delete_tax();
+}
+
+// ---- infrastructure
+
+void MainWindow::setup_infrastructure_tab()
+{
+    infrastructure_tab_ = new InfrastructureTab(*db_, tab_widget_);
+    connect_tab(infrastructure_tab_);
+    tab_widget_->addTab(infrastructure_tab_, QStringLiteral("🏗️ Инфраструктура"));
+}
+
+void MainWindow::refresh_infrastructure()
+{
+    infrastructure_tab_->refresh();
+}
+
+void MainWindow::clear_infrastructure_filters()
+{
+    infrastructure_tab_->clear_infrastructure_filters();
+}
+
+void MainWindow::add_infrastructure_category(const QString &category_type)
+{
+    infrastructure_tab_->add_infrastructure_category(category_type);
+}
+
+void MainWindow::add_infrastructure_expense()
+{
+    infrastructure_tab_->add_infrastructure_expense();
+}
+
+void MainWindow::edit_infrastructure_expense()
+{
+    infrastructure_tab_->edit_infrastructure_expense();
+}
+
+void MainWindow::delete_infrastructure_expense()
+{
+    infrastructure_tab_->delete_infrastructure_expense();
 }
 
 // ---- tools: export, backup, manual, About

@@ -9,7 +9,9 @@
 
 class DatabaseManager;
 class EquipmentTab;
+class ExpensesTab;
 class IncomesTab;
+class InfrastructureTab;
 class MaintenanceTab;
 class OilChangesTab;
 class OverviewTab;
@@ -17,6 +19,7 @@ class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class TabBase;
+class TaxesTab;
 class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
@@ -87,6 +90,30 @@ public:
     void add_equipment();
     void edit_equipment();
     void delete_equipment();
+    // Expenses
+    void setup_expenses_tab();
+    void refresh_expenses();
+    void clear_expense_filters();
+    void add_expense();
+    void edit_expense();
+    void delete_expense();
+
+    // Taxes
+    void setup_taxes_tab();
+    void refresh_taxes();
+    void clear_tax_filters();
+    void add_tax();
+    void edit_tax();
+    void delete_tax();
+
+    // Infrastructure
+    void setup_infrastructure_tab();
+    void refresh_infrastructure();
+    void clear_infrastructure_filters();
+    void add_infrastructure_category(const QString &category_type);
+    void add_infrastructure_expense();
+    void edit_infrastructure_expense();
+    void delete_infrastructure_expense();
 
     // Tools: export, backup, manual, About
     void export_to_excel();
@@ -102,6 +129,9 @@ public:
     MaintenanceTab *maintenance_tab() const { return maintenance_tab_; }
     OilChangesTab *oil_changes_tab() const { return oil_changes_tab_; }
     EquipmentTab *equipment_tab() const { return equipment_tab_; }
+    ExpensesTab *expenses_tab() const { return expenses_tab_; }
+    TaxesTab *taxes_tab() const { return taxes_tab_; }
+    InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
 
 private:
     void setup_ui();
@@ -129,4 +159,7 @@ private:
     MaintenanceTab *maintenance_tab_ = nullptr;
     OilChangesTab *oil_changes_tab_ = nullptr;
     EquipmentTab *equipment_tab_ = nullptr;
+    ExpensesTab *expenses_tab_ = nullptr;
+    TaxesTab *taxes_tab_ = nullptr;
+    InfrastructureTab *infrastructure_tab_ = nullptr;
 };
