@@ -7,11 +7,14 @@
 #include "tools/backup_action.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "views/fleet/assignments_tab.h"
+#include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/money/infrastructure_tab.h"
 #include "views/money/taxes_tab.h"
+#include "views/money/salary_actions.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_values.h"
@@ -99,8 +102,8 @@ void MainWindow::setup_ui()
 
     setup_overview_tab();
     setup_vehicles_tab();
-    add_empty_tab(QStringLiteral("drivers_tab"), QStringLiteral("👨 Водители"));
-    add_empty_tab(QStringLiteral("assignments_tab"), QStringLiteral("📋 Назначения"));
+    setup_drivers_tab();
+    setup_assignments_tab();
     setup_incomes_tab();
     setup_expenses_tab();
     setup_taxes_tab();
@@ -154,7 +157,9 @@ void MainWindow::setup_menu()
     service_menu->setObjectName(QStringLiteral("service_menu"));
     service_menu->addAction(QStringLiteral("Календарь"));
     service_menu->addAction(QStringLiteral("Калькулятор"));
-    service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    salary_action->setObjectName(QStringLiteral("action_all_salary"));
+    connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
@@ -175,7 +180,8 @@ void MainWindow::setup_shortcuts()
     const Shortcut shortcuts[] = {
         {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N),
          &MainWindow::add_vehicle},
-        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         &MainWindow::add_driver},
         {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
          &MainWindow::add_income},
         {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -253,6 +259,7 @@ void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
+    refresh_assignments();
     refresh_all_comboboxes();
     update_overview_stats();
 }
@@ -571,6 +578,76 @@ void MainWindow::edit_infrastructure_expense()
 void MainWindow::delete_infrastructure_expense()
 {
     infrastructure_tab_->delete_infrastructure_expense();
+}
+
+// ---- drivers
+
+void MainWindow::setup_drivers_tab()
+{
+    drivers_tab_ = new DriversTab(*db_, tab_widget_);
+    connect_tab(drivers_tab_);
+    tab_widget_->addTab(drivers_tab_, QStringLiteral("👨 Водители"));
+}
+
+void MainWindow::refresh_drivers()
+{
+    drivers_tab_->refresh();
+}
+
+void MainWindow::add_driver()
+{
+    drivers_tab_->add_driver();
+}
+
+void MainWindow::edit_driver()
+{
+    drivers_tab_->edit_driver();
+}
+
+void MainWindow::delete_driver()
+{
+    drivers_tab_->delete_driver();
+}
+
+// ---- assignments
+
+void MainWindow::setup_assignments_tab()
+{
+    assignments_tab_ = new AssignmentsTab(*db_, tab_widget_);
+    connect_tab(assignments_tab_);
+    tab_widget_->addTab(assignments_tab_, QStringLiteral("📋 Назначения"));
+}
+
+void MainWindow::refresh_assignments()
+{
+    assignments_tab_->refresh();
+}
+
+void MainWindow::add_assignment()
+{
+    assignments_tab_->add_assignment();
+}
+
+void MainWindow::edit_assignment()
+{
+    assignments_tab_->edit_assignment();
+}
+
+void MainWindow::delete_assignment()
+{
+    assignments_tab_->delete_assignment();
+}
+
+// ---- salary
+
+void MainWindow::calculate_all_salary()
+{
+    salary_actions::calculate_all(*db_, this);
+}
+
+void MainWindow::calculate_driver_salary()
+{
+    drivers_tab_->calculate_driver_salary();
 }
 
 // ---- tools: export, backup, manual, About

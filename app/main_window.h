@@ -7,9 +7,11 @@
 #include <memory>
 #include <utility>
 
+class AssignmentsTab;
 class DatabaseManager;
 class EquipmentTab;
 class ExpensesTab;
+class DriversTab;
 class IncomesTab;
 class InfrastructureTab;
 class MaintenanceTab;
@@ -57,6 +59,24 @@ public:
     void add_vehicle();
     void edit_vehicle();
     void delete_vehicle();
+
+    // Drivers
+    void setup_drivers_tab();
+    void refresh_drivers();
+    void add_driver();
+    void edit_driver();
+    void delete_driver();
+
+    // Assignments
+    void setup_assignments_tab();
+    void refresh_assignments();
+    void add_assignment();
+    void edit_assignment();
+    void delete_assignment();
+
+    // Salary
+    void calculate_all_salary();
+    void calculate_driver_salary();
 
     // Incomes
     void setup_incomes_tab();
@@ -132,6 +152,8 @@ public:
     ExpensesTab *expenses_tab() const { return expenses_tab_; }
     TaxesTab *taxes_tab() const { return taxes_tab_; }
     InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
+    DriversTab *drivers_tab() const { return drivers_tab_; }
+    AssignmentsTab *assignments_tab() const { return assignments_tab_; }
 
 private:
     void setup_ui();
@@ -162,4 +184,6 @@ private:
     ExpensesTab *expenses_tab_ = nullptr;
     TaxesTab *taxes_tab_ = nullptr;
     InfrastructureTab *infrastructure_tab_ = nullptr;
+    DriversTab *drivers_tab_ = nullptr;
+    AssignmentsTab *assignments_tab_ = nullptr;
 };
