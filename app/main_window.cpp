@@ -3,9 +3,13 @@
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "tools/about_box.h"
+#include "tools/backup_action.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
+#include "tools/excel_export_action.h"
+#include "tools/help_tab.h"
 #include "tools/settings_dialog.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
@@ -27,6 +31,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,7 +117,7 @@ void MainWindow::setup_ui()
     setup_oil_changes_tab();
     setup_equipment_tab();
     setup_infrastructure_tab();
-    add_empty_tab(QStringLiteral("help_tab"), QStringLiteral("📚 Справка"));
+    setup_help_tab();
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
@@ -144,8 +150,10 @@ void MainWindow::setup_menu()
     file_menu->setObjectName(QStringLiteral("file_menu"));
     QAction *company_action = file_menu->addAction(QStringLiteral("Сведения о предприятии"));
     connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
-    file_menu->addAction(QStringLiteral("Экспорт в Excel"));
-    file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    QAction *export_action = file_menu->addAction(QStringLiteral("Экспорт в Excel"));
+    connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
+    QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     file_menu->addSeparator();
     QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
     connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
@@ -165,8 +173,9 @@ void MainWindow::setup_menu()
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
-    help_menu->addAction(QStringLiteral("О программе"));
-    help_menu->addAction(QStringLiteral("Открыть справку"));
+    connect(help_menu->addAction(QStringLiteral("О программе")), &QAction::triggered, this, &MainWindow::show_about);
+    connect(help_menu->addAction(QStringLiteral("Открыть справку")), &QAction::triggered, this,
+            &MainWindow::show_manual);
 }
 
 void MainWindow::setup_shortcuts()
@@ -192,7 +201,7 @@ void MainWindow::setup_shortcuts()
          &MainWindow::open_calculator},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L),
          &MainWindow::open_calendar},
-        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), nullptr},
+        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *action = new QAction(shortcut.text, this);
@@ -744,4 +753,31 @@ void MainWindow::edit_company_info()
     if (dialog && dialog->exec() == QDialog::Accepted) {
         show_status(QStringLiteral("Сведения о предприятии обновлены"));
     }
+}
+
+// ---- tools: export, backup, manual, About
+
+void MainWindow::export_to_excel()
+{
+    ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::create_backup()
+{
+    BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
+}
+
+void MainWindow::setup_help_tab()
+{
+    tab_widget_->addTab(new HelpTab(tab_widget_), QStringLiteral("📚 Справка"));
+}
+
+void MainWindow::show_manual()
+{
+    tab_widget_->setCurrentIndex(tab_widget_->count() - 1);
+}
+
+void MainWindow::show_about()
+{
+    AboutBox::show(this);
 }
