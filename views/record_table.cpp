@@ -78,6 +78,9 @@ void finish_fill(QTableWidget *table)
         header->resizeSection(last, std::max(width, header->minimumSectionSize()));
     }
     header->setStretchLastSection(true);
+    // The rows may now hold other records: a highlight left on one would
+    // point edit and delete at a record the user never chose.
+    table->clearSelection();
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -242,7 +243,12 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesColoursAndFonts)
 TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
 {
     build_tab();
-    auto *page = qobject_cast<QVBoxLayout *>(tab->layout());
+    // The page sits in a scroll area that fills the tab.
+    auto *scroll = tab->findChild<QScrollArea *>(QStringLiteral("overview_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(scroll->widget(), nullptr);
+    EXPECT_TRUE(scroll->widgetResizable());
+    auto *page = qobject_cast<QVBoxLayout *>(scroll->widget()->layout());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->spacing(), 10);
     EXPECT_EQ(page->contentsMargins(), QMargins(10, 10, 10, 10));
