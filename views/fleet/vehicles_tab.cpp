@@ -80,15 +80,9 @@ void VehiclesTab::refresh()
             return vehicle.value(QLatin1String(column));
         };
         const QStringList cells = {
-            whole_number(field("id")),
-            plain_text(field("license_plate")),
-            plain_text(field("vin")),
-            plain_text(field("brand")),
-            plain_text(field("model")),
-            whole_number(field("year")),
-            plain_text(field("category")),
-            plain_text(field("driver_name")),
-            format_mileage(field("current_mileage")),
+            whole_number(field("id")),     plain_text(field("license_plate")), plain_text(field("vin")),
+            plain_text(field("brand")),    plain_text(field("model")),         whole_number(field("year")),
+            plain_text(field("category")), plain_text(field("driver_name")),   format_mileage(field("current_mileage")),
         };
         record_table::set_row_items(vehicles_table_, row, cells);
         int column = static_cast<int>(cells.size());

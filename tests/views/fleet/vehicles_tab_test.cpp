@@ -601,13 +601,13 @@ TEST_F(VehiclesTabTest, EnterOnTheDeleteConfirmationKeepsTheVehicle)
     // The real box, answered with the keyboard.
     UserPrompt::set_handler(nullptr);
     QString text;
-    const DialogRun run = widget_driver::drive_dialog<QMessageBox>(
-        [&] { click(*tab, "delete_vehicle_button"); },
-        [&](QMessageBox &box) {
-            text = box.text();
-            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
-            QTest::keyClick(&box, Qt::Key_Return);
-        });
+    const DialogRun run =
+        widget_driver::drive_dialog<QMessageBox>([&] { click(*tab, "delete_vehicle_button"); },
+                                                 [&](QMessageBox &box) {
+                                                     text = box.text();
+                                                     EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+                                                     QTest::keyClick(&box, Qt::Key_Return);
+                                                 });
     UserPrompt::set_handler(prompt.get());
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
@@ -627,16 +627,14 @@ TEST_F(VehiclesTabTest, DoubleClickOnARowOpensItsEditDialog)
 
     QString title;
     QString plate;
-    const DialogRun run = drive_dialog(
-        [&] {
-            double_click(table->viewport(), table->visualItemRect(table->item(row, 3)).center());
-        },
-        [&](VehicleDialog &dialog) {
-            title = dialog.windowTitle();
-            plate = child<QLineEdit>(dialog, "license_plate")->text();
-            retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Volvo"));
-            click(dialog, "ok_button");
-        });
+    const DialogRun run =
+        drive_dialog([&] { double_click(table->viewport(), table->visualItemRect(table->item(row, 3)).center()); },
+                     [&](VehicleDialog &dialog) {
+                         title = dialog.windowTitle();
+                         plate = child<QLineEdit>(dialog, "license_plate")->text();
+                         retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Volvo"));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(title, QStringLiteral("Редактировать ТС"));
@@ -688,7 +686,9 @@ TEST_F(VehiclesTabTest, WheelOverAnUnfocusedFieldScrollsTheFormInstead)
     int index_after_focused = -1;
     int scroll_before = 0;
     int scroll_after = 0;
-    const auto wheel_down = [](QWidget *widget) { turn_wheel(widget, -1); };
+    const auto wheel_down = [](QWidget *widget) {
+        turn_wheel(widget, -1);
+    };
     const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
                                        [&](VehicleDialog &dialog) {
                                            dialog.resize(600, 400);
