@@ -789,8 +789,8 @@ TEST_F(OverviewTabTest, WheelOverAnUnfocusedDateScrollsThePage)
 
 TEST_F(OverviewTabTest, TablesKeepTheirLastColumnStretchedAfterARefresh)
 {
-    const qlonglong vehicle = add_vehicle(QStringLiteral("А123ВС77"), 250000,
-                                          {{QStringLiteral("osago_date"), QStringLiteral("2024-03-18")}});
+    const qlonglong vehicle =
+        add_vehicle(QStringLiteral("А123ВС77"), 250000, {{QStringLiteral("osago_date"), QStringLiteral("2024-03-18")}});
     add_oil_change(vehicle, 200000);
     add_income(QStringLiteral("2024-03-10"), 1500, vehicle);
     MainWindow window;
