@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QSplashScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -122,6 +124,7 @@ void MainWindow::setup_ui()
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
     status_bar_->showMessage(QStringLiteral("Готово к работе"));
+    new StatusTipFilter(this, status_bar_);
 
     setup_menu();
 }
@@ -307,7 +310,14 @@ void MainWindow::show_important_events()
         if (text.isEmpty()) {
             return;
         }
-        UserPrompt::information(this, QStringLiteral("Важные события"), text);
+        // The splash stays on top: it would cover the box, and the modal box
+        // would take the click that hides it.
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *splash = qobject_cast<QSplashScreen *>(widget)) {
+                splash->close();
+            }
+        }
+        UserPrompt::long_information(this, QStringLiteral("Важные события"), text);
         important_events_shown_ = true;
     } catch (const std::exception &error) {
         // The window still comes up; the alert is skipped.

@@ -1,8 +1,15 @@
 #include "app/user_prompt.h"
 
+#include "app/long_message_box.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QRegularExpression>
+
+void PromptHandler::long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    message(icon, parent, title, text);
+}
 
 std::optional<QString> PromptHandler::get_text(QWidget *, const QString &, const QString &, const QString &)
 {
@@ -40,6 +47,12 @@ public:
             QMessageBox::information(parent, title, text);
             break;
         }
+    }
+
+    void long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
+    {
+        LongMessageBox box(icon, title, text, parent);
+        box.exec();
     }
 
     QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
@@ -124,6 +137,11 @@ void UserPrompt::critical(QWidget *parent, const QString &title, const QString &
 void UserPrompt::about(QWidget *parent, const QString &title, const QString &text)
 {
     current_handler()->message(QMessageBox::NoIcon, parent, title, text);
+}
+
+void UserPrompt::long_information(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->long_message(QMessageBox::Information, parent, title, text);
 }
 
 QMessageBox::StandardButton UserPrompt::question(QWidget *parent, const QString &title, const QString &text,
