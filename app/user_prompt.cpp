@@ -1,7 +1,15 @@
 #include "app/user_prompt.h"
 
+#include "app/long_message_box.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QRegularExpression>
+
+void PromptHandler::long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    message(icon, parent, title, text);
+}
 
 std::optional<QString> PromptHandler::get_text(QWidget *, const QString &, const QString &, const QString &)
 {
@@ -41,6 +49,12 @@ public:
         }
     }
 
+    void long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
+    {
+        LongMessageBox box(icon, title, text, parent);
+        box.exec();
+    }
+
     QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                          const QString &text, QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override
@@ -70,8 +84,24 @@ public:
     std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
                                               const QString &filter) override
     {
-        const QString file = QFileDialog::getSaveFileName(parent, title, path, filter);
-        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+        QFileDialog dialog(parent, title, path, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A filter of one file type ("Excel Files (*.xlsx)") makes its suffix
+        // the default: the dialog adds it to a bare name before it asks about
+        // overwriting, so the question is about the file really written.
+        static const QRegularExpression single_type(QStringLiteral("^[^()]*\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch match = single_type.match(filter);
+        if (match.hasMatch()) {
+            dialog.setDefaultSuffix(match.captured(1));
+        }
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty()) {
+            return std::nullopt;
+        }
+        return files.first();
     }
 };
 
@@ -107,6 +137,11 @@ void UserPrompt::critical(QWidget *parent, const QString &title, const QString &
 void UserPrompt::about(QWidget *parent, const QString &title, const QString &text)
 {
     current_handler()->message(QMessageBox::NoIcon, parent, title, text);
+}
+
+void UserPrompt::long_information(QWidget *parent, const QString &title, const QString &text)
+{
+    current_handler()->long_message(QMessageBox::Information, parent, title, text);
 }
 
 QMessageBox::StandardButton UserPrompt::question(QWidget *parent, const QString &title, const QString &text,

@@ -21,6 +21,9 @@ public:
     virtual QMessageBox::StandardButton question(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                                  const QString &text, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton default_button) = 0;
+    // A message whose text may be taller than the screen; it scrolls there.
+    // A handler that does not tell the two apart takes it as a message.
+    virtual void long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text);
     // Input dialogs return nothing when cancelled, which is also what a
     // handler that does not answer them gives.
     virtual std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,
@@ -38,6 +41,8 @@ public:
     static void information(QWidget *parent, const QString &title, const QString &text);
     static void critical(QWidget *parent, const QString &title, const QString &text);
     static void about(QWidget *parent, const QString &title, const QString &text);
+    // An information box whose text scrolls where it does not fit the screen.
+    static void long_information(QWidget *parent, const QString &title, const QString &text);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes |
                                                                                        QMessageBox::No,

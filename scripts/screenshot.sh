@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes a screenshot of Трелвикс: starts the built program on a virtual X
-# screen (1600 x 900), waits until its main window is painted, saves the
-# screen as a PNG and ends the program.
+# screen (1600 x 900 unless told otherwise), waits until its main window is
+# painted, saves the screen as a PNG and ends the program.
 #
 #   scripts/screenshot.sh [output.png]          default: docs/screenshot.png
 #
@@ -15,10 +15,12 @@
 #
 #   TRELVIX_SCREENSHOT_KEEP_ALERT  non-empty: leave the start-up alert (shown when
 #                            the data has urgent items) in the picture
+#   TRELVIX_SCREENSHOT_SIZE  the screen's size, WIDTHxHEIGHT (default 1600x900),
+#                            such as 1366x768 for a small laptop screen
 #
 # Needs xvfb and xauth (xvfb-run), matchbox-window-manager (so that the
 # window is maximised), x11-utils (xprop, xwininfo), x11-apps (xwd) and netpbm
-# (xwdtopnm, pnmtopng), xdotool (to answer the start-up alert).
+# (xwdtopnm, pnmtopng, pnmpaste), xdotool (to answer the start-up alert).
 set -euo pipefail
 
 pid=
@@ -105,6 +107,23 @@ capture() {
     done
   fi
 
+  # A kept alert is waited for: a large database takes a while to load.
+  if [ -n "${TRELVIX_SCREENSHOT_KEEP_ALERT:-}" ]; then
+    local kept=''
+    tries=0
+    while [ -z "$kept" ] && [ "$tries" -lt 600 ] && kill -0 "$pid" 2>/dev/null; do
+      kept=$(xwininfo -root -tree 2>/dev/null | awk '/"Важные события"/ { print $1; exit }' || true)
+      if [ -n "$kept" ] && ! xwininfo -id "$kept" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        kept=
+      fi
+      tries=$((tries + 1))
+      sleep 0.2
+    done
+    if [ -z "$kept" ]; then
+      echo "screenshot: no start-up alert came up" >&2
+    fi
+  fi
+
   # Painted: the splash is gone and two captures half a second apart agree.
   local previous='' current='' shot="$work/screen.xwd"
   tries=0
@@ -123,7 +142,26 @@ capture() {
     fi
   done
 
-  xwdtopnm "$shot" 2>/dev/null | pnmtopng >"$out.tmp"
+  xwdtopnm "$shot" 2>/dev/null >"$work/screen.pnm"
+
+  # A dialog inside the window manager's frame comes out black in a capture
+  # of the root window: the kept alert is captured on its own and pasted in
+  # where it stands.
+  if [ -n "${TRELVIX_SCREENSHOT_KEEP_ALERT:-}" ]; then
+    local alert_id info x y
+    alert_id=$(xwininfo -root -tree 2>/dev/null | awk '/"Важные события"/ { print $1; exit }' || true)
+    if [ -n "$alert_id" ] && info=$(xwininfo -id "$alert_id" 2>/dev/null) &&
+      grep -q 'Map State: IsViewable' <<<"$info"; then
+      x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+      y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+      if xwd -id "$alert_id" -silent 2>/dev/null | xwdtopnm 2>/dev/null >"$work/alert.pnm"; then
+        pnmpaste "$work/alert.pnm" "$x" "$y" "$work/screen.pnm" >"$work/pasted.pnm" 2>/dev/null &&
+          mv "$work/pasted.pnm" "$work/screen.pnm"
+      fi
+    fi
+  fi
+
+  pnmtopng <"$work/screen.pnm" >"$out.tmp"
   mv "$out.tmp" "$out"
 }
 if [ "${1:-}" = "--capture" ]; then
@@ -142,7 +180,7 @@ if [ ! -x "$bin" ]; then
   echo "screenshot: $bin not found; build it first (cmake --build build --target trelvix)" >&2
   exit 1
 fi
-for tool in xvfb-run matchbox-window-manager xprop xwininfo xwd xwdtopnm pnmtopng xdotool; do
+for tool in xvfb-run matchbox-window-manager xprop xwininfo xwd xwdtopnm pnmtopng pnmpaste xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -181,5 +219,11 @@ out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 
 
-xvfb-run -a -s "-screen 0 1600x900x24" "$script" --capture "$bin" "$home" "$out"
+size=${TRELVIX_SCREENSHOT_SIZE:-1600x900}
+if ! [[ $size =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "screenshot: TRELVIX_SCREENSHOT_SIZE must read WIDTHxHEIGHT, not '$size'" >&2
+  exit 1
+fi
+
+xvfb-run -a -s "-screen 0 ${size}x24" "$script" --capture "$bin" "$home" "$out"
 echo "screenshot: saved $out"

@@ -14,7 +14,9 @@ bool CutTextTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
     }
     const QString text = index.data(Qt::DisplayRole).toString();
     const QSize needed = sizeHint(option, index);
-    const bool cut = text.contains(QLatin1Char('\n')) || needed.width() > option.rect.width();
+    // The table wraps long text: then the cut shows in the height.
+    const bool cut = text.contains(QLatin1Char('\n')) || needed.width() > option.rect.width() ||
+                     needed.height() > option.rect.height();
     if (text.isEmpty() || !cut) {
         QToolTip::hideText();
         return true;

@@ -147,7 +147,25 @@ void finish_fill(QTableWidget *table)
     if (!resize_by_distinct_texts(table)) {
         table->resizeColumnsToContents();
     }
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) {
+            last = logical;
+        }
+    }
+    if (last >= 0) {
+        // The stretch only ever widens the last column: one sized to a long
+        // text would run past the table's edge. It gets at most the room
+        // left (never less than its header), the cut text shows as a tool tip.
+        const int room = table->viewport()->width() - (header->length() - header->sectionSize(last));
+        const int width = std::min(header->sectionSize(last), std::max(room, header->sectionSizeHint(last)));
+        header->resizeSection(last, std::max(width, header->minimumSectionSize()));
+    }
     header->setStretchLastSection(true);
+    // The rows may now hold other records: a highlight left on one would
+    // point edit and delete at a record the user never chose.
+    table->clearSelection();
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

@@ -1,5 +1,6 @@
 #include "app/base_dialog.h"
 #include "app/main_window.h"
+#include "app/status_tip_filter.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "tests/support/scripted_prompt.h"
@@ -13,8 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <memory>
@@ -250,6 +253,59 @@ TEST(BaseDialogTest, HasNoContextHelpButtonAndTurnsWhatsThisIntoTheAboutBox)
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(prompt.shown().size(), 1);
+}
+
+TEST_F(MainWindowTest, HoveringTheMenusLeavesTheReadyMessage)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"));
+    for (QAction *bar_action : window->menuBar()->actions()) {
+        SCOPED_TRACE(bar_action->text().toStdString());
+        QMenu *menu = bar_action->menu();
+        ASSERT_NE(menu, nullptr);
+        // Over the menu's title in the bar, open it there, then down its items.
+        const QPoint title = window->menuBar()->actionGeometry(bar_action).center();
+        QTest::mouseMove(window->menuBar(), title);
+        QTest::mouseClick(window->menuBar(), Qt::LeftButton, Qt::NoModifier, title);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator()) {
+                QTest::mouseMove(menu, menu->actionGeometry(action).center());
+                menu->setActiveAction(action);
+                EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"))
+                    << action->text().toStdString();
+            }
+        }
+        menu->hide();
+        QApplication::processEvents();
+        EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"));
+    }
+}
+
+TEST(StatusTipFilterTest, ARealTipIsShownAndTakenAwayAnEmptyOneChangesNothing)
+{
+    QMainWindow window;
+    QStatusBar *bar = window.statusBar();
+    new StatusTipFilter(&window, bar);
+    const auto send_tip = [&window](const QString &tip) {
+        QStatusTipEvent event(tip);
+        QApplication::sendEvent(&window, &event);
+    };
+
+    bar->showMessage(QStringLiteral("Готово к работе"));
+    send_tip(QString());
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Готово к работе"));
+
+    send_tip(QStringLiteral("Создаёт копию базы данных"));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Создаёт копию базы данных"));
+    send_tip(QString());
+    EXPECT_EQ(bar->currentMessage(), QString());
+
+    // A message that replaced the tip is not the tip's to take away.
+    send_tip(QStringLiteral("Создаёт копию базы данных"));
+    bar->showMessage(QStringLiteral("ТС добавлено"));
+    send_tip(QString());
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("ТС добавлено"));
 }
 
 } // namespace

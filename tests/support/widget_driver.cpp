@@ -1,6 +1,8 @@
 #include "tests/support/widget_driver.h"
 
 #include <QPushButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -22,6 +24,23 @@ void retype(QWidget *widget, const QString &text)
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
     type_text(widget, text);
+}
+
+void turn_wheel(QWidget *widget, int steps)
+{
+    const QPoint at = widget->rect().center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Qt passes an ignored wheel on to the parents only for a spontaneous
+    // event, which sendEvent would make ordinary again.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+void double_click(QWidget *widget, const QPoint &pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 void click(QWidget &parent, const char *button_name)

@@ -31,6 +31,15 @@ template <typename Widget> Widget *child(QWidget &parent, const char *name)
     return widget;
 }
 
+// Turns the mouse wheel over `widget` by `steps` notches (negative: towards
+// the user, scrolling down), as the hardware does: a wheel the widget ignores
+// goes on to its parents.
+void turn_wheel(QWidget *widget, int steps);
+
+// A double click at `pos` as the user makes it: the first click, then the
+// second that Qt reports as the double click.
+void double_click(QWidget *widget, const QPoint &pos);
+
 // Clicks the push button with that object name inside `parent`.
 void click(QWidget &parent, const char *button_name);
 

@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/license_plate_validator.h"
+#include "domain/plate_key.h"
 #include "domain/vin_validator.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -268,13 +269,15 @@ QString VehicleDialog::validation_message() const
     if (model_->text().trimmed().isEmpty()) {
         return QStringLiteral("Введите модель ТС");
     }
+    // Letter case and Latin look-alike letters do not make another plate.
+    const QString typed_key = plate_key(plate);
     // Only the active register is checked here; a removed vehicle's plate is
     // refused by the store's uniqueness rule and reported as a failed save.
     for (const Record &vehicle : db_.get_all_vehicles()) {
         if (vehicle_id_ && vehicle.value(QStringLiteral("id")).toLongLong() == *vehicle_id_) {
             continue;
         }
-        if (vehicle.value(QStringLiteral("license_plate")).toString().compare(plate, Qt::CaseInsensitive) == 0) {
+        if (plate_key(vehicle.value(QStringLiteral("license_plate")).toString()) == typed_key) {
             return QStringLiteral("ТС с госномером %1 уже существует").arg(plate);
         }
     }

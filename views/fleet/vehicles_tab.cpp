@@ -1,12 +1,14 @@
 #include "views/fleet/vehicles_tab.h"
 
 #include "app/user_prompt.h"
+#include "domain/clock.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
@@ -70,6 +72,7 @@ void VehiclesTab::refresh()
         return;
     }
 
+    const QDate today = Clock::today();
     vehicles_table_->setRowCount(vehicles.size());
     for (int row = 0; row < vehicles.size(); ++row) {
         const Record &vehicle = vehicles.at(row);
@@ -77,21 +80,15 @@ void VehiclesTab::refresh()
             return vehicle.value(QLatin1String(column));
         };
         const QStringList cells = {
-            whole_number(field("id")),
-            plain_text(field("license_plate")),
-            plain_text(field("vin")),
-            plain_text(field("brand")),
-            plain_text(field("model")),
-            whole_number(field("year")),
-            plain_text(field("category")),
-            plain_text(field("driver_name")),
-            format_mileage(field("current_mileage")),
-            plain_text(field("osago_date")),
-            plain_text(field("inspection_date")),
-            plain_text(field("platon_device_date")),
-            plain_text(field("tachograph_date")),
+            whole_number(field("id")),     plain_text(field("license_plate")), plain_text(field("vin")),
+            plain_text(field("brand")),    plain_text(field("model")),         whole_number(field("year")),
+            plain_text(field("category")), plain_text(field("driver_name")),   format_mileage(field("current_mileage")),
         };
         record_table::set_row_items(vehicles_table_, row, cells);
+        int column = static_cast<int>(cells.size());
+        for (const char *date : {"osago_date", "inspection_date", "platon_device_date", "tachograph_date"}) {
+            vehicles_table_->setItem(row, column++, record_table::deadline_item(field(date), today));
+        }
     }
     record_table::finish_fill(vehicles_table_);
     vehicles_table_->setColumnHidden(0, true);

@@ -3,6 +3,8 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "views/field_builders.h"
+#include "views/overview/quick_access_panel.h"
 #include "views/overview/stat_card.h"
 #include "views/record_table.h"
 
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -140,17 +143,28 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
 {
     setObjectName(QStringLiteral("overview_tab"));
 
-    auto *layout = new QVBoxLayout(this);
+    // On a small screen the page scrolls rather than squeezing its cards
+    // below their size.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("overview_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("overview_page"));
+
+    auto *layout = new QVBoxLayout(page);
     layout->setSpacing(10);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(build_period_group());
-    layout->addWidget(build_stats_group());
-    layout->addWidget(build_tables(), 1);
+    layout->addWidget(build_period_group(page));
+    layout->addWidget(build_stats_group(page));
+    layout->addWidget(build_tables(page), 1);
 
-    quick_access_group_ = new QGroupBox(QStringLiteral("Быстрый доступ"), this);
-    quick_access_group_->setObjectName(QStringLiteral("quick_access_group"));
-    new QHBoxLayout(quick_access_group_);
+    quick_access_group_ = new QuickAccessPanel(page);
     layout->addWidget(quick_access_group_);
+    scroll->setWidget(page);
 
     // The dates are in place before the signals are connected, so this is
     // the only fill of the construction.
@@ -159,18 +173,17 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     request_refresh();
 }
 
-QWidget *OverviewTab::build_period_group()
+QWidget *OverviewTab::build_period_group(QWidget *page)
 {
-    auto *group = new QGroupBox(QStringLiteral("Период для статистики"), this);
+    auto *group = new QGroupBox(QStringLiteral("Период для статистики"), page);
     auto *layout = new QHBoxLayout(group);
 
     const QDate today = Clock::today();
-    overview_start_date_ = new QDateEdit(today.addMonths(-1), group);
-    overview_start_date_->setObjectName(QStringLiteral("overview_start_date"));
-    overview_start_date_->setCalendarPopup(true);
-    overview_end_date_ = new QDateEdit(today, group);
-    overview_end_date_->setObjectName(QStringLiteral("overview_end_date"));
-    overview_end_date_->setCalendarPopup(true);
+    // The wheel scrolls the page unless a date field has the focus.
+    overview_start_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_start_date"));
+    overview_start_date_->setDate(today.addMonths(-1));
+    overview_end_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_end_date"));
+    overview_end_date_->setDate(today);
 
     auto *refresh_button = new QPushButton(QStringLiteral("🔄 Обновить"), group);
     refresh_button->setObjectName(QStringLiteral("overview_refresh_button"));
@@ -185,9 +198,9 @@ QWidget *OverviewTab::build_period_group()
     return group;
 }
 
-QWidget *OverviewTab::build_stats_group()
+QWidget *OverviewTab::build_stats_group(QWidget *page)
 {
-    auto *group = new QGroupBox(QStringLiteral("Статистика за период"), this);
+    auto *group = new QGroupBox(QStringLiteral("Статистика за период"), page);
     auto *grid = new QGridLayout(group);
     constexpr int per_row = 3;
     int position = 0;
@@ -203,9 +216,9 @@ QWidget *OverviewTab::build_stats_group()
     return group;
 }
 
-QWidget *OverviewTab::build_tables()
+QWidget *OverviewTab::build_tables(QWidget *page)
 {
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = new QSplitter(Qt::Horizontal, page);
     splitter->setMinimumHeight(300);
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
@@ -232,17 +245,10 @@ QWidget *OverviewTab::build_tables()
 
 QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringList &headers, QWidget *parent)
 {
-    auto *table = new QTableWidget(0, headers.size(), parent);
-    table->setObjectName(object_name);
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setAlternatingRowColors(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSortingEnabled(false);
-    // An edit in place would never be stored and would vanish at the next
-    // refresh: the lists are for reading only.
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return table;
+    // Read-only like every record table: an edit in place would never be
+    // stored and would vanish at the next refresh. A cut cell (the oil
+    // details) shows its whole text as a tool tip.
+    return field_builders::make_record_table(parent, object_name, headers);
 }
 
 void OverviewTab::refresh()

@@ -41,9 +41,9 @@ public:
     QGroupBox *quick_access_group() const { return quick_access_group_; }
 
 private:
-    QWidget *build_period_group();
-    QWidget *build_stats_group();
-    QWidget *build_tables();
+    QWidget *build_period_group(QWidget *page);
+    QWidget *build_stats_group(QWidget *page);
+    QWidget *build_tables(QWidget *page);
     QTableWidget *make_table(const QString &object_name, const QStringList &headers, QWidget *parent);
 
     void show_stats(const DashboardStats &stats);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/table_checks.h"
 #include "tests/support/widget_driver.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/fleet/vehicles_tab.h"
@@ -12,7 +13,10 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -23,6 +27,7 @@
 
 #include <functional>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -303,6 +308,11 @@ TEST_F(VehiclesTabTest, RefusedInputShowsTheFirstFailingRuleAndKeepsTheDialog)
         // Another active vehicle holds the plate in capitals; the message names it as typed.
         {QStringLiteral("а123вв777"), QStringLiteral("KAMAZ"), QStringLiteral("5490"),
          QStringLiteral("ТС с госномером а123вв777 уже существует")},
+        // Latin letters that look like the Cyrillic ones make no other plate.
+        {QStringLiteral("A123BB777"), QStringLiteral("KAMAZ"), QStringLiteral("5490"),
+         QStringLiteral("ТС с госномером A123BB777 уже существует")},
+        {QStringLiteral("a123вb777"), QStringLiteral("KAMAZ"), QStringLiteral("5490"),
+         QStringLiteral("ТС с госномером a123вb777 уже существует")},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.message.toStdString() + " / " + test.plate.toStdString());
@@ -527,6 +537,187 @@ TEST_F(VehiclesTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
         exec_sql(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table_name));
         EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles")).toLongLong(), 1);
     }
+}
+
+// The window at a desktop size, the vehicles tab on show.
+void show_tab(MainWindow &window, QWidget *tab)
+{
+    window.showNormal();
+    window.resize(1600, 900);
+    window.tab_widget()->setCurrentWidget(tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+}
+
+TEST_F(VehiclesTabTest, LastColumnStaysStretchedAfterEveryRefill)
+{
+    insert_vehicle(QStringLiteral("А111АА77"));
+    insert_vehicle(QStringLiteral("В222ВВ77"));
+    show_tab(*window, tab);
+    EXPECT_TRUE(last_column_fills_table(table));
+
+    click(*tab, "refresh_vehicles_button");
+    QApplication::processEvents();
+    EXPECT_TRUE(last_column_fills_table(table));
+
+    select_row(row_of(QStringLiteral("В222ВВ77")));
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_vehicle_button");
+    QApplication::processEvents();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(last_column_fills_table(table));
+}
+
+TEST_F(VehiclesTabTest, EditAndDeleteRefuseTheCurrentRowLeftAfterADelete)
+{
+    insert_vehicle(QStringLiteral("А111АА77"));
+    const qint64 doomed = insert_vehicle(QStringLiteral("В222ВВ77"));
+    insert_vehicle(QStringLiteral("Е333ЕЕ77"));
+    tab->refresh();
+    select_row(row_of(QStringLiteral("В222ВВ77")));
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_vehicle_button");
+    ASSERT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {doomed}).toLongLong(), 0);
+    // A row is current, none is highlighted.
+    ASSERT_GE(table->currentRow(), 0);
+    ASSERT_TRUE(table->selectedItems().isEmpty());
+
+    for (const auto &[button, message] :
+         {std::pair<const char *, QString>{"edit_vehicle_button", QStringLiteral("Выберите ТС для редактирования")},
+          std::pair<const char *, QString>{"delete_vehicle_button", QStringLiteral("Выберите ТС для удаления")}}) {
+        SCOPED_TRACE(button);
+        prompt->clear();
+        prompt->answer_question(QMessageBox::Yes);
+        const DialogRun run = drive_dialog([&] { click(*tab, button); }, [](VehicleDialog &) {});
+        EXPECT_FALSE(run.opened);
+        ASSERT_EQ(prompt->shown().size(), 1);
+        EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+        EXPECT_EQ(prompt->last().text, message);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE is_active = 1")).toLongLong(), 2);
+}
+
+TEST_F(VehiclesTabTest, EnterOnTheDeleteConfirmationKeepsTheVehicle)
+{
+    const qint64 kept = insert_vehicle(QStringLiteral("А111АА77"));
+    tab->refresh();
+    select_row(0);
+    // The real box, answered with the keyboard.
+    UserPrompt::set_handler(nullptr);
+    QString text;
+    const DialogRun run =
+        widget_driver::drive_dialog<QMessageBox>([&] { click(*tab, "delete_vehicle_button"); },
+                                                 [&](QMessageBox &box) {
+                                                     text = box.text();
+                                                     EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+                                                     QTest::keyClick(&box, Qt::Key_Return);
+                                                 });
+    UserPrompt::set_handler(prompt.get());
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(text, QStringLiteral("Вы уверены, что хотите удалить ТС А111АА77?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {kept}).toLongLong(), 1);
+    EXPECT_EQ(table->rowCount(), 1);
+}
+
+TEST_F(VehiclesTabTest, DoubleClickOnARowOpensItsEditDialog)
+{
+    insert_vehicle(QStringLiteral("А111АА77"));
+    const qint64 edited = insert_vehicle(QStringLiteral("В222ВВ77"));
+    tab->refresh();
+    show_tab(*window, tab);
+    const int row = row_of(QStringLiteral("В222ВВ77"));
+    ASSERT_GE(row, 0);
+
+    QString title;
+    QString plate;
+    const DialogRun run =
+        drive_dialog([&] { double_click(table->viewport(), table->visualItemRect(table->item(row, 3)).center()); },
+                     [&](VehicleDialog &dialog) {
+                         title = dialog.windowTitle();
+                         plate = child<QLineEdit>(dialog, "license_plate")->text();
+                         retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Volvo"));
+                         click(dialog, "ok_button");
+                     });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(title, QStringLiteral("Редактировать ТС"));
+    EXPECT_EQ(plate, QStringLiteral("В222ВВ77"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT brand FROM vehicles WHERE id = ?"), {edited}).toString(),
+              QStringLiteral("Volvo"));
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("ТС обновлено"));
+}
+
+TEST_F(VehiclesTabTest, DocumentDatesWarnInRedWhenExpiredAndOrangeWithinAWeek)
+{
+    // Today is pinned to 2024-03-15.
+    exec_sql(QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, osago_date, inspection_date, "
+                            "platon_device_date, tachograph_date) "
+                            "VALUES ('А111АА77', 'MAN', 'TGX', '2024-03-14', '2024-03-15', '2024-03-22', "
+                            "'2024-03-23')"));
+    tab->refresh();
+    ASSERT_EQ(table->rowCount(), 1);
+
+    const QColor red(QStringLiteral("#FF0000"));
+    const QColor orange(QStringLiteral("#FF8C00"));
+    const QColor plain = table->item(0, 1)->foreground().color();
+    struct Case
+    {
+        int column;
+        QString text;
+        QColor colour;
+        QString tip;
+    };
+    const Case cases[] = {
+        {9, QStringLiteral("2024-03-14"), red, QStringLiteral("Истёк")},
+        {10, QStringLiteral("2024-03-15"), orange, QStringLiteral("Истекает через 0 дн.")},
+        {11, QStringLiteral("2024-03-22"), orange, QStringLiteral("Истекает через 7 дн.")},
+        {12, QStringLiteral("2024-03-23"), plain, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QTableWidgetItem *item = table->item(0, c.column);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), c.text);
+        EXPECT_EQ(item->foreground().color(), c.colour);
+        EXPECT_EQ(item->toolTip(), c.tip);
+    }
+}
+
+TEST_F(VehiclesTabTest, WheelOverAnUnfocusedFieldScrollsTheFormInstead)
+{
+    int index_after_unfocused = -1;
+    int index_after_focused = -1;
+    int scroll_before = 0;
+    int scroll_after = 0;
+    const auto wheel_down = [](QWidget *widget) {
+        turn_wheel(widget, -1);
+    };
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
+                                       [&](VehicleDialog &dialog) {
+                                           dialog.resize(600, 400);
+                                           QApplication::processEvents();
+                                           auto *scroll = child<QScrollArea>(dialog, "form_scroll");
+                                           auto *engine = child<QComboBox>(dialog, "engine_type");
+                                           ASSERT_TRUE(scroll && engine);
+                                           ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+                                           ASSERT_FALSE(engine->hasFocus());
+                                           scroll_before = scroll->verticalScrollBar()->value();
+                                           wheel_down(engine);
+                                           index_after_unfocused = engine->currentIndex();
+                                           scroll_after = scroll->verticalScrollBar()->value();
+                                           // With the keyboard focus the field takes the wheel.
+                                           QApplication::setActiveWindow(&dialog);
+                                           engine->setFocus(Qt::TabFocusReason);
+                                           ASSERT_TRUE(engine->hasFocus());
+                                           wheel_down(engine);
+                                           index_after_focused = engine->currentIndex();
+                                       });
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(index_after_unfocused, 0);
+    EXPECT_GT(scroll_after, scroll_before);
+    EXPECT_EQ(index_after_focused, 1);
+    EXPECT_EQ(vehicle_count(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/table_checks.h"
 #include "tests/support/widget_driver.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/income_dialog.h"
@@ -11,15 +12,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <functional>
 
@@ -699,6 +703,78 @@ TEST_F(IncomesTabTest, StoreErrorsAreShownLoggedAndTheTabKeepsWhatItShowed)
         exec_sql(QStringLiteral("DELETE FROM incomes WHERE id = ?"), {extra});
     }
     EXPECT_EQ(income_count(), 1);
+}
+
+// The text a tool tip over the cell shows, as when the pointer rests there.
+QString tool_tip_over(QTableWidget *table, int row, int column)
+{
+    // A tip still on show from before goes at once, not after Qt's delay.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label")) {
+            widget->hide();
+        }
+    }
+    const QPoint at = table->visualItemRect(table->item(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(IncomesTabTest, LongDescriptionIsCutAtTheEdgeAndShownWholeAsAToolTip)
+{
+    const QString long_text = QStringLiteral("Перевозка щебня Москва — Тверь, три рейса. ").repeated(12).trimmed();
+    const QString two_lines = QStringLiteral("Аренда тягача\nс водителем");
+    add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 1500, QVariant(), long_text);
+    add_income(QStringLiteral("2024-03-09"), QStringLiteral("Аренда ТС"), 250, QVariant(), two_lines);
+    open_window();
+    window->showNormal();
+    window->resize(1600, 900);
+    QApplication::processEvents();
+
+    click(*tab, "refresh_incomes_button");
+    QApplication::processEvents();
+    EXPECT_TRUE(last_column_fills_table(table));
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(table->item(0, 4)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    EXPECT_EQ(tool_tip_over(table, 0, 5), long_text);
+    EXPECT_EQ(tool_tip_over(table, 1, 5), two_lines);
+    // A cell that shows all of its text has no tool tip.
+    EXPECT_EQ(tool_tip_over(table, 0, 1), QString());
+
+    // An add refills the table: the last column still ends at the edge.
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_income_button"); },
+                                       [&](IncomeDialog &dialog) { click(dialog, "ok_button"); });
+    ASSERT_TRUE(run.opened);
+    QApplication::processEvents();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_TRUE(last_column_fills_table(table));
+    QToolTip::hideText();
+}
+
+TEST_F(IncomesTabTest, DoubleClickOnARowOpensItsEditDialog)
+{
+    add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 1500);
+    const qint64 edited = add_income(QStringLiteral("2024-03-09"), QStringLiteral("Аренда ТС"), 250);
+    open_window();
+    ASSERT_EQ(cell(1, 4), QStringLiteral("250,00 ₽"));
+
+    QString title;
+    const DialogRun run =
+        drive_dialog([&] { double_click(table->viewport(), table->visualItemRect(table->item(1, 2)).center()); },
+                     [&](IncomeDialog &dialog) {
+                         title = dialog.windowTitle();
+                         auto *amount = child<QDoubleSpinBox>(dialog, "amount");
+                         ASSERT_NE(amount, nullptr);
+                         EXPECT_DOUBLE_EQ(amount->value(), 250.0);
+                         amount->setValue(300.0);
+                         click(dialog, "ok_button");
+                     });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(title, QStringLiteral("Редактировать доход"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT amount FROM incomes WHERE id = ?"), {edited}).toDouble(), 300.0);
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Доход обновлен"));
 }
 
 } // namespace

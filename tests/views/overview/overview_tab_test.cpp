@@ -2,8 +2,11 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/table_checks.h"
+#include "tests/support/widget_driver.h"
 #include "views/overview/overview_tab.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -242,7 +248,12 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesColoursAndFonts)
 TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
 {
     build_tab();
-    auto *page = qobject_cast<QVBoxLayout *>(tab->layout());
+    // The page sits in a scroll area that fills the tab.
+    auto *scroll = tab->findChild<QScrollArea *>(QStringLiteral("overview_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(scroll->widget(), nullptr);
+    EXPECT_TRUE(scroll->widgetResizable());
+    auto *page = qobject_cast<QVBoxLayout *>(scroll->widget()->layout());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->spacing(), 10);
     EXPECT_EQ(page->contentsMargins(), QMargins(10, 10, 10, 10));
@@ -715,6 +726,93 @@ TEST_F(OverviewTabTest, MainWindowShowsTheTabFirstAndRefreshesItOnRequest)
     window.update_overview_stats();
     EXPECT_EQ(income->text(), QStringLiteral("100 500,00 ₽"));
     EXPECT_EQ(overview->findChild<QTableWidget *>(QStringLiteral("operations_table"))->rowCount(), 2);
+}
+
+// The main window at a given size, the overview on show.
+void show_at(MainWindow &window, const QSize &size)
+{
+    window.showNormal();
+    window.resize(size);
+    window.tab_widget()->setCurrentIndex(0);
+    QApplication::processEvents();
+}
+
+TEST_F(OverviewTabTest, SmallWindowScrollsThePageAndKeepsEveryCardWhole)
+{
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *overview = window.overview_tab();
+    auto *scroll = overview->findChild<QScrollArea *>(QStringLiteral("overview_scroll"));
+    auto *splitter = overview->findChild<QSplitter *>();
+    ASSERT_TRUE(scroll && splitter && overview->quick_access_group());
+
+    for (const QSize &size : {QSize(1366, 768), QSize(1200, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        show_at(window, size);
+        ASSERT_EQ(window.size(), size);
+        const bool small = size.height() < 1000;
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, small);
+        for (QLabel *value : overview->stat_cards()) {
+            auto *card = qobject_cast<QFrame *>(value->parentWidget());
+            ASSERT_NE(card, nullptr);
+            SCOPED_TRACE(card->objectName().toStdString());
+            EXPECT_GE(card->height(), card->minimumSizeHint().height());
+            EXPECT_GE(card->width(), card->minimumSizeHint().width());
+            for (QLabel *label : card->findChildren<QLabel *>()) {
+                EXPECT_GE(label->height(), label->minimumSizeHint().height());
+                EXPECT_GE(label->width(), label->minimumSizeHint().width());
+            }
+        }
+        // "Быстрый доступ" stands below the tables, not over them.
+        EXPECT_GE(splitter->height(), 300);
+        EXPECT_GT(overview->quick_access_group()->geometry().top(), splitter->geometry().bottom());
+        if (!small) {
+            // Room to spare goes to the tables.
+            EXPECT_GT(splitter->height(), 400);
+        }
+    }
+}
+
+TEST_F(OverviewTabTest, WheelOverAnUnfocusedDateScrollsThePage)
+{
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    show_at(window, QSize(1200, 700));
+    auto *overview = window.overview_tab();
+    auto *scroll = overview->findChild<QScrollArea *>(QStringLiteral("overview_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QDateEdit *start = overview->start_date_edit();
+    ASSERT_FALSE(start->hasFocus());
+    const QDate before = start->date();
+
+    widget_driver::turn_wheel(start, -1);
+    EXPECT_EQ(start->date(), before);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(OverviewTabTest, TablesKeepTheirLastColumnStretchedAfterARefresh)
+{
+    const qlonglong vehicle =
+        add_vehicle(QStringLiteral("А123ВС77"), 250000, {{QStringLiteral("osago_date"), QStringLiteral("2024-03-18")}});
+    add_oil_change(vehicle, 200000);
+    add_income(QStringLiteral("2024-03-10"), 1500, vehicle);
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    show_at(window, QSize(1600, 900));
+    auto *overview = window.overview_tab();
+    QTableWidget *event_table = overview->findChild<QTableWidget *>(QStringLiteral("events_table"));
+    QTableWidget *operation_table = overview->findChild<QTableWidget *>(QStringLiteral("operations_table"));
+    ASSERT_TRUE(event_table && operation_table);
+
+    add_income(QStringLiteral("2024-03-11"), 2500000, vehicle);
+    widget_driver::click(*overview, "overview_refresh_button");
+    QApplication::processEvents();
+    ASSERT_EQ(event_table->rowCount(), 2);
+    ASSERT_EQ(operation_table->rowCount(), 2);
+    EXPECT_TRUE(last_column_fills_table(event_table));
+    EXPECT_TRUE(last_column_fills_table(operation_table));
+    EXPECT_EQ(operation_table->item(0, 4)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 } // namespace
