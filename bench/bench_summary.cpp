@@ -1,5 +1,5 @@
 // One table from the JSON files of the benchmark programs:
-//   bench_summary store.json views.json startup.json
+//   bench_summary store.json views.json tools.json startup.json
 // Operation, size, time, target, status. The targets are the ones set for
 // the "large" data; they are reported, never enforced (the exit status is 0
 // whatever the figures). A run with repetitions contributes its median.
@@ -35,26 +35,42 @@ struct Operation
 
 const QVector<Operation> &operations()
 {
+    // Every tab refresh 30 ms; every list read, the dashboard figures and
+    // the salary report 15 ms; one write 2 ms; the export half a second.
+    constexpr double tab = 30;
+    constexpr double read = 15;
     static const QVector<Operation> list = {
-        {"overview_refresh", "overview tab refresh", 100},
-        {"incomes_refresh", "incomes tab refresh", 100},
-        {"maintenance_refresh", "maintenance tab refresh", 100},
-        {"oil_changes_refresh", "oil changes tab refresh", 100},
-        {"equipment_refresh", "equipment tab refresh", 100},
-        {"get_dashboard_stats_month", "get_dashboard_stats (month)", 0},
-        {"get_upcoming_events_7", "get_upcoming_events(7)", 50},
-        {"get_recent_operations_15", "get_recent_operations(15)", 50},
-        {"get_incomes_month_100", "get_incomes (month, limit 100)", 50},
-        {"get_incomes_summary_month", "get_incomes_summary (month)", 50},
-        {"get_incomes_summary_all", "get_incomes_summary (all dates)", 50},
-        {"get_infrastructure_expenses_month", "get_infrastructure_expenses (month)", 50},
-        {"get_infrastructure_expenses_all", "get_infrastructure_expenses (all, limit 1000)", 50},
-        {"get_maintenance_100", "get_maintenance (limit 100)", 50},
-        {"get_oil_changes_100", "get_oil_changes (limit 100)", 50},
-        {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", 0},
-        {"add_income", "add_income", 5},
-        {"export_to_excel", "export to Excel (8 sheets)", 0},
-        {"create_backup", "create_backup", 0},
+        {"overview_refresh", "overview tab refresh", tab},
+        {"vehicles_refresh", "vehicles tab refresh", tab},
+        {"drivers_refresh", "drivers tab refresh", tab},
+        {"assignments_refresh", "assignments tab refresh", tab},
+        {"incomes_refresh", "incomes tab refresh", tab},
+        {"expenses_refresh", "expenses tab refresh", tab},
+        {"taxes_refresh", "taxes tab refresh", tab},
+        {"maintenance_refresh", "maintenance tab refresh", tab},
+        {"oil_changes_refresh", "oil changes tab refresh", tab},
+        {"equipment_refresh", "equipment tab refresh", tab},
+        {"infrastructure_refresh", "infrastructure tab refresh", tab},
+        {"get_dashboard_stats_month", "get_dashboard_stats (month)", read},
+        {"get_upcoming_events_7", "get_upcoming_events(7)", read},
+        {"get_recent_operations_15", "get_recent_operations(15)", read},
+        {"get_incomes_month_100", "get_incomes (month, limit 100)", read},
+        {"get_expenses_month_100", "get_expenses (month, limit 100)", read},
+        {"get_taxes_month_100", "get_taxes (month, limit 100)", read},
+        {"get_incomes_summary_month", "get_incomes_summary (month)", read},
+        {"get_incomes_summary_all", "get_incomes_summary (all dates)", read},
+        {"get_all_vehicles", "get_all_vehicles", read},
+        {"get_all_drivers", "get_all_drivers", read},
+        {"get_assignments", "get_assignments", read},
+        {"get_infrastructure_expenses_month", "get_infrastructure_expenses (month)", read},
+        {"get_infrastructure_expenses_all", "get_infrastructure_expenses (all, limit 1000)", read},
+        {"get_maintenance_100", "get_maintenance (limit 100)", read},
+        {"get_oil_changes_100", "get_oil_changes (limit 100)", read},
+        {"get_equipment", "get_equipment", read},
+        {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", read},
+        {"add_income", "add_income", 2},
+        {"export_to_excel", "export to Excel (8 sheets)", 500},
+        {"file_copy", "plain copy of the database file", 0},
     };
     return list;
 }
@@ -223,7 +239,7 @@ int main(int argc, char **argv)
             const Measurement &m = results.value(name);
             Row row{QLatin1String(op.label), size, ms_text(m.ms), QStringLiteral("—"), QString()};
             if (op.target_ms > 0) {
-                row.target = QStringLiteral("< ") + ms_text(op.target_ms);
+                row.target = QStringLiteral("<= ") + ms_text(op.target_ms);
                 row.status = status_of(m.ms, op.target_ms);
             }
             if (!m.error.isEmpty()) {
@@ -232,6 +248,26 @@ int main(int argc, char **argv)
             }
             rows.append(row);
         }
+    }
+
+    // The backup against a plain copy of the same file in the same run.
+    for (const QString &size : sizes) {
+        const QString backup = QStringLiteral("create_backup/") + size;
+        const QString copy = QStringLiteral("file_copy/") + size;
+        if (!results.contains(backup)) {
+            continue;
+        }
+        const Measurement m = results.value(backup);
+        if (!m.error.isEmpty() || !results.contains(copy) || results.value(copy).ms <= 0) {
+            rows.append({QStringLiteral("create_backup"), size,
+                         m.error.isEmpty() ? ms_text(m.ms) : QStringLiteral("error"), QStringLiteral("<= 2x file copy"),
+                         m.error.isEmpty() ? QStringLiteral("no file copy") : m.error});
+            continue;
+        }
+        const double ratio = m.ms / results.value(copy).ms;
+        rows.append({QStringLiteral("create_backup"), size,
+                     ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
+                     QStringLiteral("<= 2x file copy"), status_of(ratio, 2.0)});
     }
 
     const QString baseline_name = QStringLiteral("startup/baseline");
@@ -253,7 +289,7 @@ int main(int argc, char **argv)
             const double ratio = base.ms > 0 ? m.ms / base.ms : 0.0;
             rows.append({QStringLiteral("start-up to first paint"), size,
                          ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
-                         QStringLiteral("<= 1.5x baseline"), status_of(ratio, 1.5)});
+                         QStringLiteral("<= 1.5x baseline (aim 1.3x)"), status_of(ratio, 1.5)});
         }
         if (base.max_rss_mib) {
             rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("baseline"),
@@ -269,7 +305,7 @@ int main(int argc, char **argv)
                 rows.append({QStringLiteral("start-up peak memory (max RSS)"), size,
                              QString::number(mib, 'f', 1) + QStringLiteral(" MiB (") + QString::number(ratio, 'f', 2) +
                                  QStringLiteral("x)"),
-                             QStringLiteral("<= 1.5x baseline"), status_of(ratio, 1.5)});
+                             QStringLiteral("<= 1.3x baseline"), status_of(ratio, 1.3)});
             }
         }
     }

@@ -1,4 +1,4 @@
-// The store's reads behind the overview, the incomes tab and the salary
+// The store's reads behind the overview, every data tab and the salary
 // report, and one write, on each generated size. Every call opens its own
 // connection, exactly as the program does; nothing is warmed beyond what the
 // operating system's file cache keeps between calls.
@@ -85,6 +85,54 @@ void register_reads(SizeContext &c)
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_incomes(start, end, std::nullopt, all, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_expenses_month_100", [&db, start, end](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_expenses(start, end, std::nullopt, all, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_taxes_month_100", [&db, start, end](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_taxes(start, end, 100);
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_all_vehicles", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_all_vehicles();
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_all_drivers", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_all_drivers();
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_assignments", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_assignments();
+            benchmark::DoNotOptimize(rows);
+        }
+        record_rows(state, rows);
+    });
+    add("get_equipment", [&db](benchmark::State &state) {
+        RecordList rows;
+        for (auto _ : state) {
+            rows = db.get_equipment();
             benchmark::DoNotOptimize(rows);
         }
         record_rows(state, rows);

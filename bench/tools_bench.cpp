@@ -11,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,21 @@ void run_backup(benchmark::State &state, const SizeContext &c, const QString &fo
     }
 }
 
+// The yardstick of the backup: the same file copied as it is, nothing else.
+void run_file_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const std::filesystem::path source(QFile::encodeName(c.db->db_path()).toStdString());
+    const std::filesystem::path target(
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral("copy.db"))).toStdString());
+    try {
+        for (auto _ : state) {
+            std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,6 +106,9 @@ int main(int argc, char **argv)
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("create_backup" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_backup(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("file_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_file_copy(state, *c, target);
             })->Unit(benchmark::kMillisecond);
             contexts.push_back(std::move(context));
         }

@@ -1,4 +1,4 @@
-// Full refreshes of the overview, the incomes tab and the service tabs: the store reads plus
+// Full refreshes of the overview and of every data tab: the store reads plus
 // the filling of cards, labels and tables, on real widgets shown headless
 // (QT_QPA_PLATFORM=offscreen unless a platform is set).
 
@@ -6,7 +6,13 @@
 #include "bench/bench_options.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "views/fleet/assignments_tab.h"
+#include "views/fleet/drivers_tab.h"
+#include "views/fleet/vehicles_tab.h"
+#include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
+#include "views/money/taxes_tab.h"
 #include "views/overview/overview_tab.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
@@ -18,6 +24,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,11 +65,8 @@ struct SizeContext
     QString size;
     QDate last_day;
     std::unique_ptr<DatabaseManager> db;
-    std::unique_ptr<OverviewTab> overview;
-    std::unique_ptr<IncomesTab> incomes;
-    std::unique_ptr<MaintenanceTab> maintenance;
-    std::unique_ptr<OilChangesTab> oil_changes;
-    std::unique_ptr<EquipmentTab> equipment;
+    // In the order of the main window's tabs.
+    std::vector<std::pair<std::string, std::unique_ptr<TabBase>>> tabs;
 };
 
 void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase &tab)
@@ -82,13 +86,33 @@ void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase 
 
 // Sized like a maximised window on a common screen, so the tables lay out
 // their columns as they would in use.
-template <typename Tab> std::unique_ptr<Tab> make_tab(DatabaseManager &db)
+template <typename Tab> std::unique_ptr<TabBase> make_tab(DatabaseManager &db)
 {
     auto tab = std::make_unique<Tab>(db, nullptr);
     tab->resize(1600, 900);
     tab->show();
     QApplication::processEvents();
     return tab;
+}
+
+// The benchmark name and the builder of each tab, in the main window's order.
+const std::vector<std::pair<std::string, std::function<std::unique_ptr<TabBase>(DatabaseManager &)>>> &tab_builders()
+{
+    static const std::vector<std::pair<std::string, std::function<std::unique_ptr<TabBase>(DatabaseManager &)>>>
+        builders = {
+            {"overview_refresh", make_tab<OverviewTab>},
+            {"vehicles_refresh", make_tab<VehiclesTab>},
+            {"drivers_refresh", make_tab<DriversTab>},
+            {"assignments_refresh", make_tab<AssignmentsTab>},
+            {"incomes_refresh", make_tab<IncomesTab>},
+            {"expenses_refresh", make_tab<ExpensesTab>},
+            {"taxes_refresh", make_tab<TaxesTab>},
+            {"maintenance_refresh", make_tab<MaintenanceTab>},
+            {"oil_changes_refresh", make_tab<OilChangesTab>},
+            {"equipment_refresh", make_tab<EquipmentTab>},
+            {"infrastructure_refresh", make_tab<InfrastructureTab>},
+        };
+    return builders;
 }
 
 } // namespace
@@ -119,12 +143,10 @@ int main(int argc, char **argv)
             // the tabs take their default periods from it.
             context->last_day = BenchOptions::last_day(folder);
             Clock::pin(QDateTime(context->last_day, QTime(12, 0)));
-            // Each tab fills itself once while it is built, as at start-up.
-            context->overview = make_tab<OverviewTab>(*context->db);
-            context->incomes = make_tab<IncomesTab>(*context->db);
-            context->maintenance = make_tab<MaintenanceTab>(*context->db);
-            context->oil_changes = make_tab<OilChangesTab>(*context->db);
-            context->equipment = make_tab<EquipmentTab>(*context->db);
+            // Each tab fills itself once while it is built.
+            for (const auto &[name, build] : tab_builders()) {
+                context->tabs.emplace_back(name, build(*context->db));
+            }
             const QString shown = prompt.take();
             if (!shown.isEmpty()) {
                 std::fprintf(stderr, "views_bench: %s\n", qPrintable(shown));
@@ -132,21 +154,12 @@ int main(int argc, char **argv)
             }
             SizeContext *c = context.get();
             const std::string suffix = "/" + size.toStdString();
-            benchmark::RegisterBenchmark(("overview_refresh" + suffix).c_str(), [c](benchmark::State &state) {
-                run_refreshes(state, *c, *c->overview);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("incomes_refresh" + suffix).c_str(), [c](benchmark::State &state) {
-                run_refreshes(state, *c, *c->incomes);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("maintenance_refresh" + suffix).c_str(), [c](benchmark::State &state) {
-                run_refreshes(state, *c, *c->maintenance);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("oil_changes_refresh" + suffix).c_str(), [c](benchmark::State &state) {
-                run_refreshes(state, *c, *c->oil_changes);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("equipment_refresh" + suffix).c_str(), [c](benchmark::State &state) {
-                run_refreshes(state, *c, *c->equipment);
-            })->Unit(benchmark::kMillisecond);
+            for (auto &[name, tab] : context->tabs) {
+                TabBase *page = tab.get();
+                benchmark::RegisterBenchmark((name + suffix).c_str(), [c, page](benchmark::State &state) {
+                    run_refreshes(state, *c, *page);
+                })->Unit(benchmark::kMillisecond);
+            }
             contexts.push_back(std::move(context));
         }
     } catch (const std::exception &error) {
