@@ -56,23 +56,36 @@ struct DialogRun
 template <typename Dialog>
 DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(Dialog &)> &act)
 {
+    // Polled rather than a single zero timer: on a loaded machine anything
+    // that runs the event loop before the dialog's exec() would see no
+    // dialog yet, and the run would be lost.
     DialogRun run;
-    bool fired = false;
-    QTimer::singleShot(0, [&] {
-        fired = true;
+    bool done = false;
+    bool open_returned = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!dialog) {
+            if (open_returned) {
+                poll.stop();
+                done = true;
+            }
             return;
         }
+        poll.stop();
         run.opened = true;
         act(*dialog);
         run.still_open = dialog->isVisible();
         if (run.still_open) {
             dialog->reject();
         }
+        done = true;
     });
+    poll.start();
     open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    open_returned = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
     return run;
 }
 
