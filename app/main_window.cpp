@@ -3,6 +3,10 @@
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "tools/about_box.h"
+#include "tools/backup_action.h"
+#include "tools/excel_export_action.h"
+#include "tools/help_tab.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
@@ -13,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -97,7 +103,7 @@ void MainWindow::setup_ui()
                   QStringLiteral("🛢️ Замена моторного масла"));
     add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
     add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
-    add_empty_tab(QStringLiteral("help_tab"), QStringLiteral("📚 Справка"));
+    setup_help_tab();
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
@@ -129,8 +135,10 @@ void MainWindow::setup_menu()
     QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     file_menu->addAction(QStringLiteral("Сведения о предприятии"));
-    file_menu->addAction(QStringLiteral("Экспорт в Excel"));
-    file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    connect(file_menu->addAction(QStringLiteral("Экспорт в Excel")), &QAction::triggered, this,
+            &MainWindow::export_to_excel);
+    connect(file_menu->addAction(QStringLiteral("Создать резервную копию")), &QAction::triggered, this,
+            &MainWindow::create_backup);
     file_menu->addSeparator();
     file_menu->addAction(QStringLiteral("Настройки"));
     file_menu->addSeparator();
@@ -145,8 +153,9 @@ void MainWindow::setup_menu()
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
-    help_menu->addAction(QStringLiteral("О программе"));
-    help_menu->addAction(QStringLiteral("Открыть справку"));
+    connect(help_menu->addAction(QStringLiteral("О программе")), &QAction::triggered, this, &MainWindow::show_about);
+    connect(help_menu->addAction(QStringLiteral("Открыть справку")), &QAction::triggered, this,
+            &MainWindow::show_manual);
 }
 
 void MainWindow::setup_shortcuts()
@@ -168,7 +177,8 @@ void MainWindow::setup_shortcuts()
         {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
-        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), nullptr},
+        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1),
+         &MainWindow::show_manual},
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *action = new QAction(shortcut.text, this);
@@ -332,4 +342,31 @@ void MainWindow::edit_income()
 void MainWindow::delete_income()
 {
     incomes_tab_->delete_income();
+}
+
+// ---- tools: export, backup, manual, About
+
+void MainWindow::export_to_excel()
+{
+    ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::create_backup()
+{
+    BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
+}
+
+void MainWindow::setup_help_tab()
+{
+    tab_widget_->addTab(new HelpTab(tab_widget_), QStringLiteral("📚 Справка"));
+}
+
+void MainWindow::show_manual()
+{
+    tab_widget_->setCurrentIndex(tab_widget_->count() - 1);
+}
+
+void MainWindow::show_about()
+{
+    AboutBox::show(this);
 }

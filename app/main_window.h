@@ -60,6 +60,14 @@ public:
     void edit_income();
     void delete_income();
 
+    // Tools: export, backup, manual, About
+    void export_to_excel();
+    void create_backup();
+    void setup_help_tab();
+    void show_manual();
+    // Also found by name: a record dialog's What's-This request calls it.
+    Q_INVOKABLE void show_about();
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
