@@ -4,9 +4,11 @@
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
+#include "tools/auto_backup.h"
 #include "tools/backup_action.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/restore_action.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
@@ -73,6 +75,7 @@ MainWindow::MainWindow() : db_(std::make_unique<DatabaseManager>())
     setup_shortcuts();
     apply_theme();
     show_important_events();
+    make_daily_backup();
 }
 
 MainWindow::~MainWindow()
@@ -139,6 +142,8 @@ void MainWindow::setup_menu()
             &MainWindow::export_to_excel);
     connect(file_menu->addAction(QStringLiteral("Создать резервную копию")), &QAction::triggered, this,
             &MainWindow::create_backup);
+    connect(file_menu->addAction(QStringLiteral("Восстановить из резервной копии…")), &QAction::triggered, this,
+            &MainWindow::restore_backup);
     file_menu->addSeparator();
     file_menu->addAction(QStringLiteral("Настройки"));
     file_menu->addSeparator();
@@ -369,4 +374,45 @@ void MainWindow::show_manual()
 void MainWindow::show_about()
 {
     AboutBox::show(this);
+}
+
+// ---- daily automatic backup and restore
+
+namespace {
+
+QString backups_folder_of(const DatabaseManager &db)
+{
+    return QFileInfo(db.db_path()).dir().filePath(QStringLiteral("backups"));
+}
+
+} // namespace
+
+void MainWindow::make_daily_backup()
+{
+    const QString failure = AutoBackup::run_at_start(db_->db_path(), backups_folder_of(*db_));
+    if (!failure.isEmpty()) {
+        // Without a time-out: it stays until the next message replaces it.
+        status_bar_->showMessage(failure);
+    }
+}
+
+void MainWindow::restore_backup()
+{
+    RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
+        refresh_all_tabs();
+        show_status(QStringLiteral("Данные восстановлены из резервной копии"));
+    });
+}
+
+void MainWindow::refresh_all_tabs()
+{
+    apply_theme();
+    // The filters first: they stand on "Все" afterwards, and the tables then
+    // show what the filters say.
+    refresh_all_comboboxes();
+    for (int index = 0; index < tab_widget_->count(); ++index) {
+        if (auto *tab = qobject_cast<TabBase *>(tab_widget_->widget(index))) {
+            tab->refresh();
+        }
+    }
 }

@@ -16,7 +16,7 @@ public:
     struct Shown
     {
         // "warning", "information", "critical", "about", "question" (question icon),
-        // "warning_question" (warning icon with a choice), "text", "item", "save"
+        // "warning_question" (warning icon with a choice), "text", "item", "save", "open"
         QString kind;
         QString title;
         QString text;
@@ -42,6 +42,8 @@ public:
     std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
                                     const QStringList &items, int current) override;
     std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                              const QString &filter) override;
+    std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                               const QString &filter) override;
 
 private:
