@@ -77,6 +77,18 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source)
 
 } // namespace
 
+QString DatabaseRestore::same_file_reason()
+{
+    return QStringLiteral("выбран сам файл базы данных программы");
+}
+
+bool DatabaseRestore::same_file(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
 void DatabaseRestore::check(const QString &source)
 {
     open_checked(source);
@@ -84,14 +96,11 @@ void DatabaseRestore::check(const QString &source)
 
 void DatabaseRestore::restore(const QString &source, const QString &target, int busy_timeout_ms)
 {
-    const QFileInfo source_info(source);
-    const QFileInfo target_info(target);
-    if (source_info.exists() && target_info.exists() &&
-        source_info.canonicalFilePath() == target_info.canonicalFilePath()) {
-        fail(QStringLiteral("выбран сам файл базы данных программы"));
+    if (same_file(source, target)) {
+        fail(same_file_reason());
     }
     std::unique_ptr<SQLite::Database> from = open_checked(source);
-    if (!target_info.isFile()) {
+    if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
     try {

@@ -14,6 +14,10 @@ public:
     // table of the program. Throws std::runtime_error with a readable reason.
     static void check(const QString &source);
 
+    // Whether both paths name one existing file.
+    static bool same_file(const QString &a, const QString &b);
+    static QString same_file_reason();
+
     // Checks `source`, then replaces the whole content of the database at
     // `target` with it through SQLite's online backup, in one write
     // transaction on `target`. A writer holding `target` makes it wait up to

@@ -37,6 +37,10 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         source = dialog.chosen_path();
     }
 
+    if (DatabaseRestore::same_file(source, db.db_path())) {
+        report_failure(parent, "restore_backup", DatabaseRestore::same_file_reason());
+        return false;
+    }
     try {
         const BusyCursor busy;
         DatabaseRestore::check(source);
