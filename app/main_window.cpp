@@ -182,8 +182,7 @@ void MainWindow::setup_shortcuts()
         {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
-        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1),
-         &MainWindow::show_manual},
+        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *action = new QAction(shortcut.text, this);

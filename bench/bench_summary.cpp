@@ -50,6 +50,8 @@ const QVector<Operation> &operations()
         {"get_oil_changes_100", "get_oil_changes (limit 100)", 50},
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", 0},
         {"add_income", "add_income", 5},
+        {"export_to_excel", "export to Excel (8 sheets)", 0},
+        {"create_backup", "create_backup", 0},
     };
     return list;
 }

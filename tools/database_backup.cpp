@@ -19,13 +19,12 @@ QString DatabaseBackup::file_name(const QDateTime &moment)
 QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(backups_folder).toStdString()),
-                                        error);
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(backups_folder).toStdString()), error);
     if (error) {
-        throw std::runtime_error(QStringLiteral("не удалось создать папку %1: %2")
-                                     .arg(QDir::toNativeSeparators(backups_folder),
-                                          QString::fromLocal8Bit(error.message().c_str()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать папку %1: %2")
+                .arg(QDir::toNativeSeparators(backups_folder), QString::fromLocal8Bit(error.message().c_str()))
+                .toStdString());
     }
     const QString target = QDir(backups_folder).filePath(file_name(Clock::now()));
     BackupWriter::copy_database(database_path, target);

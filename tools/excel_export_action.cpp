@@ -4,6 +4,7 @@
 #include "tools/busy_cursor.h"
 #include "tools/excel_exporter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QProgressDialog>
 
@@ -23,8 +24,8 @@ void ExcelExportAction::run(QWidget *parent, const DatabaseManager &db)
     std::optional<QString> failure;
     {
         const BusyCursor busy;
-        QProgressDialog progress(QStringLiteral("Экспорт данных в Excel..."), QString(), 0,
-                                 ExcelExporter::step_count, parent);
+        QProgressDialog progress(QStringLiteral("Экспорт данных в Excel..."), QString(), 0, ExcelExporter::step_count,
+                                 parent);
         progress.setWindowTitle(QStringLiteral("Экспорт в Excel"));
         progress.setObjectName(QStringLiteral("export_progress"));
         progress.setWindowModality(Qt::WindowModal);
@@ -32,7 +33,16 @@ void ExcelExportAction::run(QWidget *parent, const DatabaseManager &db)
         progress.setAutoReset(false);
         progress.setValue(0);
         try {
-            ExcelExporter(db).export_to(*path, [&progress](int done) { progress.setValue(done); });
+            ExcelExporter(db).export_to(*path, [&progress](int done, const QString &sheet) {
+                progress.setLabelText(sheet.isEmpty() ? QStringLiteral("Сохранение файла...")
+                                                      : QStringLiteral("Лист «%1»...").arg(sheet));
+                progress.setValue(done);
+                // Painted now, not only at the next step: one read can take
+                // seconds on a large database.
+                if (progress.isVisible()) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                }
+            });
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
         }

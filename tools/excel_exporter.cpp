@@ -56,20 +56,21 @@ ExcelExporter::ExcelExporter(const DatabaseManager &db) : db_(db) {}
 void ExcelExporter::export_to(const QString &path, const Progress &progress) const
 {
     if (same_file(path, db_.db_path())) {
-        throw std::runtime_error(
-            QStringLiteral("книгу нельзя записать поверх файла базы данных %1").arg(QDir::toNativeSeparators(path))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
     }
-    const auto report = [&](int done) {
+    const auto report = [&](int done, const QString &sheet) {
         if (progress) {
-            progress(done);
+            progress(done, sheet);
         }
     };
 
     WorkbookWriter book(path);
     const QStringList names = {
-        QStringLiteral("Сводка"),  QStringLiteral("ТС"),           QStringLiteral("Водители"),
-        QStringLiteral("Доходы"),  QStringLiteral("Расходы"),      QStringLiteral("Налоги"),
+        QStringLiteral("Сводка"),         QStringLiteral("ТС"),
+        QStringLiteral("Водители"),       QStringLiteral("Доходы"),
+        QStringLiteral("Расходы"),        QStringLiteral("Налоги"),
         QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
     };
     for (const QString &name : names) {
@@ -77,19 +78,17 @@ void ExcelExporter::export_to(const QString &path, const Progress &progress) con
     }
     using Fill = void (ExcelExporter::*)(WorkbookWriter &, int) const;
     const Fill fills[] = {
-        &ExcelExporter::add_summary_data,  &ExcelExporter::add_vehicles_data,
-        &ExcelExporter::add_drivers_data,  &ExcelExporter::add_incomes_data,
-        &ExcelExporter::add_expenses_data, &ExcelExporter::add_taxes_data,
+        &ExcelExporter::add_summary_data,        &ExcelExporter::add_vehicles_data,    &ExcelExporter::add_drivers_data,
+        &ExcelExporter::add_incomes_data,        &ExcelExporter::add_expenses_data,    &ExcelExporter::add_taxes_data,
         &ExcelExporter::add_infrastructure_data, &ExcelExporter::add_maintenance_data,
     };
-    int sheet = 0;
-    for (const Fill fill : fills) {
-        (this->*fill)(book, sheet);
-        ++sheet;
-        report(sheet);
+    for (int sheet = 0; sheet < names.size(); ++sheet) {
+        report(sheet, names.at(sheet));
+        (this->*fills[sheet])(book, sheet);
     }
+    report(static_cast<int>(names.size()), QString());
     book.save();
-    report(step_count);
+    report(step_count, QString());
 }
 
 void ExcelExporter::add_summary_data(WorkbookWriter &book, int sheet) const
@@ -109,8 +108,8 @@ void ExcelExporter::add_summary_data(WorkbookWriter &book, int sheet) const
     book.append_row(sheet, {QStringLiteral("Инфраструктура"), stats.total_infrastructure});
     book.append_row(sheet, {fixed_texts::diesel_fuel(), stats.diesel_expense});
     book.append_row(sheet, {QStringLiteral("Прибыль (с налогами и инфраструктурой)"), stats.total_profit});
-    book.append_row(sheet, {QStringLiteral("Рентабельность"),
-                            QString::number(stats.rentability, 'f', 1) + QLatin1Char('%')});
+    book.append_row(sheet,
+                    {QStringLiteral("Рентабельность"), QString::number(stats.rentability, 'f', 1) + QLatin1Char('%')});
 }
 
 void ExcelExporter::add_vehicles_data(WorkbookWriter &book, int sheet) const
@@ -161,12 +160,12 @@ void ExcelExporter::add_expenses_data(WorkbookWriter &book, int sheet) const
 
 void ExcelExporter::add_taxes_data(WorkbookWriter &book, int sheet) const
 {
-    write_table(book, sheet, QStringLiteral("НАЛОГИ"),
-                {QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
-                 QStringLiteral("Описание")},
-                {QStringLiteral("date"), QStringLiteral("tax_type"), QStringLiteral("amount"),
-                 QStringLiteral("description")},
-                db_.get_taxes(std::nullopt, std::nullopt, latest_entries));
+    write_table(
+        book, sheet, QStringLiteral("НАЛОГИ"),
+        {QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
+         QStringLiteral("Описание")},
+        {QStringLiteral("date"), QStringLiteral("tax_type"), QStringLiteral("amount"), QStringLiteral("description")},
+        db_.get_taxes(std::nullopt, std::nullopt, latest_entries));
 }
 
 void ExcelExporter::add_infrastructure_data(WorkbookWriter &book, int sheet) const

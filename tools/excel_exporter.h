@@ -16,8 +16,10 @@ class WorkbookWriter;
 class ExcelExporter
 {
 public:
-    // Called after each finished step with the number done so far.
-    using Progress = std::function<void(int done)>;
+    // Called before each step with the number of steps done and the name
+    // of the sheet about to be filled, and once more when all are done (with
+    // an empty name).
+    using Progress = std::function<void(int done, const QString &sheet)>;
 
     // One step per sheet, one for putting the file in place.
     static constexpr int step_count = 9;

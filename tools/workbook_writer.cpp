@@ -1,10 +1,10 @@
 #include "tools/workbook_writer.h"
 
+#include <xlsxwriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstring>
@@ -182,7 +182,8 @@ void WorkbookWriter::save()
     flush_to_disk(temp_path_);
     const QByteArray temp = QFile::encodeName(temp_path_);
     const QByteArray target = QFile::encodeName(target_path_);
-    if (::chmod(temp.constData(), target_mode(target_path_)) != 0 || ::rename(temp.constData(), target.constData()) != 0) {
+    if (::chmod(temp.constData(), target_mode(target_path_)) != 0 ||
+        ::rename(temp.constData(), target.constData()) != 0) {
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
     }

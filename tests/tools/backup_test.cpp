@@ -4,7 +4,6 @@
 #include "tools/database_backup.h"
 
 #include <SQLiteCpp/Database.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,12 +112,12 @@ TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)
     run_backup();
     const QDateTime now = Clock::now();
     EXPECT_EQ(backup_folder_entries(), QStringList{DatabaseBackup::file_name(now)});
-    EXPECT_EQ(checked_plates(backup_path(now)),
-              (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
+    EXPECT_EQ(checked_plates(backup_path(now)), (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
 
     Clock::pin(now.addSecs(1));
     run_backup();
-    EXPECT_EQ(backup_folder_entries(), (QStringList{DatabaseBackup::file_name(now), DatabaseBackup::file_name(now.addSecs(1))}));
+    EXPECT_EQ(backup_folder_entries(),
+              (QStringList{DatabaseBackup::file_name(now), DatabaseBackup::file_name(now.addSecs(1))}));
     EXPECT_EQ(prompt.shown().size(), 3);
     for (const auto &shown : prompt.shown()) {
         EXPECT_EQ(shown.title, QStringLiteral("Успех"));
@@ -150,8 +150,8 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft)
     // A folder without write permission. Root ignores permissions, so the
     // copy is then made as "nobody", who can read the database.
     ASSERT_TRUE(QDir().mkpath(backups));
-    for (const QString &path : {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")),
-                                home->data_folder()}) {
+    for (const QString &path :
+         {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()}) {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);

@@ -3,6 +3,7 @@
 #include "tests/support/widget_driver.h"
 #include "tests/tools/workbook_reader.h"
 #include "tools/excel_export_action.h"
+#include "tools/excel_exporter.h"
 #include "tools/workbook_writer.h"
 
 #include <QDir>
@@ -19,8 +20,10 @@ namespace {
 using Cell = WorkbookReader::Cell;
 
 const QStringList sheet_names = {
-    QStringLiteral("Сводка"), QStringLiteral("ТС"),     QStringLiteral("Водители"),       QStringLiteral("Доходы"),
-    QStringLiteral("Расходы"), QStringLiteral("Налоги"), QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
+    QStringLiteral("Сводка"),         QStringLiteral("ТС"),
+    QStringLiteral("Водители"),       QStringLiteral("Доходы"),
+    QStringLiteral("Расходы"),        QStringLiteral("Налоги"),
+    QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
 };
 
 // Expected cells: a QString is a text cell, a number a numeric cell, a null
@@ -143,8 +146,10 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
     expect_row(book, summary, 2, {QStringLiteral("Дата формирования:"), QStringLiteral("15.03.2024 12:00")});
     expect_row(book, summary, 3, {});
     expect_row(book, summary, 4, {QStringLiteral("Показатель"), QStringLiteral("Значение")});
-    const QStringList labels = {QStringLiteral("Доходы"),         QStringLiteral("Расходы (без налогов)"),
-                                QStringLiteral("Налоги"),         QStringLiteral("Инфраструктура"),
+    const QStringList labels = {QStringLiteral("Доходы"),
+                                QStringLiteral("Расходы (без налогов)"),
+                                QStringLiteral("Налоги"),
+                                QStringLiteral("Инфраструктура"),
                                 QStringLiteral("Дизельное топливо"),
                                 QStringLiteral("Прибыль (с налогами и инфраструктурой)")};
     for (int i = 0; i < labels.size(); ++i) {
@@ -283,9 +288,9 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
                {QStringLiteral("Иванов Иван"), QStringLiteral("89001234567"), QStringLiteral("77 12 345678"),
                 QStringLiteral("C, E"), QStringLiteral("2026-05-01"), QStringLiteral("2025-01-10"),
                 QStringLiteral("2020-02-01")});
-    expect_row(book, drivers, 5,
-               {QStringLiteral("Сидоров Сидор"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                QVariant()});
+    expect_row(
+        book, drivers, 5,
+        {QStringLiteral("Сидоров Сидор"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
 
     const QString incomes = QStringLiteral("Доходы");
     EXPECT_EQ(row_count(book, incomes), 7);
@@ -299,9 +304,9 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
     expect_row(book, QStringLiteral("Расходы"), 4,
                {QStringLiteral("2024-03-05"), QStringLiteral("Дизельное топливо"), QStringLiteral("А001АА77"), 500.25,
                 QStringLiteral("Заправка")});
-    expect_row(book, QStringLiteral("Налоги"), 4,
-               {QStringLiteral("2024-03-07"), QStringLiteral("Транспортный налог"), 300.0,
-                QStringLiteral("за квартал")});
+    expect_row(
+        book, QStringLiteral("Налоги"), 4,
+        {QStringLiteral("2024-03-07"), QStringLiteral("Транспортный налог"), 300.0, QStringLiteral("за квартал")});
     expect_row(book, QStringLiteral("Инфраструктура"), 4,
                {QStringLiteral("2024-03-08"), QStringLiteral("Покупки на содержание ремонт"),
                 purchase_items.first().value(QStringLiteral("name")).toString(), 50.0, QStringLiteral("краска")});
@@ -354,7 +359,8 @@ TEST_F(ExcelExportTest, SummaryMonthEndsOnTheLastDayOfAShorterMonth)
     add_income(QStringLiteral("2024-03-31"), 300.0);
     export_to(target);
     const WorkbookReader book(target);
-    expect_row(book, QStringLiteral("Сводка"), 2, {QStringLiteral("Дата формирования:"), QStringLiteral("31.03.2024 09:05")});
+    expect_row(book, QStringLiteral("Сводка"), 2,
+               {QStringLiteral("Дата формирования:"), QStringLiteral("31.03.2024 09:05")});
     expect_row(book, QStringLiteral("Сводка"), 5, {QStringLiteral("Доходы"), 320.0});
 }
 
@@ -368,8 +374,10 @@ TEST_F(ExcelExportTest, ListsHoldTheLatestHundredEntries)
     const WorkbookReader book(target);
     const QString incomes = QStringLiteral("Доходы");
     EXPECT_EQ(row_count(book, incomes), 103);
-    expect_row(book, incomes, 4, {first.addDays(149).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 149});
-    expect_row(book, incomes, 103, {first.addDays(50).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 50});
+    expect_row(book, incomes, 4,
+               {first.addDays(149).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 149});
+    expect_row(book, incomes, 103,
+               {first.addDays(50).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 50});
 }
 
 TEST_F(ExcelExportTest, TextLongerThanACellHoldsIsCut)
@@ -387,6 +395,29 @@ TEST_F(ExcelExportTest, TextLongerThanACellHoldsIsCut)
     const QString emoji = QStringLiteral("🚚");
     const QString cut = WorkbookWriter::cell_text(QString(WorkbookWriter::max_cell_text - 1, QLatin1Char('a')) + emoji);
     EXPECT_EQ(cut, QString(WorkbookWriter::max_cell_text - 1, QLatin1Char('a')));
+}
+
+TEST_F(ExcelExportTest, ProgressNamesEachSheetAndTheFileAppearsOnlyWhenComplete)
+{
+    QStringList steps;
+    QStringList entries_while_writing;
+    ExcelExporter(*db).export_to(target, [&](int done, const QString &sheet) {
+        steps.append(QStringLiteral("%1 %2").arg(done).arg(sheet));
+        if (done == static_cast<int>(sheet_names.size())) {
+            entries_while_writing = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        }
+    });
+    QStringList expected;
+    for (int i = 0; i < sheet_names.size(); ++i) {
+        expected.append(QStringLiteral("%1 %2").arg(i).arg(sheet_names.at(i)));
+    }
+    expected.append(QStringLiteral("8 "));
+    expected.append(QStringLiteral("%1 ").arg(ExcelExporter::step_count));
+    EXPECT_EQ(steps, expected);
+    // Before the save only the temporary file exists, under another name.
+    ASSERT_EQ(entries_while_writing.size(), 1);
+    EXPECT_NE(entries_while_writing.first(), QFileInfo(target).fileName());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
 }
 
 TEST_F(ExcelExportTest, CancellingTheDialogWritesAndShowsNothing)
@@ -433,7 +464,8 @@ TEST_F(ExcelExportTest, AFailedExportLeavesAnExistingFileAsItWas)
     ASSERT_EQ(prompt.last().title, QStringLiteral("Успех"));
     const QByteArray before = file_bytes(target);
     ASSERT_FALSE(before.isEmpty());
-    const QStringList entries_before = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entries_before =
+        QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     add_income(QStringLiteral("2024-03-01"), 5.0, QVariant(), QString(20000, QLatin1Char('x')));
     {
