@@ -6,7 +6,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {

@@ -23,6 +23,5 @@ public:
     // transaction on `target`. A writer holding `target` makes it wait up to
     // `busy_timeout_ms` and then fail. Throws std::runtime_error; `target` is
     // unchanged then.
-    static void restore(const QString &source, const QString &target,
-                        int busy_timeout_ms = default_busy_timeout_ms);
+    static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);
 };

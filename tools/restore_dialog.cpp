@@ -55,21 +55,21 @@ RestoreDialog::RestoreDialog(QWidget *parent, const QString &backups_folder)
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
-    table_ = field_builders::make_record_table(
-        this, QStringLiteral("backups_table"),
-        {QStringLiteral("Дата и время"), QStringLiteral("Вид"), QStringLiteral("Размер"), QStringLiteral("ТС"),
-         QStringLiteral("Доходы"), QStringLiteral("Файл")});
+    table_ = field_builders::make_record_table(this, QStringLiteral("backups_table"),
+                                               {QStringLiteral("Дата и время"), QStringLiteral("Вид"),
+                                                QStringLiteral("Размер"), QStringLiteral("ТС"),
+                                                QStringLiteral("Доходы"), QStringLiteral("Файл")});
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { choose_selected(); });
     layout->addWidget(table_);
 
     auto *buttons = new QHBoxLayout();
-    QPushButton *other = field_builders::make_button(this, QStringLiteral("other_file_button"),
-                                                     QStringLiteral("📂 Другой файл…"));
+    QPushButton *other =
+        field_builders::make_button(this, QStringLiteral("other_file_button"), QStringLiteral("📂 Другой файл…"));
     connect(other, &QPushButton::clicked, this, &RestoreDialog::choose_other_file);
     buttons->addWidget(other);
     buttons->addStretch();
-    QPushButton *restore = field_builders::make_button(this, QStringLiteral("restore_button"),
-                                                       QStringLiteral("Восстановить"));
+    QPushButton *restore =
+        field_builders::make_button(this, QStringLiteral("restore_button"), QStringLiteral("Восстановить"));
     connect(restore, &QPushButton::clicked, this, &RestoreDialog::choose_selected);
     buttons->addWidget(restore);
     QPushButton *cancel = field_builders::make_button(this, QStringLiteral("cancel_button"), QStringLiteral("Отмена"));
@@ -86,11 +86,10 @@ void RestoreDialog::fill_table()
     table_->setRowCount(static_cast<int>(entries_.size()));
     for (int row = 0; row < entries_.size(); ++row) {
         const BackupEntry &entry = entries_.at(row);
-        record_table::set_row_items(
-            table_, row,
-            {QLocale::c().toString(entry.moment, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-             entry.automatic ? QStringLiteral("Автоматическая") : QStringLiteral("Ручная"), QString(), QString(),
-             QString(), QFileInfo(entry.path).fileName()});
+        record_table::set_row_items(table_, row,
+                                    {QLocale::c().toString(entry.moment, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+                                     entry.automatic ? QStringLiteral("Автоматическая") : QStringLiteral("Ручная"),
+                                     QString(), QString(), QString(), QFileInfo(entry.path).fileName()});
         table_->setItem(row, size_column, number_item(BackupCatalog::size_text(entry.size)));
         table_->setItem(row, vehicles_column, number_item(count_text(entry.vehicles)));
         table_->setItem(row, incomes_column, number_item(count_text(entry.incomes)));

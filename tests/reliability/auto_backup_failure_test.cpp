@@ -35,9 +35,8 @@ TEST(AutoBackupFailureTest, AnUnwritableBackupsFolderIsLoggedAndShownAndTheProgr
         DatabaseManager db(data);
         db_path = db.db_path();
     }
-    const QString yesterday =
-        QDir(backups).filePath(backup_names::file_name(backup_names::auto_prefix(), QDateTime(QDate(2024, 3, 14),
-                                                                                               QTime(9, 0))));
+    const QString yesterday = QDir(backups).filePath(
+        backup_names::file_name(backup_names::auto_prefix(), QDateTime(QDate(2024, 3, 14), QTime(9, 0))));
     {
         QFile older(yesterday);
         ASSERT_TRUE(older.open(QIODevice::WriteOnly));
@@ -47,8 +46,8 @@ TEST(AutoBackupFailureTest, AnUnwritableBackupsFolderIsLoggedAndShownAndTheProgr
     for (const QString &folder : {home.path(), QFileInfo(data).path()}) {
         set_mode(folder, 0755);
     }
-    for (const QString &folder : {data, QDir(data).filePath(QStringLiteral("logs")),
-                                  QDir(data).filePath(QStringLiteral("exports"))}) {
+    for (const QString &folder :
+         {data, QDir(data).filePath(QStringLiteral("logs")), QDir(data).filePath(QStringLiteral("exports"))}) {
         set_mode(folder, 0777);
     }
     set_mode(db_path, 0666);

@@ -124,29 +124,31 @@ TEST_F(RestoreTest, AListedBackupReplacesTheDataAfterASafetyCopyAndEveryTabShows
     Clock::pin(at(12));
 
     prompt.answer_question(QMessageBox::Yes);
-    const auto run = drive_dialog<RestoreDialog>([this] { window->restore_backup(); }, [&](RestoreDialog &dialog) {
-        auto *table = widget_driver::child<QTableWidget>(dialog, "backups_table");
-        ASSERT_NE(table, nullptr);
-        // Newest first: date and time, kind, size, vehicles, incomes, file.
-        ASSERT_EQ(table->rowCount(), 2);
-        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("15.03.2024 10:00:00"));
-        EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Ручная"));
-        EXPECT_TRUE(table->item(0, 2)->text().endsWith(QStringLiteral(" КБ")));
-        EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("1"));
-        EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("1"));
-        EXPECT_EQ(table->item(0, 5)->text(), QFileInfo(chosen).fileName());
-        EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("15.03.2024 09:00:00"));
-        EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Автоматическая"));
-        EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("0"));
+    const auto run =
+        drive_dialog<RestoreDialog>([this] { window->restore_backup(); },
+                                    [&](RestoreDialog &dialog) {
+                                        auto *table = widget_driver::child<QTableWidget>(dialog, "backups_table");
+                                        ASSERT_NE(table, nullptr);
+                                        // Newest first: date and time, kind, size, vehicles, incomes, file.
+                                        ASSERT_EQ(table->rowCount(), 2);
+                                        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("15.03.2024 10:00:00"));
+                                        EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Ручная"));
+                                        EXPECT_TRUE(table->item(0, 2)->text().endsWith(QStringLiteral(" КБ")));
+                                        EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("1"));
+                                        EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("1"));
+                                        EXPECT_EQ(table->item(0, 5)->text(), QFileInfo(chosen).fileName());
+                                        EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("15.03.2024 09:00:00"));
+                                        EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Автоматическая"));
+                                        EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("0"));
 
-        // No choice yet: said so, the dialog stays.
-        click(dialog, "restore_button");
-        EXPECT_EQ(prompt.last().text, QStringLiteral("Выберите резервную копию"));
-        EXPECT_TRUE(dialog.isVisible());
+                                        // No choice yet: said so, the dialog stays.
+                                        click(dialog, "restore_button");
+                                        EXPECT_EQ(prompt.last().text, QStringLiteral("Выберите резервную копию"));
+                                        EXPECT_TRUE(dialog.isVisible());
 
-        table->selectRow(0);
-        click(dialog, "restore_button");
-    });
+                                        table->selectRow(0);
+                                        click(dialog, "restore_button");
+                                    });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
 
