@@ -62,7 +62,7 @@ QString AutoBackup::run_at_start(const QString &database_path, const QString &ba
         run(database_path, backups_folder);
         return {};
     } catch (const std::exception &error) {
-        const QString text =
+        QString text =
             QStringLiteral("Не удалось создать автоматическую резервную копию: ") + QString::fromUtf8(error.what());
         qWarning().noquote() << "auto_backup" << text;
         return text;

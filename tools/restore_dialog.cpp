@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum Column
@@ -40,8 +42,8 @@ QTableWidgetItem *number_item(const QString &text)
 
 } // namespace
 
-RestoreDialog::RestoreDialog(QWidget *parent, const QString &backups_folder)
-    : BaseDialog(parent), backups_folder_(backups_folder)
+RestoreDialog::RestoreDialog(QWidget *parent, QString backups_folder)
+    : BaseDialog(parent), backups_folder_(std::move(backups_folder))
 {
     setObjectName(QStringLiteral("restore_dialog"));
     setWindowTitle(QStringLiteral("Восстановление из резервной копии"));

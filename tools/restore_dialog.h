@@ -16,7 +16,7 @@ class RestoreDialog : public BaseDialog
     Q_OBJECT
 
 public:
-    RestoreDialog(QWidget *parent, const QString &backups_folder);
+    RestoreDialog(QWidget *parent, QString backups_folder);
 
     const QString &chosen_path() const { return chosen_path_; }
     const QVector<BackupEntry> &entries() const { return entries_; }

@@ -20,7 +20,7 @@ namespace {
 
 QDateTime at(int month, int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(2024, month, day), QTime(hour, minute, 0));
+    return {QDate(2024, month, day), QTime(hour, minute, 0)};
 }
 
 QString auto_name(const QDateTime &moment)

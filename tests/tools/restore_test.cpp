@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -32,7 +33,7 @@ const QString lead = QStringLiteral("Ошибка при восстановле�
 
 QDateTime at(int hour, int minute = 0)
 {
-    return QDateTime(QDate(2024, 3, 15), QTime(hour, minute, 0));
+    return {QDate(2024, 3, 15), QTime(hour, minute, 0)};
 }
 
 QByteArray read_bytes(const QString &path)
@@ -216,7 +217,7 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         QString path;
         QString reason; // empty: the file is sound and the question is answered No
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"not a database", text_file, QStringLiteral("файл не является базой данных")},
         {"another program's database", foreign, QStringLiteral("это не база данных программы: нет таблиц")},
         {"damaged", damaged, QStringLiteral("файл поврежден")},
