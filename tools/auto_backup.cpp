@@ -5,6 +5,8 @@
 #include "tools/backup_names.h"
 #include "tools/backup_writer.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,31 @@
 
 #include <exception>
 #include <stdexcept>
+
+namespace {
+
+// A damaged database copies faithfully; such a copy must not take the place
+// of a sound older one.
+void verify_copy(const QString &path)
+{
+    QString problem;
+    try {
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
+        const std::string result = copy.execAndGet("PRAGMA quick_check").getString();
+        if (result != "ok") {
+            problem = QString::fromStdString(result);
+        }
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(path);
+        throw std::runtime_error(
+            QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem).toStdString());
+    }
+}
+
+} // namespace
 
 bool AutoBackup::made_on(const QString &folder, const QDate &day)
 {
@@ -37,6 +64,7 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
         QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
             .absoluteFilePath();
     BackupWriter::copy_database(database_path, target);
+    verify_copy(target);
 
     // The new copy stays even when the clock was set back and older names
     // look newer.

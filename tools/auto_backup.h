@@ -19,7 +19,8 @@ public:
     // Makes today's copy unless one exists, then removes the automatic copies
     // beyond the newest 14. Returns the new copy's path, or nothing when
     // today's copy was there. Throws std::runtime_error when the copy could
-    // not be made; no older copy is removed then.
+    // not be made or fails its integrity check (the database is damaged); no
+    // older copy is removed then.
     static std::optional<QString> run(const QString &database_path, const QString &backups_folder);
 
     // `run` for the start of the program: a failure is logged and returned as

@@ -7,6 +7,7 @@
 #include "tests/support/temp_home.h"
 #include "tools/backup_names.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -84,6 +85,50 @@ TEST(AutoBackupFailureTest, AnUnwritableBackupsFolderIsLoggedAndShownAndTheProgr
     QFile older(yesterday);
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), QByteArray("older copy"));
+}
+
+TEST(AutoBackupFailureTest, ADamagedDatabaseGivesNoCopyAndNoOlderCopyIsRemoved)
+{
+    TempHome home;
+    ScriptedPrompt prompt;
+    const QString data = home.data_folder();
+    const QString backups = QDir(data).filePath(QStringLiteral("backups"));
+    QString db_path;
+    {
+        DatabaseManager db(data);
+        db_path = db.db_path();
+    }
+    QStringList older;
+    for (int day = 1; day <= 14; ++day) {
+        older.append(backup_names::file_name(backup_names::auto_prefix(), QDateTime(QDate(2024, 3, day), QTime(9, 0))));
+        QFile file(QDir(backups).filePath(older.last()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A page no screen reads at start, so the window comes up as usual.
+    qint64 page = 0;
+    qint64 page_size = 0;
+    {
+        SQLite::Database db(db_path.toStdString(), SQLite::OPEN_READONLY);
+        page = db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'calendar_notes'").getInt64();
+        page_size = db.execAndGet("PRAGMA page_size").getInt64();
+    }
+    {
+        QFile file(db_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * page_size));
+        file.write(QByteArray(static_cast<int>(page_size), '\x7f'));
+    }
+
+    Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    const LogCapture log;
+    auto window = std::make_unique<MainWindow>();
+    Clock::unpin();
+    const QString status = window->status_bar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Не удалось создать автоматическую резервную копию: база данных "
+                                                 "повреждена")))
+        << status.toStdString();
+    EXPECT_TRUE(log.contains(status));
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden, QDir::Name), older);
 }
 
 } // namespace
