@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/user_prompt.h"
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/auto_backup.h"
 #include "tools/backup_action.h"
+#include "tools/busy_cursor.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "tools/restore_action.h"
@@ -75,7 +77,6 @@ MainWindow::MainWindow() : db_(std::make_unique<DatabaseManager>())
     setup_shortcuts();
     apply_theme();
     show_important_events();
-    make_daily_backup();
 }
 
 MainWindow::~MainWindow()
@@ -388,11 +389,20 @@ QString backups_folder_of(const DatabaseManager &db)
 
 void MainWindow::make_daily_backup()
 {
-    const QString failure = AutoBackup::run_at_start(db_->db_path(), backups_folder_of(*db_));
-    if (!failure.isEmpty()) {
-        // Without a time-out: it stays until the next message replaces it.
-        status_bar_->showMessage(failure);
+    const QString folder = backups_folder_of(*db_);
+    if (AutoBackup::made_on(folder, Clock::today())) {
+        return;
     }
+    // A large file takes seconds: the window is painted first and says why it waits.
+    status_bar_->showMessage(QStringLiteral("Создание автоматической резервной копии…"));
+    repaint();
+    QString failure;
+    {
+        const BusyCursor busy;
+        failure = AutoBackup::run_at_start(db_->db_path(), folder);
+    }
+    // A failure stays until the next message replaces it.
+    status_bar_->showMessage(failure.isEmpty() ? QStringLiteral("Готово к работе") : failure);
 }
 
 void MainWindow::restore_backup()

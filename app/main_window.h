@@ -69,7 +69,8 @@ public:
     Q_INVOKABLE void show_about();
 
     // Daily automatic backup and restore
-    // Once per local day, at start: a failure is logged and shown in the
+    // Once per local day, called at start once the window is on screen and
+    // the start-up alert has run: a failure is logged and shown in the
     // status bar, never stops the program.
     void make_daily_backup();
     void restore_backup();

@@ -65,6 +65,7 @@ TEST(AutoBackupFailureTest, AnUnwritableBackupsFolderIsLoggedAndShownAndTheProgr
         }
         ASSERT_FALSE(UnprivilegedScope::can_write(backups));
         auto window = std::make_unique<MainWindow>();
+        window->make_daily_backup();
         EXPECT_TRUE(window->isVisible());
         const QString status = window->status_bar()->currentMessage();
         EXPECT_TRUE(status.startsWith(QStringLiteral("Не удалось создать автоматическую резервную копию: ")))
@@ -122,6 +123,7 @@ TEST(AutoBackupFailureTest, ADamagedDatabaseGivesNoCopyAndNoOlderCopyIsRemoved)
     Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
     const LogCapture log;
     auto window = std::make_unique<MainWindow>();
+    window->make_daily_backup();
     Clock::unpin();
     const QString status = window->status_bar()->currentMessage();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Не удалось создать автоматическую резервную копию: база данных "

@@ -40,11 +40,13 @@ protected:
 
     void TearDown() override { Clock::unpin(); }
 
-    // One start of the program at `moment`, ended again.
+    // One start of the program at `moment`, ended again: the window, then
+    // the daily copy, as the program's start does.
     void start_at(const QDateTime &moment)
     {
         Clock::pin(moment);
         auto window = std::make_unique<MainWindow>();
+        window->make_daily_backup();
         last_status = window->status_bar()->currentMessage();
     }
 

@@ -62,6 +62,7 @@ protected:
         // The start makes the day's automatic copy of the empty database.
         Clock::pin(at(9));
         window = std::make_unique<MainWindow>();
+        window->make_daily_backup();
         backups = QDir(home.data_folder()).filePath(QStringLiteral("backups"));
     }
 
