@@ -89,23 +89,21 @@ bool DatabaseRestore::same_file(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-void DatabaseRestore::check(const QString &source)
-{
-    open_checked(source);
-}
+DatabaseRestore::DatabaseRestore(const QString &source) : source_(source), db_(open_checked(source)) {}
 
-void DatabaseRestore::restore(const QString &source, const QString &target, int busy_timeout_ms)
+DatabaseRestore::~DatabaseRestore() = default;
+
+void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) const
 {
-    if (same_file(source, target)) {
+    if (same_file(source_, target)) {
         fail(same_file_reason());
     }
-    std::unique_ptr<SQLite::Database> from = open_checked(source);
     if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
     try {
         SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        SQLite::Backup backup(to, *from);
+        SQLite::Backup backup(to, *db_);
         // All pages in one step: one write transaction on the target, taken
         // with the busy wait, committed whole or not at all.
         const int result = backup.executeStep(-1);
@@ -115,4 +113,12 @@ void DatabaseRestore::restore(const QString &source, const QString &target, int 
     } catch (const SQLite::Exception &error) {
         fail(QString::fromUtf8(error.what()));
     }
+}
+
+void DatabaseRestore::restore(const QString &source, const QString &target, int busy_timeout_ms)
+{
+    if (same_file(source, target)) {
+        fail(same_file_reason());
+    }
+    DatabaseRestore(source).copy_into(target, busy_timeout_ms);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -41,9 +42,11 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         report_failure(parent, "restore_backup", DatabaseRestore::same_file_reason());
         return false;
     }
+    // Held open until the copy, so the file copied is the one checked.
+    std::unique_ptr<DatabaseRestore> checked;
     try {
         const BusyCursor busy;
-        DatabaseRestore::check(source);
+        checked = std::make_unique<DatabaseRestore>(source);
     } catch (const std::exception &error) {
         report_failure(parent, "restore_backup", QString::fromUtf8(error.what()));
         return false;
@@ -69,7 +72,7 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         }
         if (!failure) {
             try {
-                DatabaseRestore::restore(source, db.db_path());
+                checked->copy_into(db.db_path());
             } catch (const std::exception &error) {
                 failure = QString::fromUtf8(error.what());
             }
