@@ -11,11 +11,20 @@
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "tools/restore_action.h"
+#include "views/fleet/assignments_tab.h"
+#include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
+#include "views/money/taxes_tab.h"
+#include "views/money/salary_actions.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_values.h"
+#include "views/service/equipment_tab.h"
+#include "views/service/maintenance_tab.h"
+#include "views/service/oil_changes_tab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,16 +106,15 @@ void MainWindow::setup_ui()
 
     setup_overview_tab();
     setup_vehicles_tab();
-    add_empty_tab(QStringLiteral("drivers_tab"), QStringLiteral("👨 Водители"));
-    add_empty_tab(QStringLiteral("assignments_tab"), QStringLiteral("📋 Назначения"));
+    setup_drivers_tab();
+    setup_assignments_tab();
     setup_incomes_tab();
-    add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
-    add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
-    add_empty_tab(QStringLiteral("maintenance_tab"), QStringLiteral("🔧 Техобслуживание"));
-    add_empty_tab(QStringLiteral("oil_changes_tab"),
-                  QStringLiteral("🛢️ Замена моторного масла"));
-    add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
-    add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
+    setup_expenses_tab();
+    setup_taxes_tab();
+    setup_maintenance_tab();
+    setup_oil_changes_tab();
+    setup_equipment_tab();
+    setup_infrastructure_tab();
     setup_help_tab();
 
     status_bar_ = statusBar();
@@ -155,7 +163,9 @@ void MainWindow::setup_menu()
     service_menu->setObjectName(QStringLiteral("service_menu"));
     service_menu->addAction(QStringLiteral("Календарь"));
     service_menu->addAction(QStringLiteral("Калькулятор"));
-    service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    salary_action->setObjectName(QStringLiteral("action_all_salary"));
+    connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
@@ -176,11 +186,14 @@ void MainWindow::setup_shortcuts()
     const Shortcut shortcuts[] = {
         {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N),
          &MainWindow::add_vehicle},
-        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         &MainWindow::add_driver},
         {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
          &MainWindow::add_income},
-        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
-        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
+        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
+         &MainWindow::add_expense},
+        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T),
+         &MainWindow::add_tax},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
         {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
@@ -218,8 +231,17 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     // Incomes, expenses, maintenance, oil changes, equipment: the tabs that
     // are built take part.
     QVector<std::pair<QComboBox *, QString>> filters;
-    if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
-        filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    const std::pair<QComboBox *, QString> all[] = {
+        {incomes_tab_ ? incomes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {expenses_tab_ ? expenses_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {maintenance_tab_ ? maintenance_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {oil_changes_tab_ ? oil_changes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {equipment_tab_ ? equipment_tab_->vehicle_filter() : nullptr, fixed_texts::all_vehicles_filter()},
+    };
+    for (const auto &filter : all) {
+        if (filter.first) {
+            filters.append(filter);
+        }
     }
     return filters;
 }
@@ -243,6 +265,7 @@ void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
+    refresh_assignments();
     refresh_all_comboboxes();
     update_overview_stats();
 }
@@ -347,6 +370,290 @@ void MainWindow::edit_income()
 void MainWindow::delete_income()
 {
     incomes_tab_->delete_income();
+}
+
+// ---- maintenance
+
+void MainWindow::setup_maintenance_tab()
+{
+    maintenance_tab_ = new MaintenanceTab(*db_, tab_widget_);
+    connect_tab(maintenance_tab_);
+    tab_widget_->addTab(maintenance_tab_, QStringLiteral("🔧 Техобслуживание"));
+}
+
+void MainWindow::refresh_maintenance()
+{
+    maintenance_tab_->refresh();
+}
+
+void MainWindow::clear_maintenance_filters()
+{
+    maintenance_tab_->clear_maintenance_filters();
+}
+
+void MainWindow::add_maintenance()
+{
+    maintenance_tab_->add_maintenance();
+}
+
+void MainWindow::edit_maintenance()
+{
+    maintenance_tab_->edit_maintenance();
+}
+
+void MainWindow::delete_maintenance()
+{
+    maintenance_tab_->delete_maintenance();
+}
+
+// ---- oil changes
+
+void MainWindow::setup_oil_changes_tab()
+{
+    oil_changes_tab_ = new OilChangesTab(*db_, tab_widget_);
+    connect_tab(oil_changes_tab_);
+    tab_widget_->addTab(oil_changes_tab_, QStringLiteral("🛢️ Замена моторного масла"));
+}
+
+void MainWindow::refresh_oil_changes()
+{
+    oil_changes_tab_->refresh();
+}
+
+void MainWindow::clear_oil_changes_filters()
+{
+    oil_changes_tab_->clear_oil_changes_filters();
+}
+
+void MainWindow::add_oil_change()
+{
+    oil_changes_tab_->add_oil_change();
+}
+
+void MainWindow::edit_oil_change()
+{
+    oil_changes_tab_->edit_oil_change();
+}
+
+void MainWindow::delete_oil_change()
+{
+    oil_changes_tab_->delete_oil_change();
+}
+
+// ---- equipment
+
+void MainWindow::setup_equipment_tab()
+{
+    equipment_tab_ = new EquipmentTab(*db_, tab_widget_);
+    connect_tab(equipment_tab_);
+    tab_widget_->addTab(equipment_tab_, QStringLiteral("📦 Требуется"));
+}
+
+void MainWindow::refresh_equipment()
+{
+    equipment_tab_->refresh();
+}
+
+void MainWindow::clear_equipment_filters()
+{
+    equipment_tab_->clear_equipment_filters();
+}
+
+void MainWindow::refresh_equipment_categories()
+{
+    equipment_tab_->refresh_equipment_categories();
+}
+
+void MainWindow::add_equipment()
+{
+    equipment_tab_->add_equipment();
+}
+
+void MainWindow::edit_equipment()
+{
+    equipment_tab_->edit_equipment();
+}
+
+void MainWindow::delete_equipment()
+{
+    equipment_tab_->delete_equipment();
+}
+
+// ---- expenses
+
+void MainWindow::setup_expenses_tab()
+{
+    expenses_tab_ = new ExpensesTab(*db_, tab_widget_);
+    connect_tab(expenses_tab_);
+    tab_widget_->addTab(expenses_tab_, QStringLiteral("💸 Расходы"));
+}
+
+void MainWindow::refresh_expenses()
+{
+    expenses_tab_->refresh();
+}
+
+void MainWindow::clear_expense_filters()
+{
+    expenses_tab_->clear_expense_filters();
+}
+
+void MainWindow::add_expense()
+{
+    expenses_tab_->add_expense();
+}
+
+void MainWindow::edit_expense()
+{
+    expenses_tab_->edit_expense();
+}
+
+void MainWindow::delete_expense()
+{
+    expenses_tab_->delete_expense();
+}
+
+// ---- taxes
+
+void MainWindow::setup_taxes_tab()
+{
+    taxes_tab_ = new TaxesTab(*db_, tab_widget_);
+    connect_tab(taxes_tab_);
+    tab_widget_->addTab(taxes_tab_, QStringLiteral("💼 Налоги"));
+}
+
+void MainWindow::refresh_taxes()
+{
+    taxes_tab_->refresh();
+}
+
+void MainWindow::clear_tax_filters()
+{
+    taxes_tab_->clear_tax_filters();
+}
+
+void MainWindow::add_tax()
+{
+    taxes_tab_->add_tax();
+}
+
+void MainWindow::edit_tax()
+{
+    taxes_tab_->edit_tax();
+}
+
+void MainWindow::delete_tax()
+{
+    taxes_tab_->delete_tax();
+}
+
+// ---- infrastructure
+
+void MainWindow::setup_infrastructure_tab()
+{
+    infrastructure_tab_ = new InfrastructureTab(*db_, tab_widget_);
+    connect_tab(infrastructure_tab_);
+    tab_widget_->addTab(infrastructure_tab_, QStringLiteral("🏗️ Инфраструктура"));
+}
+
+void MainWindow::refresh_infrastructure()
+{
+    infrastructure_tab_->refresh();
+}
+
+void MainWindow::clear_infrastructure_filters()
+{
+    infrastructure_tab_->clear_infrastructure_filters();
+}
+
+void MainWindow::add_infrastructure_category(const QString &category_type)
+{
+    infrastructure_tab_->add_infrastructure_category(category_type);
+}
+
+void MainWindow::add_infrastructure_expense()
+{
+    infrastructure_tab_->add_infrastructure_expense();
+}
+
+void MainWindow::edit_infrastructure_expense()
+{
+    infrastructure_tab_->edit_infrastructure_expense();
+}
+
+void MainWindow::delete_infrastructure_expense()
+{
+    infrastructure_tab_->delete_infrastructure_expense();
+}
+
+// ---- drivers
+
+void MainWindow::setup_drivers_tab()
+{
+    drivers_tab_ = new DriversTab(*db_, tab_widget_);
+    connect_tab(drivers_tab_);
+    tab_widget_->addTab(drivers_tab_, QStringLiteral("👨 Водители"));
+}
+
+void MainWindow::refresh_drivers()
+{
+    drivers_tab_->refresh();
+}
+
+void MainWindow::add_driver()
+{
+    drivers_tab_->add_driver();
+}
+
+void MainWindow::edit_driver()
+{
+    drivers_tab_->edit_driver();
+}
+
+void MainWindow::delete_driver()
+{
+    drivers_tab_->delete_driver();
+}
+
+// ---- assignments
+
+void MainWindow::setup_assignments_tab()
+{
+    assignments_tab_ = new AssignmentsTab(*db_, tab_widget_);
+    connect_tab(assignments_tab_);
+    tab_widget_->addTab(assignments_tab_, QStringLiteral("📋 Назначения"));
+}
+
+void MainWindow::refresh_assignments()
+{
+    assignments_tab_->refresh();
+}
+
+void MainWindow::add_assignment()
+{
+    assignments_tab_->add_assignment();
+}
+
+void MainWindow::edit_assignment()
+{
+    assignments_tab_->edit_assignment();
+}
+
+void MainWindow::delete_assignment()
+{
+    assignments_tab_->delete_assignment();
+}
+
+// ---- salary
+
+void MainWindow::calculate_all_salary()
+{
+    salary_actions::calculate_all(*db_, this);
+}
+
+void MainWindow::calculate_driver_salary()
+{
+    drivers_tab_->calculate_driver_salary();
 }
 
 // ---- tools: export, backup, manual, About

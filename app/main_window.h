@@ -7,13 +7,21 @@
 #include <memory>
 #include <utility>
 
+class AssignmentsTab;
 class DatabaseManager;
+class EquipmentTab;
+class ExpensesTab;
+class DriversTab;
 class IncomesTab;
+class InfrastructureTab;
+class MaintenanceTab;
+class OilChangesTab;
 class OverviewTab;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class TabBase;
+class TaxesTab;
 class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
@@ -52,6 +60,24 @@ public:
     void edit_vehicle();
     void delete_vehicle();
 
+    // Drivers
+    void setup_drivers_tab();
+    void refresh_drivers();
+    void add_driver();
+    void edit_driver();
+    void delete_driver();
+
+    // Assignments
+    void setup_assignments_tab();
+    void refresh_assignments();
+    void add_assignment();
+    void edit_assignment();
+    void delete_assignment();
+
+    // Salary
+    void calculate_all_salary();
+    void calculate_driver_salary();
+
     // Incomes
     void setup_incomes_tab();
     void refresh_incomes();
@@ -59,6 +85,55 @@ public:
     void add_income();
     void edit_income();
     void delete_income();
+
+    // Maintenance
+    void setup_maintenance_tab();
+    void refresh_maintenance();
+    void clear_maintenance_filters();
+    void add_maintenance();
+    void edit_maintenance();
+    void delete_maintenance();
+
+    // Oil changes
+    void setup_oil_changes_tab();
+    void refresh_oil_changes();
+    void clear_oil_changes_filters();
+    void add_oil_change();
+    void edit_oil_change();
+    void delete_oil_change();
+
+    // Equipment
+    void setup_equipment_tab();
+    void refresh_equipment();
+    void clear_equipment_filters();
+    void refresh_equipment_categories();
+    void add_equipment();
+    void edit_equipment();
+    void delete_equipment();
+    // Expenses
+    void setup_expenses_tab();
+    void refresh_expenses();
+    void clear_expense_filters();
+    void add_expense();
+    void edit_expense();
+    void delete_expense();
+
+    // Taxes
+    void setup_taxes_tab();
+    void refresh_taxes();
+    void clear_tax_filters();
+    void add_tax();
+    void edit_tax();
+    void delete_tax();
+
+    // Infrastructure
+    void setup_infrastructure_tab();
+    void refresh_infrastructure();
+    void clear_infrastructure_filters();
+    void add_infrastructure_category(const QString &category_type);
+    void add_infrastructure_expense();
+    void edit_infrastructure_expense();
+    void delete_infrastructure_expense();
 
     // Tools: export, backup, manual, About
     void export_to_excel();
@@ -80,6 +155,14 @@ public:
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
+    MaintenanceTab *maintenance_tab() const { return maintenance_tab_; }
+    OilChangesTab *oil_changes_tab() const { return oil_changes_tab_; }
+    EquipmentTab *equipment_tab() const { return equipment_tab_; }
+    ExpensesTab *expenses_tab() const { return expenses_tab_; }
+    TaxesTab *taxes_tab() const { return taxes_tab_; }
+    InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
+    DriversTab *drivers_tab() const { return drivers_tab_; }
+    AssignmentsTab *assignments_tab() const { return assignments_tab_; }
 
 private:
     void setup_ui();
@@ -104,4 +187,12 @@ private:
     OverviewTab *overview_tab_ = nullptr;
     VehiclesTab *vehicles_tab_ = nullptr;
     IncomesTab *incomes_tab_ = nullptr;
+    MaintenanceTab *maintenance_tab_ = nullptr;
+    OilChangesTab *oil_changes_tab_ = nullptr;
+    EquipmentTab *equipment_tab_ = nullptr;
+    ExpensesTab *expenses_tab_ = nullptr;
+    TaxesTab *taxes_tab_ = nullptr;
+    InfrastructureTab *infrastructure_tab_ = nullptr;
+    DriversTab *drivers_tab_ = nullptr;
+    AssignmentsTab *assignments_tab_ = nullptr;
 };

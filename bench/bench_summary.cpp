@@ -38,6 +38,9 @@ const QVector<Operation> &operations()
     static const QVector<Operation> list = {
         {"overview_refresh", "overview tab refresh", 100},
         {"incomes_refresh", "incomes tab refresh", 100},
+        {"maintenance_refresh", "maintenance tab refresh", 100},
+        {"oil_changes_refresh", "oil changes tab refresh", 100},
+        {"equipment_refresh", "equipment tab refresh", 100},
         {"get_dashboard_stats_month", "get_dashboard_stats (month)", 0},
         {"get_upcoming_events_7", "get_upcoming_events(7)", 50},
         {"get_recent_operations_15", "get_recent_operations(15)", 50},

@@ -78,6 +78,15 @@ void flush_to_disk(const QString &path)
 
 WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
 {
+    // Renaming would replace even a file its owner made read-only; writing
+    // over it in place would have been refused, and so it is here.
+    const QByteArray target = QFile::encodeName(target_path);
+    // The effective ids decide, as they do for open().
+    if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
+    }
     temp_path_ = create_temp_file(target_path);
     workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
     if (!workbook_) {

@@ -16,7 +16,8 @@ public:
     struct Shown
     {
         // "warning", "information", "critical", "about", "question" (question icon),
-        // "warning_question" (warning icon with a choice), "text", "item", "save", "open"
+        // "warning_question" (warning icon with a choice), "text", "item", "save"
+        // and "open" (whose text is the proposed path and the filter, joined by "|")
         QString kind;
         QString title;
         QString text;

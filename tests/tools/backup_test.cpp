@@ -1,5 +1,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/tools/file_size_limit.h"
+#include "tests/tools/other_user.h"
 #include "tools/backup_action.h"
 #include "tools/database_backup.h"
 
@@ -124,6 +126,36 @@ TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)
     }
 }
 
+TEST_F(BackupTest, ACopyThatFailsHalfWayLeavesTheEarlierBackupOfThatSecond)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    run_backup();
+    const QString path = backup_path(Clock::now());
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+
+    // Enough data that the copy cannot be written on a full disk.
+    exec_sql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', hex(randomblob(200)) FROM n"));
+    prompt.clear();
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        ASSERT_TRUE(limit.active());
+        run_backup();
+    }
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt.last().text.startsWith(lead)) << prompt.last().text.toStdString();
+    EXPECT_TRUE(prompt.last().text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << prompt.last().text.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
+    EXPECT_EQ(backup_folder_entries(), QStringList{QFileInfo(path).fileName()});
+}
+
 TEST_F(BackupTest, ARemovedBackupsFolderIsCreatedAgain)
 {
     ASSERT_TRUE(QDir(backups).removeRecursively());
@@ -150,21 +182,12 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft)
     // A folder without write permission. Root ignores permissions, so the
     // copy is then made as "nobody", who can read the database.
     ASSERT_TRUE(QDir().mkpath(backups));
-    for (const QString &path :
-         {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()}) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
-    }
     ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0555), 0);
     prompt.clear();
-    {
-        const bool as_root = ::geteuid() == 0;
-        ASSERT_TRUE(!as_root || ::seteuid(65534) == 0) << std::strerror(errno);
-        run_backup();
-        if (as_root) {
-            ASSERT_EQ(::seteuid(0), 0);
-        }
-    }
+    ASSERT_TRUE(
+        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
+                          [&] { run_backup(); }));
     ::chmod(QFile::encodeName(backups).constData(), 0755);
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));

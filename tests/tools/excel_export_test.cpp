@@ -1,6 +1,8 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/tools/file_size_limit.h"
+#include "tests/tools/other_user.h"
 #include "tests/tools/workbook_reader.h"
 #include "tools/excel_export_action.h"
 #include "tools/excel_exporter.h"
@@ -12,8 +14,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -431,33 +436,6 @@ TEST_F(ExcelExportTest, CancellingTheDialogWritesAndShowsNothing)
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// Makes every file write past a few kilobytes fail, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-    bool active_ = false;
-};
-
 TEST_F(ExcelExportTest, AFailedExportLeavesAnExistingFileAsItWas)
 {
     export_to(target);
@@ -488,6 +466,20 @@ TEST_F(ExcelExportTest, AFailedExportLeavesAnExistingFileAsItWas)
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка")) << shown_text().toStdString();
     EXPECT_TRUE(prompt.last().text.startsWith(QStringLiteral("Ошибка при экспорте: ")));
     EXPECT_TRUE(prompt.last().text.contains(QStringLiteral("taxes"))) << shown_text().toStdString();
+    EXPECT_EQ(file_bytes(target), before);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
+
+    // A file made read-only is not replaced, though its folder is writable.
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
+    prompt.clear();
+    ASSERT_TRUE(
+        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
+                          [&] { export_to(target); }));
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка")) << shown_text().toStdString();
+    EXPECT_TRUE(prompt.last().text.endsWith(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << shown_text().toStdString();
     EXPECT_EQ(file_bytes(target), before);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
 
