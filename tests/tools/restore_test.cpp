@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,8 +122,23 @@ TEST_F(RestoreTest, AListedBackupReplacesTheDataAfterASafetyCopyAndEveryTabShows
     Clock::pin(at(10));
     const QString chosen = DatabaseBackup::create(db().db_path(), backups);
     add_vehicle_with_income(QStringLiteral("В002ВВ77"), 2000.0);
+    db().add_driver({{QStringLiteral("full_name"), QStringLiteral("Иванов Иван")}});
+    db().add_expense({{QStringLiteral("date"), Clock::today_text()},
+                      {QStringLiteral("category"), QStringLiteral("Запчасти")},
+                      {QStringLiteral("amount"), 500.0}});
+    db().add_tax({{QStringLiteral("date"), Clock::today_text()},
+                  {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                  {QStringLiteral("amount"), 300.0}});
     db().set_setting(QStringLiteral("theme"), QStringLiteral("dark"));
     window->refresh_all_tabs();
+    // Every table shows the later data before the restore.
+    const std::vector<std::pair<const char *, int>> tables = {
+        {"vehicles_table", 2}, {"incomes_table", 2}, {"drivers_table", 1}, {"expenses_table", 1}, {"taxes_table", 1}};
+    for (const auto &[name, rows] : tables) {
+        auto *table = window->findChild<QTableWidget *>(QLatin1String(name));
+        ASSERT_NE(table, nullptr) << name;
+        EXPECT_EQ(table->rowCount(), rows) << name;
+    }
     Clock::pin(at(12));
 
     prompt.answer_question(QMessageBox::Yes);
@@ -165,12 +181,11 @@ TEST_F(RestoreTest, AListedBackupReplacesTheDataAfterASafetyCopyAndEveryTabShows
     EXPECT_EQ(plates_in(safety), (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
 
     // Every tab shows the restored data.
-    auto *vehicles = window->findChild<QTableWidget *>(QStringLiteral("vehicles_table"));
-    auto *incomes = window->findChild<QTableWidget *>(QStringLiteral("incomes_table"));
-    ASSERT_NE(vehicles, nullptr);
-    ASSERT_NE(incomes, nullptr);
-    EXPECT_EQ(vehicles->rowCount(), 1);
-    EXPECT_EQ(incomes->rowCount(), 1);
+    const std::vector<std::pair<const char *, int>> restored = {
+        {"vehicles_table", 1}, {"incomes_table", 1}, {"drivers_table", 0}, {"expenses_table", 0}, {"taxes_table", 0}};
+    for (const auto &[name, rows] : restored) {
+        EXPECT_EQ(window->findChild<QTableWidget *>(QLatin1String(name))->rowCount(), rows) << name;
+    }
     EXPECT_EQ(window->palette(), QApplication::style()->standardPalette());
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Данные восстановлены из резервной копии"));
 }
