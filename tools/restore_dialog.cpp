@@ -4,8 +4,6 @@
 #include "views/field_builders.h"
 #include "views/record_table.h"
 
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>

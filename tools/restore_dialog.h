@@ -19,7 +19,6 @@ public:
     RestoreDialog(QWidget *parent, QString backups_folder);
 
     const QString &chosen_path() const { return chosen_path_; }
-    const QVector<BackupEntry> &entries() const { return entries_; }
 
 private:
     void fill_table();
