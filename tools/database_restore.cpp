@@ -107,6 +107,10 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) cons
         // All pages in one step: one write transaction on the target, taken
         // with the busy wait, committed whole or not at all.
         const int result = backup.executeStep(-1);
+        if (result == SQLITE_BUSY || result == SQLITE_LOCKED) {
+            fail(QStringLiteral("файл базы данных занят другой программой, данные не изменены (%1)")
+                     .arg(QString::fromUtf8(sqlite3_errstr(result))));
+        }
         if (result != SQLITE_DONE) {
             fail(QString::fromUtf8(sqlite3_errstr(result)));
         }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -266,12 +267,17 @@ TEST_F(RestoreTest, AnotherConnectionsWriteMakesTheRestoreWaitAndFailWithNothing
     SQLite::Database writer(db().db_path().toStdString(), SQLite::OPEN_READWRITE);
     writer.exec("BEGIN IMMEDIATE");
     writer.exec("INSERT INTO vehicles (license_plate, brand, model) VALUES ('В002ВВ77', 'ГАЗ', '3302')");
+    QElapsedTimer waited;
+    waited.start();
     try {
         DatabaseRestore::restore(backup, db().db_path(), 100);
         ADD_FAILURE() << "the restore went through a held write lock";
     } catch (const std::runtime_error &error) {
-        EXPECT_STREQ(error.what(), "database is locked");
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("файл базы данных занят другой программой, данные не изменены (database is locked)"));
     }
+    // It waited for the lock before giving up.
+    EXPECT_GE(waited.elapsed(), 90);
     writer.exec("ROLLBACK");
     EXPECT_EQ(read_bytes(db().db_path()), before);
     EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("А001АА77")});
