@@ -2,15 +2,19 @@
 
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
+#include "tools/auto_backup.h"
 #include "tools/backup_action.h"
+#include "tools/busy_cursor.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
@@ -157,6 +161,8 @@ void MainWindow::setup_menu()
     connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
+    QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
+    connect(restore_action, &QAction::triggered, this, &MainWindow::restore_backup);
     file_menu->addSeparator();
     QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
     connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
@@ -790,4 +796,54 @@ void MainWindow::show_manual()
 void MainWindow::show_about()
 {
     AboutBox::show(this);
+}
+
+// ---- daily automatic backup and restore
+
+namespace {
+
+QString backups_folder_of(const DatabaseManager &db)
+{
+    return QFileInfo(db.db_path()).dir().filePath(QStringLiteral("backups"));
+}
+
+} // namespace
+
+void MainWindow::make_daily_backup()
+{
+    const QString folder = backups_folder_of(*db_);
+    if (AutoBackup::made_on(folder, Clock::today())) {
+        return;
+    }
+    // A large file takes seconds: the window is painted first and says why it waits.
+    status_bar_->showMessage(QStringLiteral("Создание автоматической резервной копии…"));
+    repaint();
+    QString failure;
+    {
+        const BusyCursor busy;
+        failure = AutoBackup::run_at_start(db_->db_path(), folder);
+    }
+    // A failure stays until the next message replaces it.
+    status_bar_->showMessage(failure.isEmpty() ? QStringLiteral("Готово к работе") : failure);
+}
+
+void MainWindow::restore_backup()
+{
+    RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
+        refresh_all_tabs();
+        show_status(QStringLiteral("Данные восстановлены из резервной копии"));
+    });
+}
+
+void MainWindow::refresh_all_tabs()
+{
+    apply_theme();
+    // The filters first: they stand on "Все" afterwards, and the tables then
+    // show what the filters say.
+    refresh_all_comboboxes();
+    for (int index = 0; index < tab_widget_->count(); ++index) {
+        if (auto *tab = qobject_cast<TabBase *>(tab_widget_->widget(index))) {
+            tab->refresh();
+        }
+    }
 }

@@ -148,6 +148,15 @@ public:
     // Also found by name: a record dialog's What's-This request calls it.
     Q_INVOKABLE void show_about();
 
+    // Daily automatic backup and restore
+    // Once per local day, called at start once the window is on screen and
+    // the start-up alert has run: a failure is logged and shown in the
+    // status bar, never stops the program.
+    void make_daily_backup();
+    void restore_backup();
+    // Every tab re-reads the store (after the whole database changed).
+    void refresh_all_tabs();
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }

@@ -168,8 +168,12 @@ public:
     Record get_company_info() const;
     void save_company_info(const Record &fields);
 
-private:
+    // Creates what is missing (tables, indexes, settings keys, default cost
+    // items) and changes nothing else. Run by the constructor, and again
+    // after the file's content was replaced by an older copy.
     void init_database();
+
+private:
     double salary_percentage() const;
 
     QStringList directories_;
