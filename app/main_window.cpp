@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "tools/profitability_window.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDebug>
 #include <QKeySequence>
 #include <QMenu>
@@ -141,6 +143,9 @@ void MainWindow::setup_menu()
     service_menu->setObjectName(QStringLiteral("service_menu"));
     service_menu->addAction(QStringLiteral("Календарь"));
     service_menu->addAction(QStringLiteral("Калькулятор"));
+    QAction *profitability_action = service_menu->addAction(QStringLiteral("Прибыльность ТС"));
+    profitability_action->setObjectName(QStringLiteral("action_profitability"));
+    connect(profitability_action, &QAction::triggered, this, &MainWindow::open_profitability);
     service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
@@ -249,6 +254,7 @@ void MainWindow::setup_overview_tab()
 void MainWindow::update_overview_stats()
 {
     overview_tab_->refresh();
+    refresh_profitability();
 }
 
 void MainWindow::show_important_events()
@@ -332,4 +338,36 @@ void MainWindow::edit_income()
 void MainWindow::delete_income()
 {
     incomes_tab_->delete_income();
+}
+
+// ---- profitability per vehicle
+
+void MainWindow::open_profitability()
+{
+    if (profitability_window_ && profitability_window_->isVisible()) {
+        profitability_window_->raise();
+        profitability_window_->activateWindow();
+        return;
+    }
+    // The overview's period; a window whose first read fails is not shown.
+    auto *window = new ProfitabilityWindow(*db_, overview_tab_->start_date_edit()->date(),
+                                           overview_tab_->end_date_edit()->date(), this);
+    if (!window->refresh()) {
+        delete window;
+        return;
+    }
+    profitability_window_ = window;
+    window->show();
+}
+
+ProfitabilityWindow *MainWindow::profitability_window() const
+{
+    return profitability_window_;
+}
+
+void MainWindow::refresh_profitability()
+{
+    if (profitability_window_) {
+        profitability_window_->refresh();
+    }
 }

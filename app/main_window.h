@@ -10,6 +10,7 @@
 class DatabaseManager;
 class IncomesTab;
 class OverviewTab;
+class ProfitabilityWindow;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
@@ -60,6 +61,12 @@ public:
     void edit_income();
     void delete_income();
 
+    // Profitability per vehicle
+    void open_profitability();
+    // Re-reads the open window, if there is one.
+    void refresh_profitability();
+    ProfitabilityWindow *profitability_window() const;
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
@@ -82,6 +89,7 @@ private:
     QStatusBar *status_bar_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
+    QPointer<ProfitabilityWindow> profitability_window_;
     bool important_events_shown_ = false;
 
     OverviewTab *overview_tab_ = nullptr;
