@@ -3,18 +3,27 @@
 #include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "tools/about_box.h"
+#include "tools/backup_action.h"
+#include "tools/excel_export_action.h"
+#include "tools/help_tab.h"
 #include "tools/profitability_window.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_values.h"
+#include "views/service/equipment_tab.h"
+#include "views/service/maintenance_tab.h"
+#include "views/service/oil_changes_tab.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,12 +103,11 @@ void MainWindow::setup_ui()
     setup_incomes_tab();
     add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
     add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
-    add_empty_tab(QStringLiteral("maintenance_tab"), QStringLiteral("🔧 Техобслуживание"));
-    add_empty_tab(QStringLiteral("oil_changes_tab"),
-                  QStringLiteral("🛢️ Замена моторного масла"));
-    add_empty_tab(QStringLiteral("equipment_tab"), QStringLiteral("📦 Требуется"));
+    setup_maintenance_tab();
+    setup_oil_changes_tab();
+    setup_equipment_tab();
     add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
-    add_empty_tab(QStringLiteral("help_tab"), QStringLiteral("📚 Справка"));
+    setup_help_tab();
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
@@ -131,8 +139,10 @@ void MainWindow::setup_menu()
     QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     file_menu->addAction(QStringLiteral("Сведения о предприятии"));
-    file_menu->addAction(QStringLiteral("Экспорт в Excel"));
-    file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    connect(file_menu->addAction(QStringLiteral("Экспорт в Excel")), &QAction::triggered, this,
+            &MainWindow::export_to_excel);
+    connect(file_menu->addAction(QStringLiteral("Создать резервную копию")), &QAction::triggered, this,
+            &MainWindow::create_backup);
     file_menu->addSeparator();
     file_menu->addAction(QStringLiteral("Настройки"));
     file_menu->addSeparator();
@@ -150,8 +160,9 @@ void MainWindow::setup_menu()
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
-    help_menu->addAction(QStringLiteral("О программе"));
-    help_menu->addAction(QStringLiteral("Открыть справку"));
+    connect(help_menu->addAction(QStringLiteral("О программе")), &QAction::triggered, this, &MainWindow::show_about);
+    connect(help_menu->addAction(QStringLiteral("Открыть справку")), &QAction::triggered, this,
+            &MainWindow::show_manual);
 }
 
 void MainWindow::setup_shortcuts()
@@ -173,7 +184,7 @@ void MainWindow::setup_shortcuts()
         {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
         {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
-        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), nullptr},
+        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *action = new QAction(shortcut.text, this);
@@ -210,6 +221,15 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     QVector<std::pair<QComboBox *, QString>> filters;
     if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
         filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (maintenance_tab_ && maintenance_tab_->vehicle_filter()) {
+        filters.append({maintenance_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (oil_changes_tab_ && oil_changes_tab_->vehicle_filter()) {
+        filters.append({oil_changes_tab_->vehicle_filter(), fixed_texts::all_filter()});
+    }
+    if (equipment_tab_ && equipment_tab_->vehicle_filter()) {
+        filters.append({equipment_tab_->vehicle_filter(), fixed_texts::all_vehicles_filter()});
     }
     return filters;
 }
@@ -338,6 +358,140 @@ void MainWindow::edit_income()
 void MainWindow::delete_income()
 {
     incomes_tab_->delete_income();
+}
+
+// ---- maintenance
+
+void MainWindow::setup_maintenance_tab()
+{
+    maintenance_tab_ = new MaintenanceTab(*db_, tab_widget_);
+    connect_tab(maintenance_tab_);
+    tab_widget_->addTab(maintenance_tab_, QStringLiteral("🔧 Техобслуживание"));
+}
+
+void MainWindow::refresh_maintenance()
+{
+    maintenance_tab_->refresh();
+}
+
+void MainWindow::clear_maintenance_filters()
+{
+    maintenance_tab_->clear_maintenance_filters();
+}
+
+void MainWindow::add_maintenance()
+{
+    maintenance_tab_->add_maintenance();
+}
+
+void MainWindow::edit_maintenance()
+{
+    maintenance_tab_->edit_maintenance();
+}
+
+void MainWindow::delete_maintenance()
+{
+    maintenance_tab_->delete_maintenance();
+}
+
+// ---- oil changes
+
+void MainWindow::setup_oil_changes_tab()
+{
+    oil_changes_tab_ = new OilChangesTab(*db_, tab_widget_);
+    connect_tab(oil_changes_tab_);
+    tab_widget_->addTab(oil_changes_tab_, QStringLiteral("🛢️ Замена моторного масла"));
+}
+
+void MainWindow::refresh_oil_changes()
+{
+    oil_changes_tab_->refresh();
+}
+
+void MainWindow::clear_oil_changes_filters()
+{
+    oil_changes_tab_->clear_oil_changes_filters();
+}
+
+void MainWindow::add_oil_change()
+{
+    oil_changes_tab_->add_oil_change();
+}
+
+void MainWindow::edit_oil_change()
+{
+    oil_changes_tab_->edit_oil_change();
+}
+
+void MainWindow::delete_oil_change()
+{
+    oil_changes_tab_->delete_oil_change();
+}
+
+// ---- equipment
+
+void MainWindow::setup_equipment_tab()
+{
+    equipment_tab_ = new EquipmentTab(*db_, tab_widget_);
+    connect_tab(equipment_tab_);
+    tab_widget_->addTab(equipment_tab_, QStringLiteral("📦 Требуется"));
+}
+
+void MainWindow::refresh_equipment()
+{
+    equipment_tab_->refresh();
+}
+
+void MainWindow::clear_equipment_filters()
+{
+    equipment_tab_->clear_equipment_filters();
+}
+
+void MainWindow::refresh_equipment_categories()
+{
+    equipment_tab_->refresh_equipment_categories();
+}
+
+void MainWindow::add_equipment()
+{
+    equipment_tab_->add_equipment();
+}
+
+void MainWindow::edit_equipment()
+{
+    equipment_tab_->edit_equipment();
+}
+
+void MainWindow::delete_equipment()
+{
+    equipment_tab_->delete_equipment();
+}
+
+// ---- tools: export, backup, manual, About
+
+void MainWindow::export_to_excel()
+{
+    ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::create_backup()
+{
+    BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
+}
+
+void MainWindow::setup_help_tab()
+{
+    tab_widget_->addTab(new HelpTab(tab_widget_), QStringLiteral("📚 Справка"));
+}
+
+void MainWindow::show_manual()
+{
+    tab_widget_->setCurrentIndex(tab_widget_->count() - 1);
+}
+
+void MainWindow::show_about()
+{
+    AboutBox::show(this);
 }
 
 // ---- profitability per vehicle

@@ -8,7 +8,10 @@
 #include <utility>
 
 class DatabaseManager;
+class EquipmentTab;
 class IncomesTab;
+class MaintenanceTab;
+class OilChangesTab;
 class OverviewTab;
 class ProfitabilityWindow;
 class QComboBox;
@@ -61,6 +64,39 @@ public:
     void edit_income();
     void delete_income();
 
+    // Maintenance
+    void setup_maintenance_tab();
+    void refresh_maintenance();
+    void clear_maintenance_filters();
+    void add_maintenance();
+    void edit_maintenance();
+    void delete_maintenance();
+
+    // Oil changes
+    void setup_oil_changes_tab();
+    void refresh_oil_changes();
+    void clear_oil_changes_filters();
+    void add_oil_change();
+    void edit_oil_change();
+    void delete_oil_change();
+
+    // Equipment
+    void setup_equipment_tab();
+    void refresh_equipment();
+    void clear_equipment_filters();
+    void refresh_equipment_categories();
+    void add_equipment();
+    void edit_equipment();
+    void delete_equipment();
+
+    // Tools: export, backup, manual, About
+    void export_to_excel();
+    void create_backup();
+    void setup_help_tab();
+    void show_manual();
+    // Also found by name: a record dialog's What's-This request calls it.
+    Q_INVOKABLE void show_about();
+
     // Profitability per vehicle
     void open_profitability();
     // Re-reads the open window, if there is one.
@@ -70,6 +106,9 @@ public:
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
+    MaintenanceTab *maintenance_tab() const { return maintenance_tab_; }
+    OilChangesTab *oil_changes_tab() const { return oil_changes_tab_; }
+    EquipmentTab *equipment_tab() const { return equipment_tab_; }
 
 private:
     void setup_ui();
@@ -95,4 +134,7 @@ private:
     OverviewTab *overview_tab_ = nullptr;
     VehiclesTab *vehicles_tab_ = nullptr;
     IncomesTab *incomes_tab_ = nullptr;
+    MaintenanceTab *maintenance_tab_ = nullptr;
+    OilChangesTab *oil_changes_tab_ = nullptr;
+    EquipmentTab *equipment_tab_ = nullptr;
 };

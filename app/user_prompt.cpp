@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QRegularExpression>
 
 std::optional<QString> PromptHandler::get_text(QWidget *, const QString &, const QString &, const QString &)
 {
@@ -70,8 +71,24 @@ public:
     std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
                                               const QString &filter) override
     {
-        const QString file = QFileDialog::getSaveFileName(parent, title, path, filter);
-        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+        QFileDialog dialog(parent, title, path, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A filter of one file type ("Excel Files (*.xlsx)") makes its suffix
+        // the default: the dialog adds it to a bare name before it asks about
+        // overwriting, so the question is about the file really written.
+        static const QRegularExpression single_type(QStringLiteral("^[^()]*\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch match = single_type.match(filter);
+        if (match.hasMatch()) {
+            dialog.setDefaultSuffix(match.captured(1));
+        }
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty()) {
+            return std::nullopt;
+        }
+        return files.first();
     }
 };
 

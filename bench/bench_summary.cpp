@@ -38,6 +38,9 @@ const QVector<Operation> &operations()
     static const QVector<Operation> list = {
         {"overview_refresh", "overview tab refresh", 100},
         {"incomes_refresh", "incomes tab refresh", 100},
+        {"maintenance_refresh", "maintenance tab refresh", 100},
+        {"oil_changes_refresh", "oil changes tab refresh", 100},
+        {"equipment_refresh", "equipment tab refresh", 100},
         {"get_dashboard_stats_month", "get_dashboard_stats (month)", 0},
         {"get_upcoming_events_7", "get_upcoming_events(7)", 50},
         {"get_recent_operations_15", "get_recent_operations(15)", 50},
@@ -51,6 +54,8 @@ const QVector<Operation> &operations()
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", 0},
         {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", 30},
         {"add_income", "add_income", 5},
+        {"export_to_excel", "export to Excel (8 sheets)", 0},
+        {"create_backup", "create_backup", 0},
     };
     return list;
 }

@@ -1,4 +1,4 @@
-// Full refreshes of the overview and the incomes tab: the store reads plus
+// Full refreshes of the overview, the incomes tab and the service tabs: the store reads plus
 // the filling of cards, labels and tables, on real widgets shown headless
 // (QT_QPA_PLATFORM=offscreen unless a platform is set).
 
@@ -8,6 +8,9 @@
 #include "store/database_manager.h"
 #include "views/money/incomes_tab.h"
 #include "views/overview/overview_tab.h"
+#include "views/service/equipment_tab.h"
+#include "views/service/maintenance_tab.h"
+#include "views/service/oil_changes_tab.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +60,9 @@ struct SizeContext
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<OverviewTab> overview;
     std::unique_ptr<IncomesTab> incomes;
+    std::unique_ptr<MaintenanceTab> maintenance;
+    std::unique_ptr<OilChangesTab> oil_changes;
+    std::unique_ptr<EquipmentTab> equipment;
 };
 
 void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase &tab)
@@ -116,6 +122,9 @@ int main(int argc, char **argv)
             // Each tab fills itself once while it is built, as at start-up.
             context->overview = make_tab<OverviewTab>(*context->db);
             context->incomes = make_tab<IncomesTab>(*context->db);
+            context->maintenance = make_tab<MaintenanceTab>(*context->db);
+            context->oil_changes = make_tab<OilChangesTab>(*context->db);
+            context->equipment = make_tab<EquipmentTab>(*context->db);
             const QString shown = prompt.take();
             if (!shown.isEmpty()) {
                 std::fprintf(stderr, "views_bench: %s\n", qPrintable(shown));
@@ -128,6 +137,15 @@ int main(int argc, char **argv)
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("incomes_refresh" + suffix).c_str(), [c](benchmark::State &state) {
                 run_refreshes(state, *c, *c->incomes);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("maintenance_refresh" + suffix).c_str(), [c](benchmark::State &state) {
+                run_refreshes(state, *c, *c->maintenance);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("oil_changes_refresh" + suffix).c_str(), [c](benchmark::State &state) {
+                run_refreshes(state, *c, *c->oil_changes);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("equipment_refresh" + suffix).c_str(), [c](benchmark::State &state) {
+                run_refreshes(state, *c, *c->equipment);
             })->Unit(benchmark::kMillisecond);
             contexts.push_back(std::move(context));
         }

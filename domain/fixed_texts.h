@@ -24,4 +24,16 @@ inline QString diesel_fuel()
     return QStringLiteral("Дизельное топливо");
 }
 
+// The equipment tab's vehicle filter: no filter.
+inline QString all_vehicles_filter()
+{
+    return QStringLiteral("Все ТС");
+}
+
+// The equipment category filter: no filter.
+inline QString all_categories_filter()
+{
+    return QStringLiteral("Все категории");
+}
+
 } // namespace fixed_texts

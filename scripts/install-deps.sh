@@ -8,6 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev zlib1g-dev
+  libzip-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool

@@ -15,7 +15,7 @@ namespace {
 
 const QString all_work_types = fixed_texts::all_filter();
 const QString all_statuses = fixed_texts::all_filter();
-const QString all_categories = QStringLiteral("Все категории");
+const QString all_categories = fixed_texts::all_categories_filter();
 
 // The category of an equipment item: its first run of non-space characters.
 QString first_word(const QString &name)

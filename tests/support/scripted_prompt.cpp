@@ -57,9 +57,10 @@ std::optional<QString> ScriptedPrompt::get_item(QWidget *, const QString &title,
     return next_input();
 }
 
-std::optional<QString> ScriptedPrompt::get_save_file_name(QWidget *, const QString &title, const QString &,
-                                                          const QString &)
+std::optional<QString> ScriptedPrompt::get_save_file_name(QWidget *, const QString &title, const QString &path,
+                                                          const QString &filter)
 {
-    shown_.append({QStringLiteral("save"), title, QString()});
+    // The text holds the proposed path and the filter.
+    shown_.append({QStringLiteral("save"), title, path + QLatin1Char('|') + filter});
     return next_input();
 }

@@ -17,6 +17,7 @@ public:
     {
         // "warning", "information", "critical", "about", "question" (question icon),
         // "warning_question" (warning icon with a choice), "text", "item", "save"
+        // (whose text is the proposed path and the filter, joined by "|")
         QString kind;
         QString title;
         QString text;

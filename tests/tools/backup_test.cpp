@@ -1,0 +1,251 @@
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/store_fixture.h"
+#include "tests/tools/other_user.h"
+#include "tools/backup_action.h"
+#include "tools/database_backup.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString lead = QStringLiteral("Ошибка при создании резервной копии: ");
+
+struct stat stat_of(const QString &path)
+{
+    struct stat result
+    {
+    };
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &result), 0) << path.toStdString();
+    return result;
+}
+
+class BackupTest : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    }
+
+    void add_vehicle(const QString &plate)
+    {
+        db->add_vehicle({{QStringLiteral("license_plate"), plate},
+                         {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                         {QStringLiteral("model"), QStringLiteral("5490")}});
+    }
+
+    void run_backup() { BackupAction::run(nullptr, db->db_path(), backups); }
+
+    QString backup_path(const QDateTime &moment) const
+    {
+        return QDir(backups).filePath(DatabaseBackup::file_name(moment));
+    }
+
+    QStringList backup_folder_entries() const
+    {
+        return QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The plates a database file holds, after it passed its integrity check.
+    static QStringList checked_plates(const QString &path)
+    {
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(copy.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        QStringList plates;
+        SQLite::Statement query(copy, "SELECT license_plate FROM vehicles ORDER BY id");
+        while (query.executeStep()) {
+            plates.append(QString::fromStdString(query.getColumn(0).getString()));
+        }
+        return plates;
+    }
+
+    ScriptedPrompt prompt;
+    QString backups;
+};
+
+TEST_F(BackupTest, CopyIsNamedByTheClockAndKeepsTheSourceTimesAndMode)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    const QByteArray source = QFile::encodeName(db->db_path());
+    ASSERT_EQ(::chmod(source.constData(), 0640), 0);
+    const timespec times[2] = {{1600000000, 123456789}, {1650000000, 987654321}}; // access, modification
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.constData(), times, 0), 0);
+
+    run_backup();
+    const QString expected = QDir(backups).filePath(QStringLiteral("trelvix_backup_20240315_120000.db"));
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().kind, QStringLiteral("information"));
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Успех"));
+    EXPECT_EQ(prompt.last().text, QStringLiteral("Резервная копия создана: ") + expected);
+
+    const struct stat copy = stat_of(expected);
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, times[1].tv_nsec);
+    // Reading the database for the copy may itself touch its access time.
+    const struct stat after = stat_of(db->db_path());
+    EXPECT_EQ(copy.st_atim.tv_sec, after.st_atim.tv_sec);
+    EXPECT_EQ(copy.st_atim.tv_nsec, after.st_atim.tv_nsec);
+    EXPECT_EQ(checked_plates(expected), QStringList{QStringLiteral("А001АА77")});
+    // Nothing else is left in the folder: no temporary file, no journal.
+    EXPECT_EQ(backup_folder_entries(), QStringList{QFileInfo(expected).fileName()});
+}
+
+TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    run_backup();
+    add_vehicle(QStringLiteral("В002ВВ77"));
+    run_backup();
+    const QDateTime now = Clock::now();
+    EXPECT_EQ(backup_folder_entries(), QStringList{DatabaseBackup::file_name(now)});
+    EXPECT_EQ(checked_plates(backup_path(now)), (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
+
+    Clock::pin(now.addSecs(1));
+    run_backup();
+    EXPECT_EQ(backup_folder_entries(),
+              (QStringList{DatabaseBackup::file_name(now), DatabaseBackup::file_name(now.addSecs(1))}));
+    EXPECT_EQ(prompt.shown().size(), 3);
+    for (const auto &shown : prompt.shown()) {
+        EXPECT_EQ(shown.title, QStringLiteral("Успех"));
+    }
+}
+
+TEST_F(BackupTest, ARemovedBackupsFolderIsCreatedAgain)
+{
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    run_backup();
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Успех"));
+    EXPECT_TRUE(QFileInfo::exists(backup_path(Clock::now())));
+}
+
+TEST_F(BackupTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    // The folder's place is taken by a file.
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    {
+        QFile blocker(backups);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    run_backup();
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt.last().text.startsWith(lead)) << prompt.last().text.toStdString();
+    ASSERT_TRUE(QFile::remove(backups));
+
+    // A folder without write permission. Root ignores permissions, so the
+    // copy is then made as "nobody", who can read the database.
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0555), 0);
+    prompt.clear();
+    ASSERT_TRUE(
+        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
+                          [&] { run_backup(); }));
+    ::chmod(QFile::encodeName(backups).constData(), 0755);
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt.last().text.startsWith(lead));
+    EXPECT_TRUE(prompt.last().text.endsWith(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << prompt.last().text.toStdString();
+    EXPECT_TRUE(backup_folder_entries().isEmpty());
+
+    // The program goes on: the next backup works.
+    run_backup();
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Успех"));
+}
+
+TEST_F(BackupTest, AMissingDatabaseFileIsAnErrorNotAnEmptyBackup)
+{
+    ASSERT_TRUE(QFile::remove(db->db_path()));
+    run_backup();
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt.last().text.startsWith(lead + QStringLiteral("файл базы данных не найден")))
+        << prompt.last().text.toStdString();
+    EXPECT_TRUE(backup_folder_entries().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(db->db_path()));
+}
+
+TEST_F(BackupTest, AnotherConnectionsOpenWriteIsLeftOut)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    SQLite::Database writer(db->db_path().toStdString(), SQLite::OPEN_READWRITE);
+    writer.exec("BEGIN IMMEDIATE");
+    writer.exec("INSERT INTO vehicles (license_plate, brand, model) VALUES ('НЕ-СОХРАНЕНО', 'ГАЗ', '3302')");
+
+    run_backup();
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << prompt.last().text.toStdString();
+    EXPECT_EQ(checked_plates(backup_path(Clock::now())), QStringList{QStringLiteral("А001АА77")});
+    writer.exec("ROLLBACK");
+}
+
+TEST_F(BackupTest, AHotJournalOfAKilledWriterIsRolledBackFirst)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    add_vehicle(QStringLiteral("В002ВВ77"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', printf('%0300d', i) FROM n"));
+    const QByteArray path = QFile::encodeName(db->db_path());
+
+    // A writer that changes more pages than its cache holds, so they reach
+    // the database file before the commit, and is killed mid-transaction.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3 *connection = nullptr;
+        if (sqlite3_open_v2(path.constData(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(connection,
+                         "PRAGMA cache_size = 10; BEGIN; DELETE FROM vehicles; "
+                         "UPDATE calendar_notes SET note = 'X' || hex(randomblob(150));",
+                         nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ::_exit(1);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exit status " << WEXITSTATUS(status);
+    const QString journal = db->db_path() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo(journal).size() > 0);
+
+    // A plain copy of the file now holds part of the unfinished write.
+    const QString torn = QDir(home->path()).filePath(QStringLiteral("torn.db"));
+    ASSERT_TRUE(QFile::copy(db->db_path(), torn));
+    {
+        SQLite::Database copy(torn.toStdString(), SQLite::OPEN_READONLY);
+        bool damaged = false;
+        try {
+            damaged = copy.execAndGet("PRAGMA integrity_check").getString() != "ok" ||
+                      copy.execAndGet("SELECT COUNT(*) FROM calendar_notes WHERE note LIKE 'X%'").getInt() > 0;
+        } catch (const std::exception &) {
+            damaged = true;
+        }
+        EXPECT_TRUE(damaged);
+    }
+
+    run_backup();
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << prompt.last().text.toStdString();
+    const QString copy_path = backup_path(Clock::now());
+    EXPECT_EQ(checked_plates(copy_path), (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
+    SQLite::Database copy(copy_path.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM calendar_notes").getInt(), 3000);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM calendar_notes WHERE note LIKE 'X%'").getInt(), 0);
+}
+
+} // namespace

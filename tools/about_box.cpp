@@ -1,0 +1,25 @@
+#include "tools/about_box.h"
+
+#include "app/user_prompt.h"
+
+QString AboutBox::program_heading()
+{
+    return QStringLiteral("🚚 Трелвикс v9.1.0");
+}
+
+QString AboutBox::text()
+{
+    return QStringLiteral("<h2>%1</h2>"
+                          "<p><b>Версия:</b> 9.1.0</p>"
+                          "<p><b>Дата выпуска:</b> 2026</p>"
+                          "<hr>"
+                          "<p><i>Учет автопарка небольшой транспортной компании: доходы, расходы, налоги, "
+                          "обслуживание техники и рентабельность.</i></p>"
+                          "<hr>")
+        .arg(program_heading());
+}
+
+void AboutBox::show(QWidget *parent)
+{
+    UserPrompt::about(parent, QStringLiteral("О программе"), text());
+}

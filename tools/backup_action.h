@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// "Создать резервную копию": one backup of the database, reported in a box.
+class BackupAction
+{
+public:
+    static void run(QWidget *parent, const QString &database_path, const QString &backups_folder);
+};

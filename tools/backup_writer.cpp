@@ -1,0 +1,124 @@
+#include "tools/backup_writer.h"
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// As long as the store waits for a busy database file.
+constexpr int busy_timeout_ms = 5000;
+
+QString system_message(int error_number)
+{
+    return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// Removes the temporary copy (and a journal SQLite may have left beside it)
+// unless the copy was put in place.
+class TempCopy
+{
+public:
+    explicit TempCopy(const QString &target)
+    {
+        const QFileInfo info(target);
+        QByteArray pattern = QFile::encodeName(
+            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            fail(QStringLiteral("не удалось создать файл в папке %1: %2")
+                     .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
+        }
+        ::close(fd);
+        path_ = QFile::decodeName(pattern);
+    }
+
+    ~TempCopy()
+    {
+        if (!kept_) {
+            QFile::remove(path_);
+            QFile::remove(path_ + QStringLiteral("-journal"));
+        }
+    }
+
+    TempCopy(const TempCopy &) = delete;
+    TempCopy &operator=(const TempCopy &) = delete;
+
+    const QString &path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
+
+void copy_pages(const QString &source, const QString &temp)
+{
+    try {
+        // Read-write without create: a missing file fails instead of becoming
+        // an empty database, and a hot journal can be rolled back.
+        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+        SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+        SQLite::Backup backup(to, from);
+        // All pages in one step: one read transaction, one snapshot.
+        const int result = backup.executeStep(-1);
+        if (result != SQLITE_DONE) {
+            fail(QString::fromUtf8(sqlite3_errstr(result)));
+        }
+    } catch (const SQLite::Exception &error) {
+        fail(QString::fromUtf8(error.what()));
+    }
+}
+
+void copy_file_attributes(const QString &source, const QString &temp)
+{
+    struct stat attributes
+    {
+    };
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(temp);
+    if (::stat(from.constData(), &attributes) != 0) {
+        fail(QStringLiteral("не удалось прочитать атрибуты файла %1: %2")
+                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
+    }
+    const timespec source_times[2] = {attributes.st_atim, attributes.st_mtim};
+    if (::utimensat(AT_FDCWD, to.constData(), source_times, 0) != 0 ||
+        ::chmod(to.constData(), attributes.st_mode & 07777) != 0) {
+        fail(QStringLiteral("не удалось перенести атрибуты файла %1: %2")
+                 .arg(QDir::toNativeSeparators(temp), system_message(errno)));
+    }
+}
+
+} // namespace
+
+void BackupWriter::copy_database(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile()) {
+        fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
+    }
+    TempCopy temp(target);
+    copy_pages(source, temp.path());
+    copy_file_attributes(source, temp.path());
+    if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(target), system_message(errno)));
+    }
+    temp.keep();
+}

@@ -1,0 +1,34 @@
+#include "tools/database_backup.h"
+
+#include "domain/clock.h"
+#include "tools/backup_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+QString DatabaseBackup::file_name(const QDateTime &moment)
+{
+    // The C locale keeps the digits ASCII whatever the system's locale.
+    return QStringLiteral("trelvix_backup_") + QLocale::c().toString(moment, QStringLiteral("yyyyMMdd_HHmmss")) +
+           QStringLiteral(".db");
+}
+
+QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(backups_folder).toStdString()), error);
+    if (error) {
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать папку %1: %2")
+                .arg(QDir::toNativeSeparators(backups_folder), QString::fromLocal8Bit(error.message().c_str()))
+                .toStdString());
+    }
+    const QString target = QDir(backups_folder).filePath(file_name(Clock::now()));
+    BackupWriter::copy_database(database_path, target);
+    return target;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The program's backup files: "trelvix_backup_YYYYMMDD_HHMMSS.db" in the
+// "backups" folder of the data folder.
+class DatabaseBackup
+{
+public:
+    static QString file_name(const QDateTime &moment);
+
+    // Copies the database into `backups_folder` (created when missing) under
+    // the name of the current local time, replacing a backup of the same
+    // second. Returns the new file's full path; throws std::runtime_error.
+    static QString create(const QString &database_path, const QString &backups_folder);
+};

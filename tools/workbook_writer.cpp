@@ -1,0 +1,200 @@
+#include "tools/workbook_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString system_message(int error_number)
+{
+    return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString library_message(lxw_error error)
+{
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+// A new empty file beside `target`, under a name no other export uses.
+QString create_temp_file(const QString &target)
+{
+    const QFileInfo info(target);
+    QByteArray pattern =
+        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        fail(QStringLiteral("не удалось создать файл в папке %1: %2")
+                 .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
+    }
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+// The permission bits the finished workbook gets: those of the file it
+// replaces, or what a newly created file would get.
+mode_t target_mode(const QString &target)
+{
+    struct stat existing
+    {
+    };
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
+        return existing.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void flush_to_disk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error_number = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(path), system_message(error_number)));
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
+{
+    // Renaming would replace even a file its owner made read-only; writing
+    // over it in place would have been refused, and so it is here.
+    const QByteArray target = QFile::encodeName(target_path);
+    // The effective ids decide, as they do for open().
+    if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
+    }
+    temp_path_ = create_temp_file(target_path);
+    workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
+    if (!workbook_) {
+        QFile::remove(temp_path_);
+        fail(QStringLiteral("не удалось создать книгу"));
+    }
+}
+
+WorkbookWriter::~WorkbookWriter()
+{
+    if (!saved_) {
+        discard();
+    }
+}
+
+void WorkbookWriter::discard()
+{
+    if (workbook_) {
+        lxw_workbook_free(workbook_);
+        workbook_ = nullptr;
+    }
+    if (!temp_path_.isEmpty()) {
+        QFile::remove(temp_path_);
+    }
+}
+
+int WorkbookWriter::add_sheet(const QString &name)
+{
+    lxw_worksheet *worksheet = workbook_add_worksheet(workbook_, name.toUtf8().constData());
+    if (!worksheet) {
+        fail(QStringLiteral("не удалось добавить лист «%1»").arg(name));
+    }
+    sheets_.append({worksheet, 0});
+    return static_cast<int>(sheets_.size()) - 1;
+}
+
+QString WorkbookWriter::cell_text(const QString &text)
+{
+    if (text.size() <= max_cell_text) {
+        return text;
+    }
+    int length = max_cell_text;
+    if (text.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    return text.left(length);
+}
+
+void WorkbookWriter::write_cell(lxw_worksheet *worksheet, int row, int column, const QVariant &value)
+{
+    if (value.isNull()) {
+        return;
+    }
+    const auto cell_row = static_cast<lxw_row_t>(row);
+    const auto cell_column = static_cast<lxw_col_t>(column);
+    lxw_error error = LXW_NO_ERROR;
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        error = worksheet_write_number(worksheet, cell_row, cell_column, value.toDouble(), nullptr);
+        break;
+    default:
+        error = worksheet_write_string(worksheet, cell_row, cell_column,
+                                       cell_text(value.toString()).toUtf8().constData(), nullptr);
+        break;
+    }
+    if (error != LXW_NO_ERROR) {
+        fail(QStringLiteral("не удалось записать ячейку (строка %1, столбец %2): %3")
+                 .arg(row + 1)
+                 .arg(column + 1)
+                 .arg(library_message(error)));
+    }
+}
+
+void WorkbookWriter::append_row(int sheet, const QVariantList &values)
+{
+    Sheet &target = sheets_[sheet];
+    for (int column = 0; column < values.size(); ++column) {
+        write_cell(target.worksheet, target.next_row, column, values.at(column));
+    }
+    ++target.next_row;
+}
+
+void WorkbookWriter::save()
+{
+    // workbook_close frees the workbook whatever its result.
+    errno = 0;
+    const lxw_error error = workbook_close(workbook_);
+    const int error_number = errno;
+    workbook_ = nullptr;
+    if (error != LXW_NO_ERROR) {
+        QString message = library_message(error);
+        if (error_number != 0) {
+            message += QLatin1Char(' ') + system_message(error_number);
+        }
+        fail(QStringLiteral("не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(target_path_), message));
+    }
+    flush_to_disk(temp_path_);
+    const QByteArray temp = QFile::encodeName(temp_path_);
+    const QByteArray target = QFile::encodeName(target_path_);
+    if (::chmod(temp.constData(), target_mode(target_path_)) != 0 ||
+        ::rename(temp.constData(), target.constData()) != 0) {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
+    }
+    saved_ = true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/base_dialog.h"
+#include "store/database_manager.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QTextEdit;
+
+// Adds an item to the purchase list or edits one. Accepted once the store has
+// saved it; a refused input or a failed save keeps the dialog open with
+// everything typed. The vehicles (and the item) are read in the constructor,
+// which therefore throws what the store throws.
+class EquipmentDialog : public BaseDialog
+{
+    Q_OBJECT
+
+public:
+    EquipmentDialog(DatabaseManager &db, QWidget *parent, const OptionalId &equipment_id = std::nullopt);
+
+private:
+    void build_form();
+    void load_equipment();
+    // The column map passed to the store; vehicle_id only when one is chosen.
+    Record values() const;
+    void save();
+
+    DatabaseManager &db_;
+    OptionalId equipment_id_;
+
+    QLineEdit *item_name_ = nullptr;
+    QComboBox *vehicle_ = nullptr;
+    QComboBox *status_ = nullptr;
+    QComboBox *priority_ = nullptr;
+    QDoubleSpinBox *price_ = nullptr;
+    QTextEdit *notes_ = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/database_manager.h"
+#include "views/tab_base.h"
+
+class QComboBox;
+class QTableWidget;
+
+// The log of maintenance work. The filters take effect on "Применить" (or any
+// other refresh); after a change the tab refreshes itself and emits
+// figures_changed, since the overview lists maintenance among its operations.
+class MaintenanceTab : public TabBase
+{
+    Q_OBJECT
+
+public:
+    MaintenanceTab(DatabaseManager &db, QWidget *parent);
+
+    // refresh_maintenance: the 100 newest entries under the filters. When the
+    // read fails, the warning is shown and the table keeps its contents.
+    void refresh() override;
+    void clear_maintenance_filters();
+    void add_maintenance();
+    void edit_maintenance();
+    void delete_maintenance();
+
+    // The vehicle filter, re-filled by the main window after register changes.
+    QComboBox *vehicle_filter() const { return maintenance_vehicle_filter_; }
+    QTableWidget *maintenance_table() const { return maintenance_table_; }
+
+private:
+    void build_page();
+    QWidget *build_filters();
+    void fill_filters();
+    void finish_change(const QString &status_text);
+
+    QComboBox *maintenance_work_type_filter_ = nullptr;
+    QComboBox *maintenance_vehicle_filter_ = nullptr;
+    QTableWidget *maintenance_table_ = nullptr;
+};

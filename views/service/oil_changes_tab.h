@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/database_manager.h"
+#include "views/tab_base.h"
+
+#include <QColor>
+#include <QVariant>
+
+#include <optional>
+
+class QComboBox;
+class QTableWidget;
+
+// The engine-oil changes, each row coloured by how close its vehicle's
+// odometer has come to that row's own due mileage. The filter takes effect on
+// "Применить" (or any other refresh).
+class OilChangesTab : public TabBase
+{
+    Q_OBJECT
+
+public:
+    OilChangesTab(DatabaseManager &db, QWidget *parent);
+
+    // The colours of a row: text on background.
+    struct RowColours
+    {
+        QColor text;
+        QColor background;
+    };
+    // Reached (current >= due): red; within 5000 km: orange; otherwise none.
+    // An unknown current mileage (a removed vehicle, or none recorded) gives none.
+    static std::optional<RowColours> due_colours(const QVariant &mileage, const QVariant &next_change_km,
+                                                 const QVariant &current_mileage);
+
+    // refresh_oil_changes: the 100 newest changes under the filter. When a
+    // read fails, the warning is shown and the table keeps its contents.
+    void refresh() override;
+    void clear_oil_changes_filters();
+    void add_oil_change();
+    void edit_oil_change();
+    void delete_oil_change();
+
+    // The vehicle filter, re-filled by the main window after register changes.
+    QComboBox *vehicle_filter() const { return oil_changes_vehicle_filter_; }
+    QTableWidget *oil_changes_table() const { return oil_changes_table_; }
+
+private:
+    void build_page();
+    QWidget *build_filters();
+    void finish_change(const QString &status_text);
+
+    QComboBox *oil_changes_vehicle_filter_ = nullptr;
+    QTableWidget *oil_changes_table_ = nullptr;
+};
