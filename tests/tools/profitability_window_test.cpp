@@ -3,6 +3,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tools/manual_document.h"
 #include "tools/profitability_window.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_table.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -362,6 +364,20 @@ TEST_F(ProfitabilityWindowTest, AFailedReadOpensNothingAndALaterOneKeepsTheTable
     EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
     EXPECT_EQ(column(opened->table(), Column::profit_column), before);
     exec_sql(QStringLiteral("ALTER TABLE taxes_away RENAME TO taxes"));
+}
+
+TEST(ProfitabilityManualTest, TheManualDescribesTheWindow)
+{
+    QTextDocument manual;
+    manual.setHtml(ManualDocument::html());
+    const QString text = manual.toPlainText();
+    const int start = text.indexOf(QStringLiteral("📈 Прибыльность ТС:"));
+    ASSERT_GE(start, 0);
+    const QString section = text.mid(start);
+    for (const char *fragment : {"\"Сервис\" - \"Прибыльность ТС\"", "Последние 12 месяцев", "Без привязки к ТС",
+                                 "Итого", "График", "Сортировка"}) {
+        EXPECT_TRUE(section.contains(QString::fromUtf8(fragment))) << fragment;
+    }
 }
 
 } // namespace
