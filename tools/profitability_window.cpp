@@ -104,6 +104,8 @@ ProfitabilityWindow::ProfitabilityWindow(DatabaseManager &db, const QDate &start
          QStringLiteral("Рентабельность"), QStringLiteral("Доля дохода")});
     table_->setColumnHidden(id_column, true);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Row numbers would only mislead once the rows are sorted.
+    table_->verticalHeader()->setVisible(false);
     QHeaderView *header = table_->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
@@ -116,8 +118,6 @@ ProfitabilityWindow::ProfitabilityWindow(DatabaseManager &db, const QDate &start
     });
 
     chart_ = new QChart();
-    chart_->setAnimationOptions(QChart::NoAnimation);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_view_ = new QChartView(chart_, splitter);
     chart_view_->setObjectName(QStringLiteral("profitability_chart"));
     chart_view_->setRenderHint(QPainter::Antialiasing);
@@ -161,12 +161,15 @@ QWidget *ProfitabilityWindow::build_period_group()
     };
     for (const Quick &quick : quick_choices) {
         QPushButton *button = field_builders::make_button(group, QLatin1String(quick.name), quick.text);
+        // Enter in a date field must not press a button of the window.
+        button->setAutoDefault(false);
         const QuickChoice choice = quick.choice;
         connect(button, &QPushButton::clicked, this, [this, choice] { choose_period(choice); });
         layout->addWidget(button);
     }
     QPushButton *refresh_button =
         field_builders::make_button(group, QStringLiteral("profitability_refresh_button"), QStringLiteral("🔄 Обновить"));
+    refresh_button->setAutoDefault(false);
     connect(refresh_button, &QPushButton::clicked, this, &ProfitabilityWindow::refresh);
     layout->addWidget(refresh_button);
     layout->addStretch();
@@ -373,11 +376,13 @@ void ProfitabilityWindow::update_chart()
         }
     }
 
-    chart_->removeAllSeries();
-    for (QAbstractAxis *axis : chart_->axes()) {
-        chart_->removeAxis(axis);
-        delete axis;
-    }
+    // A new chart each time: a reused one keeps drawing its old axes.
+    QChart *previous = chart_;
+    chart_ = new QChart();
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_view_->setChart(chart_);
+    delete previous;
     QString range;
     if (!monthly_.months.isEmpty()) {
         range = QStringLiteral(" (%1 – %2)").arg(month_label(monthly_.months.first()),

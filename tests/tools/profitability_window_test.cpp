@@ -229,6 +229,11 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
     EXPECT_EQ(window->profitability_window(), opened);
     EXPECT_EQ(window->findChildren<ProfitabilityWindow *>().size(), 1);
 
+    // Enter in a date field presses no button of the window.
+    QTest::keyClick(opened->start_date_edit(), Qt::Key_Return);
+    EXPECT_EQ(opened->start_date_edit()->date(), window->overview_tab()->start_date_edit()->date());
+    EXPECT_TRUE(opened->isVisible());
+
     widget_driver::click(*opened, "period_last_12_months");
     EXPECT_EQ(opened->start_date_edit()->date(), QDate(2023, 4, 1));
     EXPECT_EQ(opened->end_date_edit()->date(), QDate(2024, 3, 15));
