@@ -34,8 +34,7 @@ QString month_of(const QDate &date)
 
 } // namespace
 
-ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &start_date,
-                                                               const QString &end_date) const
+ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &start_date, const QString &end_date) const
 {
     SQLite::Database db = get_connection();
     // Bounds as in the overview's sums: inclusive, an empty one open.
@@ -45,11 +44,10 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
     ProfitabilityReport report;
     QHash<qint64, VehicleProfit> figures;
 
-    for (const Record &row :
-         sql::query(db,
-                    QStringLiteral("SELECT vehicle_id, TOTAL(amount) AS income FROM incomes") + period.text() +
-                        QStringLiteral(" GROUP BY vehicle_id"),
-                    period.params())) {
+    for (const Record &row : sql::query(db,
+                                        QStringLiteral("SELECT vehicle_id, TOTAL(amount) AS income FROM incomes") +
+                                            period.text() + QStringLiteral(" GROUP BY vehicle_id"),
+                                        period.params())) {
         const std::optional<qint64> vehicle = vehicle_of(row);
         if (vehicle) {
             figures[*vehicle].income = number(row, "income");
@@ -119,7 +117,7 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
 }
 
 MonthlyProfitability DatabaseManager::get_monthly_profitability(const QString &start_date,
-                                                               const QString &end_date) const
+                                                                const QString &end_date) const
 {
     MonthlyProfitability result;
     const QDate first = QDate::fromString(start_date, Qt::ISODate);
@@ -162,12 +160,12 @@ MonthlyProfitability DatabaseManager::get_monthly_profitability(const QString &s
     vehicle_months(QStringLiteral("expenses"), false);
 
     for (const char *table : {"taxes", "infrastructure_expenses"}) {
-        for (const Record &row : sql::query(db,
-                                            QStringLiteral("SELECT substr(date, 1, 7) AS month, TOTAL(amount) AS "
-                                                           "amount FROM ") +
-                                                QLatin1String(table) + period.text() +
-                                                QStringLiteral(" GROUP BY month"),
-                                            period.params())) {
+        for (const Record &row :
+             sql::query(db,
+                        QStringLiteral("SELECT substr(date, 1, 7) AS month, TOTAL(amount) AS "
+                                       "amount FROM ") +
+                            QLatin1String(table) + period.text() + QStringLiteral(" GROUP BY month"),
+                        period.params())) {
             const int index = month_index.value(row.value(QStringLiteral("month")).toString(), -1);
             if (index >= 0) {
                 result.fleet[index].costs += number(row, "amount");

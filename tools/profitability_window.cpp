@@ -167,8 +167,8 @@ QWidget *ProfitabilityWindow::build_period_group()
         connect(button, &QPushButton::clicked, this, [this, choice] { choose_period(choice); });
         layout->addWidget(button);
     }
-    QPushButton *refresh_button =
-        field_builders::make_button(group, QStringLiteral("profitability_refresh_button"), QStringLiteral("🔄 Обновить"));
+    QPushButton *refresh_button = field_builders::make_button(group, QStringLiteral("profitability_refresh_button"),
+                                                              QStringLiteral("🔄 Обновить"));
     refresh_button->setAutoDefault(false);
     connect(refresh_button, &QPushButton::clicked, this, &ProfitabilityWindow::refresh);
     layout->addWidget(refresh_button);
@@ -385,8 +385,8 @@ void ProfitabilityWindow::update_chart()
     delete previous;
     QString range;
     if (!monthly_.months.isEmpty()) {
-        range = QStringLiteral(" (%1 – %2)").arg(month_label(monthly_.months.first()),
-                                                 month_label(monthly_.months.last()));
+        range =
+            QStringLiteral(" (%1 – %2)").arg(month_label(monthly_.months.first()), month_label(monthly_.months.last()));
     }
     chart_->setTitle(QStringLiteral("По месяцам: ") + subject + range);
 

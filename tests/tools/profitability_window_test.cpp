@@ -274,8 +274,8 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
     ChartValues fleet = chart_values(opened->chart());
     EXPECT_EQ(fleet.income, months_with({{0, 9000}, {8, 100000}, {9, 1000}, {11, 3000}}));
     EXPECT_EQ(fleet.costs, months_with({{2, 500}, {3, 300}, {8, 95000}, {9, 2000}, {10, 4000}}));
-    EXPECT_EQ(fleet.profit, months_with({{0, 9000}, {2, -500}, {3, -300}, {8, 5000}, {9, -1000}, {10, -4000},
-                                         {11, 3000}}));
+    EXPECT_EQ(fleet.profit,
+              months_with({{0, 9000}, {2, -500}, {3, -300}, {8, 5000}, {9, -1000}, {10, -4000}, {11, 3000}}));
 
     // A vehicle selected in the table: its own months.
     click_row(table, 0);
