@@ -499,6 +499,9 @@ void MainWindow::show_about()
 void MainWindow::open_profitability()
 {
     if (profitability_window_ && profitability_window_->isVisible()) {
+        if (profitability_window_->isMinimized()) {
+            profitability_window_->showNormal();
+        }
         profitability_window_->raise();
         profitability_window_->activateWindow();
         return;

@@ -9,6 +9,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDate>
+#include <QMap>
 
 namespace {
 
@@ -42,7 +43,7 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
     period.add_date_range(QStringLiteral("date"), start_date, end_date);
 
     ProfitabilityReport report;
-    QHash<qint64, VehicleProfit> figures;
+    QMap<qint64, VehicleProfit> figures;
 
     for (const Record &row : sql::query(db,
                                         QStringLiteral("SELECT vehicle_id, TOTAL(amount) AS income FROM incomes") +
@@ -105,7 +106,7 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
         report.vehicles.append(vehicle);
     }
     // Money of a vehicle id with no row left (written while foreign keys were
-    // off) still counts toward the totals.
+    // off) still counts toward the totals; by id.
     for (auto left = figures.begin(); left != figures.end(); ++left) {
         VehicleProfit vehicle = *left;
         vehicle.vehicle_id = left.key();

@@ -1,5 +1,7 @@
 #include "tests/support/store_fixture.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QVariant>
 
 namespace {
@@ -148,6 +150,25 @@ TEST_F(ProfitabilityStoreTest, FiguresPerVehicleWithinTheBoundsAndTotalsAsTheOve
     EXPECT_DOUBLE_EQ(report.total_expense(), stats.total_expense);
     EXPECT_DOUBLE_EQ(report.total_diesel(), stats.diesel_expense);
     EXPECT_DOUBLE_EQ(report.total_costs(), stats.total_expense + stats.total_taxes + stats.total_infrastructure);
+    EXPECT_DOUBLE_EQ(report.total_profit(), stats.total_profit);
+}
+
+TEST_F(ProfitabilityStoreTest, MoneyOfAVehicleWithNoRowStillCountsTowardTheTotal)
+{
+    arrange();
+    {
+        // Written past the foreign key, as an older file may hold.
+        SQLite::Database raw(db->db_path().toStdString(), SQLite::OPEN_READWRITE);
+        raw.exec("INSERT INTO incomes (date, income_type, amount, vehicle_id) VALUES ('2024-02-03', 'x', 700, 999)");
+    }
+    const ProfitabilityReport report =
+        db->get_vehicle_profitability(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    ASSERT_EQ(report.vehicles.size(), 5);
+    EXPECT_EQ(report.vehicles.last().vehicle_id, 999);
+    EXPECT_EQ(report.vehicles.last().license_plate, QStringLiteral("#999"));
+    EXPECT_DOUBLE_EQ(report.vehicles.last().income, 700);
+    const DashboardStats stats = db->get_dashboard_stats(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    EXPECT_DOUBLE_EQ(report.total_income(), stats.total_income);
     EXPECT_DOUBLE_EQ(report.total_profit(), stats.total_profit);
 }
 
