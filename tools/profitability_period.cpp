@@ -6,7 +6,7 @@ namespace {
 
 QDate first_of_month(const QDate &date)
 {
-    return QDate(date.year(), date.month(), 1);
+    return {date.year(), date.month(), 1};
 }
 
 QDate last_of_month(const QDate &date)

@@ -32,6 +32,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 using namespace QtCharts;
@@ -152,13 +153,13 @@ QWidget *ProfitabilityWindow::build_period_group()
         QString text;
         QuickChoice choice;
     };
-    const Quick quick_choices[] = {
+    const std::array<Quick, 5> quick_choices = {{
         {"period_this_month", QStringLiteral("Этот месяц"), QuickChoice::this_month},
         {"period_last_month", QStringLiteral("Прошлый месяц"), QuickChoice::last_month},
         {"period_this_quarter", QStringLiteral("Этот квартал"), QuickChoice::this_quarter},
         {"period_this_year", QStringLiteral("Этот год"), QuickChoice::this_year},
         {"period_last_12_months", QStringLiteral("Последние 12 месяцев"), QuickChoice::last_12_months},
-    };
+    }};
     for (const Quick &quick : quick_choices) {
         QPushButton *button = field_builders::make_button(group, QLatin1String(quick.name), quick.text);
         // Enter in a date field must not press a button of the window.
