@@ -4,6 +4,7 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/overview/overview_tab.h"
 #include "views/record_table.h"
@@ -197,6 +198,8 @@ bool ProfitabilityWindow::refresh()
     ProfitabilityReport report;
     MonthlyProfitability monthly;
     try {
+        // A year of a large fleet takes a noticeable moment.
+        const BusyCursor busy;
         report = db_.get_vehicle_profitability(iso(start), iso(end));
         monthly = db_.get_monthly_profitability(iso(months.start), iso(months.end));
     } catch (const std::exception &error) {
