@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -68,7 +69,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "profitability_screenshot: the window did not open\n");
             return 1;
         }
-        profitability->resize(1500, 900);
+        profitability->resize(1500, 1160);
+        // Tall enough for every row down to the total.
+        if (auto *splitter = profitability->findChild<QSplitter *>()) {
+            splitter->setSizes({770, 340});
+        }
         profitability->choose_period(profitability_period::QuickChoice::last_12_months);
         profitability->table()->selectRow(0);
         profitability->show();
