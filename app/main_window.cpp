@@ -5,13 +5,24 @@
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
+#include "tools/calculator_dialog.h"
+#include "tools/calendar_dialog.h"
+#include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "tools/profitability_window.h"
+#include "tools/settings_dialog.h"
+#include "views/fleet/assignments_tab.h"
+#include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
+#include "views/money/expenses_tab.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
+#include "views/money/salary_actions.h"
+#include "views/money/taxes_tab.h"
 #include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
+#include "views/overview/quick_access_panel.h"
 #include "views/record_values.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
@@ -34,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -98,15 +110,15 @@ void MainWindow::setup_ui()
 
     setup_overview_tab();
     setup_vehicles_tab();
-    add_empty_tab(QStringLiteral("drivers_tab"), QStringLiteral("👨 Водители"));
-    add_empty_tab(QStringLiteral("assignments_tab"), QStringLiteral("📋 Назначения"));
+    setup_drivers_tab();
+    setup_assignments_tab();
     setup_incomes_tab();
-    add_empty_tab(QStringLiteral("expenses_tab"), QStringLiteral("💸 Расходы"));
-    add_empty_tab(QStringLiteral("taxes_tab"), QStringLiteral("💼 Налоги"));
+    setup_expenses_tab();
+    setup_taxes_tab();
     setup_maintenance_tab();
     setup_oil_changes_tab();
     setup_equipment_tab();
-    add_empty_tab(QStringLiteral("infrastructure_tab"), QStringLiteral("🏗️ Инфраструктура"));
+    setup_infrastructure_tab();
     setup_help_tab();
 
     status_bar_ = statusBar();
@@ -138,25 +150,31 @@ void MainWindow::setup_menu()
 
     QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_menu->addAction(QStringLiteral("Сведения о предприятии"));
-    connect(file_menu->addAction(QStringLiteral("Экспорт в Excel")), &QAction::triggered, this,
-            &MainWindow::export_to_excel);
-    connect(file_menu->addAction(QStringLiteral("Создать резервную копию")), &QAction::triggered, this,
-            &MainWindow::create_backup);
+    QAction *company_action = file_menu->addAction(QStringLiteral("Сведения о предприятии"));
+    connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
+    QAction *export_action = file_menu->addAction(QStringLiteral("Экспорт в Excel"));
+    connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
+    QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
+    connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     file_menu->addSeparator();
-    file_menu->addAction(QStringLiteral("Настройки"));
+    QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
+    connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
     file_menu->addSeparator();
     QAction *quit_action = file_menu->addAction(QStringLiteral("Выход"));
     connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
     QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
-    service_menu->addAction(QStringLiteral("Календарь"));
-    service_menu->addAction(QStringLiteral("Калькулятор"));
+    QAction *calendar_action = service_menu->addAction(QStringLiteral("Календарь"));
+    connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
+    QAction *calculator_action = service_menu->addAction(QStringLiteral("Калькулятор"));
+    connect(calculator_action, &QAction::triggered, this, &MainWindow::open_calculator);
     QAction *profitability_action = service_menu->addAction(QStringLiteral("Прибыльность ТС"));
     profitability_action->setObjectName(QStringLiteral("action_profitability"));
     connect(profitability_action, &QAction::triggered, this, &MainWindow::open_profitability);
-    service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
+    salary_action->setObjectName(QStringLiteral("action_all_salary"));
+    connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
@@ -177,13 +195,17 @@ void MainWindow::setup_shortcuts()
     const Shortcut shortcuts[] = {
         {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N),
          &MainWindow::add_vehicle},
-        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         &MainWindow::add_driver},
         {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
          &MainWindow::add_income},
-        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
-        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
-        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr},
-        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr},
+        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
+         &MainWindow::add_expense},
+        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::add_tax},
+        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K),
+         &MainWindow::open_calculator},
+        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L),
+         &MainWindow::open_calendar},
         {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
     };
     for (const Shortcut &shortcut : shortcuts) {
@@ -219,17 +241,17 @@ QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
     // Incomes, expenses, maintenance, oil changes, equipment: the tabs that
     // are built take part.
     QVector<std::pair<QComboBox *, QString>> filters;
-    if (incomes_tab_ && incomes_tab_->vehicle_filter()) {
-        filters.append({incomes_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (maintenance_tab_ && maintenance_tab_->vehicle_filter()) {
-        filters.append({maintenance_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (oil_changes_tab_ && oil_changes_tab_->vehicle_filter()) {
-        filters.append({oil_changes_tab_->vehicle_filter(), fixed_texts::all_filter()});
-    }
-    if (equipment_tab_ && equipment_tab_->vehicle_filter()) {
-        filters.append({equipment_tab_->vehicle_filter(), fixed_texts::all_vehicles_filter()});
+    const std::pair<QComboBox *, QString> all[] = {
+        {incomes_tab_ ? incomes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {expenses_tab_ ? expenses_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {maintenance_tab_ ? maintenance_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {oil_changes_tab_ ? oil_changes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
+        {equipment_tab_ ? equipment_tab_->vehicle_filter() : nullptr, fixed_texts::all_vehicles_filter()},
+    };
+    for (const auto &filter : all) {
+        if (filter.first) {
+            filters.append(filter);
+        }
     }
     return filters;
 }
@@ -253,6 +275,7 @@ void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
+    refresh_assignments();
     refresh_all_comboboxes();
     update_overview_stats();
 }
@@ -268,6 +291,7 @@ void MainWindow::setup_overview_tab()
 {
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
     connect_tab(overview_tab_);
+    connect_quick_access();
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
 }
 
@@ -465,6 +489,276 @@ void MainWindow::edit_equipment()
 void MainWindow::delete_equipment()
 {
     equipment_tab_->delete_equipment();
+}
+
+// ---- expenses
+
+void MainWindow::setup_expenses_tab()
+{
+    expenses_tab_ = new ExpensesTab(*db_, tab_widget_);
+    connect_tab(expenses_tab_);
+    tab_widget_->addTab(expenses_tab_, QStringLiteral("💸 Расходы"));
+}
+
+void MainWindow::refresh_expenses()
+{
+    expenses_tab_->refresh();
+}
+
+void MainWindow::clear_expense_filters()
+{
+    expenses_tab_->clear_expense_filters();
+}
+
+void MainWindow::add_expense()
+{
+    expenses_tab_->add_expense();
+}
+
+void MainWindow::edit_expense()
+{
+    expenses_tab_->edit_expense();
+}
+
+void MainWindow::delete_expense()
+{
+    expenses_tab_->delete_expense();
+}
+
+// ---- taxes
+
+void MainWindow::setup_taxes_tab()
+{
+    taxes_tab_ = new TaxesTab(*db_, tab_widget_);
+    connect_tab(taxes_tab_);
+    tab_widget_->addTab(taxes_tab_, QStringLiteral("💼 Налоги"));
+}
+
+void MainWindow::refresh_taxes()
+{
+    taxes_tab_->refresh();
+}
+
+void MainWindow::clear_tax_filters()
+{
+    taxes_tab_->clear_tax_filters();
+}
+
+void MainWindow::add_tax()
+{
+    taxes_tab_->add_tax();
+}
+
+void MainWindow::edit_tax()
+{
+    taxes_tab_->edit_tax();
+}
+
+void MainWindow::delete_tax()
+{
+    taxes_tab_->delete_tax();
+}
+
+// ---- infrastructure
+
+void MainWindow::setup_infrastructure_tab()
+{
+    infrastructure_tab_ = new InfrastructureTab(*db_, tab_widget_);
+    connect_tab(infrastructure_tab_);
+    tab_widget_->addTab(infrastructure_tab_, QStringLiteral("🏗️ Инфраструктура"));
+}
+
+void MainWindow::refresh_infrastructure()
+{
+    infrastructure_tab_->refresh();
+}
+
+void MainWindow::clear_infrastructure_filters()
+{
+    infrastructure_tab_->clear_infrastructure_filters();
+}
+
+void MainWindow::add_infrastructure_category(const QString &category_type)
+{
+    infrastructure_tab_->add_infrastructure_category(category_type);
+}
+
+void MainWindow::add_infrastructure_expense()
+{
+    infrastructure_tab_->add_infrastructure_expense();
+}
+
+void MainWindow::edit_infrastructure_expense()
+{
+    infrastructure_tab_->edit_infrastructure_expense();
+}
+
+void MainWindow::delete_infrastructure_expense()
+{
+    infrastructure_tab_->delete_infrastructure_expense();
+}
+
+// ---- drivers
+
+void MainWindow::setup_drivers_tab()
+{
+    drivers_tab_ = new DriversTab(*db_, tab_widget_);
+    connect_tab(drivers_tab_);
+    tab_widget_->addTab(drivers_tab_, QStringLiteral("👨 Водители"));
+}
+
+void MainWindow::refresh_drivers()
+{
+    drivers_tab_->refresh();
+}
+
+void MainWindow::add_driver()
+{
+    drivers_tab_->add_driver();
+}
+
+void MainWindow::edit_driver()
+{
+    drivers_tab_->edit_driver();
+}
+
+void MainWindow::delete_driver()
+{
+    drivers_tab_->delete_driver();
+}
+
+// ---- assignments
+
+void MainWindow::setup_assignments_tab()
+{
+    assignments_tab_ = new AssignmentsTab(*db_, tab_widget_);
+    connect_tab(assignments_tab_);
+    tab_widget_->addTab(assignments_tab_, QStringLiteral("📋 Назначения"));
+}
+
+void MainWindow::refresh_assignments()
+{
+    assignments_tab_->refresh();
+}
+
+void MainWindow::add_assignment()
+{
+    assignments_tab_->add_assignment();
+}
+
+void MainWindow::edit_assignment()
+{
+    assignments_tab_->edit_assignment();
+}
+
+void MainWindow::delete_assignment()
+{
+    assignments_tab_->delete_assignment();
+}
+
+// ---- salary
+
+void MainWindow::calculate_all_salary()
+{
+    salary_actions::calculate_all(*db_, this);
+}
+
+void MainWindow::calculate_driver_salary()
+{
+    drivers_tab_->calculate_driver_salary();
+}
+
+// ---- tools
+
+namespace {
+
+// Brings the open tool window to the front, restoring it when minimised.
+// False when there is none on screen, so a new one is to be built.
+bool raise_tool_window(QWidget *window)
+{
+    if (!window || !window->isVisible()) {
+        return false;
+    }
+    if (window->isMinimized()) {
+        window->showNormal();
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+// Builds a tool dialog, which reads the store while it is built. A failed
+// read is shown and nothing opens: an empty form confirmed by OK would
+// overwrite the stored values.
+template <typename Dialog, typename... Arguments>
+std::unique_ptr<Dialog> build_tool_dialog(QWidget *parent, Arguments &...arguments)
+{
+    try {
+        return std::make_unique<Dialog>(arguments..., parent);
+    } catch (const std::exception &error) {
+        log_failure(Dialog::staticMetaObject.className(), error);
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"), QString::fromUtf8(error.what()));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void MainWindow::connect_quick_access()
+{
+    using Action = QuickAccessPanel::Action;
+    auto *panel = overview_tab_->findChild<QuickAccessPanel *>();
+    panel->set_action(Action::add_vehicle, [this] { add_vehicle(); });
+    panel->set_action(Action::add_driver, [this] { add_driver(); });
+    panel->set_action(Action::add_income, [this] { add_income(); });
+    panel->set_action(Action::add_expense, [this] { add_expense(); });
+    panel->set_action(Action::add_tax, [this] { add_tax(); });
+    panel->set_action(Action::add_infrastructure_expense, [this] { add_infrastructure_expense(); });
+    panel->set_action(Action::open_calendar, [this] { open_calendar(); });
+    panel->set_action(Action::open_calculator, [this] { open_calculator(); });
+    panel->set_action(Action::open_settings, [this] { open_settings(); });
+}
+
+void MainWindow::open_calculator()
+{
+    if (raise_tool_window(calculator_dialog_)) {
+        return;
+    }
+    delete calculator_dialog_;
+    auto *dialog = new CalculatorDialog(this);
+    calculator_dialog_ = dialog;
+    dialog->show();
+}
+
+void MainWindow::open_calendar()
+{
+    if (raise_tool_window(calendar_dialog_)) {
+        return;
+    }
+    std::unique_ptr<CalendarDialog> dialog = build_tool_dialog<CalendarDialog>(this, *db_);
+    if (!dialog) {
+        return;
+    }
+    delete calendar_dialog_;
+    calendar_dialog_ = dialog.get();
+    dialog.release()->show();
+}
+
+void MainWindow::open_settings()
+{
+    std::unique_ptr<SettingsDialog> dialog = build_tool_dialog<SettingsDialog>(this, *db_);
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        apply_theme();
+        show_status(QStringLiteral("Настройки сохранены"));
+    }
+}
+
+void MainWindow::edit_company_info()
+{
+    std::unique_ptr<CompanyInfoDialog> dialog = build_tool_dialog<CompanyInfoDialog>(this, *db_);
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        show_status(QStringLiteral("Сведения о предприятии обновлены"));
+    }
 }
 
 // ---- tools: export, backup, manual, About

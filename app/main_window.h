@@ -7,9 +7,13 @@
 #include <memory>
 #include <utility>
 
+class AssignmentsTab;
 class DatabaseManager;
 class EquipmentTab;
+class ExpensesTab;
+class DriversTab;
 class IncomesTab;
+class InfrastructureTab;
 class MaintenanceTab;
 class OilChangesTab;
 class OverviewTab;
@@ -18,6 +22,7 @@ class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class TabBase;
+class TaxesTab;
 class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
@@ -56,6 +61,24 @@ public:
     void edit_vehicle();
     void delete_vehicle();
 
+    // Drivers
+    void setup_drivers_tab();
+    void refresh_drivers();
+    void add_driver();
+    void edit_driver();
+    void delete_driver();
+
+    // Assignments
+    void setup_assignments_tab();
+    void refresh_assignments();
+    void add_assignment();
+    void edit_assignment();
+    void delete_assignment();
+
+    // Salary
+    void calculate_all_salary();
+    void calculate_driver_salary();
+
     // Incomes
     void setup_incomes_tab();
     void refresh_incomes();
@@ -88,6 +111,35 @@ public:
     void add_equipment();
     void edit_equipment();
     void delete_equipment();
+    // Expenses
+    void setup_expenses_tab();
+    void refresh_expenses();
+    void clear_expense_filters();
+    void add_expense();
+    void edit_expense();
+    void delete_expense();
+
+    // Taxes
+    void setup_taxes_tab();
+    void refresh_taxes();
+    void clear_tax_filters();
+    void add_tax();
+    void edit_tax();
+    void delete_tax();
+
+    // Infrastructure
+    void setup_infrastructure_tab();
+    void refresh_infrastructure();
+    void clear_infrastructure_filters();
+    void add_infrastructure_category(const QString &category_type);
+    void add_infrastructure_expense();
+    void edit_infrastructure_expense();
+    void delete_infrastructure_expense();
+    // Tools
+    void open_calculator();
+    void open_calendar();
+    void open_settings();
+    void edit_company_info();
 
     // Tools: export, backup, manual, About
     void export_to_excel();
@@ -109,6 +161,11 @@ public:
     MaintenanceTab *maintenance_tab() const { return maintenance_tab_; }
     OilChangesTab *oil_changes_tab() const { return oil_changes_tab_; }
     EquipmentTab *equipment_tab() const { return equipment_tab_; }
+    ExpensesTab *expenses_tab() const { return expenses_tab_; }
+    TaxesTab *taxes_tab() const { return taxes_tab_; }
+    InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
+    DriversTab *drivers_tab() const { return drivers_tab_; }
+    AssignmentsTab *assignments_tab() const { return assignments_tab_; }
 
 private:
     void setup_ui();
@@ -118,6 +175,8 @@ private:
     void add_empty_tab(const QString &object_name, const QString &title);
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
+    // Hands the overview's quick-access buttons their operations.
+    void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
     // The vehicle filters of the tabs that have one, in their fixed order.
@@ -137,4 +196,9 @@ private:
     MaintenanceTab *maintenance_tab_ = nullptr;
     OilChangesTab *oil_changes_tab_ = nullptr;
     EquipmentTab *equipment_tab_ = nullptr;
+    ExpensesTab *expenses_tab_ = nullptr;
+    TaxesTab *taxes_tab_ = nullptr;
+    InfrastructureTab *infrastructure_tab_ = nullptr;
+    DriversTab *drivers_tab_ = nullptr;
+    AssignmentsTab *assignments_tab_ = nullptr;
 };

@@ -164,3 +164,16 @@ void DatabaseManager::set_setting(const QString &key, const QString &value)
         {key, value});
     transaction.commit();
 }
+
+void DatabaseManager::set_settings(const QVector<std::pair<QString, QString>> &values)
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    for (const auto &[key, value] : values) {
+        sql::execute(
+            db,
+            QStringLiteral("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)"),
+            {key, value});
+    }
+    transaction.commit();
+}

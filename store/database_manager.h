@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 namespace SQLite {
 class Database;
@@ -52,6 +53,9 @@ public:
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;
     void set_setting(const QString &key, const QString &value);
+    // Writes every (key, value) in one transaction: all of them or, on a
+    // failure, none.
+    void set_settings(const QVector<std::pair<QString, QString>> &values);
 
     // Every update_* returns false when no row has the id (removed meanwhile,
     // perhaps by a second copy of the program); nothing is written then.

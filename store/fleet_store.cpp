@@ -95,10 +95,33 @@ void set_vehicle_driver_utc(SQLite::Database &db, const QVariant &vehicle_id, co
                  {id_param(driver_id), vehicle_id});
 }
 
+// Frees the vehicle only while it still names `driver_id`: a vehicle that
+// another driver has taken over meanwhile keeps its driver.
+void release_vehicle_utc(SQLite::Database &db, const QVariant &vehicle_id, const OptionalId &driver_id)
+{
+    if (!driver_id) {
+        return;
+    }
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
+                                "WHERE id = ? AND driver_id = ?"),
+                 {vehicle_id, id_param(driver_id)});
+}
+
+// A removed vehicle or driver is gone for its edit dialog, as a missing row is.
+bool is_active_row(SQLite::Database &db, const QString &table, const QVariant &id)
+{
+    return sql::query_value(db, QStringLiteral("SELECT is_active FROM \"%1\" WHERE id = ?").arg(table), {id})
+               .toLongLong() == 1;
+}
+
 // Ends the vehicle's first current assignment (lowest id); any further
-// current ones stay open. Without a local date the database's own (UTC)
-// date ends it.
-void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date)
+// current ones stay open. With `driver_id`, that driver's first current
+// assignment on the vehicle goes first: on a shared vehicle, the driver who
+// leaves is the one whose assignment ends. Without a local date the
+// database's own (UTC) date ends it.
+void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date,
+                                  const OptionalId &driver_id = std::nullopt)
 {
     const QString end_date = local_date ? QStringLiteral("?") : QStringLiteral("date('now')");
     QVariantList params;
@@ -106,12 +129,17 @@ void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_
         params.append(*local_date);
     }
     params.append(vehicle_id);
+    QString order = QStringLiteral("id");
+    if (driver_id) {
+        order = QStringLiteral("driver_id = ? DESC, id");
+        params.append(id_param(driver_id));
+    }
     sql::execute(db,
                  QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = %1, "
                                 "updated_at = CURRENT_TIMESTAMP WHERE id = ("
                                 "SELECT id FROM driver_vehicle_assignment "
-                                "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY id LIMIT 1)")
-                     .arg(end_date),
+                                "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY %2 LIMIT 1)")
+                     .arg(end_date, order),
                  params);
 }
 
@@ -181,6 +209,12 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     SQLite::Database db = get_connection();
     // Immediate: the driver read below must still hold when the writes follow.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::check_columns(db, vehicles_table, row);
+    if (!is_active_row(db, vehicles_table, id)) {
+        // Removed meanwhile (or never there): writing would give a removed
+        // vehicle a driver and a current assignment again.
+        return false;
+    }
     const OptionalId old_driver =
         stored_id(sql::query_value(db, QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {id}));
     const bool driver_changes = new_driver != old_driver;
@@ -195,7 +229,7 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
 
     if (driver_changes) {
         if (old_driver) {
-            end_first_current_assignment(db, id, today);
+            end_first_current_assignment(db, id, today, old_driver);
         }
         if (new_driver) {
             const OptionalRecord same_day =
@@ -254,7 +288,19 @@ OptionalRecord DatabaseManager::get_driver_by_id(qint64 driver_id) const
 
 bool DatabaseManager::update_driver(qint64 driver_id, const Record &values)
 {
-    return table_rows::update_stamped(*this, drivers_table, driver_id, values);
+    Record row = values;
+    row.insert(updated_column, Clock::now_stamp());
+
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    // A removed driver is not brought back by an edit that was open meanwhile.
+    sql::check_columns(db, drivers_table, row);
+    if (!is_active_row(db, drivers_table, static_cast<qlonglong>(driver_id))) {
+        return false;
+    }
+    sql::update_row(db, drivers_table, driver_id, row);
+    transaction.commit();
+    return true;
 }
 
 void DatabaseManager::delete_driver(qint64 driver_id)
@@ -262,12 +308,11 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     const QVariant id = static_cast<qlonglong>(driver_id);
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    // Vehicles first, while their assignments are still current; whichever
-    // driver a vehicle names, it is left without one.
+    // Only the vehicles that name the removed driver lose their driver; one
+    // that another driver has taken over (a shared vehicle) keeps that driver.
     sql::execute(db,
                  QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
-                                "WHERE id IN (SELECT vehicle_id FROM driver_vehicle_assignment "
-                                "WHERE driver_id = ? AND unassignment_date IS NULL)"),
+                                "WHERE driver_id = ?"),
                  {id});
     sql::execute(db,
                  QStringLiteral("UPDATE driver_vehicle_assignment "
@@ -337,14 +382,24 @@ bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
         return false;
     }
     sql::update_row(db, assignments_table, assignment_id, row);
-    if (stored) {
-        const OptionalId vehicle_id = vehicle_given ? given_vehicle : stored_id(stored->value(vehicle_column));
-        const OptionalId driver_id = driver_given ? given_driver : stored_id(stored->value(driver_column));
-        // An edit that leaves the end date out keeps the stored one.
-        const bool current = end_given ? row.value(end_column).isNull() : stored->value(end_column).isNull();
-        if (vehicle_id) {
-            set_vehicle_driver_utc(db, id_param(vehicle_id), current ? driver_id : std::nullopt);
-        }
+
+    const OptionalId old_vehicle = stored_id(stored->value(vehicle_column));
+    const OptionalId old_driver = stored_id(stored->value(driver_column));
+    const bool was_current = stored->value(end_column).isNull();
+    const OptionalId vehicle_id = vehicle_given ? given_vehicle : old_vehicle;
+    const OptionalId driver_id = driver_given ? given_driver : old_driver;
+    // An edit that leaves the end date out keeps the stored one.
+    const bool current = end_given ? row.value(end_column).isNull() : was_current;
+
+    // The vehicle this assignment was current on lets its driver go when the
+    // assignment ends, moves or changes driver; only while the vehicle still
+    // names that driver. An old assignment corrected leaves every vehicle alone.
+    const bool leaves = !current || vehicle_id != old_vehicle || driver_id != old_driver;
+    if (was_current && leaves && old_vehicle) {
+        release_vehicle_utc(db, id_param(old_vehicle), old_driver);
+    }
+    if (current && vehicle_id) {
+        set_vehicle_driver_utc(db, id_param(vehicle_id), driver_id);
     }
     transaction.commit();
     return true;
@@ -356,9 +411,11 @@ void DatabaseManager::delete_assignment(qint64 assignment_id)
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const OptionalRecord stored = sql::query_one(
-        db, QStringLiteral("SELECT vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"), {id});
+        db,
+        QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"),
+        {id});
     if (stored && stored->value(end_column).isNull()) {
-        set_vehicle_driver_utc(db, stored->value(vehicle_column), std::nullopt);
+        release_vehicle_utc(db, stored->value(vehicle_column), stored_id(stored->value(driver_column)));
     }
     sql::execute(db, QStringLiteral("DELETE FROM driver_vehicle_assignment WHERE id = ?"), {id});
     transaction.commit();

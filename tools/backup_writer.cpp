@@ -69,6 +69,20 @@ private:
     bool kept_ = false;
 };
 
+// SQLite's message, with the system's reason when a file operation failed
+// ("disk I/O error" alone does not say that the disk is full).
+QString sqlite_message(const char *message, SQLite::Database &to, SQLite::Database &from)
+{
+    QString text = QString::fromUtf8(message);
+    for (SQLite::Database *connection : {&to, &from}) {
+        const int error_number = sqlite3_system_errno(connection->getHandle());
+        if (error_number != 0) {
+            return text + QStringLiteral(": ") + system_message(error_number);
+        }
+    }
+    return text;
+}
+
 void copy_pages(const QString &source, const QString &temp)
 {
     try {
@@ -76,11 +90,16 @@ void copy_pages(const QString &source, const QString &temp)
         // an empty database, and a hot journal can be rolled back.
         SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
         SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        SQLite::Backup backup(to, from);
-        // All pages in one step: one read transaction, one snapshot.
-        const int result = backup.executeStep(-1);
+        int result = SQLITE_OK;
+        try {
+            SQLite::Backup backup(to, from);
+            // All pages in one step: one read transaction, one snapshot.
+            result = backup.executeStep(-1);
+        } catch (const SQLite::Exception &error) {
+            fail(sqlite_message(error.what(), to, from));
+        }
         if (result != SQLITE_DONE) {
-            fail(QString::fromUtf8(sqlite3_errstr(result)));
+            fail(sqlite_message(sqlite3_errstr(result), to, from));
         }
     } catch (const SQLite::Exception &error) {
         fail(QString::fromUtf8(error.what()));

@@ -152,61 +152,74 @@ TEST_F(FleetAssignmentTest, ListHasEveryAssignmentNewestFirstWithNames)
 
 TEST_F(FleetAssignmentTest, UpdateSetsTheVehicleDriverFromTheResult)
 {
+    // The assignment edited is A's on the first vehicle. `first_names` is the
+    // driver the first vehicle names before the edit (0: none); the second
+    // vehicle names nobody. Expected drivers afterwards, 0 for none.
     struct Case
     {
         const char *name;
         QVariant stored_end; // of the assignment before the edit
         Record change;
-        qint64 target;        // the vehicle that must follow
-        bool driver_expected; // that vehicle names the (resulting) driver
-        qint64 driver_expected_id;
+        qint64 first_names;
+        qint64 first_after;
+        bool first_touched;
+        qint64 second_after;
     };
+    const QString end_key = QStringLiteral("unassignment_date");
+    const QString ended_day = QStringLiteral("2024-03-14");
     const std::vector<Case> cases = {
-        {"ended by the edit", QVariant(), Record{{QStringLiteral("unassignment_date"), QStringLiteral("2024-03-14")}},
-         first, false, 0},
-        {"end date cleared", QStringLiteral("2024-03-14"), Record{{QStringLiteral("unassignment_date"), QVariant()}},
-         first, true, a},
-        {"end date emptied", QStringLiteral("2024-03-14"),
-         Record{{QStringLiteral("unassignment_date"), QStringLiteral("")}}, first, true, a},
-        {"driver changed", QVariant(),
-         Record{{QStringLiteral("driver_id"), id_value(b)}, {QStringLiteral("unassignment_date"), QVariant()}}, first,
-         true, b},
+        {"ended by the edit", QVariant(), Record{{end_key, ended_day}}, a, 0, true, 0},
+        {"ended while another driver has the vehicle", QVariant(), Record{{end_key, ended_day}}, b, b, false, 0},
+        {"end date cleared", ended_day, Record{{end_key, QVariant()}}, 0, a, true, 0},
+        {"end date emptied", ended_day, Record{{end_key, QStringLiteral("")}}, 0, a, true, 0},
+        {"end date cleared on a vehicle another driver has", ended_day, Record{{end_key, QVariant()}}, b, a, true, 0},
+        {"driver changed", QVariant(), Record{{QStringLiteral("driver_id"), id_value(b)}, {end_key, QVariant()}}, a, b,
+         true, 0},
         {"moved to another vehicle", QVariant(),
-         Record{{QStringLiteral("vehicle_id"), id_value(second)}, {QStringLiteral("unassignment_date"), QVariant()}},
-         second, true, a},
-        {"notes of an ended one", QStringLiteral("2024-03-14"), Record{{QStringLiteral("notes"), QStringLiteral("x")}},
-         first, false, 0},
-        {"notes of a current one", QVariant(), Record{{QStringLiteral("notes"), QStringLiteral("x")}}, first, true, a},
+         Record{{QStringLiteral("vehicle_id"), id_value(second)}, {end_key, QVariant()}}, a, 0, true, a},
+        {"moved off a vehicle another driver has", QVariant(),
+         Record{{QStringLiteral("vehicle_id"), id_value(second)}, {end_key, QVariant()}}, b, b, false, a},
+        {"moved and ended", QVariant(), Record{{QStringLiteral("vehicle_id"), id_value(second)}, {end_key, ended_day}},
+         a, 0, true, 0},
+        {"ended one moved", ended_day, Record{{QStringLiteral("vehicle_id"), id_value(second)}}, b, b, false, 0},
+        {"notes of an ended one", ended_day, Record{{QStringLiteral("notes"), QStringLiteral("x")}}, b, b, false, 0},
+        {"end date of an ended one corrected", ended_day, Record{{end_key, QStringLiteral("2024-03-10")}}, b, b, false,
+         0},
+        {"notes of a current one", QVariant(), Record{{QStringLiteral("notes"), QStringLiteral("x")}}, a, a, true, 0},
+    };
+    const auto named = [](qint64 driver_id) {
+        return driver_id ? id_value(driver_id) : QVariant();
     };
     int day = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        exec_sql(QStringLiteral("UPDATE vehicles SET driver_id = NULL"));
         db->add_assignment(assignment(a, first, QStringLiteral("2024-01-%1").arg(++day, 2, 10, QLatin1Char('0')),
                                       c.stored_end.isNull() ? QVariant() : c.stored_end));
         const qint64 id = last_assignment_id();
-        exec_sql(QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = 'untouched'"));
+        exec_sql(QStringLiteral("UPDATE vehicles SET driver_id = ?, updated_at = 'untouched' WHERE id = ?"),
+                 {named(c.first_names), id_value(first)});
+        exec_sql(QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = 'untouched' WHERE id = ?"),
+                 {id_value(second)});
         Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(13, 0, 0)));
 
         const QString before = utc_now();
-        db->update_assignment(id, c.change);
+        EXPECT_TRUE(db->update_assignment(id, c.change));
         const QString after = utc_now();
         Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
 
         const Record row = stored(id);
         EXPECT_EQ(text(row.value(QStringLiteral("updated_at"))), "2024-03-15 13:00:00");
         EXPECT_EQ(text(row.value(QStringLiteral("created_at"))), local_now);
-        const Record v = vehicle(c.target);
-        EXPECT_UTC_BETWEEN(v.value(QStringLiteral("updated_at")), before, after);
-        if (c.driver_expected) {
-            EXPECT_EQ(text(v.value(QStringLiteral("driver_id"))), text(id_value(c.driver_expected_id)));
-            EXPECT_TRUE(row.value(QStringLiteral("unassignment_date")).isNull());
+        EXPECT_EQ(text(driver_of(first)), text(named(c.first_after)));
+        EXPECT_EQ(text(driver_of(second)), text(named(c.second_after)));
+        const QVariant first_stamp = vehicle(first).value(QStringLiteral("updated_at"));
+        if (c.first_touched) {
+            EXPECT_UTC_BETWEEN(first_stamp, before, after);
         } else {
-            EXPECT_TRUE(v.value(QStringLiteral("driver_id")).isNull());
+            EXPECT_EQ(text(first_stamp), "untouched") << "the first vehicle is left as it was";
         }
-        if (c.target != first) {
-            EXPECT_EQ(text(vehicle(first).value(QStringLiteral("updated_at"))), "untouched")
-                << "the vehicle it came from is left as it was";
+        if (c.second_after) {
+            EXPECT_UTC_BETWEEN(vehicle(second).value(QStringLiteral("updated_at")), before, after);
         }
     }
 }
@@ -266,6 +279,21 @@ TEST_F(FleetAssignmentTest, DeletingCurrentOneFreesTheVehicleAndEndedOneDoesNot)
     EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), 0);
 
     EXPECT_NO_THROW(db->delete_assignment(current));
+}
+
+TEST_F(FleetAssignmentTest, DeletingACurrentOneLeavesAVehicleAnotherDriverTookOver)
+{
+    // Two drivers share the vehicle; it names the later one, B.
+    db->add_assignment(assignment(a, first, QStringLiteral("2024-03-01")));
+    const qint64 of_a = last_assignment_id();
+    db->add_assignment(assignment(b, first, QStringLiteral("2024-03-05")));
+    exec_sql(QStringLiteral("UPDATE vehicles SET updated_at = 'untouched'"));
+    ASSERT_EQ(text(driver_of(first)), text(id_value(b)));
+
+    db->delete_assignment(of_a);
+    EXPECT_EQ(text(driver_of(first)), text(id_value(b)));
+    EXPECT_EQ(text(vehicle(first).value(QStringLiteral("updated_at"))), "untouched");
+    EXPECT_FALSE(db->get_assignment_by_id(of_a).has_value());
 }
 
 TEST_F(FleetAssignmentTest, IdsOfDeletedAssignmentsAreNotReused)

@@ -231,6 +231,29 @@ TEST_F(FleetVehicleTest, UpdateKeepsDriverAndHistoryInStep)
     }
 }
 
+TEST_F(FleetVehicleTest, ChangingTheDriverOfASharedVehicleEndsTheLeavingDriversAssignment)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    const qint64 b = add_driver(QStringLiteral("Борисов"));
+    const qint64 c = add_driver(QStringLiteral("Васильев"));
+    Clock::pin(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
+    // B joins A on the vehicle, which now names B.
+    db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
+                              {QStringLiteral("vehicle_id"), id_value(id)},
+                              {QStringLiteral("assignment_date"), QStringLiteral("2024-03-05")}});
+    Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
+
+    EXPECT_TRUE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(c))));
+
+    const RecordList history = assignments_of_vehicle(id);
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_TRUE(history.at(0).value(QStringLiteral("unassignment_date")).isNull()) << "A still drives";
+    EXPECT_EQ(text(history.at(1).value(QStringLiteral("unassignment_date"))), local_today) << "B leaves";
+    EXPECT_EQ(text(history.at(2).value(QStringLiteral("driver_id"))), text(id_value(c)));
+    EXPECT_TRUE(history.at(2).value(QStringLiteral("unassignment_date")).isNull());
+}
+
 TEST_F(FleetVehicleTest, DriverSetBackOnTheSameDayResumesTheirAssignment)
 {
     const qint64 a = add_driver(QStringLiteral("Алексеев"));
@@ -263,30 +286,44 @@ TEST_F(FleetVehicleTest, DriverSetBackOnTheSameDayResumesTheirAssignment)
     EXPECT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), b);
 }
 
-TEST_F(FleetVehicleTest, DriverChangeWithTwoCurrentAssignmentsEndsTheLowestId)
+TEST_F(FleetVehicleTest, DriverChangeOnASharedVehicleEndsTheLeavingDriversAssignment)
 {
     const qint64 a = add_driver(QStringLiteral("Алексеев"));
     const qint64 b = add_driver(QStringLiteral("Борисов"));
     const qint64 c = add_driver(QStringLiteral("Васильев"));
+    const qint64 d = add_driver(QStringLiteral("Григорьев"));
     Clock::pin(QDateTime(QDate(2024, 3, 10), QTime(9, 0, 0)));
     const qint64 id = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
-    // Recorded later but dated earlier, and the vehicle's driver now: still not the one ended.
+    // Recorded later but dated earlier, and the vehicle's driver now.
     db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
                               {QStringLiteral("vehicle_id"), id_value(id)},
                               {QStringLiteral("assignment_date"), QStringLiteral("2024-03-01")}});
+    ASSERT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), b);
     Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
 
+    // B leaves for C: B's assignment ends, A, who still shares the vehicle, keeps theirs.
     db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(c)));
 
-    const RecordList history = assignments_of_vehicle(id);
+    RecordList history = assignments_of_vehicle(id);
     ASSERT_EQ(history.size(), 3);
     EXPECT_EQ(history.at(0).value(QStringLiteral("driver_id")).toLongLong(), a);
-    EXPECT_EQ(text(history.at(0).value(QStringLiteral("unassignment_date"))), local_today);
+    EXPECT_TRUE(history.at(0).value(QStringLiteral("unassignment_date")).isNull());
     EXPECT_EQ(history.at(1).value(QStringLiteral("driver_id")).toLongLong(), b);
-    EXPECT_TRUE(history.at(1).value(QStringLiteral("unassignment_date")).isNull());
+    EXPECT_EQ(text(history.at(1).value(QStringLiteral("unassignment_date"))), local_today);
     EXPECT_EQ(history.at(2).value(QStringLiteral("driver_id")).toLongLong(), c);
     EXPECT_TRUE(history.at(2).value(QStringLiteral("unassignment_date")).isNull());
     EXPECT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), c);
+
+    // A leaving driver without a current assignment of their own: the lowest id ends.
+    exec_sql(
+        QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = '2024-03-14' WHERE driver_id = ?"),
+        {c});
+    db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(d)));
+    history = assignments_of_vehicle(id);
+    ASSERT_EQ(history.size(), 4);
+    EXPECT_EQ(text(history.at(0).value(QStringLiteral("unassignment_date"))), local_today);
+    EXPECT_EQ(history.at(3).value(QStringLiteral("driver_id")).toLongLong(), d);
+    EXPECT_EQ(vehicle(id).value(QStringLiteral("driver_id")).toLongLong(), d);
 }
 
 TEST_F(FleetVehicleTest, UpdateThatFailsChangesNothing)
@@ -344,6 +381,19 @@ TEST_F(FleetVehicleTest, UpdateOfAVanishedVehicleSaysSoAndWritesNothing)
     EXPECT_TRUE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(driver))));
     EXPECT_FALSE(db->update_driver(driver + 1, Record{{QStringLiteral("full_name"), QStringLiteral("X")}}));
     EXPECT_TRUE(db->update_driver(driver, Record{{QStringLiteral("full_name"), QStringLiteral("Алексеев А.")}}));
+}
+
+TEST_F(FleetVehicleTest, EditOfARemovedVehicleSaysSoAndWritesNothing)
+{
+    const qint64 driver = add_driver(QStringLiteral("Алексеев"));
+    const qint64 id = add_vehicle(QStringLiteral("A001AA77"));
+    db->delete_vehicle(id);
+    const Record before = vehicle(id);
+
+    // A dialog opened before the removal would give the removed vehicle a driver.
+    EXPECT_FALSE(db->update_vehicle(id, vehicle_values(QStringLiteral("A001AA77"), id_value(driver))));
+    EXPECT_EQ(vehicle(id), before);
+    EXPECT_EQ(count(QStringLiteral("driver_vehicle_assignment")), 0);
 }
 
 TEST_F(FleetVehicleTest, NonNumericDriverIdIsRefused)
@@ -465,6 +515,40 @@ TEST_F(FleetDriverTest, RemovalEndsAllCurrentAssignmentsAndFreesTheirVehicles)
     EXPECT_EQ(vehicle(theirs), untouched_vehicle);
     EXPECT_EQ(assignments_of_vehicle(theirs), untouched_history) << "an ended assignment keeps its date";
     EXPECT_EQ(db->get_assignments().size(), 4) << "the removed driver's history stays";
+}
+
+TEST_F(FleetDriverTest, RemovalLeavesAVehicleAnotherDriverTookOver)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    const qint64 b = add_driver(QStringLiteral("Борисов"));
+    const qint64 shared = add_vehicle(QStringLiteral("A001AA77"), id_value(a));
+    // B joins A on the vehicle; the vehicle now names B, A's assignment stays current.
+    db->add_assignment(Record{{QStringLiteral("driver_id"), id_value(b)},
+                              {QStringLiteral("vehicle_id"), id_value(shared)},
+                              {QStringLiteral("assignment_date"), QStringLiteral("2024-03-10")}});
+    exec_sql(QStringLiteral("UPDATE vehicles SET updated_at = 'untouched'"));
+
+    db->delete_driver(a);
+
+    const Record v = vehicle(shared);
+    EXPECT_EQ(text(v.value(QStringLiteral("driver_id"))), text(id_value(b)));
+    EXPECT_EQ(text(v.value(QStringLiteral("updated_at"))), "untouched");
+    const RecordList history = assignments_of_vehicle(shared);
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(text(history.at(0).value(QStringLiteral("unassignment_date"))), text(utc_today())) << "A's ended";
+    EXPECT_TRUE(history.at(1).value(QStringLiteral("unassignment_date")).isNull()) << "B's goes on";
+}
+
+TEST_F(FleetDriverTest, EditOfARemovedDriverSaysSoAndWritesNothing)
+{
+    const qint64 a = add_driver(QStringLiteral("Алексеев"));
+    db->delete_driver(a);
+    const Record before = driver(a);
+
+    EXPECT_FALSE(db->update_driver(a, Record{{QStringLiteral("full_name"), QStringLiteral("Алексеев А.")}}));
+    EXPECT_EQ(driver(a), before);
+    EXPECT_THROW(db->update_driver(a, Record{{QStringLiteral("salary"), 1}}), std::invalid_argument)
+        << "a bad map is refused first, whatever the row";
 }
 
 TEST_F(FleetDriverTest, RemovalThatFailsPartWayChangesNothing)

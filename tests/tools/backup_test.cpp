@@ -1,5 +1,6 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/tools/file_size_limit.h"
 #include "tests/tools/other_user.h"
 #include "tools/backup_action.h"
 #include "tools/database_backup.h"
@@ -123,6 +124,36 @@ TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)
     for (const auto &shown : prompt.shown()) {
         EXPECT_EQ(shown.title, QStringLiteral("Успех"));
     }
+}
+
+TEST_F(BackupTest, ACopyThatFailsHalfWayLeavesTheEarlierBackupOfThatSecond)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    run_backup();
+    const QString path = backup_path(Clock::now());
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+
+    // Enough data that the copy cannot be written on a full disk.
+    exec_sql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', hex(randomblob(200)) FROM n"));
+    prompt.clear();
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        ASSERT_TRUE(limit.active());
+        run_backup();
+    }
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(prompt.last().text.startsWith(lead)) << prompt.last().text.toStdString();
+    EXPECT_TRUE(prompt.last().text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << prompt.last().text.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
+    EXPECT_EQ(backup_folder_entries(), QStringList{QFileInfo(path).fileName()});
 }
 
 TEST_F(BackupTest, ARemovedBackupsFolderIsCreatedAgain)

@@ -1,6 +1,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/tools/file_size_limit.h"
 #include "tests/tools/other_user.h"
 #include "tests/tools/workbook_reader.h"
 #include "tools/excel_export_action.h"
@@ -434,33 +435,6 @@ TEST_F(ExcelExportTest, CancellingTheDialogWritesAndShowsNothing)
     EXPECT_EQ(prompt.shown().at(1).kind, QStringLiteral("save"));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
-
-// Makes every file write past a few kilobytes fail, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-    bool active_ = false;
-};
 
 TEST_F(ExcelExportTest, AFailedExportLeavesAnExistingFileAsItWas)
 {

@@ -46,7 +46,7 @@ QString summary_text(double shown_total, const RecordList &groups)
 
 } // namespace
 
-IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent) : LedgerTab(db, parent)
 {
     setObjectName(QStringLiteral("incomes_tab"));
     build_page();
@@ -198,46 +198,24 @@ void IncomesTab::refresh()
     income_summary_label_->setText(summary_text(shown_total, summary));
 }
 
-void IncomesTab::finish_change(const QString &status_text)
-{
-    refresh();
-    Q_EMIT figures_changed();
-    Q_EMIT status_message(status_text);
-}
-
 void IncomesTab::add_income()
 {
-    if (run_record_dialog<IncomeDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("Доход добавлен"));
-    }
+    add_record<IncomeDialog>(QStringLiteral("Доход добавлен"));
 }
 
 void IncomesTab::edit_income()
 {
-    const OptionalId income_id = record_table::selected_row_id(incomes_table_);
-    if (!income_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для редактирования"));
-        return;
-    }
-    if (run_record_dialog<IncomeDialog>(income_id)) {
-        finish_change(QStringLiteral("Доход обновлен"));
-    }
+    edit_record<IncomeDialog>(incomes_table_, QStringLiteral("Выберите доход для редактирования"),
+                              QStringLiteral("Доход обновлен"));
 }
 
 void IncomesTab::delete_income()
 {
-    const OptionalId income_id = record_table::selected_row_id(incomes_table_);
-    if (!income_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите доход для удаления"));
-        return;
-    }
-    const QString amount =
-        record_table::cell_text(incomes_table_, record_table::selected_row(incomes_table_), amount_column);
-    if (!UserPrompt::confirm_deletion(
-            this, QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?").arg(amount))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_income(*income_id); })) {
-        finish_change(QStringLiteral("Доход удален"));
-    }
+    delete_record(
+        incomes_table_, QStringLiteral("Выберите доход для удаления"),
+        [this](int row) {
+            return QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?")
+                .arg(record_table::cell_text(incomes_table_, row, amount_column));
+        },
+        [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
 }

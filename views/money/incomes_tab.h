@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/money/ledger_tab.h"
 
 class QComboBox;
 class QDateEdit;
@@ -11,7 +11,7 @@ class QTableWidget;
 // The income ledger with its filters and totals. The filters take effect on
 // "Применить" (or any other refresh); after a change the tab refreshes itself
 // and emits figures_changed for the overview.
-class IncomesTab : public TabBase
+class IncomesTab : public LedgerTab
 {
     Q_OBJECT
 
@@ -35,8 +35,6 @@ private:
     QWidget *build_filters();
     void fill_filters();
     void reset_filter_values();
-    // After a saved or deleted income.
-    void finish_change(const QString &status_text);
 
     QDateEdit *income_start_date_ = nullptr;
     QDateEdit *income_end_date_ = nullptr;

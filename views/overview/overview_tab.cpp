@@ -3,6 +3,7 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "views/overview/quick_access_panel.h"
 #include "views/overview/stat_card.h"
 #include "views/record_table.h"
 
@@ -147,9 +148,7 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     layout->addWidget(build_stats_group());
     layout->addWidget(build_tables(), 1);
 
-    quick_access_group_ = new QGroupBox(QStringLiteral("Быстрый доступ"), this);
-    quick_access_group_->setObjectName(QStringLiteral("quick_access_group"));
-    new QHBoxLayout(quick_access_group_);
+    quick_access_group_ = new QuickAccessPanel(this);
     layout->addWidget(quick_access_group_);
 
     // The dates are in place before the signals are connected, so this is

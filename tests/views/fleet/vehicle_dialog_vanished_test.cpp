@@ -1,0 +1,96 @@
+#include "app/main_window.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/widget_driver.h"
+#include "views/fleet/vehicle_dialog.h"
+#include "views/fleet/vehicles_tab.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using namespace widget_driver;
+
+class VehicleDialogVanishedTest : public StoreFixture
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        prompt.reset();
+        StoreFixture::TearDown();
+    }
+
+    std::unique_ptr<ScriptedPrompt> prompt = std::make_unique<ScriptedPrompt>();
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DatabaseManager &, qint64)> remove;
+    };
+    const QVector<Case> cases = {
+        // What the other copy's "🗑️ Удалить" does.
+        {"removed",
+         [](DatabaseManager &other, qint64 id) {
+             other.delete_vehicle(id);
+         }},
+        {"row gone",
+         [this](DatabaseManager &, qint64 id) {
+             exec_sql(QStringLiteral("DELETE FROM vehicles WHERE id = ?"), {id});
+         }},
+    };
+    exec_sql(QStringLiteral("INSERT INTO drivers (full_name) VALUES ('Иванов')"));
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        exec_sql(QStringLiteral("DELETE FROM driver_vehicle_assignment"));
+        exec_sql(QStringLiteral("DELETE FROM vehicles"));
+        const qint64 id = db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВВ777")},
+                                           {QStringLiteral("brand"), QStringLiteral("KAMAZ")},
+                                           {QStringLiteral("model"), QStringLiteral("5490")}});
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        VehiclesTab *tab = window->vehicles_tab();
+        window->tab_widget()->setCurrentWidget(tab);
+        QTableWidget *table = tab->vehicles_table();
+        ASSERT_EQ(table->rowCount(), 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualItemRect(table->item(0, 1)).center());
+        prompt->clear();
+
+        const DialogRun run =
+            drive_dialog<VehicleDialog>([&] { click(*tab, "edit_vehicle_button"); },
+                                        [&](VehicleDialog &dialog) {
+                                            retype(child<QLineEdit>(dialog, "brand"), QStringLiteral("Scania"));
+                                            auto *driver = child<QComboBox>(dialog, "driver_id");
+                                            driver->setCurrentIndex(driver->findText(QStringLiteral("Иванов")));
+                                            DatabaseManager other;
+                                            test.remove(other, id);
+                                            click(dialog, "ok_button");
+                                        });
+        ASSERT_TRUE(run.opened);
+        EXPECT_FALSE(run.still_open);
+        ASSERT_EQ(prompt->shown().size(), 1) << "no success message";
+        EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+        EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+        EXPECT_EQ(prompt->last().text, QStringLiteral("Запись не найдена: она была удалена"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE brand = 'Scania'")).toLongLong(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE driver_id IS NOT NULL")).toLongLong(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment")).toLongLong(), 0);
+        EXPECT_EQ(table->rowCount(), 0) << "the tab has refreshed";
+        EXPECT_NE(window->status_bar()->currentMessage(), QStringLiteral("ТС обновлено"));
+        window.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "tools/calendar_dialog.h"
+
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "views/field_builders.h"
+
+#include <QBrush>
+#include <QCalendarWidget>
+#include <QColor>
+#include <QDebug>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// The role data of the holiday row; a note row carries the note's id.
+const QString holiday_marker = QStringLiteral("holiday");
+const QString holiday_colour = QStringLiteral("#FF0000");
+
+QString day_key(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("MM-dd"));
+}
+
+QString store_date(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+} // namespace
+
+CalendarDialog::CalendarDialog(DatabaseManager &db, QWidget *parent) : BaseDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("calendar_dialog"));
+    setWindowTitle(QStringLiteral("Календарь"));
+    setFixedSize(800, 600);
+    // A closed calendar is gone; the next opening reads everything afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
+    build_ui();
+    const QDate today = Clock::today();
+    calendar_->setSelectedDate(today);
+    calendar_->setCurrentPage(today.year(), today.month());
+    mark_holidays();
+    fill_notes(db_.get_calendar_notes(store_date(calendar_->selectedDate())));
+
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &CalendarDialog::mark_holidays);
+    // Mouse, arrow keys and month paging all end here.
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, &CalendarDialog::refresh_notes);
+}
+
+const QVector<std::pair<QString, QString>> &CalendarDialog::holidays()
+{
+    static const QVector<std::pair<QString, QString>> all = {
+        {QStringLiteral("01-01"), QStringLiteral("Новый год")},
+        {QStringLiteral("01-02"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("01-03"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("01-04"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("01-05"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("01-06"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("01-07"), QStringLiteral("Рождество Христово")},
+        {QStringLiteral("01-08"), QStringLiteral("Новогодние каникулы")},
+        {QStringLiteral("02-23"), QStringLiteral("День защитника Отечества")},
+        {QStringLiteral("03-08"), QStringLiteral("Международный женский день")},
+        {QStringLiteral("05-01"), QStringLiteral("Праздник Весны и Труда")},
+        {QStringLiteral("05-09"), QStringLiteral("День Победы")},
+        {QStringLiteral("06-12"), QStringLiteral("День России")},
+        {QStringLiteral("11-04"), QStringLiteral("День народного единства")},
+    };
+    return all;
+}
+
+QString CalendarDialog::holiday_name(const QDate &date)
+{
+    const QString key = day_key(date);
+    for (const auto &[day, name] : holidays()) {
+        if (day == key) {
+            return name;
+        }
+    }
+    return {};
+}
+
+void CalendarDialog::build_ui()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setGridVisible(true);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    layout->addWidget(calendar_);
+
+    auto *group = new QGroupBox(QStringLiteral("Заметки на выбранную дату"), this);
+    auto *group_layout = new QVBoxLayout(group);
+    notes_list_ = new QListWidget(group);
+    notes_list_->setObjectName(QStringLiteral("notes_list"));
+    group_layout->addWidget(notes_list_);
+    connect(notes_list_, &QListWidget::itemDoubleClicked, this, [this] { edit_note(); });
+
+    auto *buttons = new QHBoxLayout();
+    QPushButton *add_button =
+        field_builders::make_button(group, QStringLiteral("add_note_button"), QStringLiteral("➕ Добавить заметку"));
+    QPushButton *edit_button = field_builders::make_button(group, QStringLiteral("edit_note_button"),
+                                                           QStringLiteral("✏️ Редактировать"));
+    QPushButton *delete_button = field_builders::make_button(group, QStringLiteral("delete_note_button"),
+                                                             QStringLiteral("🗑️ Удалить"));
+    for (QPushButton *button : {add_button, edit_button, delete_button}) {
+        // Enter in the calendar grid must not press a note button.
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    group_layout->addLayout(buttons);
+    layout->addWidget(group);
+    connect(add_button, &QPushButton::clicked, this, &CalendarDialog::add_note);
+    connect(edit_button, &QPushButton::clicked, this, &CalendarDialog::edit_note);
+    connect(delete_button, &QPushButton::clicked, this, &CalendarDialog::delete_note);
+
+    auto *legend = new QLabel(QStringLiteral("🎉 Праздники России выделены красным цветом"), this);
+    legend->setObjectName(QStringLiteral("holiday_legend"));
+    legend->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold; padding: 5px;"));
+    layout->addWidget(legend);
+}
+
+void CalendarDialog::mark_holidays()
+{
+    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat format;
+    format.setForeground(QBrush(QColor(holiday_colour)));
+    format.setFontWeight(QFont::Bold);
+    const int year = calendar_->yearShown();
+    for (const auto &holiday : holidays()) {
+        const QDate date(year, holiday.first.left(2).toInt(), holiday.first.mid(3).toInt());
+        if (date.isValid()) {
+            calendar_->setDateTextFormat(date, format);
+        }
+    }
+}
+
+void CalendarDialog::refresh_notes()
+{
+    RecordList notes;
+    try {
+        notes = db_.get_calendar_notes(store_date(calendar_->selectedDate()));
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qCritical().noquote() << objectName() << text;
+        notes_list_->clear();
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
+        return;
+    }
+    fill_notes(notes);
+}
+
+void CalendarDialog::fill_notes(const RecordList &notes)
+{
+    notes_list_->clear();
+    const QString holiday = holiday_name(calendar_->selectedDate());
+    if (!holiday.isEmpty()) {
+        auto *row = new QListWidgetItem(QStringLiteral("🎉 ") + holiday, notes_list_);
+        row->setForeground(QBrush(QColor(holiday_colour)));
+        row->setData(Qt::UserRole, holiday_marker);
+    }
+    for (const Record &note : notes) {
+        auto *row = new QListWidgetItem(note.value(QStringLiteral("note")).toString(), notes_list_);
+        row->setData(Qt::UserRole, note.value(QStringLiteral("id")).toLongLong());
+    }
+}
+
+QListWidgetItem *CalendarDialog::selected_row() const
+{
+    const QList<QListWidgetItem *> selected = notes_list_->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+bool CalendarDialog::run_write(const std::function<void()> &write)
+{
+    try {
+        write();
+        return true;
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qCritical().noquote() << objectName() << text;
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
+        return false;
+    }
+}
+
+void CalendarDialog::add_note()
+{
+    // The date is taken before the question: the note belongs to the day
+    // whose notes were on screen when the user asked for it.
+    const QDate date = calendar_->selectedDate();
+    const std::optional<QString> typed = UserPrompt::get_text(this, QStringLiteral("Новая заметка"),
+                                                              QStringLiteral("Введите текст заметки:"), QString());
+    const QString note = typed ? typed->trimmed() : QString();
+    if (note.isEmpty()) {
+        return;
+    }
+    if (run_write([&] { db_.add_calendar_note(store_date(date), note); })) {
+        refresh_notes();
+    }
+}
+
+void CalendarDialog::edit_note()
+{
+    QListWidgetItem *row = selected_row();
+    if (!row) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите заметку для редактирования"));
+        return;
+    }
+    if (row->data(Qt::UserRole).toString() == holiday_marker) {
+        UserPrompt::information(this, QStringLiteral("Информация"),
+                                QStringLiteral("Это праздник, его нельзя редактировать"));
+        return;
+    }
+    const qint64 note_id = row->data(Qt::UserRole).toLongLong();
+    const std::optional<QString> typed = UserPrompt::get_text(this, QStringLiteral("Редактирование заметки"),
+                                                              QStringLiteral("Введите текст заметки:"), row->text());
+    const QString note = typed ? typed->trimmed() : QString();
+    if (note.isEmpty()) {
+        return;
+    }
+    // A note removed meanwhile simply leaves the refreshed list.
+    if (run_write([&] { db_.update_calendar_note(note_id, note); })) {
+        refresh_notes();
+    }
+}
+
+void CalendarDialog::delete_note()
+{
+    QListWidgetItem *row = selected_row();
+    if (!row) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите заметку для удаления"));
+        return;
+    }
+    if (row->data(Qt::UserRole).toString() == holiday_marker) {
+        UserPrompt::information(this, QStringLiteral("Информация"), QStringLiteral("Это праздник, его нельзя удалить"));
+        return;
+    }
+    const qint64 note_id = row->data(Qt::UserRole).toLongLong();
+    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить эту заметку?"))) {
+        return;
+    }
+    if (run_write([&] { db_.delete_calendar_note(note_id); })) {
+        refresh_notes();
+    }
+}

@@ -1,0 +1,127 @@
+#include "views/fleet/assignments_tab.h"
+
+#include "app/user_prompt.h"
+#include "views/field_builders.h"
+#include "views/fleet/assignment_dialog.h"
+#include "views/record_table.h"
+#include "views/record_values.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using record_values::plain_text;
+
+// The actions read only these cells of a row.
+constexpr int id_column = 0;
+constexpr int driver_column = 1;
+constexpr int plate_column = 2;
+
+} // namespace
+
+AssignmentsTab::AssignmentsTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+{
+    setObjectName(QStringLiteral("assignments_tab"));
+    build_page();
+    refresh();
+}
+
+void AssignmentsTab::build_page()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *buttons = new QHBoxLayout();
+    const auto add_button = [this, buttons](const char *name, const QString &text, void (AssignmentsTab::*action)()) {
+        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+        return button;
+    };
+    add_button("add_assignment_button", QStringLiteral("➕ Добавить назначение"), &AssignmentsTab::add_assignment);
+    add_button("edit_assignment_button", QStringLiteral("✏️ Редактировать"),
+               &AssignmentsTab::edit_assignment);
+    add_button("delete_assignment_button", QStringLiteral("🗑️ Удалить"),
+               &AssignmentsTab::delete_assignment);
+    add_button("refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    const QStringList headers = {
+        QStringLiteral("ID"),          QStringLiteral("Водитель"),
+        QStringLiteral("ТС"),          QStringLiteral("Дата назначения"),
+        QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
+    };
+    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"), headers);
+    edit_on_double_click(assignments_table_, [this] { edit_assignment(); });
+    layout->addWidget(assignments_table_);
+}
+
+void AssignmentsTab::refresh()
+{
+    RecordList assignments;
+    if (!run_guarded([&] { assignments = db_.get_assignments(); })) {
+        return;
+    }
+
+    assignments_table_->setRowCount(assignments.size());
+    for (int row = 0; row < assignments.size(); ++row) {
+        const Record &assignment = assignments.at(row);
+        const auto field = [&assignment](const char *column) {
+            return plain_text(assignment.value(QLatin1String(column)));
+        };
+        record_table::set_row_items(assignments_table_, row,
+                                    {QString::number(assignment.value(QStringLiteral("id")).toLongLong()),
+                                     field("driver_name"), field("license_plate"), field("assignment_date"),
+                                     field("unassignment_date"), field("notes")});
+    }
+    record_table::finish_fill(assignments_table_);
+    assignments_table_->setColumnHidden(id_column, true);
+}
+
+void AssignmentsTab::finish_change(const QString &status_text)
+{
+    refresh();
+    Q_EMIT assignments_changed();
+    Q_EMIT status_message(status_text);
+}
+
+void AssignmentsTab::add_assignment()
+{
+    if (run_record_dialog<AssignmentDialog>(std::nullopt)) {
+        finish_change(QStringLiteral("Назначение добавлено"));
+    }
+}
+
+void AssignmentsTab::edit_assignment()
+{
+    const OptionalId assignment_id = record_table::selected_row_id(assignments_table_);
+    if (!assignment_id) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите назначение для редактирования"));
+        return;
+    }
+    if (run_record_dialog<AssignmentDialog>(assignment_id)) {
+        finish_change(QStringLiteral("Назначение обновлено"));
+    }
+}
+
+void AssignmentsTab::delete_assignment()
+{
+    const OptionalId assignment_id = record_table::selected_row_id(assignments_table_);
+    if (!assignment_id) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите назначение для удаления"));
+        return;
+    }
+    const int row = record_table::selected_row(assignments_table_);
+    const QString question = QStringLiteral("Вы уверены, что хотите удалить назначение водителя %1 на ТС %2?")
+                                 .arg(record_table::cell_text(assignments_table_, row, driver_column),
+                                      record_table::cell_text(assignments_table_, row, plate_column));
+    if (!UserPrompt::confirm_deletion(this, question)) {
+        return;
+    }
+    if (run_guarded([&] { db_.delete_assignment(*assignment_id); })) {
+        finish_change(QStringLiteral("Назначение удалено"));
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/database_manager.h"
+#include "views/tab_base.h"
+
+class QTableWidget;
+
+// The assignment history: every assignment, current or ended, also those of
+// removed drivers and vehicles, newest first. After a change it refreshes
+// itself and emits assignments_changed, since the vehicles' current drivers
+// follow the assignments.
+class AssignmentsTab : public TabBase
+{
+    Q_OBJECT
+
+public:
+    AssignmentsTab(DatabaseManager &db, QWidget *parent);
+
+    // refresh_assignments
+    void refresh() override;
+    void add_assignment();
+    void edit_assignment();
+    void delete_assignment();
+
+    QTableWidget *assignments_table() const { return assignments_table_; }
+
+private:
+    void build_page();
+    // After a saved or deleted assignment.
+    void finish_change(const QString &status_text);
+
+    QTableWidget *assignments_table_ = nullptr;
+};

@@ -1,0 +1,197 @@
+#include "views/fleet/driver_dialog.h"
+
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "domain/phone_validator.h"
+#include "views/field_builders.h"
+#include "views/record_values.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+using field_builders::make_combo_box;
+using field_builders::make_date_edit;
+using field_builders::make_line_edit;
+using field_builders::make_plain_text_edit;
+using record_values::load_date;
+using record_values::plain_text;
+
+void load_text(QLineEdit *edit, const QVariant &value)
+{
+    if (!value.isNull()) {
+        edit->setText(value.toString());
+    }
+}
+
+} // namespace
+
+DriverDialog::DriverDialog(DatabaseManager &db, QWidget *parent, const OptionalId &driver_id)
+    : BaseDialog(parent), db_(db), driver_id_(driver_id)
+{
+    setObjectName(QStringLiteral("driver_dialog"));
+    setWindowTitle(driver_id_ ? QStringLiteral("Редактировать водителя") : QStringLiteral("Добавить водителя"));
+    setModal(true);
+    setMinimumWidth(500);
+
+    build_form();
+    if (driver_id_) {
+        load_driver();
+    }
+}
+
+void DriverDialog::build_form()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("form_scroll"));
+    scroll->setWidgetResizable(true);
+    auto *form_widget = new QWidget(scroll);
+    auto *form = new QFormLayout(form_widget);
+
+    full_name_ = make_line_edit(form_widget, QStringLiteral("full_name"), QStringLiteral("Иванов Иван Иванович"));
+    form->addRow(QStringLiteral("ФИО *:"), full_name_);
+
+    phone_ = make_line_edit(form_widget, QStringLiteral("phone"), QStringLiteral("+7 (999) 123-45-67"));
+    phone_->setValidator(new PhoneValidator(phone_));
+    form->addRow(QStringLiteral("Телефон:"), phone_);
+
+    driver_license_ = make_line_edit(form_widget, QStringLiteral("driver_license"), QStringLiteral("99 00 123456"));
+    form->addRow(QStringLiteral("Водительское удостоверение *:"), driver_license_);
+
+    license_category_ =
+        make_combo_box(form_widget, QStringLiteral("license_category"),
+                       {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
+                        QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
+    form->addRow(QStringLiteral("Категория:"), license_category_);
+
+    const QDate today = Clock::today();
+    license_expiry_date_ = make_date_edit(form_widget, QStringLiteral("license_expiry_date"));
+    license_expiry_date_->setDate(today.addYears(5));
+    form->addRow(QStringLiteral("Срок действия ВУ:"), license_expiry_date_);
+
+    medical_certificate_expiry_ = make_date_edit(form_widget, QStringLiteral("medical_certificate_expiry"));
+    medical_certificate_expiry_->setDate(today.addYears(1));
+    form->addRow(QStringLiteral("Медсправка до:"), medical_certificate_expiry_);
+
+    employment_date_ = make_date_edit(form_widget, QStringLiteral("employment_date"));
+    employment_date_->setDate(today);
+    form->addRow(QStringLiteral("Дата приема:"), employment_date_);
+
+    birth_date_ = make_date_edit(form_widget, QStringLiteral("birth_date"));
+    birth_date_->setDate(QDate(1980, 1, 1));
+    form->addRow(QStringLiteral("Дата рождения:"), birth_date_);
+
+    address_ = make_plain_text_edit(form_widget, QStringLiteral("address"), 60);
+    form->addRow(QStringLiteral("Адрес:"), address_);
+
+    notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
+    form->addRow(QStringLiteral("Примечания:"), notes_);
+
+    scroll->setWidget(form_widget);
+    layout->addWidget(scroll);
+
+    QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &DriverDialog::save);
+    layout->addWidget(buttons);
+
+    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
+    hint->setObjectName(QStringLiteral("required_hint"));
+    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
+    layout->addWidget(hint);
+}
+
+void DriverDialog::load_driver()
+{
+    // A driver who is gone leaves the new-driver values in place.
+    const OptionalRecord found = db_.get_driver_by_id(*driver_id_);
+    if (!found) {
+        return;
+    }
+    const Record &driver = *found;
+    const auto field = [&driver](const char *column) {
+        return driver.value(QLatin1String(column));
+    };
+
+    load_text(full_name_, field("full_name"));
+    load_text(phone_, field("phone"));
+    load_text(driver_license_, field("driver_license"));
+    const int category = license_category_->findText(plain_text(field("license_category")));
+    if (category >= 0) {
+        license_category_->setCurrentIndex(category);
+    }
+    load_date(license_expiry_date_, field("license_expiry_date"));
+    load_date(medical_certificate_expiry_, field("medical_certificate_expiry"));
+    load_date(employment_date_, field("employment_date"));
+    load_date(birth_date_, field("birth_date"));
+    address_->setPlainText(plain_text(field("address")));
+    notes_->setPlainText(plain_text(field("notes")));
+}
+
+QString DriverDialog::validation_message() const
+{
+    if (full_name_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Введите ФИО водителя");
+    }
+    if (driver_license_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Введите номер водительского удостоверения");
+    }
+    return {};
+}
+
+Record DriverDialog::values() const
+{
+    const auto date = [](const QDateEdit *edit) {
+        return QVariant(edit->date().toString(Qt::ISODate));
+    };
+
+    Record record;
+    record.insert(QStringLiteral("full_name"), full_name_->text().trimmed());
+    // Stored as typed; the table shows it formatted.
+    record.insert(QStringLiteral("phone"), phone_->text().trimmed());
+    record.insert(QStringLiteral("driver_license"), driver_license_->text().trimmed());
+    record.insert(QStringLiteral("license_category"), license_category_->currentText());
+    record.insert(QStringLiteral("license_expiry_date"), date(license_expiry_date_));
+    record.insert(QStringLiteral("medical_certificate_expiry"), date(medical_certificate_expiry_));
+    record.insert(QStringLiteral("employment_date"), date(employment_date_));
+    record.insert(QStringLiteral("birth_date"), date(birth_date_));
+    record.insert(QStringLiteral("address"), address_->toPlainText().trimmed());
+    record.insert(QStringLiteral("notes"), notes_->toPlainText().trimmed());
+    return record;
+}
+
+void DriverDialog::save()
+{
+    const QString refusal = validation_message();
+    if (!refusal.isEmpty()) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+        return;
+    }
+    try {
+        const Record record = values();
+        if (driver_id_) {
+            if (!db_.update_driver(*driver_id_, record)) {
+                report_vanished_record();
+                return;
+            }
+        } else {
+            db_.add_driver(record);
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось сохранить водителя: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}

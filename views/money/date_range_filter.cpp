@@ -1,0 +1,50 @@
+#include "views/money/date_range_filter.h"
+
+#include "domain/clock.h"
+#include "views/field_builders.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+
+DateRangeFilter::DateRangeFilter(QWidget *parent, const QString &prefix)
+    : parent_(parent)
+    , start_(field_builders::make_date_edit(parent, prefix + QStringLiteral("_start_date")))
+    , end_(field_builders::make_date_edit(parent, prefix + QStringLiteral("_end_date")))
+{
+    reset();
+}
+
+void DateRangeFilter::add_to(QBoxLayout *row) const
+{
+    row->addWidget(new QLabel(QStringLiteral("С:"), parent_));
+    row->addWidget(start_);
+    row->addWidget(new QLabel(QStringLiteral("По:"), parent_));
+    row->addWidget(end_);
+}
+
+void DateRangeFilter::add_to(QGridLayout *grid, int row) const
+{
+    grid->addWidget(new QLabel(QStringLiteral("С:"), parent_), row, 0);
+    grid->addWidget(start_, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("По:"), parent_), row, 2);
+    grid->addWidget(end_, row, 3);
+}
+
+void DateRangeFilter::reset() const
+{
+    const QDate today = Clock::today();
+    start_->setDate(today.addMonths(-1));
+    end_->setDate(today);
+}
+
+OptionalText DateRangeFilter::start_date() const
+{
+    return start_->date().toString(Qt::ISODate);
+}
+
+OptionalText DateRangeFilter::end_date() const
+{
+    return end_->date().toString(Qt::ISODate);
+}

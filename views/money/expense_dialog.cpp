@@ -1,0 +1,142 @@
+#include "views/money/expense_dialog.h"
+
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "views/field_builders.h"
+#include "views/money/money_form.h"
+#include "views/record_values.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+ExpenseDialog::ExpenseDialog(DatabaseManager &db, QWidget *parent, const OptionalId &expense_id)
+    : BaseDialog(parent), db_(db), expense_id_(expense_id)
+{
+    setObjectName(QStringLiteral("expense_dialog"));
+    setWindowTitle(expense_id_ ? QStringLiteral("Редактировать расход") : QStringLiteral("Добавить расход"));
+    setModal(true);
+    setFixedSize(500, 300);
+
+    build_form();
+    load_choices();
+    if (expense_id_) {
+        load_expense();
+    }
+}
+
+void ExpenseDialog::build_form()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout();
+
+    date_ = field_builders::make_date_edit(this, QStringLiteral("date"));
+    date_->setDate(Clock::today());
+    form->addRow(QStringLiteral("Дата:"), date_);
+
+    category_ = field_builders::make_combo_box(this, QStringLiteral("category"));
+    category_->setEditable(true);
+    // A typed category is stored as typed, never added to the list.
+    category_->setInsertPolicy(QComboBox::NoInsert);
+    form->addRow(QStringLiteral("Категория:"), category_);
+
+    vehicle_ = field_builders::make_combo_box(this, QStringLiteral("vehicle_id"));
+    form->addRow(QStringLiteral("ТС:"), vehicle_);
+
+    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
+    amount_->setPrefix(QStringLiteral("₽ "));
+    amount_->setValue(amount_->minimum());
+    form->addRow(QStringLiteral("Сумма:"), amount_);
+
+    description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
+    form->addRow(QStringLiteral("Описание:"), description_);
+
+    layout->addLayout(form);
+
+    QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ExpenseDialog::save);
+    layout->addWidget(buttons);
+}
+
+void ExpenseDialog::load_choices()
+{
+    category_->addItems(db_.get_expense_categories());
+    category_->setCurrentIndex(0);
+    money_form::fill_vehicle_choices(vehicle_, db_.get_all_vehicles());
+}
+
+void ExpenseDialog::load_expense()
+{
+    // An expense that is gone leaves the new-expense values in place.
+    const OptionalRecord found = db_.get_expense_by_id(*expense_id_);
+    if (!found) {
+        return;
+    }
+    const Record &expense = *found;
+    record_values::load_date(date_, expense.value(QStringLiteral("date")));
+    money_form::load_kind(category_, expense.value(QStringLiteral("category")));
+    // A removed vehicle is not offered; "Не указано" stays.
+    record_values::select_id(vehicle_, expense.value(QStringLiteral("vehicle_id")));
+    const QVariant amount = expense.value(QStringLiteral("amount"));
+    if (!amount.isNull()) {
+        amount_->setValue(amount.toDouble());
+    }
+    description_->setPlainText(record_values::plain_text(expense.value(QStringLiteral("description"))));
+}
+
+QString ExpenseDialog::validation_message() const
+{
+    if (!(amount_->value() > 0.0)) {
+        return QStringLiteral("Введите сумму расхода (больше 0)");
+    }
+    if (category_->currentText().trimmed().isEmpty()) {
+        return QStringLiteral("Введите категорию расхода");
+    }
+    return {};
+}
+
+Record ExpenseDialog::values() const
+{
+    Record record;
+    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
+    record.insert(QStringLiteral("category"), category_->currentText().trimmed());
+    record.insert(QStringLiteral("amount"), amount_->value());
+    record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());
+    // Without a choice the field is left out, so an edit keeps the stored vehicle.
+    const QVariant vehicle_id = vehicle_->currentData();
+    if (!vehicle_id.isNull()) {
+        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
+    }
+    return record;
+}
+
+void ExpenseDialog::save()
+{
+    const QString refusal = validation_message();
+    if (!refusal.isEmpty()) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+        return;
+    }
+    try {
+        const Record record = values();
+        if (expense_id_) {
+            if (!db_.update_expense(*expense_id_, record)) {
+                report_vanished_record();
+                return;
+            }
+        } else {
+            db_.add_expense(record);
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            money_form::save_failure(QStringLiteral("Не удалось сохранить расход: "), error));
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/database_manager.h"
+#include "views/money/date_range_filter.h"
+#include "views/money/ledger_tab.h"
+
+#include <memory>
+
+class QComboBox;
+class QTableWidget;
+
+// The expense ledger with its filters; it shows no sum. The filters take
+// effect on "Применить" (or any other refresh); after a change the tab
+// refreshes itself and emits figures_changed for the overview.
+class ExpensesTab : public LedgerTab
+{
+    Q_OBJECT
+
+public:
+    ExpensesTab(DatabaseManager &db, QWidget *parent);
+    ~ExpensesTab() override;
+
+    // refresh_expenses: the latest 100 expenses under the filters. When the
+    // read fails, the warning is shown and the table keeps its contents.
+    void refresh() override;
+    void clear_expense_filters();
+    void add_expense();
+    void edit_expense();
+    void delete_expense();
+
+    // The vehicle filter, re-filled by the main window after register changes.
+    QComboBox *vehicle_filter() const { return expense_vehicle_filter_; }
+    QTableWidget *expenses_table() const { return expenses_table_; }
+
+private:
+    void build_page();
+    QWidget *build_filters();
+    void fill_filters();
+    void reset_filter_values();
+
+    std::unique_ptr<DateRangeFilter> dates_;
+    QComboBox *expense_category_filter_ = nullptr;
+    QComboBox *expense_vehicle_filter_ = nullptr;
+    QTableWidget *expenses_table_ = nullptr;
+};

@@ -1,0 +1,126 @@
+#include "views/money/tax_dialog.h"
+
+#include "app/user_prompt.h"
+#include "domain/clock.h"
+#include "views/field_builders.h"
+#include "views/money/money_form.h"
+#include "views/record_values.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+TaxDialog::TaxDialog(DatabaseManager &db, QWidget *parent, const OptionalId &tax_id)
+    : BaseDialog(parent), db_(db), tax_id_(tax_id)
+{
+    setObjectName(QStringLiteral("tax_dialog"));
+    setWindowTitle(tax_id_ ? QStringLiteral("Редактировать налог") : QStringLiteral("Добавить налог"));
+    setModal(true);
+    setFixedSize(500, 300);
+
+    build_form();
+    tax_type_->addItems(db_.get_tax_categories());
+    tax_type_->setCurrentIndex(0);
+    if (tax_id_) {
+        load_tax();
+    }
+}
+
+void TaxDialog::build_form()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout();
+
+    date_ = field_builders::make_date_edit(this, QStringLiteral("date"));
+    date_->setDate(Clock::today());
+    form->addRow(QStringLiteral("Дата уплаты:"), date_);
+
+    tax_type_ = field_builders::make_combo_box(this, QStringLiteral("tax_type"));
+    tax_type_->setEditable(true);
+    // A typed kind is stored as typed, never added to the list.
+    tax_type_->setInsertPolicy(QComboBox::NoInsert);
+    form->addRow(QStringLiteral("Вид налога:"), tax_type_);
+
+    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
+    amount_->setPrefix(QStringLiteral("₽ "));
+    amount_->setValue(amount_->minimum());
+    form->addRow(QStringLiteral("Сумма:"), amount_);
+
+    description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
+    form->addRow(QStringLiteral("Описание:"), description_);
+
+    layout->addLayout(form);
+
+    QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TaxDialog::save);
+    layout->addWidget(buttons);
+}
+
+void TaxDialog::load_tax()
+{
+    // A payment that is gone leaves the new-payment values in place.
+    const OptionalRecord found = db_.get_tax_by_id(*tax_id_);
+    if (!found) {
+        return;
+    }
+    const Record &tax = *found;
+    record_values::load_date(date_, tax.value(QStringLiteral("date")));
+    money_form::load_kind(tax_type_, tax.value(QStringLiteral("tax_type")));
+    const QVariant amount = tax.value(QStringLiteral("amount"));
+    if (!amount.isNull()) {
+        amount_->setValue(amount.toDouble());
+    }
+    description_->setPlainText(record_values::plain_text(tax.value(QStringLiteral("description"))));
+}
+
+QString TaxDialog::validation_message() const
+{
+    if (tax_type_->currentText().trimmed().isEmpty()) {
+        return QStringLiteral("Введите вид налога");
+    }
+    if (!(amount_->value() > 0.0)) {
+        return QStringLiteral("Введите сумму налога (больше 0)");
+    }
+    return {};
+}
+
+Record TaxDialog::values() const
+{
+    Record record;
+    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
+    record.insert(QStringLiteral("tax_type"), tax_type_->currentText().trimmed());
+    record.insert(QStringLiteral("amount"), amount_->value());
+    record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());
+    return record;
+}
+
+void TaxDialog::save()
+{
+    const QString refusal = validation_message();
+    if (!refusal.isEmpty()) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+        return;
+    }
+    try {
+        const Record record = values();
+        if (tax_id_) {
+            if (!db_.update_tax(*tax_id_, record)) {
+                report_vanished_record();
+                return;
+            }
+        } else {
+            db_.add_tax(record);
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            money_form::save_failure(QStringLiteral("Не удалось сохранить налог: "), error));
+        return;
+    }
+    accept();
+}
