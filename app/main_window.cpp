@@ -792,12 +792,7 @@ void MainWindow::show_about()
 
 void MainWindow::open_profitability()
 {
-    if (profitability_window_ && profitability_window_->isVisible()) {
-        if (profitability_window_->isMinimized()) {
-            profitability_window_->showNormal();
-        }
-        profitability_window_->raise();
-        profitability_window_->activateWindow();
+    if (raise_tool_window(profitability_window_)) {
         return;
     }
     // The overview's period; a window whose first read fails is not shown.
@@ -807,6 +802,7 @@ void MainWindow::open_profitability()
         delete window;
         return;
     }
+    delete profitability_window_;
     profitability_window_ = window;
     window->show();
 }
