@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -801,6 +802,10 @@ void MainWindow::open_profitability()
     if (!window->refresh()) {
         delete window;
         return;
+    }
+    // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
+    if (auto *overview_refresh = overview_tab_->findChild<QPushButton *>(QStringLiteral("overview_refresh_button"))) {
+        connect(overview_refresh, &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
     }
     delete profitability_window_;
     profitability_window_ = window;

@@ -343,6 +343,11 @@ TEST_F(ProfitabilityWindowTest, ReReadsOnItsButtonAndWhenTheOverviewRefreshes)
     window->update_overview_stats();
     EXPECT_EQ(table->item(2, Column::plate_column)->text(), QStringLiteral("С300СС77"));
     EXPECT_EQ(table->item(table->rowCount() - 1, Column::profit_column)->text(), format_currency(1200.0));
+
+    // The overview's own refresh button reaches the window as well.
+    income(QStringLiteral("2024-03-03"), 800);
+    widget_driver::click(*window->overview_tab(), "overview_refresh_button");
+    EXPECT_EQ(table->item(table->rowCount() - 1, Column::profit_column)->text(), format_currency(2000.0));
     EXPECT_TRUE(prompt->shown().isEmpty());
 }
 
