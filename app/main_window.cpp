@@ -14,6 +14,7 @@
 #include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
 #include "views/fleet/assignments_tab.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -176,6 +179,9 @@ void MainWindow::setup_menu()
     connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
     QAction *calculator_action = service_menu->addAction(QStringLiteral("Калькулятор"));
     connect(calculator_action, &QAction::triggered, this, &MainWindow::open_calculator);
+    QAction *profitability_action = service_menu->addAction(QStringLiteral("Прибыльность ТС"));
+    profitability_action->setObjectName(QStringLiteral("action_profitability"));
+    connect(profitability_action, &QAction::triggered, this, &MainWindow::open_profitability);
     QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
     salary_action->setObjectName(QStringLiteral("action_all_salary"));
     connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
@@ -302,6 +308,7 @@ void MainWindow::setup_overview_tab()
 void MainWindow::update_overview_stats()
 {
     overview_tab_->refresh();
+    refresh_profitability();
 }
 
 void MainWindow::show_important_events()
@@ -845,5 +852,40 @@ void MainWindow::refresh_all_tabs()
         if (auto *tab = qobject_cast<TabBase *>(tab_widget_->widget(index))) {
             tab->refresh();
         }
+    }
+}
+
+// ---- profitability per vehicle
+
+void MainWindow::open_profitability()
+{
+    if (raise_tool_window(profitability_window_)) {
+        return;
+    }
+    // The overview's period; a window whose first read fails is not shown.
+    auto *window = new ProfitabilityWindow(*db_, overview_tab_->start_date_edit()->date(),
+                                           overview_tab_->end_date_edit()->date(), this);
+    if (!window->refresh()) {
+        delete window;
+        return;
+    }
+    // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
+    if (auto *overview_refresh = overview_tab_->findChild<QPushButton *>(QStringLiteral("overview_refresh_button"))) {
+        connect(overview_refresh, &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
+    }
+    delete profitability_window_;
+    profitability_window_ = window;
+    window->show();
+}
+
+ProfitabilityWindow *MainWindow::profitability_window() const
+{
+    return profitability_window_;
+}
+
+void MainWindow::refresh_profitability()
+{
+    if (profitability_window_) {
+        profitability_window_->refresh();
     }
 }

@@ -17,6 +17,7 @@ class InfrastructureTab;
 class MaintenanceTab;
 class OilChangesTab;
 class OverviewTab;
+class ProfitabilityWindow;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
@@ -156,6 +157,11 @@ public:
     void restore_backup();
     // Every tab re-reads the store (after the whole database changed).
     void refresh_all_tabs();
+    // Profitability per vehicle
+    void open_profitability();
+    // Re-reads the open window, if there is one.
+    void refresh_profitability();
+    ProfitabilityWindow *profitability_window() const;
 
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
@@ -189,6 +195,7 @@ private:
     QStatusBar *status_bar_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
+    QPointer<ProfitabilityWindow> profitability_window_;
     bool important_events_shown_ = false;
 
     OverviewTab *overview_tab_ = nullptr;

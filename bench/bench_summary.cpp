@@ -52,6 +52,7 @@ const QVector<Operation> &operations()
         {"get_maintenance_100", "get_maintenance (limit 100)", 50},
         {"get_oil_changes_100", "get_oil_changes (limit 100)", 50},
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", 0},
+        {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", 30},
         {"add_income", "add_income", 5},
         {"export_to_excel", "export to Excel (8 sheets)", 0},
         {"create_backup", "create_backup", 0},

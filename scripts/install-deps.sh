@@ -17,6 +17,7 @@ packages=(
   sqlite3 time
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
+  libqt5charts5-dev
 )
 
 # Locales the tests switch the C library to, to prove the output ignores them.

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
           QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
           QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
-         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"),
+         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},
         {QStringLiteral("Справка"), {QStringLiteral("О программе"), QStringLiteral("Открыть справку")}},
     };
