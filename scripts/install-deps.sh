@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
-  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
+  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji fonts-symbola
   clang libclang-rt-14-dev
   sqlite3 time
   locales
