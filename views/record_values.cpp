@@ -41,4 +41,17 @@ void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const Record
     combo->setCurrentIndex(0);
 }
 
+void fill_vehicle_choices(QComboBox *combo, const QString &first_text, const RecordList &vehicles)
+{
+    combo->clear();
+    combo->addItem(first_text, QVariant());
+    for (const Record &vehicle : vehicles) {
+        const QString text = plain_text(vehicle.value(QStringLiteral("license_plate"))) + QStringLiteral(" - ") +
+                             plain_text(vehicle.value(QStringLiteral("brand"))) + QStringLiteral(" ") +
+                             plain_text(vehicle.value(QStringLiteral("model")));
+        combo->addItem(text, QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
+    }
+    combo->setCurrentIndex(0);
+}
+
 } // namespace record_values

@@ -26,4 +26,9 @@ void select_id(QComboBox *combo, const QVariant &id);
 // with its id as data, standing on the first item.
 void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
 
+// A vehicle choice in a record form: `first_text` with null data, then
+// "{plate} - {brand} {model}" per vehicle with its id as data, standing on
+// the first item.
+void fill_vehicle_choices(QComboBox *combo, const QString &first_text, const RecordList &vehicles);
+
 } // namespace record_values

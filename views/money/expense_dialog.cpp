@@ -1,6 +1,5 @@
 #include "views/money/expense_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
@@ -13,8 +12,6 @@
 #include <QFormLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 ExpenseDialog::ExpenseDialog(DatabaseManager &db, QWidget *parent, const OptionalId &expense_id)
     : BaseDialog(parent), db_(db), expense_id_(expense_id)
@@ -68,7 +65,7 @@ void ExpenseDialog::load_choices()
 {
     category_->addItems(db_.get_expense_categories());
     category_->setCurrentIndex(0);
-    money_form::fill_vehicle_choices(vehicle_, db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, QStringLiteral("Не указано"), db_.get_all_vehicles());
 }
 
 void ExpenseDialog::load_expense()
@@ -118,25 +115,12 @@ Record ExpenseDialog::values() const
 
 void ExpenseDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить расход: "), [this] {
         const Record record = values();
         if (expense_id_) {
-            if (!db_.update_expense(*expense_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_expense(record);
+            return db_.update_expense(*expense_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить расход: "), error));
-        return;
-    }
-    accept();
+        db_.add_expense(record);
+        return true;
+    });
 }

@@ -33,7 +33,8 @@ InfrastructureExpenseDialog::InfrastructureExpenseDialog(DatabaseManager &db, QW
     const OptionalRecord cost = expense_id_ ? db_.get_infrastructure_expense_by_id(*expense_id_) : std::nullopt;
     if (cost) {
         record_values::load_date(date_, cost->value(QStringLiteral("date")));
-        const int kind = category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
+        const int kind =
+            category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
         if (kind >= 0) {
             category_type_->setCurrentIndex(kind);
         }
@@ -124,24 +125,13 @@ Record InfrastructureExpenseDialog::values() const
 
 void InfrastructureExpenseDialog::save()
 {
-    if (!(amount_->value() > 0.0)) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Введите сумму расхода (больше 0)"));
-        return;
-    }
-    try {
-        const Record record = values();
-        if (expense_id_) {
-            if (!db_.update_infrastructure_expense(*expense_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_infrastructure_expense(record);
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить расход: "), error));
-        return;
-    }
-    accept();
+    save_record(!(amount_->value() > 0.0) ? QStringLiteral("Введите сумму расхода (больше 0)") : QString(),
+                QStringLiteral("Не удалось сохранить расход: "), [this] {
+                    const Record record = values();
+                    if (expense_id_) {
+                        return db_.update_infrastructure_expense(*expense_id_, record);
+                    }
+                    db_.add_infrastructure_expense(record);
+                    return true;
+                });
 }

@@ -1,6 +1,5 @@
 #include "views/money/tax_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
@@ -13,8 +12,6 @@
 #include <QFormLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 TaxDialog::TaxDialog(DatabaseManager &db, QWidget *parent, const OptionalId &tax_id)
     : BaseDialog(parent), db_(db), tax_id_(tax_id)
@@ -102,25 +99,12 @@ Record TaxDialog::values() const
 
 void TaxDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить налог: "), [this] {
         const Record record = values();
         if (tax_id_) {
-            if (!db_.update_tax(*tax_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_tax(record);
+            return db_.update_tax(*tax_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить налог: "), error));
-        return;
-    }
-    accept();
+        db_.add_tax(record);
+        return true;
+    });
 }

@@ -1,6 +1,5 @@
 #include "views/service/maintenance_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -16,8 +15,6 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -45,7 +42,7 @@ MaintenanceDialog::MaintenanceDialog(DatabaseManager &db, QWidget *parent, const
     setFixedSize(500, 450);
 
     build_form();
-    service_form::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
     if (maintenance_id_) {
         load_maintenance();
     }
@@ -148,25 +145,12 @@ Record MaintenanceDialog::values() const
 
 void MaintenanceDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить ТО: "), [this] {
         const Record record = values();
         if (maintenance_id_) {
-            if (!db_.update_maintenance(*maintenance_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_maintenance(record);
+            return db_.update_maintenance(*maintenance_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить ТО: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+        db_.add_maintenance(record);
+        return true;
+    });
 }
