@@ -1,16 +1,16 @@
-#include "views/money/ledger_tab.h"
+#include "views/record_tab.h"
 
 #include "app/user_prompt.h"
 #include "views/record_table.h"
 
-void LedgerTab::finish_change(const QString &status_text)
+void RecordTab::finish_change(const QString &status_text)
 {
     refresh();
-    Q_EMIT figures_changed();
+    after_change();
     Q_EMIT status_message(status_text);
 }
 
-OptionalId LedgerTab::picked_id(QTableWidget *table, const QString &no_row_text)
+OptionalId RecordTab::picked_id(QTableWidget *table, const QString &no_row_text)
 {
     const OptionalId id = record_table::selected_row_id(table);
     if (!id) {
@@ -19,7 +19,7 @@ OptionalId LedgerTab::picked_id(QTableWidget *table, const QString &no_row_text)
     return id;
 }
 
-void LedgerTab::delete_record(QTableWidget *table, const QString &no_row_text,
+void RecordTab::delete_record(QTableWidget *table, const QString &no_row_text,
                               const std::function<QString(int row)> &question,
                               const std::function<void(qint64)> &remove, const QString &status_text)
 {

@@ -6,11 +6,11 @@
 
 class QTableWidget;
 
-// The add, edit and delete flows the money tabs share: a record dialog
+// The add, edit and delete flows the record tabs share: a record dialog
 // opened for a new record or for the selected row's id (kept in the hidden
 // column 0), a confirmed delete, and after every change the tab's refresh,
-// the overview figures and a status message.
-class LedgerTab : public TabBase
+// its own follow-up (after_change) and a status message.
+class RecordTab : public TabBase
 {
     Q_OBJECT
 
@@ -20,6 +20,10 @@ public:
 protected:
     // After a saved or deleted record.
     void finish_change(const QString &status_text);
+
+    // What else follows a change once the tab has refreshed (other tabs'
+    // signals, the tab's own lists); nothing by default.
+    virtual void after_change() {}
 
     template <typename Dialog> void add_record(const QString &status_text)
     {
@@ -40,9 +44,8 @@ protected:
 
     // Asks `question(row)` about the selected row; on Yes runs `remove(id)`
     // guarded, and reports `status_text` only when it succeeded.
-    void delete_record(QTableWidget *table, const QString &no_row_text,
-                       const std::function<QString(int row)> &question, const std::function<void(qint64)> &remove,
-                       const QString &status_text);
+    void delete_record(QTableWidget *table, const QString &no_row_text, const std::function<QString(int row)> &question,
+                       const std::function<void(qint64)> &remove, const QString &status_text);
 
 private:
     OptionalId picked_id(QTableWidget *table, const QString &no_row_text);
