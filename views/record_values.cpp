@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 
 namespace record_values {
 
@@ -16,6 +17,13 @@ void load_date(QDateEdit *edit, const QVariant &value)
     const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) {
         edit->setDate(date);
+    }
+}
+
+void load_number(QDoubleSpinBox *spin, const QVariant &value)
+{
+    if (!value.isNull()) {
+        spin->setValue(value.toDouble());
     }
 }
 

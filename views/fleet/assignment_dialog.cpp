@@ -77,10 +77,7 @@ void AssignmentDialog::build_form()
     connect(buttons, &QDialogButtonBox::accepted, this, &AssignmentDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void AssignmentDialog::load_choices()

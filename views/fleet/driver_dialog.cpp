@@ -103,10 +103,7 @@ void DriverDialog::build_form()
     connect(buttons, &QDialogButtonBox::accepted, this, &DriverDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void DriverDialog::load_driver()

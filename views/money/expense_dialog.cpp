@@ -46,9 +46,7 @@ void ExpenseDialog::build_form()
     vehicle_ = field_builders::make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -80,10 +78,7 @@ void ExpenseDialog::load_expense()
     money_form::load_kind(category_, expense.value(QStringLiteral("category")));
     // A removed vehicle is not offered; "Не указано" stays.
     record_values::select_id(vehicle_, expense.value(QStringLiteral("vehicle_id")));
-    const QVariant amount = expense.value(QStringLiteral("amount"));
-    if (!amount.isNull()) {
-        amount_->setValue(amount.toDouble());
-    }
+    record_values::load_number(amount_, expense.value(QStringLiteral("amount")));
     description_->setPlainText(record_values::plain_text(expense.value(QStringLiteral("description"))));
 }
 

@@ -42,10 +42,7 @@ InfrastructureExpenseDialog::InfrastructureExpenseDialog(DatabaseManager &db, QW
     fill_items();
     if (cost) {
         record_values::select_id(category_, cost->value(QStringLiteral("category_id")));
-        const QVariant amount = cost->value(QStringLiteral("amount"));
-        if (!amount.isNull()) {
-            amount_->setValue(amount.toDouble());
-        }
+        record_values::load_number(amount_, cost->value(QStringLiteral("amount")));
         description_->setPlainText(record_values::plain_text(cost->value(QStringLiteral("description"))));
     }
     // Connected last: the loading above has read the items once already.
@@ -72,9 +69,7 @@ void InfrastructureExpenseDialog::build_form()
     category_ = field_builders::make_combo_box(this, QStringLiteral("category_id"));
     form->addRow(QStringLiteral("Статья расходов:"), category_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);

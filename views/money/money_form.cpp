@@ -1,8 +1,20 @@
 #include "views/money/money_form.h"
 
+#include "views/field_builders.h"
+
 #include <QComboBox>
+#include <QDoubleSpinBox>
 
 namespace money_form {
+
+QDoubleSpinBox *make_amount_field(QWidget *parent)
+{
+    QDoubleSpinBox *amount =
+        field_builders::make_double_spin_box(parent, QStringLiteral("amount"), 0.01, 10000000.00, 2);
+    amount->setPrefix(QStringLiteral("₽ "));
+    amount->setValue(amount->minimum());
+    return amount;
+}
 
 void load_kind(QComboBox *combo, const QVariant &stored)
 {

@@ -4,9 +4,14 @@
 #include <QVariant>
 
 class QComboBox;
+class QDoubleSpinBox;
+class QWidget;
 
 // Pieces of the money record dialogs' forms.
 namespace money_form {
+
+// The "amount" field: roubles from 0.01, two decimals, starting at the minimum.
+QDoubleSpinBox *make_amount_field(QWidget *parent);
 
 // A stored kind or category into an editable combo: the item with exactly
 // that text, or, when the list no longer holds it, the text as typed.

@@ -44,9 +44,7 @@ void TaxDialog::build_form()
     tax_type_->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(QStringLiteral("Вид налога:"), tax_type_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -69,10 +67,7 @@ void TaxDialog::load_tax()
     const Record &tax = *found;
     record_values::load_date(date_, tax.value(QStringLiteral("date")));
     money_form::load_kind(tax_type_, tax.value(QStringLiteral("tax_type")));
-    const QVariant amount = tax.value(QStringLiteral("amount"));
-    if (!amount.isNull()) {
-        amount_->setValue(amount.toDouble());
-    }
+    record_values::load_number(amount_, tax.value(QStringLiteral("amount")));
     description_->setPlainText(record_values::plain_text(tax.value(QStringLiteral("description"))));
 }
 

@@ -75,7 +75,7 @@ void EquipmentDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &EquipmentDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void EquipmentDialog::load_equipment()
@@ -105,9 +105,7 @@ void EquipmentDialog::load_equipment()
             priority_->setCurrentIndex(index);
         }
     }
-    if (!field("price").isNull()) {
-        price_->setValue(field("price").toDouble());
-    }
+    record_values::load_number(price_, field("price"));
     notes_->setPlainText(plain_text(field("notes")));
 }
 

@@ -87,7 +87,7 @@ void MaintenanceDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &MaintenanceDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void MaintenanceDialog::load_maintenance()
@@ -109,12 +109,8 @@ void MaintenanceDialog::load_maintenance()
     service_form::load_count(mileage_, field("mileage"));
     work_type_->setText(plain_text(field("work_type")));
     executor_->setText(plain_text(field("executor")));
-    if (!field("work_cost").isNull()) {
-        work_cost_->setValue(field("work_cost").toDouble());
-    }
-    if (!field("parts_cost").isNull()) {
-        parts_cost_->setValue(field("parts_cost").toDouble());
-    }
+    record_values::load_number(work_cost_, field("work_cost"));
+    record_values::load_number(parts_cost_, field("parts_cost"));
     notes_->setPlainText(plain_text(field("notes")));
 }
 

@@ -95,7 +95,7 @@ void OilChangeDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &OilChangeDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void OilChangeDialog::load_oil_change()

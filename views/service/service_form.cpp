@@ -1,6 +1,5 @@
 #include "views/service/service_form.h"
 
-#include <QLabel>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -10,14 +9,6 @@ namespace service_form {
 QString choose_vehicle_text()
 {
     return QStringLiteral("Выберите ТС *");
-}
-
-QLabel *make_required_hint(QWidget *parent)
-{
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), parent);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    return hint;
 }
 
 void load_count(QSpinBox *spin, const QVariant &value)

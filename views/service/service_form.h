@@ -3,18 +3,13 @@
 #include <QString>
 #include <QVariant>
 
-class QLabel;
 class QSpinBox;
-class QWidget;
 
 // Pieces the maintenance, oil-change and equipment dialogs share.
 namespace service_form {
 
 // The first item of a required vehicle choice; it carries no data.
 QString choose_vehicle_text();
-
-// "* - обязательные поля" under the buttons.
-QLabel *make_required_hint(QWidget *parent);
 
 // A stored whole number into a spin box, clamped to its range; null leaves the field as it is.
 void load_count(QSpinBox *spin, const QVariant &value);

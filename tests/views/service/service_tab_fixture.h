@@ -28,14 +28,6 @@ protected:
 
 namespace service_test {
 
-using widget_reading::cell;
-using widget_reading::choose;
-using widget_reading::column_texts;
-using widget_reading::combo_texts;
-using widget_reading::header_texts;
-using widget_reading::row_cells;
-using widget_reading::row_of;
-using widget_reading::select_row;
-using widget_reading::typed_amount;
+using namespace widget_reading;
 
 } // namespace service_test
