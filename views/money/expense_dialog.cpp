@@ -37,10 +37,7 @@ void ExpenseDialog::build_form()
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата:"), date_);
 
-    category_ = field_builders::make_combo_box(this, QStringLiteral("category"));
-    category_->setEditable(true);
-    // A typed category is stored as typed, never added to the list.
-    category_->setInsertPolicy(QComboBox::NoInsert);
+    category_ = money_form::make_kind_field(this, QStringLiteral("category"));
     form->addRow(QStringLiteral("Категория:"), category_);
 
     vehicle_ = field_builders::make_combo_box(this, QStringLiteral("vehicle_id"));

@@ -16,6 +16,14 @@ QDoubleSpinBox *make_amount_field(QWidget *parent)
     return amount;
 }
 
+QComboBox *make_kind_field(QWidget *parent, const QString &name)
+{
+    QComboBox *kind = field_builders::make_combo_box(parent, name);
+    kind->setEditable(true);
+    kind->setInsertPolicy(QComboBox::NoInsert);
+    return kind;
+}
+
 void load_kind(QComboBox *combo, const QVariant &stored)
 {
     if (stored.isNull()) {

@@ -38,10 +38,7 @@ void TaxDialog::build_form()
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата уплаты:"), date_);
 
-    tax_type_ = field_builders::make_combo_box(this, QStringLiteral("tax_type"));
-    tax_type_->setEditable(true);
-    // A typed kind is stored as typed, never added to the list.
-    tax_type_->setInsertPolicy(QComboBox::NoInsert);
+    tax_type_ = money_form::make_kind_field(this, QStringLiteral("tax_type"));
     form->addRow(QStringLiteral("Вид налога:"), tax_type_);
 
     amount_ = money_form::make_amount_field(this);
