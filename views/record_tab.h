@@ -47,6 +47,7 @@ protected:
     void delete_record(QTableWidget *table, const QString &no_row_text, const std::function<QString(int row)> &question,
                        const std::function<void(qint64)> &remove, const QString &status_text);
 
-private:
+    // The selected row's id; without a selected row, the warning
+    // `no_row_text` ("Ошибка") and no id.
     OptionalId picked_id(QTableWidget *table, const QString &no_row_text);
 };

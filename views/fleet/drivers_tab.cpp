@@ -1,6 +1,5 @@
 #include "views/fleet/drivers_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -121,9 +120,8 @@ void DriversTab::delete_driver()
 
 void DriversTab::calculate_driver_salary()
 {
-    const OptionalId driver_id = record_table::selected_row_id(drivers_table_);
+    const OptionalId driver_id = picked_id(drivers_table_, QStringLiteral("Выберите водителя для расчета зарплаты"));
     if (!driver_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите водителя для расчета зарплаты"));
         return;
     }
     const QString name =
