@@ -74,6 +74,7 @@ int Application::start(QApplication &app)
     }
     splash.finish(window.get());
     window->show();
+    window->make_daily_backup();
     return QApplication::exec();
 }
 

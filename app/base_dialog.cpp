@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <exception>
+
 BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -22,6 +24,24 @@ void BaseDialog::report_vanished_record()
 {
     UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Запись не найдена: она была удалена"));
     done(Vanished);
+}
+
+void BaseDialog::save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write)
+{
+    if (!refusal.isEmpty()) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+        return;
+    }
+    try {
+        if (!write()) {
+            report_vanished_record();
+            return;
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
 }
 
 void BaseDialog::show_about()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 // The base of the program's record and tool dialogs: no context-help button,
 // and a What's-This request shows the About box instead.
@@ -24,6 +27,13 @@ protected:
     // For a save whose update found no row: says so ("Ошибка") and closes
     // the dialog with the result Vanished.
     void report_vanished_record();
+
+    // The save of a record dialog: a non-empty `refusal` is shown ("Ошибка")
+    // and nothing is written; otherwise `write` runs, and returns false when
+    // the record it updates was removed meanwhile. A store error is shown as
+    // `failure_lead_in` followed by its message and keeps the dialog open;
+    // success accepts the dialog.
+    void save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write);
 
 private:
     void show_about();

@@ -2,15 +2,20 @@
 
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
+#include "tools/auto_backup.h"
 #include "tools/backup_action.h"
+#include "tools/busy_cursor.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/profitability_window.h"
+#include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
@@ -31,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -157,6 +164,8 @@ void MainWindow::setup_menu()
     connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
+    QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
+    connect(restore_action, &QAction::triggered, this, &MainWindow::restore_backup);
     file_menu->addSeparator();
     QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
     connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
@@ -170,6 +179,9 @@ void MainWindow::setup_menu()
     connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
     QAction *calculator_action = service_menu->addAction(QStringLiteral("Калькулятор"));
     connect(calculator_action, &QAction::triggered, this, &MainWindow::open_calculator);
+    QAction *profitability_action = service_menu->addAction(QStringLiteral("Прибыльность ТС"));
+    profitability_action->setObjectName(QStringLiteral("action_profitability"));
+    connect(profitability_action, &QAction::triggered, this, &MainWindow::open_profitability);
     QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
     salary_action->setObjectName(QStringLiteral("action_all_salary"));
     connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
@@ -296,6 +308,7 @@ void MainWindow::setup_overview_tab()
 void MainWindow::update_overview_stats()
 {
     overview_tab_->request_refresh();
+    refresh_profitability();
 }
 
 void MainWindow::show_important_events()
@@ -790,4 +803,89 @@ void MainWindow::show_manual()
 void MainWindow::show_about()
 {
     AboutBox::show(this);
+}
+
+// ---- daily automatic backup and restore
+
+namespace {
+
+QString backups_folder_of(const DatabaseManager &db)
+{
+    return QFileInfo(db.db_path()).dir().filePath(QStringLiteral("backups"));
+}
+
+} // namespace
+
+void MainWindow::make_daily_backup()
+{
+    const QString folder = backups_folder_of(*db_);
+    if (AutoBackup::made_on(folder, Clock::today())) {
+        return;
+    }
+    // A large file takes seconds: the window is painted first and says why it waits.
+    status_bar_->showMessage(QStringLiteral("Создание автоматической резервной копии…"));
+    repaint();
+    QString failure;
+    {
+        const BusyCursor busy;
+        failure = AutoBackup::run_at_start(db_->db_path(), folder);
+    }
+    // A failure stays until the next message replaces it.
+    status_bar_->showMessage(failure.isEmpty() ? QStringLiteral("Готово к работе") : failure);
+}
+
+void MainWindow::restore_backup()
+{
+    RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
+        refresh_all_tabs();
+        show_status(QStringLiteral("Данные восстановлены из резервной копии"));
+    });
+}
+
+void MainWindow::refresh_all_tabs()
+{
+    apply_theme();
+    // The filters first: they stand on "Все" afterwards, and the tables then
+    // show what the filters say.
+    refresh_all_comboboxes();
+    for (int index = 0; index < tab_widget_->count(); ++index) {
+        if (auto *tab = qobject_cast<TabBase *>(tab_widget_->widget(index))) {
+            tab->request_refresh();
+        }
+    }
+}
+
+// ---- profitability per vehicle
+
+void MainWindow::open_profitability()
+{
+    if (raise_tool_window(profitability_window_)) {
+        return;
+    }
+    // The overview's period; a window whose first read fails is not shown.
+    auto *window = new ProfitabilityWindow(*db_, overview_tab_->start_date_edit()->date(),
+                                           overview_tab_->end_date_edit()->date(), this);
+    if (!window->refresh()) {
+        delete window;
+        return;
+    }
+    // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
+    if (auto *overview_refresh = overview_tab_->findChild<QPushButton *>(QStringLiteral("overview_refresh_button"))) {
+        connect(overview_refresh, &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
+    }
+    delete profitability_window_;
+    profitability_window_ = window;
+    window->show();
+}
+
+ProfitabilityWindow *MainWindow::profitability_window() const
+{
+    return profitability_window_;
+}
+
+void MainWindow::refresh_profitability()
+{
+    if (profitability_window_) {
+        profitability_window_->refresh();
+    }
 }

@@ -17,6 +17,7 @@ class InfrastructureTab;
 class MaintenanceTab;
 class OilChangesTab;
 class OverviewTab;
+class ProfitabilityWindow;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
@@ -148,6 +149,20 @@ public:
     // Also found by name: a record dialog's What's-This request calls it.
     Q_INVOKABLE void show_about();
 
+    // Daily automatic backup and restore
+    // Once per local day, called at start once the window is on screen and
+    // the start-up alert has run: a failure is logged and shown in the
+    // status bar, never stops the program.
+    void make_daily_backup();
+    void restore_backup();
+    // Every tab re-reads the store (after the whole database changed).
+    void refresh_all_tabs();
+    // Profitability per vehicle
+    void open_profitability();
+    // Re-reads the open window, if there is one.
+    void refresh_profitability();
+    ProfitabilityWindow *profitability_window() const;
+
     OverviewTab *overview_tab() const { return overview_tab_; }
     VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
     IncomesTab *incomes_tab() const { return incomes_tab_; }
@@ -180,6 +195,7 @@ private:
     QStatusBar *status_bar_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
+    QPointer<ProfitabilityWindow> profitability_window_;
     bool important_events_shown_ = false;
 
     OverviewTab *overview_tab_ = nullptr;

@@ -26,6 +26,11 @@ std::optional<QString> PromptHandler::get_save_file_name(QWidget *, const QStrin
     return std::nullopt;
 }
 
+std::optional<QString> PromptHandler::get_open_file_name(QWidget *, const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
 namespace {
 
 class QtPromptHandler final : public PromptHandler
@@ -102,6 +107,13 @@ public:
             return std::nullopt;
         }
         return files.first();
+    }
+
+    std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
+                                              const QString &filter) override
+    {
+        const QString file = QFileDialog::getOpenFileName(parent, title, path, filter);
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
     }
 };
 
@@ -181,6 +193,12 @@ std::optional<QString> UserPrompt::get_save_file_name(QWidget *parent, const QSt
                                                       const QString &filter)
 {
     return current_handler()->get_save_file_name(parent, title, path, filter);
+}
+
+std::optional<QString> UserPrompt::get_open_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                      const QString &filter)
+{
+    return current_handler()->get_open_file_name(parent, title, path, filter);
 }
 
 void UserPrompt::set_handler(PromptHandler *handler)

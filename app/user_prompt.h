@@ -32,6 +32,8 @@ public:
                                             const QStringList &items, int current);
     virtual std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
                                                       const QString &filter);
+    virtual std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                      const QString &filter);
 };
 
 class UserPrompt
@@ -59,6 +61,9 @@ public:
     static std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
                                            const QStringList &items, int current = 0);
     static std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                                     const QString &filter);
+    // An existing file to read; nothing when cancelled.
+    static std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                                      const QString &filter);
 
     // Replaces the handler (nullptr restores the real dialogs). Not owned.

@@ -68,9 +68,13 @@ const QVector<Operation> &operations()
         {"get_oil_changes_100", "get_oil_changes (limit 100)", read},
         {"get_equipment", "get_equipment", read},
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", read},
+        {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", tab},
         {"add_income", "add_income", 2},
         {"export_to_excel", "export to Excel (8 sheets)", 500},
         {"file_copy", "plain copy of the database file", 0},
+        {"daily_backup", "daily backup at start (copy, check, rotation)", 0},
+        {"restore_list", "restore: list of the kept backups", 0},
+        {"restore", "restore of a backup", 0},
     };
     return list;
 }

@@ -1,5 +1,6 @@
-// The store's reads behind the overview, every data tab and the salary
-// report, and one write, on each generated size. Every call opens its own
+// The store's reads behind the overview, every data tab, the salary report
+// and the profitability window, and one write, on each generated size. Every
+// call opens its own
 // connection, exactly as the program does; nothing is warmed beyond what the
 // operating system's file cache keeps between calls.
 
@@ -194,6 +195,21 @@ void register_reads(SizeContext &c)
             benchmark::DoNotOptimize(report);
         }
         record_rows(state, report.drivers);
+    });
+
+    // The profitability window on "Последние 12 месяцев": the table's figures
+    // and the chart's months, the two reads of one refresh.
+    const QString year_start = QDate(c.last_day.year(), c.last_day.month(), 1).addMonths(-11).toString(Qt::ISODate);
+    add("vehicle_profitability_12_months", [&db, year_start, end](benchmark::State &state) {
+        ProfitabilityReport report;
+        MonthlyProfitability monthly;
+        for (auto _ : state) {
+            report = db.get_vehicle_profitability(year_start, *end);
+            monthly = db.get_monthly_profitability(year_start, *end);
+            benchmark::DoNotOptimize(report);
+            benchmark::DoNotOptimize(monthly);
+        }
+        record_rows(state, report.vehicles);
     });
 
     DatabaseManager &scratch = *c.scratch;

@@ -4,7 +4,10 @@
 #include "bench/bench_options.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "tools/auto_backup.h"
+#include "tools/backup_catalog.h"
 #include "tools/database_backup.h"
+#include "tools/database_restore.h"
 #include "tools/excel_exporter.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +75,61 @@ void run_file_copy(benchmark::State &state, const SizeContext &c, const QString 
     }
 }
 
+// The first start of a day: the copy, its check and the rotation.
+void run_daily_backup(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const QString backups = QDir(folder).filePath(QStringLiteral("daily"));
+    QDate day = c.last_day;
+    try {
+        for (auto _ : state) {
+            day = day.addDays(1);
+            Clock::pin(QDateTime(day, QTime(8, 0)));
+            AutoBackup::run(c.db->db_path(), backups);
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// Opening the restore: every backup of a full folder read for its counts.
+void run_restore_list(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const QString backups = QDir(folder).filePath(QStringLiteral("list"));
+    try {
+        for (int day = 0; day < AutoBackup::kept_copies + 2; ++day) {
+            Clock::pin(QDateTime(c.last_day.addDays(-day), QTime(8, 0)));
+            AutoBackup::run(c.db->db_path(), backups);
+        }
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(BackupCatalog::list(backups));
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The restore itself: the check of the chosen copy and the page copy into a
+// scratch database of the same size.
+void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const QString backups = QDir(folder).filePath(QStringLiteral("restore"));
+    try {
+        Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
+        const QString source = DatabaseBackup::create(c.db->db_path(), backups);
+        const QString target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
+        QFile::remove(target);
+        if (!QFile::copy(source, target)) {
+            state.SkipWithError("cannot copy the database");
+            return;
+        }
+        for (auto _ : state) {
+            DatabaseRestore::restore(source, target);
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,6 +167,15 @@ int main(int argc, char **argv)
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("file_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_file_copy(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("daily_backup" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_daily_backup(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("restore_list" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_restore_list(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("restore" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_restore(state, *c, target);
             })->Unit(benchmark::kMillisecond);
             contexts.push_back(std::move(context));
         }

@@ -12,11 +12,12 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
-  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
+  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji fonts-symbola
   clang libclang-rt-14-dev
   sqlite3 time
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
+  libqt5charts5-dev
 )
 
 # Locales the tests switch the C library to, to prove the output ignores them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
 #include "store/salary_report.h"
@@ -30,7 +31,7 @@ using OptionalId = std::optional<qint64>;
 // The implementation is split by area: database_manager.cpp (connection,
 // schema, settings), fleet_store.cpp, money_store.cpp,
 // infrastructure_store.cpp, service_store.cpp, analytics_store.cpp,
-// salary_store.cpp and notes_store.cpp.
+// profitability_store.cpp, salary_store.cpp and notes_store.cpp.
 class DatabaseManager
 {
 public:
@@ -156,6 +157,13 @@ public:
     QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
+    // ---- profitability per vehicle
+    // Bounds as in get_dashboard_stats; the totals of the report equal its sums.
+    ProfitabilityReport get_vehicle_profitability(const QString &start_date, const QString &end_date) const;
+    // Every month from the start's to the end's (both dates required); the
+    // first and last month count only the days within the bounds.
+    MonthlyProfitability get_monthly_profitability(const QString &start_date, const QString &end_date) const;
+
     // ---- driver salary
     SalaryResult calculate_driver_salary(qint64 driver_id, const QString &start_date, const QString &end_date) const;
     SalaryReport calculate_all_drivers_salary(const QString &start_date, const QString &end_date) const;
@@ -168,8 +176,12 @@ public:
     Record get_company_info() const;
     void save_company_info(const Record &fields);
 
-private:
+    // Creates what is missing (tables, indexes, settings keys, default cost
+    // items) and changes nothing else. Run by the constructor, and again
+    // after the file's content was replaced by an older copy.
     void init_database();
+
+private:
     double salary_percentage() const;
 
     QStringList directories_;

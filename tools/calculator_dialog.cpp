@@ -93,6 +93,8 @@ void CalculatorDialog::build_ui()
     hint->setObjectName(QStringLiteral("keyboard_hint"));
     hint->setFont(QFont(QStringLiteral("Arial"), 7));
     hint->setStyleSheet(QStringLiteral("color: #666; padding: 2px;"));
+    // The hint is wider than the window: it wraps instead of losing its end.
+    hint->setWordWrap(true);
     layout->addWidget(hint);
 
     auto *grid = new QGridLayout();
@@ -148,8 +150,8 @@ void CalculatorDialog::build_keypad(QGridLayout *grid)
                                        is_clear ? clear_style() : (is_operator ? operator_style() : plain_style()));
         button->setFont(font);
         const bool is_equal = text == QLatin1String("=");
-        // "=" fills the two cells it spans.
-        button->setFixedSize(is_equal ? 2 * key_width + keypad_spacing : key_width, key_height);
+        // Every key has the same size; the cell of "=" spans two columns.
+        button->setFixedSize(key_width, key_height);
         grid->addWidget(button, key.row, key.column, 1, is_equal ? 2 : 1);
 
         if (text == QLatin1String("C")) {

@@ -1,11 +1,11 @@
 #include "tools/database_backup.h"
 
 #include "domain/clock.h"
+#include "tools/backup_names.h"
 #include "tools/backup_writer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <filesystem>
 #include <stdexcept>
@@ -13,9 +13,7 @@
 
 QString DatabaseBackup::file_name(const QDateTime &moment)
 {
-    // The C locale keeps the digits ASCII whatever the system's locale.
-    return QStringLiteral("trelvix_backup_") + QLocale::c().toString(moment, QStringLiteral("yyyyMMdd_HHmmss")) +
-           QStringLiteral(".db");
+    return backup_names::file_name(backup_names::manual_prefix(), moment);
 }
 
 QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder)

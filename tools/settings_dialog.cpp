@@ -131,6 +131,10 @@ void SettingsDialog::load()
     income_categories_->setText(stored_setting(db_, income_categories_key));
     expense_categories_->setText(stored_setting(db_, expense_categories_key));
     tax_categories_->setText(stored_setting(db_, tax_categories_key));
+    // A long list shows from its first name, not from its end.
+    for (QLineEdit *field : {income_categories_, expense_categories_, tax_categories_}) {
+        field->setCursorPosition(0);
+    }
     enable_notifications_->setChecked(stored_setting(db_, enable_notifications_key) == QLatin1String("1"));
     show_important_events_once_->setChecked(stored_setting(db_, show_important_events_once_key) == QLatin1String("1"));
 }

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -87,6 +88,14 @@ QDialogButtonBox *make_ok_cancel_buttons(QDialog *dialog)
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel_button"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+QLabel *make_required_hint(QWidget *parent)
+{
+    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), parent);
+    hint->setObjectName(QStringLiteral("required_hint"));
+    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
+    return hint;
 }
 
 QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStringList &headers)

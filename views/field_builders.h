@@ -8,6 +8,7 @@ class QDateEdit;
 class QDialog;
 class QDialogButtonBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -36,6 +37,8 @@ QPushButton *make_button(QWidget *parent, const QString &name, const QString &te
 // OK ("ok_button") and Cancel ("cancel_button"); Cancel rejects the dialog,
 // the caller connects accepted to its save.
 QDialogButtonBox *make_ok_cancel_buttons(QDialog *dialog);
+// "* - обязательные поля" ("required_hint"), small and grey, under a form's buttons.
+QLabel *make_required_hint(QWidget *parent);
 // A table of records for display: whole rows selected, alternating row
 // colours, no editing in place, no sorting, the last column stretched, and a
 // cut cell shows its whole text as a tool tip. Fill it through record_table.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 
 namespace record_values {
 
@@ -16,6 +17,13 @@ void load_date(QDateEdit *edit, const QVariant &value)
     const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) {
         edit->setDate(date);
+    }
+}
+
+void load_number(QDoubleSpinBox *spin, const QVariant &value)
+{
+    if (!value.isNull()) {
+        spin->setValue(value.toDouble());
     }
 }
 
@@ -37,6 +45,19 @@ void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const Record
     for (const Record &vehicle : vehicles) {
         combo->addItem(plain_text(vehicle.value(QStringLiteral("license_plate"))),
                        QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
+    }
+    combo->setCurrentIndex(0);
+}
+
+void fill_vehicle_choices(QComboBox *combo, const QString &first_text, const RecordList &vehicles)
+{
+    combo->clear();
+    combo->addItem(first_text, QVariant());
+    for (const Record &vehicle : vehicles) {
+        const QString text = plain_text(vehicle.value(QStringLiteral("license_plate"))) + QStringLiteral(" - ") +
+                             plain_text(vehicle.value(QStringLiteral("brand"))) + QStringLiteral(" ") +
+                             plain_text(vehicle.value(QStringLiteral("model")));
+        combo->addItem(text, QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
     }
     combo->setCurrentIndex(0);
 }

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 
 // Stored values in and out of forms and filters.
 namespace record_values {
@@ -18,6 +19,8 @@ QString plain_text(const QVariant &value);
 // fit, leaves the field at its default.
 // A stored YYYY-MM-DD date.
 void load_date(QDateEdit *edit, const QVariant &value);
+// A stored number (an amount, a price); the spin box clamps it to its range.
+void load_number(QDoubleSpinBox *spin, const QVariant &value);
 // The item whose data is the stored id; an id without an item (a removed
 // vehicle or driver) leaves the current item.
 void select_id(QComboBox *combo, const QVariant &id);
@@ -25,5 +28,10 @@ void select_id(QComboBox *combo, const QVariant &id);
 // A vehicle filter: `all_text` with null data, then the plate of each vehicle
 // with its id as data, standing on the first item.
 void fill_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
+
+// A vehicle choice in a record form: `first_text` with null data, then
+// "{plate} - {brand} {model}" per vehicle with its id as data, standing on
+// the first item.
+void fill_vehicle_choices(QComboBox *combo, const QString &first_text, const RecordList &vehicles);
 
 } // namespace record_values

@@ -114,10 +114,10 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
          {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"),
-          QStringLiteral("Создать резервную копию"), QStringLiteral("---"), QStringLiteral("Настройки"),
-          QStringLiteral("---"), QStringLiteral("Выход")}},
+          QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
+          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
-         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"),
+         {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},
         {QStringLiteral("Справка"), {QStringLiteral("О программе"), QStringLiteral("Открыть справку")}},
     };

@@ -176,6 +176,9 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFolderAndALaterStartReusesIt)
     }
     EXPECT_TRUE(QFileInfo(DataFolder::log_file_path()).isFile());
     EXPECT_TRUE(QFileInfo(DataFolder::database_path()).isFile());
+    // The day's automatic copy; the later start of the same day adds none.
+    EXPECT_EQ(QDir(DataFolder::backups_path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("trelvix_auto_20240315_120000.db")});
     EXPECT_EQ(QDir(data).filePath(QStringLiteral("logs/trelvix.log")), DataFolder::log_file_path());
     EXPECT_EQ(QDir(data).filePath(QStringLiteral("trelvix_data.db")), DataFolder::database_path());
 

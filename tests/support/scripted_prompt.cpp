@@ -64,3 +64,11 @@ std::optional<QString> ScriptedPrompt::get_save_file_name(QWidget *, const QStri
     shown_.append({QStringLiteral("save"), title, path + QLatin1Char('|') + filter});
     return next_input();
 }
+
+std::optional<QString> ScriptedPrompt::get_open_file_name(QWidget *, const QString &title, const QString &path,
+                                                          const QString &filter)
+{
+    // The text holds the proposed folder and the filter.
+    shown_.append({QStringLiteral("open"), title, path + QLatin1Char('|') + filter});
+    return next_input();
+}

@@ -17,7 +17,7 @@ public:
     {
         // "warning", "information", "critical", "about", "question" (question icon),
         // "warning_question" (warning icon with a choice), "text", "item", "save"
-        // (whose text is the proposed path and the filter, joined by "|")
+        // and "open" (whose text is the proposed path and the filter, joined by "|")
         QString kind;
         QString title;
         QString text;
@@ -43,6 +43,8 @@ public:
     std::optional<QString> get_item(QWidget *parent, const QString &title, const QString &label,
                                     const QStringList &items, int current) override;
     std::optional<QString> get_save_file_name(QWidget *parent, const QString &title, const QString &path,
+                                              const QString &filter) override;
+    std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                               const QString &filter) override;
 
 private:

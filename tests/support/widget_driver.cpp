@@ -1,6 +1,7 @@
 #include "tests/support/widget_driver.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -10,6 +11,17 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace widget_driver {
+
+void open_every_tab(QTabWidget *tabs)
+{
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs->window()));
+    QApplication::processEvents();
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+    }
+    tabs->setCurrentIndex(0);
+}
 
 void type_text(QWidget *widget, const QString &text)
 {

@@ -15,6 +15,8 @@
 void PrintTo(const QString &text, std::ostream *out);
 
 // Driving real widgets the way a user does.
+class QTabWidget;
+
 namespace widget_driver {
 
 // Types text as key presses, one character at a time; unlike QTest::keyClicks
@@ -40,6 +42,11 @@ void turn_wheel(QWidget *widget, int steps);
 // second that Qt reports as the double click.
 void double_click(QWidget *widget, const QPoint &pos);
 
+// Shows every page of `tabs` once, after its window is on screen, and comes
+// back to the first: a tab fills itself when it is first shown, and an opened
+// tab follows every refresh asked of it.
+void open_every_tab(QTabWidget *tabs);
+
 // Clicks the push button with that object name inside `parent`.
 void click(QWidget &parent, const char *button_name);
 
@@ -56,23 +63,36 @@ struct DialogRun
 template <typename Dialog>
 DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(Dialog &)> &act)
 {
+    // Polled rather than a single zero timer: on a loaded machine anything
+    // that runs the event loop before the dialog's exec() would see no
+    // dialog yet, and the run would be lost.
     DialogRun run;
-    bool fired = false;
-    QTimer::singleShot(0, [&] {
-        fired = true;
+    bool done = false;
+    bool open_returned = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!dialog) {
+            if (open_returned) {
+                poll.stop();
+                done = true;
+            }
             return;
         }
+        poll.stop();
         run.opened = true;
         act(*dialog);
         run.still_open = dialog->isVisible();
         if (run.still_open) {
             dialog->reject();
         }
+        done = true;
     });
+    poll.start();
     open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    open_returned = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
     return run;
 }
 

@@ -208,14 +208,16 @@ TEST_F(HelpTabTest, ManualHoldsTheLegendTheKeysAndTheFormula)
          }) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
     }
-    // The program makes backups only on request; the manual promises no other.
+    // The section names the backups the program makes by itself and the restore.
     const int start = text.indexOf(QStringLiteral("📁 17."));
     const int end = text.indexOf(QStringLiteral("🎨 18."));
     ASSERT_TRUE(start >= 0 && end > start);
     const QString export_section = text.mid(start, end - start);
     EXPECT_TRUE(export_section.contains(QStringLiteral(".xlsx")));
     EXPECT_TRUE(export_section.contains(QStringLiteral("Создать резервную копию")));
-    EXPECT_FALSE(export_section.contains(QStringLiteral("автоматическ"), Qt::CaseInsensitive));
+    EXPECT_TRUE(export_section.contains(QStringLiteral("Автоматическая копия")));
+    EXPECT_TRUE(export_section.contains(QStringLiteral("14 последних")));
+    EXPECT_TRUE(export_section.contains(QStringLiteral("Восстановить из резервной копии…")));
 }
 
 TEST_F(HelpTabTest, AboutBoxFromTheMenuAndFromARecordDialog)

@@ -4,23 +4,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-void ToolWindowTest::SetUp()
-{
-    StoreFixture::SetUp();
-    prompt = std::make_unique<ScriptedPrompt>();
-}
-
-void ToolWindowTest::TearDown()
-{
-    window.reset();
-    prompt.reset();
-    StoreFixture::TearDown();
-}
-
 void ToolWindowTest::open_window()
 {
-    window = std::make_unique<MainWindow>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(build_window());
     QApplication::processEvents();
     prompt->clear();
 }

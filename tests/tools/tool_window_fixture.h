@@ -1,22 +1,15 @@
 #pragma once
 
-#include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <QList>
 #include <QWidget>
 
-#include <memory>
-
 // The main window on a fresh store, with scripted prompts, for the tools it
 // opens.
-class ToolWindowTest : public StoreFixture
+class ToolWindowTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Built after the test has arranged its rows.
     void open_window();
     // Ctrl + `key` pressed on the shown tab, as a user presses it.
@@ -33,7 +26,4 @@ protected:
         }
         return windows;
     }
-
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
 };

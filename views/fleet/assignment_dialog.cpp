@@ -1,6 +1,5 @@
 #include "views/fleet/assignment_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -14,8 +13,6 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -80,10 +77,7 @@ void AssignmentDialog::build_form()
     connect(buttons, &QDialogButtonBox::accepted, this, &AssignmentDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void AssignmentDialog::load_choices()
@@ -160,25 +154,12 @@ Record AssignmentDialog::values() const
 
 void AssignmentDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить назначение: "), [this] {
         const Record record = values();
         if (assignment_id_) {
-            if (!db_.update_assignment(*assignment_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_assignment(record);
+            return db_.update_assignment(*assignment_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить назначение: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+        db_.add_assignment(record);
+        return true;
+    });
 }

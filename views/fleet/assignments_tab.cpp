@@ -1,6 +1,5 @@
 #include "views/fleet/assignments_tab.h"
 
-#include "app/user_prompt.h"
 #include "views/field_builders.h"
 #include "views/fleet/assignment_dialog.h"
 #include "views/record_table.h"
@@ -22,7 +21,7 @@ constexpr int plate_column = 2;
 
 } // namespace
 
-AssignmentsTab::AssignmentsTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+AssignmentsTab::AssignmentsTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("assignments_tab"));
     build_page();
@@ -81,47 +80,30 @@ void AssignmentsTab::refresh()
     assignments_table_->setColumnHidden(id_column, true);
 }
 
-void AssignmentsTab::finish_change(const QString &status_text)
+void AssignmentsTab::after_change()
 {
-    refresh();
     Q_EMIT assignments_changed();
-    Q_EMIT status_message(status_text);
 }
 
 void AssignmentsTab::add_assignment()
 {
-    if (run_record_dialog<AssignmentDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("Назначение добавлено"));
-    }
+    add_record<AssignmentDialog>(QStringLiteral("Назначение добавлено"));
 }
 
 void AssignmentsTab::edit_assignment()
 {
-    const OptionalId assignment_id = record_table::selected_row_id(assignments_table_);
-    if (!assignment_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите назначение для редактирования"));
-        return;
-    }
-    if (run_record_dialog<AssignmentDialog>(assignment_id)) {
-        finish_change(QStringLiteral("Назначение обновлено"));
-    }
+    edit_record<AssignmentDialog>(assignments_table_, QStringLiteral("Выберите назначение для редактирования"),
+                                  QStringLiteral("Назначение обновлено"));
 }
 
 void AssignmentsTab::delete_assignment()
 {
-    const OptionalId assignment_id = record_table::selected_row_id(assignments_table_);
-    if (!assignment_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите назначение для удаления"));
-        return;
-    }
-    const int row = record_table::selected_row(assignments_table_);
-    const QString question = QStringLiteral("Вы уверены, что хотите удалить назначение водителя %1 на ТС %2?")
-                                 .arg(record_table::cell_text(assignments_table_, row, driver_column),
-                                      record_table::cell_text(assignments_table_, row, plate_column));
-    if (!UserPrompt::confirm_deletion(this, question)) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_assignment(*assignment_id); })) {
-        finish_change(QStringLiteral("Назначение удалено"));
-    }
+    delete_record(
+        assignments_table_, QStringLiteral("Выберите назначение для удаления"),
+        [this](int row) {
+            return QStringLiteral("Вы уверены, что хотите удалить назначение водителя %1 на ТС %2?")
+                .arg(record_table::cell_text(assignments_table_, row, driver_column),
+                     record_table::cell_text(assignments_table_, row, plate_column));
+        },
+        [this](qint64 id) { db_.delete_assignment(id); }, QStringLiteral("Назначение удалено"));
 }

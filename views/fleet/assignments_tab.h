@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 class QTableWidget;
 
@@ -9,7 +9,7 @@ class QTableWidget;
 // removed drivers and vehicles, newest first. After a change it refreshes
 // itself and emits assignments_changed, since the vehicles' current drivers
 // follow the assignments.
-class AssignmentsTab : public TabBase
+class AssignmentsTab : public RecordTab
 {
     Q_OBJECT
 
@@ -24,10 +24,12 @@ public:
 
     QTableWidget *assignments_table() const { return assignments_table_; }
 
+protected:
+    // After a saved or deleted record.
+    void after_change() override;
+
 private:
     void build_page();
-    // After a saved or deleted assignment.
-    void finish_change(const QString &status_text);
 
     QTableWidget *assignments_table_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "views/fleet/driver_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/phone_validator.h"
 #include "views/field_builders.h"
@@ -15,8 +14,6 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -106,10 +103,7 @@ void DriverDialog::build_form()
     connect(buttons, &QDialogButtonBox::accepted, this, &DriverDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void DriverDialog::load_driver()
@@ -173,25 +167,12 @@ Record DriverDialog::values() const
 
 void DriverDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить водителя: "), [this] {
         const Record record = values();
         if (driver_id_) {
-            if (!db_.update_driver(*driver_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_driver(record);
+            return db_.update_driver(*driver_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить водителя: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+        db_.add_driver(record);
+        return true;
+    });
 }

@@ -1,6 +1,5 @@
 #include "views/fleet/drivers_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -24,7 +23,7 @@ constexpr int name_column = 1;
 
 } // namespace
 
-DriversTab::DriversTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+DriversTab::DriversTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("drivers_tab"));
     build_page();
@@ -92,54 +91,37 @@ void DriversTab::refresh()
     drivers_table_->setColumnHidden(id_column, true);
 }
 
-void DriversTab::finish_change(const QString &status_text)
+void DriversTab::after_change()
 {
-    refresh();
     Q_EMIT drivers_changed();
-    Q_EMIT status_message(status_text);
 }
 
 void DriversTab::add_driver()
 {
-    if (run_record_dialog<DriverDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("Водитель добавлен"));
-    }
+    add_record<DriverDialog>(QStringLiteral("Водитель добавлен"));
 }
 
 void DriversTab::edit_driver()
 {
-    const OptionalId driver_id = record_table::selected_row_id(drivers_table_);
-    if (!driver_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите водителя для редактирования"));
-        return;
-    }
-    if (run_record_dialog<DriverDialog>(driver_id)) {
-        finish_change(QStringLiteral("Водитель обновлен"));
-    }
+    edit_record<DriverDialog>(drivers_table_, QStringLiteral("Выберите водителя для редактирования"),
+                              QStringLiteral("Водитель обновлен"));
 }
 
 void DriversTab::delete_driver()
 {
-    const OptionalId driver_id = record_table::selected_row_id(drivers_table_);
-    if (!driver_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите водителя для удаления"));
-        return;
-    }
-    const QString name =
-        record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), name_column);
-    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить водителя %1?").arg(name))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_driver(*driver_id); })) {
-        finish_change(QStringLiteral("Водитель удален"));
-    }
+    delete_record(
+        drivers_table_, QStringLiteral("Выберите водителя для удаления"),
+        [this](int row) {
+            return QStringLiteral("Вы уверены, что хотите удалить водителя %1?")
+                .arg(record_table::cell_text(drivers_table_, row, name_column));
+        },
+        [this](qint64 id) { db_.delete_driver(id); }, QStringLiteral("Водитель удален"));
 }
 
 void DriversTab::calculate_driver_salary()
 {
-    const OptionalId driver_id = record_table::selected_row_id(drivers_table_);
+    const OptionalId driver_id = picked_id(drivers_table_, QStringLiteral("Выберите водителя для расчета зарплаты"));
     if (!driver_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите водителя для расчета зарплаты"));
         return;
     }
     const QString name =

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 class QTableWidget;
 
 // The driver register: the table of active drivers, the add, edit, delete
 // and refresh actions and the salary of the selected driver. After a change
 // it refreshes itself and emits drivers_changed.
-class DriversTab : public TabBase
+class DriversTab : public RecordTab
 {
     Q_OBJECT
 
@@ -25,10 +25,12 @@ public:
 
     QTableWidget *drivers_table() const { return drivers_table_; }
 
+protected:
+    // After a saved or deleted record.
+    void after_change() override;
+
 private:
     void build_page();
-    // After a saved or removed driver.
-    void finish_change(const QString &status_text);
 
     QTableWidget *drivers_table_ = nullptr;
 };

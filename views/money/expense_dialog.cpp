@@ -1,6 +1,5 @@
 #include "views/money/expense_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
@@ -13,8 +12,6 @@
 #include <QFormLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 ExpenseDialog::ExpenseDialog(DatabaseManager &db, QWidget *parent, const OptionalId &expense_id)
     : BaseDialog(parent), db_(db), expense_id_(expense_id)
@@ -40,18 +37,13 @@ void ExpenseDialog::build_form()
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата:"), date_);
 
-    category_ = field_builders::make_combo_box(this, QStringLiteral("category"));
-    category_->setEditable(true);
-    // A typed category is stored as typed, never added to the list.
-    category_->setInsertPolicy(QComboBox::NoInsert);
+    category_ = money_form::make_kind_field(this, QStringLiteral("category"));
     form->addRow(QStringLiteral("Категория:"), category_);
 
     vehicle_ = field_builders::make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -68,7 +60,7 @@ void ExpenseDialog::load_choices()
 {
     category_->addItems(db_.get_expense_categories());
     category_->setCurrentIndex(0);
-    money_form::fill_vehicle_choices(vehicle_, db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, QStringLiteral("Не указано"), db_.get_all_vehicles());
 }
 
 void ExpenseDialog::load_expense()
@@ -83,10 +75,7 @@ void ExpenseDialog::load_expense()
     money_form::load_kind(category_, expense.value(QStringLiteral("category")));
     // A removed vehicle is not offered; "Не указано" stays.
     record_values::select_id(vehicle_, expense.value(QStringLiteral("vehicle_id")));
-    const QVariant amount = expense.value(QStringLiteral("amount"));
-    if (!amount.isNull()) {
-        amount_->setValue(amount.toDouble());
-    }
+    record_values::load_number(amount_, expense.value(QStringLiteral("amount")));
     description_->setPlainText(record_values::plain_text(expense.value(QStringLiteral("description"))));
 }
 
@@ -118,25 +107,12 @@ Record ExpenseDialog::values() const
 
 void ExpenseDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить расход: "), [this] {
         const Record record = values();
         if (expense_id_) {
-            if (!db_.update_expense(*expense_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_expense(record);
+            return db_.update_expense(*expense_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить расход: "), error));
-        return;
-    }
-    accept();
+        db_.add_expense(record);
+        return true;
+    });
 }

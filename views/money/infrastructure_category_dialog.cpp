@@ -1,9 +1,7 @@
 #include "views/money/infrastructure_category_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/infra_category_type.h"
 #include "views/field_builders.h"
-#include "views/money/money_form.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,7 +9,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <utility>
 
 InfrastructureCategoryDialog::InfrastructureCategoryDialog(DatabaseManager &db, QString category_type, QWidget *parent)
@@ -50,16 +47,9 @@ InfrastructureCategoryDialog::InfrastructureCategoryDialog(DatabaseManager &db, 
 void InfrastructureCategoryDialog::save()
 {
     const QString name = name_->text().trimmed();
-    if (name.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Введите наименование"));
-        return;
-    }
-    try {
-        db_.add_infrastructure_category(category_type_, name);
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось добавить категорию: "), error));
-        return;
-    }
-    accept();
+    save_record(name.isEmpty() ? QStringLiteral("Введите наименование") : QString(),
+                QStringLiteral("Не удалось добавить категорию: "), [this, &name] {
+                    db_.add_infrastructure_category(category_type_, name);
+                    return true;
+                });
 }

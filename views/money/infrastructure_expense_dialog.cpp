@@ -33,7 +33,8 @@ InfrastructureExpenseDialog::InfrastructureExpenseDialog(DatabaseManager &db, QW
     const OptionalRecord cost = expense_id_ ? db_.get_infrastructure_expense_by_id(*expense_id_) : std::nullopt;
     if (cost) {
         record_values::load_date(date_, cost->value(QStringLiteral("date")));
-        const int kind = category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
+        const int kind =
+            category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
         if (kind >= 0) {
             category_type_->setCurrentIndex(kind);
         }
@@ -41,10 +42,7 @@ InfrastructureExpenseDialog::InfrastructureExpenseDialog(DatabaseManager &db, QW
     fill_items();
     if (cost) {
         record_values::select_id(category_, cost->value(QStringLiteral("category_id")));
-        const QVariant amount = cost->value(QStringLiteral("amount"));
-        if (!amount.isNull()) {
-            amount_->setValue(amount.toDouble());
-        }
+        record_values::load_number(amount_, cost->value(QStringLiteral("amount")));
         description_->setPlainText(record_values::plain_text(cost->value(QStringLiteral("description"))));
     }
     // Connected last: the loading above has read the items once already.
@@ -71,9 +69,7 @@ void InfrastructureExpenseDialog::build_form()
     category_ = field_builders::make_combo_box(this, QStringLiteral("category_id"));
     form->addRow(QStringLiteral("Статья расходов:"), category_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -124,24 +120,13 @@ Record InfrastructureExpenseDialog::values() const
 
 void InfrastructureExpenseDialog::save()
 {
-    if (!(amount_->value() > 0.0)) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Введите сумму расхода (больше 0)"));
-        return;
-    }
-    try {
-        const Record record = values();
-        if (expense_id_) {
-            if (!db_.update_infrastructure_expense(*expense_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_infrastructure_expense(record);
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить расход: "), error));
-        return;
-    }
-    accept();
+    save_record(!(amount_->value() > 0.0) ? QStringLiteral("Введите сумму расхода (больше 0)") : QString(),
+                QStringLiteral("Не удалось сохранить расход: "), [this] {
+                    const Record record = values();
+                    if (expense_id_) {
+                        return db_.update_infrastructure_expense(*expense_id_, record);
+                    }
+                    db_.add_infrastructure_expense(record);
+                    return true;
+                });
 }

@@ -1,36 +1,6 @@
 #include "views/money/ledger_tab.h"
 
-#include "app/user_prompt.h"
-#include "views/record_table.h"
-
-void LedgerTab::finish_change(const QString &status_text)
+void LedgerTab::after_change()
 {
-    refresh();
     Q_EMIT figures_changed();
-    Q_EMIT status_message(status_text);
-}
-
-OptionalId LedgerTab::picked_id(QTableWidget *table, const QString &no_row_text)
-{
-    const OptionalId id = record_table::selected_row_id(table);
-    if (!id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), no_row_text);
-    }
-    return id;
-}
-
-void LedgerTab::delete_record(QTableWidget *table, const QString &no_row_text,
-                              const std::function<QString(int row)> &question,
-                              const std::function<void(qint64)> &remove, const QString &status_text)
-{
-    const OptionalId id = picked_id(table, no_row_text);
-    if (!id) {
-        return;
-    }
-    if (!UserPrompt::confirm_deletion(this, question(record_table::selected_row(table)))) {
-        return;
-    }
-    if (run_guarded([&] { remove(*id); })) {
-        finish_change(status_text);
-    }
 }

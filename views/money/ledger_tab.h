@@ -1,49 +1,15 @@
 #pragma once
 
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
-#include <functional>
-
-class QTableWidget;
-
-// The add, edit and delete flows the money tabs share: a record dialog
-// opened for a new record or for the selected row's id (kept in the hidden
-// column 0), a confirmed delete, and after every change the tab's refresh,
-// the overview figures and a status message.
-class LedgerTab : public TabBase
+// A money tab: every change moves the overview figures.
+class LedgerTab : public RecordTab
 {
     Q_OBJECT
 
 public:
-    using TabBase::TabBase;
+    using RecordTab::RecordTab;
 
 protected:
-    // After a saved or deleted record.
-    void finish_change(const QString &status_text);
-
-    template <typename Dialog> void add_record(const QString &status_text)
-    {
-        if (run_record_dialog<Dialog>(std::nullopt)) {
-            finish_change(status_text);
-        }
-    }
-
-    // Without a selected row, the warning `no_row_text` and nothing else.
-    template <typename Dialog>
-    void edit_record(QTableWidget *table, const QString &no_row_text, const QString &status_text)
-    {
-        const OptionalId id = picked_id(table, no_row_text);
-        if (id && run_record_dialog<Dialog>(id)) {
-            finish_change(status_text);
-        }
-    }
-
-    // Asks `question(row)` about the selected row; on Yes runs `remove(id)`
-    // guarded, and reports `status_text` only when it succeeded.
-    void delete_record(QTableWidget *table, const QString &no_row_text,
-                       const std::function<QString(int row)> &question, const std::function<void(qint64)> &remove,
-                       const QString &status_text);
-
-private:
-    OptionalId picked_id(QTableWidget *table, const QString &no_row_text);
+    void after_change() override;
 };

@@ -1,22 +1,27 @@
 #include "views/money/money_form.h"
 
-#include "views/record_values.h"
+#include "views/field_builders.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 
 namespace money_form {
 
-using record_values::plain_text;
-
-void fill_vehicle_choices(QComboBox *combo, const RecordList &vehicles)
+QDoubleSpinBox *make_amount_field(QWidget *parent)
 {
-    combo->addItem(QStringLiteral("Не указано"), QVariant());
-    for (const Record &vehicle : vehicles) {
-        const QString text = plain_text(vehicle.value(QStringLiteral("license_plate"))) + QStringLiteral(" - ") +
-                             plain_text(vehicle.value(QStringLiteral("brand"))) + QStringLiteral(" ") +
-                             plain_text(vehicle.value(QStringLiteral("model")));
-        combo->addItem(text, QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
-    }
+    QDoubleSpinBox *amount =
+        field_builders::make_double_spin_box(parent, QStringLiteral("amount"), 0.01, 10000000.00, 2);
+    amount->setPrefix(QStringLiteral("₽ "));
+    amount->setValue(amount->minimum());
+    return amount;
+}
+
+QComboBox *make_kind_field(QWidget *parent, const QString &name)
+{
+    QComboBox *kind = field_builders::make_combo_box(parent, name);
+    kind->setEditable(true);
+    kind->setInsertPolicy(QComboBox::NoInsert);
+    return kind;
 }
 
 void load_kind(QComboBox *combo, const QVariant &stored)
@@ -31,11 +36,6 @@ void load_kind(QComboBox *combo, const QVariant &stored)
     } else {
         combo->setEditText(kind);
     }
-}
-
-QString save_failure(const QString &lead_in, const std::exception &error)
-{
-    return lead_in + QString::fromUtf8(error.what());
 }
 
 } // namespace money_form

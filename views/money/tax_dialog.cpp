@@ -1,6 +1,5 @@
 #include "views/money/tax_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
@@ -13,8 +12,6 @@
 #include <QFormLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 TaxDialog::TaxDialog(DatabaseManager &db, QWidget *parent, const OptionalId &tax_id)
     : BaseDialog(parent), db_(db), tax_id_(tax_id)
@@ -41,15 +38,10 @@ void TaxDialog::build_form()
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата уплаты:"), date_);
 
-    tax_type_ = field_builders::make_combo_box(this, QStringLiteral("tax_type"));
-    tax_type_->setEditable(true);
-    // A typed kind is stored as typed, never added to the list.
-    tax_type_->setInsertPolicy(QComboBox::NoInsert);
+    tax_type_ = money_form::make_kind_field(this, QStringLiteral("tax_type"));
     form->addRow(QStringLiteral("Вид налога:"), tax_type_);
 
-    amount_ = field_builders::make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -72,10 +64,7 @@ void TaxDialog::load_tax()
     const Record &tax = *found;
     record_values::load_date(date_, tax.value(QStringLiteral("date")));
     money_form::load_kind(tax_type_, tax.value(QStringLiteral("tax_type")));
-    const QVariant amount = tax.value(QStringLiteral("amount"));
-    if (!amount.isNull()) {
-        amount_->setValue(amount.toDouble());
-    }
+    record_values::load_number(amount_, tax.value(QStringLiteral("amount")));
     description_->setPlainText(record_values::plain_text(tax.value(QStringLiteral("description"))));
 }
 
@@ -102,25 +91,12 @@ Record TaxDialog::values() const
 
 void TaxDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить налог: "), [this] {
         const Record record = values();
         if (tax_id_) {
-            if (!db_.update_tax(*tax_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_tax(record);
+            return db_.update_tax(*tax_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            money_form::save_failure(QStringLiteral("Не удалось сохранить налог: "), error));
-        return;
-    }
-    accept();
+        db_.add_tax(record);
+        return true;
+    });
 }

@@ -1,6 +1,5 @@
 #include "views/service/equipment_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/equipment_priority.h"
 #include "domain/equipment_status.h"
 #include "views/field_builders.h"
@@ -15,8 +14,6 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -36,7 +33,7 @@ EquipmentDialog::EquipmentDialog(DatabaseManager &db, QWidget *parent, const Opt
     setFixedSize(500, 350);
 
     build_form();
-    service_form::fill_vehicle_choices(vehicle_, QStringLiteral("Не указано"), db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, QStringLiteral("Не указано"), db_.get_all_vehicles());
     if (equipment_id_) {
         load_equipment();
     }
@@ -78,7 +75,7 @@ void EquipmentDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &EquipmentDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void EquipmentDialog::load_equipment()
@@ -108,9 +105,7 @@ void EquipmentDialog::load_equipment()
             priority_->setCurrentIndex(index);
         }
     }
-    if (!field("price").isNull()) {
-        price_->setValue(field("price").toDouble());
-    }
+    record_values::load_number(price_, field("price"));
     notes_->setPlainText(plain_text(field("notes")));
 }
 
@@ -132,24 +127,14 @@ Record EquipmentDialog::values() const
 
 void EquipmentDialog::save()
 {
-    if (item_name_->text().trimmed().isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Введите наименование оборудования"));
-        return;
-    }
-    try {
-        const Record record = values();
-        if (equipment_id_) {
-            if (!db_.update_equipment(*equipment_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_equipment(record);
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить оборудование: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+    save_record(item_name_->text().trimmed().isEmpty() ? QStringLiteral("Введите наименование оборудования")
+                                                       : QString(),
+                QStringLiteral("Не удалось сохранить оборудование: "), [this] {
+                    const Record record = values();
+                    if (equipment_id_) {
+                        return db_.update_equipment(*equipment_id_, record);
+                    }
+                    db_.add_equipment(record);
+                    return true;
+                });
 }

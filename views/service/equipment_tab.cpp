@@ -1,6 +1,5 @@
 #include "views/service/equipment_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/equipment_priority.h"
 #include "domain/equipment_status.h"
 #include "domain/fixed_texts.h"
@@ -37,7 +36,7 @@ OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
 
 } // namespace
 
-EquipmentTab::EquipmentTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+EquipmentTab::EquipmentTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("equipment_tab"));
     build_page();
@@ -178,45 +177,29 @@ void EquipmentTab::refresh()
     equipment_table_->setColumnHidden(id_column, true);
 }
 
-void EquipmentTab::finish_change(const QString &status_text)
+void EquipmentTab::after_change()
 {
-    refresh();
     refresh_equipment_categories();
-    Q_EMIT status_message(status_text);
 }
 
 void EquipmentTab::add_equipment()
 {
-    if (run_record_dialog<EquipmentDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("Оборудование добавлено"));
-    }
+    add_record<EquipmentDialog>(QStringLiteral("Оборудование добавлено"));
 }
 
 void EquipmentTab::edit_equipment()
 {
-    const OptionalId equipment_id = record_table::selected_row_id(equipment_table_);
-    if (!equipment_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите оборудование для редактирования"));
-        return;
-    }
-    if (run_record_dialog<EquipmentDialog>(equipment_id)) {
-        finish_change(QStringLiteral("Оборудование обновлено"));
-    }
+    edit_record<EquipmentDialog>(equipment_table_, QStringLiteral("Выберите оборудование для редактирования"),
+                                 QStringLiteral("Оборудование обновлено"));
 }
 
 void EquipmentTab::delete_equipment()
 {
-    const OptionalId equipment_id = record_table::selected_row_id(equipment_table_);
-    if (!equipment_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите оборудование для удаления"));
-        return;
-    }
-    const QString name =
-        record_table::cell_text(equipment_table_, record_table::selected_row(equipment_table_), name_column);
-    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить '%1'?").arg(name))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_equipment(*equipment_id); })) {
-        finish_change(QStringLiteral("Оборудование удалено"));
-    }
+    delete_record(
+        equipment_table_, QStringLiteral("Выберите оборудование для удаления"),
+        [this](int row) {
+            return QStringLiteral("Вы уверены, что хотите удалить '%1'?")
+                .arg(record_table::cell_text(equipment_table_, row, name_column));
+        },
+        [this](qint64 id) { db_.delete_equipment(id); }, QStringLiteral("Оборудование удалено"));
 }

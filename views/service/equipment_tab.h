@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 class QComboBox;
 class QTableWidget;
@@ -10,7 +10,7 @@ class QTableWidget;
 // names) and vehicle. The filters take effect on "Применить фильтры" (or any
 // other refresh); after a change the table and then the category list are
 // re-read. Nothing here enters the overview's figures.
-class EquipmentTab : public TabBase
+class EquipmentTab : public RecordTab
 {
     Q_OBJECT
 
@@ -33,11 +33,14 @@ public:
     QComboBox *vehicle_filter() const { return equipment_vehicle_filter_; }
     QTableWidget *equipment_table() const { return equipment_table_; }
 
+protected:
+    // After a saved or deleted record.
+    void after_change() override;
+
 private:
     void build_page();
     QWidget *build_filters();
     void fill_filters();
-    void finish_change(const QString &status_text);
 
     QComboBox *equipment_status_filter_ = nullptr;
     QComboBox *equipment_category_filter_ = nullptr;

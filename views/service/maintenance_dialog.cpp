@@ -1,6 +1,5 @@
 #include "views/service/maintenance_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -16,8 +15,6 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -45,7 +42,7 @@ MaintenanceDialog::MaintenanceDialog(DatabaseManager &db, QWidget *parent, const
     setFixedSize(500, 450);
 
     build_form();
-    service_form::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
     if (maintenance_id_) {
         load_maintenance();
     }
@@ -90,7 +87,7 @@ void MaintenanceDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &MaintenanceDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void MaintenanceDialog::load_maintenance()
@@ -112,12 +109,8 @@ void MaintenanceDialog::load_maintenance()
     service_form::load_count(mileage_, field("mileage"));
     work_type_->setText(plain_text(field("work_type")));
     executor_->setText(plain_text(field("executor")));
-    if (!field("work_cost").isNull()) {
-        work_cost_->setValue(field("work_cost").toDouble());
-    }
-    if (!field("parts_cost").isNull()) {
-        parts_cost_->setValue(field("parts_cost").toDouble());
-    }
+    record_values::load_number(work_cost_, field("work_cost"));
+    record_values::load_number(parts_cost_, field("parts_cost"));
     notes_->setPlainText(plain_text(field("notes")));
 }
 
@@ -148,25 +141,12 @@ Record MaintenanceDialog::values() const
 
 void MaintenanceDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить ТО: "), [this] {
         const Record record = values();
         if (maintenance_id_) {
-            if (!db_.update_maintenance(*maintenance_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_maintenance(record);
+            return db_.update_maintenance(*maintenance_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить ТО: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+        db_.add_maintenance(record);
+        return true;
+    });
 }

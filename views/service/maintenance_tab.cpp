@@ -1,6 +1,5 @@
 #include "views/service/maintenance_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -26,7 +25,7 @@ constexpr int work_cost_column = 6;
 
 } // namespace
 
-MaintenanceTab::MaintenanceTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+MaintenanceTab::MaintenanceTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("maintenance_tab"));
     build_page();
@@ -150,44 +149,26 @@ void MaintenanceTab::refresh()
     maintenance_table_->setColumnHidden(id_column, true);
 }
 
-void MaintenanceTab::finish_change(const QString &status_text)
+void MaintenanceTab::after_change()
 {
-    refresh();
     Q_EMIT figures_changed();
-    Q_EMIT status_message(status_text);
 }
 
 void MaintenanceTab::add_maintenance()
 {
-    if (run_record_dialog<MaintenanceDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("ТО добавлено"));
-    }
+    add_record<MaintenanceDialog>(QStringLiteral("ТО добавлено"));
 }
 
 void MaintenanceTab::edit_maintenance()
 {
-    const OptionalId maintenance_id = record_table::selected_row_id(maintenance_table_);
-    if (!maintenance_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТО для редактирования"));
-        return;
-    }
-    if (run_record_dialog<MaintenanceDialog>(maintenance_id)) {
-        finish_change(QStringLiteral("ТО обновлено"));
-    }
+    edit_record<MaintenanceDialog>(maintenance_table_, QStringLiteral("Выберите ТО для редактирования"),
+                                   QStringLiteral("ТО обновлено"));
 }
 
 void MaintenanceTab::delete_maintenance()
 {
-    const OptionalId maintenance_id = record_table::selected_row_id(maintenance_table_);
-    if (!maintenance_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТО для удаления"));
-        return;
-    }
-    if (!UserPrompt::confirm_deletion(this,
-                                      QStringLiteral("Вы уверены, что хотите удалить запись о техобслуживании?"))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_maintenance(*maintenance_id); })) {
-        finish_change(QStringLiteral("ТО удалено"));
-    }
+    delete_record(
+        maintenance_table_, QStringLiteral("Выберите ТО для удаления"),
+        [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о техобслуживании?"); },
+        [this](qint64 id) { db_.delete_maintenance(id); }, QStringLiteral("ТО удалено"));
 }

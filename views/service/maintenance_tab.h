@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 class QComboBox;
 class QTableWidget;
@@ -9,7 +9,7 @@ class QTableWidget;
 // The log of maintenance work. The filters take effect on "Применить" (or any
 // other refresh); after a change the tab refreshes itself and emits
 // figures_changed, since the overview lists maintenance among its operations.
-class MaintenanceTab : public TabBase
+class MaintenanceTab : public RecordTab
 {
     Q_OBJECT
 
@@ -28,11 +28,14 @@ public:
     QComboBox *vehicle_filter() const { return maintenance_vehicle_filter_; }
     QTableWidget *maintenance_table() const { return maintenance_table_; }
 
+protected:
+    // After a saved or deleted record.
+    void after_change() override;
+
 private:
     void build_page();
     QWidget *build_filters();
     void fill_filters();
-    void finish_change(const QString &status_text);
 
     QComboBox *maintenance_work_type_filter_ = nullptr;
     QComboBox *maintenance_vehicle_filter_ = nullptr;

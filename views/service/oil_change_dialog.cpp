@@ -1,6 +1,5 @@
 #include "views/service/oil_change_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -17,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -41,7 +39,7 @@ OilChangeDialog::OilChangeDialog(DatabaseManager &db, QWidget *parent, const Opt
     setFixedSize(500, 350);
 
     build_form();
-    service_form::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
+    record_values::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
     next_change_km_->setValue(
         default_interval(db_.get_setting(QStringLiteral("oil_change_interval"), QString::number(fallback_interval))));
     if (oil_change_id_) {
@@ -97,7 +95,7 @@ void OilChangeDialog::build_form()
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &OilChangeDialog::save);
     layout->addWidget(buttons);
-    layout->addWidget(service_form::make_required_hint(this));
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void OilChangeDialog::load_oil_change()
@@ -135,24 +133,13 @@ Record OilChangeDialog::values() const
 
 void OilChangeDialog::save()
 {
-    if (vehicle_->currentData().isNull()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС"));
-        return;
-    }
-    try {
-        const Record record = values();
-        if (oil_change_id_) {
-            if (!db_.update_oil_change(*oil_change_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_oil_change(record);
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить замену масла: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+    save_record(vehicle_->currentData().isNull() ? QStringLiteral("Выберите ТС") : QString(),
+                QStringLiteral("Не удалось сохранить замену масла: "), [this] {
+                    const Record record = values();
+                    if (oil_change_id_) {
+                        return db_.update_oil_change(*oil_change_id_, record);
+                    }
+                    db_.add_oil_change(record);
+                    return true;
+                });
 }

@@ -1,6 +1,5 @@
 #include "views/service/oil_changes_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -38,7 +37,7 @@ std::optional<qlonglong> whole_number(const QVariant &value)
 
 } // namespace
 
-OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("oil_changes_tab"));
     build_page();
@@ -178,43 +177,22 @@ void OilChangesTab::refresh()
     oil_changes_table_->setColumnHidden(id_column, true);
 }
 
-void OilChangesTab::finish_change(const QString &status_text)
-{
-    // The overview's oil rows follow at its own next refresh.
-    refresh();
-    Q_EMIT status_message(status_text);
-}
-
+// No follow-up after a change: the overview's oil rows follow at its own next refresh.
 void OilChangesTab::add_oil_change()
 {
-    if (run_record_dialog<OilChangeDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("Замена масла добавлена"));
-    }
+    add_record<OilChangeDialog>(QStringLiteral("Замена масла добавлена"));
 }
 
 void OilChangesTab::edit_oil_change()
 {
-    const OptionalId oil_change_id = record_table::selected_row_id(oil_changes_table_);
-    if (!oil_change_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите замену масла для редактирования"));
-        return;
-    }
-    if (run_record_dialog<OilChangeDialog>(oil_change_id)) {
-        finish_change(QStringLiteral("Замена масла обновлена"));
-    }
+    edit_record<OilChangeDialog>(oil_changes_table_, QStringLiteral("Выберите замену масла для редактирования"),
+                                 QStringLiteral("Замена масла обновлена"));
 }
 
 void OilChangesTab::delete_oil_change()
 {
-    const OptionalId oil_change_id = record_table::selected_row_id(oil_changes_table_);
-    if (!oil_change_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите замену масла для удаления"));
-        return;
-    }
-    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить запись о замене масла?"))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_oil_change(*oil_change_id); })) {
-        finish_change(QStringLiteral("Замена масла удалена"));
-    }
+    delete_record(
+        oil_changes_table_, QStringLiteral("Выберите замену масла для удаления"),
+        [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о замене масла?"); },
+        [this](qint64 id) { db_.delete_oil_change(id); }, QStringLiteral("Замена масла удалена"));
 }

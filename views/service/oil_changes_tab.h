@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 #include <QColor>
 #include <QVariant>
@@ -14,7 +14,7 @@ class QTableWidget;
 // The engine-oil changes, each row coloured by how close its vehicle's
 // odometer has come to that row's own due mileage. The filter takes effect on
 // "Применить" (or any other refresh).
-class OilChangesTab : public TabBase
+class OilChangesTab : public RecordTab
 {
     Q_OBJECT
 
@@ -47,7 +47,6 @@ public:
 private:
     void build_page();
     QWidget *build_filters();
-    void finish_change(const QString &status_text);
 
     QComboBox *oil_changes_vehicle_filter_ = nullptr;
     QTableWidget *oil_changes_table_ = nullptr;

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/fleet/assignment_dialog.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -29,34 +29,15 @@ DialogRun drive_dialog(const std::function<void()> &open, const std::function<vo
     return widget_driver::drive_dialog<AssignmentDialog>(open, act);
 }
 
-void choose(QComboBox *combo, const QString &text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-}
+using widget_reading::choose;
 
-class AssignmentsTabTest : public StoreFixture
+class AssignmentsTabTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
     // Built after the test has arranged its rows.
     void open_window()
     {
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NO_FATAL_FAILURE(build_window());
         tab = window->assignments_tab();
         ASSERT_NE(tab, nullptr);
         // A page fills itself when first shown; the vehicle table, opened
@@ -78,9 +59,7 @@ protected:
 
     qint64 insert_vehicle(const QString &plate)
     {
-        return db->add_vehicle({{QStringLiteral("license_plate"), plate},
-                                {QStringLiteral("brand"), QStringLiteral("KAMAZ")},
-                                {QStringLiteral("model"), QStringLiteral("5490")}});
+        return add_vehicle(plate, {{QStringLiteral("brand"), QStringLiteral("KAMAZ")}});
     }
 
     qint64 assign(qint64 driver_id, qint64 vehicle_id, const QString &date, const QVariant &end = QVariant(),
@@ -94,11 +73,7 @@ protected:
         return scalar(QStringLiteral("SELECT MAX(id) FROM driver_vehicle_assignment")).toLongLong();
     }
 
-    QString cell(int row, int column) const
-    {
-        const QTableWidgetItem *item = table->item(row, column);
-        return item ? item->text() : QStringLiteral("<none>");
-    }
+    QString cell(int row, int column) const { return widget_reading::cell(table, row, column); }
 
     int row_of_id(qint64 id) const
     {
@@ -110,13 +85,7 @@ protected:
         return -1;
     }
 
-    void select_row(int row)
-    {
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualItemRect(table->item(row, 1)).center());
-        ASSERT_EQ(table->currentRow(), row);
-    }
+    void select_row(int row) { widget_reading::select_row(table, row); }
 
     // The vehicle table's "Водитель" cell of the vehicle with that plate.
     QString driver_cell(const QString &plate) const
@@ -150,8 +119,6 @@ protected:
         EXPECT_EQ(prompt->last().text, text);
     }
 
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     AssignmentsTab *tab = nullptr;
     QTableWidget *table = nullptr;
     QTableWidget *vehicles_table = nullptr;

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/fleet/assignment_dialog.h"
 #include "views/fleet/driver_dialog.h"
 #include "views/fleet/drivers_tab.h"
@@ -34,27 +34,13 @@ DialogRun drive_dialog(const std::function<void()> &open, const std::function<vo
     return widget_driver::drive_dialog<DriverDialog>(open, act);
 }
 
-class DriversTabTest : public StoreFixture
+class DriversTabTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
     // Built after the test has arranged its rows.
     void open_window()
     {
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NO_FATAL_FAILURE(build_window());
         tab = window->drivers_tab();
         ASSERT_NE(tab, nullptr);
         window->tab_widget()->setCurrentWidget(tab);
@@ -75,12 +61,7 @@ protected:
         return scalar(QStringLiteral("SELECT MAX(id) FROM drivers")).toLongLong();
     }
 
-    qint64 insert_vehicle(const QString &plate)
-    {
-        return db->add_vehicle({{QStringLiteral("license_plate"), plate},
-                                {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                                {QStringLiteral("model"), QStringLiteral("5490")}});
-    }
+    qint64 insert_vehicle(const QString &plate) { return add_vehicle(plate); }
 
     int row_of(const QString &name) const
     {
@@ -92,19 +73,9 @@ protected:
         return -1;
     }
 
-    QString cell(int row, int column) const
-    {
-        const QTableWidgetItem *item = table->item(row, column);
-        return item ? item->text() : QStringLiteral("<none>");
-    }
+    QString cell(int row, int column) const { return widget_reading::cell(table, row, column); }
 
-    void select_row(int row)
-    {
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualItemRect(table->item(row, 1)).center());
-        ASSERT_EQ(table->currentRow(), row);
-    }
+    void select_row(int row) { widget_reading::select_row(table, row); }
 
     void expect_warning(const QString &text)
     {
@@ -113,8 +84,6 @@ protected:
         EXPECT_EQ(prompt->last().text, text);
     }
 
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     DriversTab *tab = nullptr;
     QTableWidget *table = nullptr;
 };

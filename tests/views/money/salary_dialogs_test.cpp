@@ -1,6 +1,5 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/money/salary_period_dialog.h"
@@ -92,26 +91,12 @@ void watch_for_result(const std::shared_ptr<ResultWatch> &watch)
     });
 }
 
-class SalaryDialogsTest : public StoreFixture
+class SalaryDialogsTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
     void open_window()
     {
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NO_FATAL_FAILURE(build_window());
         prompt->clear();
     }
 
@@ -190,9 +175,6 @@ protected:
         }
         ADD_FAILURE() << "no row for " << name.toStdString();
     }
-
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SalaryDialogsTest, PeriodDialogAsksFromAMonthAgoToToday)

@@ -1,27 +1,11 @@
 #include "tests/views/service/service_tab_fixture.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTabWidget>
-#include <QTest>
-
-void ServiceTabFixture::SetUp()
-{
-    StoreFixture::SetUp();
-    prompt = std::make_unique<ScriptedPrompt>();
-}
-
-void ServiceTabFixture::TearDown()
-{
-    window.reset();
-    prompt.reset();
-    StoreFixture::TearDown();
-}
 
 void ServiceTabFixture::open_window()
 {
-    window = std::make_unique<MainWindow>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(build_window());
     QApplication::processEvents();
     prompt->clear();
 }
@@ -35,10 +19,7 @@ void ServiceTabFixture::show_page(QWidget *page)
 
 qint64 ServiceTabFixture::add_vehicle(const QString &plate, const QVariant &current_mileage)
 {
-    return db->add_vehicle({{QStringLiteral("license_plate"), plate},
-                            {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                            {QStringLiteral("model"), QStringLiteral("5490")},
-                            {QStringLiteral("current_mileage"), current_mileage}});
+    return MainWindowFixture::add_vehicle(plate, {{QStringLiteral("current_mileage"), current_mileage}});
 }
 
 void ServiceTabFixture::remove_vehicle(qint64 vehicle_id)
@@ -55,81 +36,3 @@ qlonglong ServiceTabFixture::count(const char *table)
 {
     return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
 }
-
-namespace service_test {
-
-void select_row(QTableWidget *table, int row)
-{
-    ASSERT_GE(row, 0);
-    ASSERT_LT(row, table->rowCount());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->visualItemRect(table->item(row, 1)).center());
-    ASSERT_EQ(table->currentRow(), row);
-}
-
-QStringList combo_texts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int index = 0; index < combo->count(); ++index) {
-        texts << combo->itemText(index);
-    }
-    return texts;
-}
-
-void choose(QComboBox *combo, const QString &text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-}
-
-QString cell(const QTableWidget *table, int row, int column)
-{
-    const QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QStringLiteral("<none>");
-}
-
-QStringList row_cells(const QTableWidget *table, int row)
-{
-    QStringList cells;
-    for (int column = 0; column < table->columnCount(); ++column) {
-        cells << cell(table, row, column);
-    }
-    return cells;
-}
-
-QStringList column_texts(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts << cell(table, row, column);
-    }
-    return texts;
-}
-
-QStringList header_texts(const QTableWidget *table)
-{
-    QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column) {
-        headers << table->horizontalHeaderItem(column)->text();
-    }
-    return headers;
-}
-
-int row_of(const QTableWidget *table, qint64 id)
-{
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (cell(table, row, 0) == QString::number(id)) {
-            return row;
-        }
-    }
-    return -1;
-}
-
-QString typed_amount(const QString &whole, const QString &fraction)
-{
-    return whole + QLocale().decimalPoint() + fraction;
-}
-
-} // namespace service_test

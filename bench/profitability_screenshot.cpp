@@ -1,0 +1,91 @@
+// A picture of the "📈 Прибыльность ТС" window over generated data, for the
+// README:
+//   profitability_screenshot <data folder> <out.png>
+// The database of the folder is copied into a temporary home, the clock is
+// pinned to the data's last day, and the window shows the last twelve
+// months with the first vehicle selected.
+
+#include "app/main_window.h"
+#include "app/user_prompt.h"
+#include "bench/bench_options.h"
+#include "domain/clock.h"
+#include "tools/profitability_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// The start-up alert of the demo data is answered at once.
+class SilentPrompt : public PromptHandler
+{
+public:
+    void message(QMessageBox::Icon, QWidget *, const QString &, const QString &) override {}
+    QMessageBox::StandardButton question(QMessageBox::Icon, QWidget *, const QString &, const QString &,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton button) override
+    {
+        return button;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: profitability_screenshot <data folder> <out.png>\n");
+        return 2;
+    }
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    QTemporaryDir home;
+    const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Трелвикс"));
+    if (!home.isValid() || !QDir().mkpath(data) ||
+        !QFile::copy(QDir(source).filePath(QStringLiteral("trelvix_data.db")),
+                     QDir(data).filePath(QStringLiteral("trelvix_data.db")))) {
+        std::fprintf(stderr, "profitability_screenshot: cannot copy the database of %s\n", argv[1]);
+        return 1;
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    SilentPrompt prompt;
+    UserPrompt::set_handler(&prompt);
+    try {
+        Clock::pin(QDateTime(BenchOptions::last_day(data), QTime(12, 0)));
+        MainWindow window;
+        window.open_profitability();
+        ProfitabilityWindow *profitability = window.profitability_window();
+        if (!profitability) {
+            std::fprintf(stderr, "profitability_screenshot: the window did not open\n");
+            return 1;
+        }
+        profitability->resize(1500, 1160);
+        // Tall enough for every row down to the total.
+        if (auto *splitter = profitability->findChild<QSplitter *>()) {
+            splitter->setSizes({770, 340});
+        }
+        profitability->choose_period(profitability_period::QuickChoice::last_12_months);
+        profitability->table()->selectRow(0);
+        profitability->show();
+        QApplication::processEvents();
+        if (!profitability->grab().save(out)) {
+            std::fprintf(stderr, "profitability_screenshot: cannot write %s\n", argv[2]);
+            return 1;
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "profitability_screenshot: %s\n", error.what());
+        return 1;
+    }
+    std::printf("profitability_screenshot: saved %s\n", argv[2]);
+    return 0;
+}

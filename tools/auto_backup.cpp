@@ -1,0 +1,98 @@
+#include "tools/auto_backup.h"
+
+#include "domain/clock.h"
+#include "tools/backup_catalog.h"
+#include "tools/backup_names.h"
+#include "tools/backup_writer.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// A damaged database copies faithfully; such a copy must not take the place
+// of a sound older one.
+void verify_copy(const QString &path)
+{
+    QString problem;
+    try {
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
+        const std::string result = copy.execAndGet("PRAGMA quick_check").getString();
+        if (result != "ok") {
+            problem = QString::fromStdString(result);
+        }
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(path);
+        throw std::runtime_error(
+            QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem).toStdString());
+    }
+}
+
+} // namespace
+
+bool AutoBackup::made_on(const QString &folder, const QDate &day)
+{
+    for (const QString &path : BackupCatalog::automatic_copies(folder)) {
+        if (backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()).date() == day) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> AutoBackup::run(const QString &database_path, const QString &backups_folder)
+{
+    const QDateTime now = Clock::now();
+    if (made_on(backups_folder, now.date())) {
+        return std::nullopt;
+    }
+    if (!QDir().mkpath(backups_folder)) {
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(backups_folder)).toStdString());
+    }
+    const QString target =
+        QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
+            .absoluteFilePath();
+    BackupWriter::copy_database(database_path, target);
+    verify_copy(target);
+
+    // The new copy stays even when the clock was set back and older names
+    // look newer.
+    int kept = 1;
+    for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
+        if (path == target) {
+            continue;
+        }
+        if (kept < kept_copies) {
+            ++kept;
+            continue;
+        }
+        if (!QFile::remove(path)) {
+            qWarning().noquote() << "auto_backup: не удалось удалить старую копию" << QDir::toNativeSeparators(path);
+        }
+    }
+    return target;
+}
+
+QString AutoBackup::run_at_start(const QString &database_path, const QString &backups_folder)
+{
+    try {
+        run(database_path, backups_folder);
+        return {};
+    } catch (const std::exception &error) {
+        QString text =
+            QStringLiteral("Не удалось создать автоматическую резервную копию: ") + QString::fromUtf8(error.what());
+        qWarning().noquote() << "auto_backup" << text;
+        return text;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// One backup file of the "backups" folder as the restore list shows it.
+struct BackupEntry
+{
+    QString path;
+    QDateTime moment;
+    bool automatic = false;
+    qint64 size = 0;
+    // Nothing when the file cannot be read as the program's database.
+    std::optional<qint64> vehicles;
+    std::optional<qint64> incomes;
+};
+
+// The backups in a folder, found by their names.
+class BackupCatalog
+{
+public:
+    // The automatic copies, newest first (by the moment in their names).
+    static QStringList automatic_copies(const QString &folder);
+
+    // Every automatic and manual backup, newest first, with the number of
+    // active vehicles and of incomes each holds (read without changing it).
+    static QVector<BackupEntry> list(const QString &folder);
+
+    // "512 Б", "12,5 КБ", "3,2 МБ".
+    static QString size_text(qint64 bytes);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+// Putting a backup's content into the program's database file. The backup
+// is opened read-only and checked once; the copy then reads the very file
+// that was checked.
+class DatabaseRestore
+{
+public:
+    // As long as the store waits for a busy database file.
+    static constexpr int default_busy_timeout_ms = 5000;
+
+    // Opens `source` without changing it and checks that it is a sound
+    // database of the program: it passes SQLite's integrity check and holds
+    // every table of the program. Throws std::runtime_error with a readable
+    // reason.
+    explicit DatabaseRestore(const QString &source);
+    ~DatabaseRestore();
+
+    DatabaseRestore(const DatabaseRestore &) = delete;
+    DatabaseRestore &operator=(const DatabaseRestore &) = delete;
+
+    // Replaces the whole content of the database at `target` with the
+    // checked file's through SQLite's online backup, in one write transaction
+    // on `target`. A writer holding `target` makes it wait up to
+    // `busy_timeout_ms` and then fail. Throws std::runtime_error; `target` is
+    // unchanged then.
+    void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms) const;
+
+    // Checks `source` and copies it into `target`.
+    static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);
+
+    // Whether both paths name one existing file.
+    static bool same_file(const QString &a, const QString &b);
+    static QString same_file_reason();
+
+private:
+    QString source_;
+    std::unique_ptr<SQLite::Database> db_;
+};

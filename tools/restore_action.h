@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DatabaseManager;
+class QWidget;
+
+// "Восстановить из резервной копии…": choose a backup, check it, confirm,
+// keep a copy of the current data, then put the backup's content in place.
+class RestoreAction
+{
+public:
+    // `refresh` runs once the content was replaced, before the success box.
+    // Returns whether the data was restored. A refused file, a cancelled
+    // question or any failure leaves the database as it was.
+    static bool run(QWidget *parent, DatabaseManager &db, const QString &backups_folder,
+                    const std::function<void()> &refresh);
+};
