@@ -24,3 +24,28 @@ bool CutTextTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
     QToolTip::showText(event->globalPos(), text, view, option.rect);
     return true;
 }
+
+void CutTextTipDelegate::set_measure_once(bool on)
+{
+    measure_once_ = on;
+    measured_.clear();
+}
+
+QSize CutTextTipDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!measure_once_ || index.data(Qt::FontRole).isValid() || index.data(Qt::DecorationRole).isValid() ||
+        index.data(Qt::CheckStateRole).isValid() || index.data(Qt::SizeHintRole).isValid()) {
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    // A number is shown through the locale, a text as it is.
+    const QVariant shown = index.data(Qt::DisplayRole);
+    const QString key = QString::number(index.column()) + QLatin1Char(':') + QString::number(shown.userType()) +
+                        QLatin1Char(':') + shown.toString();
+    const auto found = measured_.constFind(key);
+    if (found != measured_.constEnd()) {
+        return *found;
+    }
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    measured_.insert(key, size);
+    return size;
+}

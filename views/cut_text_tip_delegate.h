@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QStyledItemDelegate>
 
 // Shows a cell's whole text as its tool tip when the cell is too narrow for
@@ -14,4 +16,14 @@ public:
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // While on (one resize of a table's columns, where every cell is measured
+    // with the same options), cells of one column with equal text and no
+    // font, icon or check box of their own are measured once.
+    void set_measure_once(bool on);
+
+private:
+    bool measure_once_ = false;
+    mutable QHash<QString, QSize> measured_;
 };

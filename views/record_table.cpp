@@ -1,6 +1,7 @@
 #include "views/record_table.h"
 
 #include "domain/formatters.h"
+#include "views/cut_text_tip_delegate.h"
 
 #include <QBrush>
 #include <QColor>
@@ -145,7 +146,16 @@ void finish_fill(QTableWidget *table)
     QHeaderView *header = table->horizontalHeader();
     header->setStretchLastSection(false);
     if (!resize_by_distinct_texts(table)) {
+        // Qt picks the rows it measures; the record tables' delegate still
+        // measures each distinct text of a column once.
+        auto *delegate = qobject_cast<CutTextTipDelegate *>(table->itemDelegate());
+        if (delegate) {
+            delegate->set_measure_once(true);
+        }
         table->resizeColumnsToContents();
+        if (delegate) {
+            delegate->set_measure_once(false);
+        }
     }
     int last = -1;
     for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
