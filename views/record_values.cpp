@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 
 namespace record_values {
 
@@ -24,6 +25,13 @@ void load_number(QDoubleSpinBox *spin, const QVariant &value)
 {
     if (!value.isNull()) {
         spin->setValue(value.toDouble());
+    }
+}
+
+void load_number(QSpinBox *spin, const QVariant &value)
+{
+    if (!value.isNull()) {
+        spin->setValue(static_cast<int>(value.toLongLong()));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "views/fleet/vehicle_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
@@ -21,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -32,19 +30,13 @@ using field_builders::make_line_edit;
 using field_builders::make_plain_text_edit;
 using field_builders::make_spin_box;
 using record_values::load_date;
+using record_values::load_number;
 using record_values::select_id;
 
 void load_text(QLineEdit *edit, const QVariant &value)
 {
     if (!value.isNull()) {
         edit->setText(value.toString());
-    }
-}
-
-void load_number(QSpinBox *spin, const QVariant &value)
-{
-    if (!value.isNull()) {
-        spin->setValue(static_cast<int>(value.toLongLong()));
     }
 }
 
@@ -171,10 +163,7 @@ void VehicleDialog::build_form()
     connect(buttons, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void VehicleDialog::load_drivers()
@@ -204,9 +193,7 @@ void VehicleDialog::load_vehicle()
     load_number(year_, field("year"));
     load_item(category_, field("category"));
     load_item(engine_type_, field("engine_type"));
-    if (!field("engine_volume").isNull()) {
-        engine_volume_->setValue(field("engine_volume").toDouble());
-    }
+    load_number(engine_volume_, field("engine_volume"));
     load_number(engine_power_, field("engine_power"));
     load_number(max_weight_, field("max_weight"));
     load_number(empty_weight_, field("empty_weight"));
@@ -286,27 +273,16 @@ QString VehicleDialog::validation_message() const
 
 void VehicleDialog::save()
 {
-    try {
-        const QString refusal = validation_message();
-        if (!refusal.isEmpty()) {
-            UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-            return;
-        }
-        const Record record = values();
-        if (vehicle_id_) {
-            if (!db_.update_vehicle(*vehicle_id_, record)) {
-                report_vanished_record();
-                return;
+    // The plate check reads the register, so it runs guarded like the write.
+    save_checked_record(
+        [this] { return validation_message(); }, QStringLiteral("Не удалось сохранить ТС: "),
+        [this] {
+            const Record record = values();
+            if (vehicle_id_) {
+                return db_.update_vehicle(*vehicle_id_, record);
             }
-            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно обновлено"));
-        } else {
             db_.add_vehicle(record);
-            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно добавлено"));
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить ТС: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+            return true;
+        },
+        vehicle_id_ ? QStringLiteral("ТС успешно обновлено") : QStringLiteral("ТС успешно добавлено"));
 }

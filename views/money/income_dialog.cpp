@@ -1,8 +1,8 @@
 #include "views/money/income_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
+#include "views/money/money_form.h"
 #include "views/record_values.h"
 
 #include <QComboBox>
@@ -13,15 +13,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace {
 
 using field_builders::make_combo_box;
 using field_builders::make_date_edit;
-using field_builders::make_double_spin_box;
 using field_builders::make_plain_text_edit;
 using record_values::load_date;
+using record_values::load_number;
 using record_values::plain_text;
 using record_values::select_id;
 
@@ -51,18 +49,13 @@ void IncomeDialog::build_form()
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата:"), date_);
 
-    income_type_ = make_combo_box(this, QStringLiteral("income_type"));
-    income_type_->setEditable(true);
-    // A typed kind is stored as typed, never added to the list.
-    income_type_->setInsertPolicy(QComboBox::NoInsert);
+    income_type_ = money_form::make_kind_field(this, QStringLiteral("income_type"));
     form->addRow(QStringLiteral("Тип дохода:"), income_type_);
 
     vehicle_ = make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
-    amount_ = make_double_spin_box(this, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount_->setPrefix(QStringLiteral("₽ "));
-    amount_->setValue(amount_->minimum());
+    amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
     description_ = make_plain_text_edit(this, QStringLiteral("description"), 80);
@@ -80,13 +73,7 @@ void IncomeDialog::load_choices()
     income_type_->addItems(db_.get_income_categories());
     income_type_->setCurrentIndex(0);
 
-    vehicle_->addItem(QStringLiteral("Не указано"), QVariant());
-    for (const Record &vehicle : db_.get_all_vehicles()) {
-        const QString text = plain_text(vehicle.value(QStringLiteral("license_plate"))) + QStringLiteral(" - ") +
-                             plain_text(vehicle.value(QStringLiteral("brand"))) + QStringLiteral(" ") +
-                             plain_text(vehicle.value(QStringLiteral("model")));
-        vehicle_->addItem(text, QVariant(vehicle.value(QStringLiteral("id")).toLongLong()));
-    }
+    record_values::fill_vehicle_choices(vehicle_, QStringLiteral("Не указано"), db_.get_all_vehicles());
 }
 
 void IncomeDialog::load_income()
@@ -102,21 +89,10 @@ void IncomeDialog::load_income()
     };
 
     load_date(date_, field("date"));
-    if (!field("income_type").isNull()) {
-        const QString kind = field("income_type").toString();
-        const int index = income_type_->findText(kind);
-        if (index >= 0) {
-            income_type_->setCurrentIndex(index);
-        } else {
-            // A kind no longer in the list is kept as it was typed.
-            income_type_->setEditText(kind);
-        }
-    }
+    money_form::load_kind(income_type_, field("income_type"));
     // A removed vehicle is not offered; "Не указано" stays.
     select_id(vehicle_, field("vehicle_id"));
-    if (!field("amount").isNull()) {
-        amount_->setValue(field("amount").toDouble());
-    }
+    load_number(amount_, field("amount"));
     description_->setPlainText(plain_text(field("description")));
 }
 
@@ -148,25 +124,12 @@ Record IncomeDialog::values() const
 
 void IncomeDialog::save()
 {
-    const QString refusal = validation_message();
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
-    try {
+    save_record(validation_message(), QStringLiteral("Не удалось сохранить доход: "), [this] {
         const Record record = values();
         if (income_id_) {
-            if (!db_.update_income(*income_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-        } else {
-            db_.add_income(record);
+            return db_.update_income(*income_id_, record);
         }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить доход: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+        db_.add_income(record);
+        return true;
+    });
 }
