@@ -6,6 +6,8 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace record_values {
 
 QString plain_text(const QVariant &value)
@@ -30,9 +32,16 @@ void load_number(QDoubleSpinBox *spin, const QVariant &value)
 
 void load_number(QSpinBox *spin, const QVariant &value)
 {
-    if (!value.isNull()) {
-        spin->setValue(static_cast<int>(value.toLongLong()));
+    if (value.isNull()) {
+        return;
     }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok) {
+        return;
+    }
+    // Clamped before narrowing, so a huge stored figure shows as the bound, not as a wrapped int.
+    spin->setValue(static_cast<int>(std::clamp<qlonglong>(number, spin->minimum(), spin->maximum())));
 }
 
 void select_id(QComboBox *combo, const QVariant &id)

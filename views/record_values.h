@@ -22,7 +22,7 @@ QString plain_text(const QVariant &value);
 void load_date(QDateEdit *edit, const QVariant &value);
 // A stored number (an amount, a price); the spin box clamps it to its range.
 void load_number(QDoubleSpinBox *spin, const QVariant &value);
-// A stored whole number (a year, a mileage); clamped the same way.
+// A stored whole number (a year, a mileage, an interval); clamped the same way.
 void load_number(QSpinBox *spin, const QVariant &value);
 // The item whose data is the stored id; an id without an item (a removed
 // vehicle or driver) leaves the current item.
