@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -20,6 +21,13 @@ void load_date(QDateEdit *edit, const QVariant &value)
     const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) {
         edit->setDate(date);
+    }
+}
+
+void load_text(QLineEdit *edit, const QVariant &value)
+{
+    if (!value.isNull()) {
+        edit->setText(value.toString());
     }
 }
 
@@ -50,6 +58,17 @@ void select_id(QComboBox *combo, const QVariant &id)
         return;
     }
     const int index = combo->findData(QVariant(id.toLongLong()));
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+}
+
+void select_text(QComboBox *combo, const QVariant &value)
+{
+    if (value.isNull()) {
+        return;
+    }
+    const int index = combo->findText(value.toString());
     if (index >= 0) {
         combo->setCurrentIndex(index);
     }

@@ -1,6 +1,7 @@
 #include "views/fleet/vehicle_dialog.h"
 
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
 #include "domain/vin_validator.h"
@@ -31,26 +32,9 @@ using field_builders::make_plain_text_edit;
 using field_builders::make_spin_box;
 using record_values::load_date;
 using record_values::load_number;
+using record_values::load_text;
 using record_values::select_id;
-
-void load_text(QLineEdit *edit, const QVariant &value)
-{
-    if (!value.isNull()) {
-        edit->setText(value.toString());
-    }
-}
-
-// The stored text is chosen only when it is one of the items.
-void load_item(QComboBox *combo, const QVariant &value)
-{
-    if (value.isNull()) {
-        return;
-    }
-    const int index = combo->findText(value.toString());
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-    }
-}
+using record_values::select_text;
 
 } // namespace
 
@@ -100,9 +84,7 @@ void VehicleDialog::build_form()
     year_->setValue(2020);
     form->addRow(QStringLiteral("Год выпуска:"), year_);
 
-    category_ = make_combo_box(form_widget, QStringLiteral("category"),
-                               {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
-                                QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
+    category_ = make_combo_box(form_widget, QStringLiteral("category"), fixed_texts::licence_categories());
     form->addRow(QStringLiteral("Категория:"), category_);
 
     engine_type_ = make_combo_box(
@@ -191,8 +173,8 @@ void VehicleDialog::load_vehicle()
     load_text(brand_, field("brand"));
     load_text(model_, field("model"));
     load_number(year_, field("year"));
-    load_item(category_, field("category"));
-    load_item(engine_type_, field("engine_type"));
+    select_text(category_, field("category"));
+    select_text(engine_type_, field("engine_type"));
     load_number(engine_volume_, field("engine_volume"));
     load_number(engine_power_, field("engine_power"));
     load_number(max_weight_, field("max_weight"));
@@ -274,15 +256,14 @@ QString VehicleDialog::validation_message() const
 void VehicleDialog::save()
 {
     // The plate check reads the register, so it runs guarded like the write.
-    save_checked_record(
-        [this] { return validation_message(); }, QStringLiteral("Не удалось сохранить ТС: "),
-        [this] {
-            const Record record = values();
-            if (vehicle_id_) {
-                return db_.update_vehicle(*vehicle_id_, record);
-            }
-            db_.add_vehicle(record);
-            return true;
-        },
-        vehicle_id_ ? QStringLiteral("ТС успешно обновлено") : QStringLiteral("ТС успешно добавлено"));
+    save_checked_record([this] { return validation_message(); }, QStringLiteral("Не удалось сохранить ТС: "),
+                        [this] {
+                            const Record record = values();
+                            if (vehicle_id_) {
+                                return db_.update_vehicle(*vehicle_id_, record);
+                            }
+                            db_.add_vehicle(record);
+                            return true;
+                        },
+                        vehicle_id_ ? QStringLiteral("ТС успешно обновлено") : QStringLiteral("ТС успешно добавлено"));
 }

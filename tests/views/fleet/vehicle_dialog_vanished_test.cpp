@@ -45,7 +45,8 @@ TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesN
         SCOPED_TRACE(test.name);
         exec_sql(QStringLiteral("DELETE FROM driver_vehicle_assignment"));
         exec_sql(QStringLiteral("DELETE FROM vehicles"));
-        const qint64 id = add_vehicle(QStringLiteral("А123ВВ777"), {{QStringLiteral("brand"), QStringLiteral("KAMAZ")}});
+        const qint64 id =
+            add_vehicle(QStringLiteral("А123ВВ777"), {{QStringLiteral("brand"), QStringLiteral("KAMAZ")}});
         ASSERT_NO_FATAL_FAILURE(build_window());
         VehiclesTab *tab = window->vehicles_tab();
         window->tab_widget()->setCurrentWidget(tab);
