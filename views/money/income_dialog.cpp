@@ -13,18 +13,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-using field_builders::make_combo_box;
-using field_builders::make_date_edit;
-using field_builders::make_plain_text_edit;
-using record_values::load_date;
-using record_values::load_number;
-using record_values::plain_text;
-using record_values::select_id;
-
-} // namespace
-
 IncomeDialog::IncomeDialog(DatabaseManager &db, QWidget *parent, const OptionalId &income_id)
     : BaseDialog(parent), db_(db), income_id_(income_id)
 {
@@ -45,20 +33,20 @@ void IncomeDialog::build_form()
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout();
 
-    date_ = make_date_edit(this, QStringLiteral("date"));
+    date_ = field_builders::make_date_edit(this, QStringLiteral("date"));
     date_->setDate(Clock::today());
     form->addRow(QStringLiteral("Дата:"), date_);
 
     income_type_ = money_form::make_kind_field(this, QStringLiteral("income_type"));
     form->addRow(QStringLiteral("Тип дохода:"), income_type_);
 
-    vehicle_ = make_combo_box(this, QStringLiteral("vehicle_id"));
+    vehicle_ = field_builders::make_combo_box(this, QStringLiteral("vehicle_id"));
     form->addRow(QStringLiteral("ТС:"), vehicle_);
 
     amount_ = money_form::make_amount_field(this);
     form->addRow(QStringLiteral("Сумма:"), amount_);
 
-    description_ = make_plain_text_edit(this, QStringLiteral("description"), 80);
+    description_ = field_builders::make_plain_text_edit(this, QStringLiteral("description"), 80);
     form->addRow(QStringLiteral("Описание:"), description_);
 
     layout->addLayout(form);
@@ -84,16 +72,9 @@ void IncomeDialog::load_income()
         return;
     }
     const Record &income = *found;
-    const auto field = [&income](const char *column) {
-        return income.value(QLatin1String(column));
-    };
-
-    load_date(date_, field("date"));
-    money_form::load_kind(income_type_, field("income_type"));
+    money_form::load_ledger_values(income, date_, QStringLiteral("income_type"), income_type_, amount_, description_);
     // A removed vehicle is not offered; "Не указано" stays.
-    select_id(vehicle_, field("vehicle_id"));
-    load_number(amount_, field("amount"));
-    description_->setPlainText(plain_text(field("description")));
+    record_values::select_id(vehicle_, income.value(QStringLiteral("vehicle_id")));
 }
 
 QString IncomeDialog::validation_message() const
@@ -109,16 +90,9 @@ QString IncomeDialog::validation_message() const
 
 Record IncomeDialog::values() const
 {
-    Record record;
-    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
-    record.insert(QStringLiteral("income_type"), income_type_->currentText().trimmed());
-    record.insert(QStringLiteral("amount"), amount_->value());
-    record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());
-    // Without a choice the field is left out, so an edit keeps the stored vehicle.
-    const QVariant vehicle_id = vehicle_->currentData();
-    if (!vehicle_id.isNull()) {
-        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
-    }
+    Record record =
+        money_form::ledger_values(date_, QStringLiteral("income_type"), income_type_, amount_, description_);
+    money_form::insert_vehicle_choice(record, vehicle_);
     return record;
 }
 
