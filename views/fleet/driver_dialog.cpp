@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -46,11 +45,8 @@ void DriverDialog::build_form()
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("form_scroll"));
-    scroll->setWidgetResizable(true);
-    auto *form_widget = new QWidget(scroll);
-    auto *form = new QFormLayout(form_widget);
+    QFormLayout *form = field_builders::make_scrolled_form(this, layout);
+    QWidget *form_widget = form->parentWidget();
 
     full_name_ = make_line_edit(form_widget, QStringLiteral("full_name"), QStringLiteral("Иванов Иван Иванович"));
     form->addRow(QStringLiteral("ФИО *:"), full_name_);
@@ -88,9 +84,6 @@ void DriverDialog::build_form()
 
     notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
     form->addRow(QStringLiteral("Примечания:"), notes_);
-
-    scroll->setWidget(form_widget);
-    layout->addWidget(scroll);
 
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &DriverDialog::save);

@@ -15,7 +15,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -57,11 +56,8 @@ void VehicleDialog::build_form()
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("form_scroll"));
-    scroll->setWidgetResizable(true);
-    auto *form_widget = new QWidget(scroll);
-    auto *form = new QFormLayout(form_widget);
+    QFormLayout *form = field_builders::make_scrolled_form(this, layout);
+    QWidget *form_widget = form->parentWidget();
 
     license_plate_ =
         make_line_edit(form_widget, QStringLiteral("license_plate"), QStringLiteral("Например: А123ВВ777"));
@@ -137,9 +133,6 @@ void VehicleDialog::build_form()
 
     notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
     form->addRow(QStringLiteral("Примечания:"), notes_);
-
-    scroll->setWidget(form_widget);
-    layout->addWidget(scroll);
 
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
