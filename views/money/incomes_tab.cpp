@@ -48,8 +48,6 @@ IncomesTab::IncomesTab(DatabaseManager &db, QWidget *parent) : LedgerTab(db, par
     refresh();
 }
 
-IncomesTab::~IncomesTab() = default;
-
 void IncomesTab::build_page()
 {
     auto *layout = new QVBoxLayout(this);
@@ -209,3 +207,5 @@ void IncomesTab::delete_income()
         },
         [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
 }
+
+IncomesTab::~IncomesTab() = default;
