@@ -26,13 +26,21 @@ void BaseDialog::report_vanished_record()
     done(Vanished);
 }
 
-void BaseDialog::save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write)
+void BaseDialog::save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write,
+                             const QString &success_text)
 {
-    if (!refusal.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-        return;
-    }
+    save_checked_record([&refusal] { return refusal; }, failure_lead_in, write, success_text);
+}
+
+void BaseDialog::save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
+                                     const std::function<bool()> &write, const QString &success_text)
+{
     try {
+        const QString refusal = check();
+        if (!refusal.isEmpty()) {
+            UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+            return;
+        }
         if (!write()) {
             report_vanished_record();
             return;
@@ -40,6 +48,9 @@ void BaseDialog::save_record(const QString &refusal, const QString &failure_lead
     } catch (const std::exception &error) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + QString::fromUtf8(error.what()));
         return;
+    }
+    if (!success_text.isEmpty()) {
+        UserPrompt::information(this, QStringLiteral("Успех"), success_text);
     }
     accept();
 }

@@ -32,8 +32,14 @@ protected:
     // and nothing is written; otherwise `write` runs, and returns false when
     // the record it updates was removed meanwhile. A store error is shown as
     // `failure_lead_in` followed by its message and keeps the dialog open;
-    // success accepts the dialog.
-    void save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write);
+    // success shows `success_text` ("Успех") when there is one and accepts
+    // the dialog.
+    void save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write,
+                     const QString &success_text = QString());
+    // The same for a check that reads the store: its store error is reported
+    // like a failed write.
+    void save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
+                             const std::function<bool()> &write, const QString &success_text = QString());
 
 private:
     void show_about();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The texts whose meaning is fixed whatever the editable category lists hold;
 // they are compared exactly.
@@ -34,6 +35,13 @@ inline QString all_vehicles_filter()
 inline QString all_categories_filter()
 {
     return QStringLiteral("Все категории");
+}
+
+// The driving-licence categories a vehicle needs and a driver holds.
+inline QStringList licence_categories()
+{
+    return {QStringLiteral("B"), QStringLiteral("C"),  QStringLiteral("C1"), QStringLiteral("C1E"),
+            QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")};
 }
 
 } // namespace fixed_texts

@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -71,10 +70,8 @@ CompanyInfoDialog::CompanyInfoDialog(DatabaseManager &db, QWidget *parent) : Bas
 void CompanyInfoDialog::build_ui()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto *content = new QWidget(scroll);
-    auto *form = new QFormLayout(content);
+    QFormLayout *form = field_builders::make_scrolled_form(this, layout);
+    QWidget *content = form->parentWidget();
 
     for (const Field &field : fields()) {
         const QString column = QLatin1String(field.column);
@@ -92,9 +89,6 @@ void CompanyInfoDialog::build_ui()
     }
     line_fields_.value(QStringLiteral("inn"))->setValidator(new InnValidator(this));
     line_fields_.value(QStringLiteral("phone"))->setValidator(new PhoneValidator(this));
-
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
 
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CompanyInfoDialog::save);

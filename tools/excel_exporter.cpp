@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -67,26 +69,54 @@ void ExcelExporter::export_to(const QString &path, const Progress &progress) con
     };
 
     WorkbookWriter book(path);
-    const QStringList names = {
-        QStringLiteral("Сводка"),         QStringLiteral("ТС"),
-        QStringLiteral("Водители"),       QStringLiteral("Доходы"),
-        QStringLiteral("Расходы"),        QStringLiteral("Налоги"),
-        QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
+    struct Sheet
+    {
+        QString name;
+        std::function<void(WorkbookWriter &, int)> fill;
     };
-    for (const QString &name : names) {
-        book.add_sheet(name);
-    }
-    using Fill = void (ExcelExporter::*)(WorkbookWriter &, int) const;
-    const Fill fills[] = {
-        &ExcelExporter::add_summary_data,        &ExcelExporter::add_vehicles_data,    &ExcelExporter::add_drivers_data,
-        &ExcelExporter::add_incomes_data,        &ExcelExporter::add_expenses_data,    &ExcelExporter::add_taxes_data,
-        &ExcelExporter::add_infrastructure_data, &ExcelExporter::add_maintenance_data,
+    const Sheet sheets[] = {
+        {QStringLiteral("Сводка"),
+         [this](WorkbookWriter &b, int i) {
+             add_summary_data(b, i);
+         }},
+        {QStringLiteral("ТС"),
+         [this](WorkbookWriter &b, int i) {
+             add_vehicles_data(b, i);
+         }},
+        {QStringLiteral("Водители"),
+         [this](WorkbookWriter &b, int i) {
+             add_drivers_data(b, i);
+         }},
+        {QStringLiteral("Доходы"),
+         [this](WorkbookWriter &b, int i) {
+             add_incomes_data(b, i);
+         }},
+        {QStringLiteral("Расходы"),
+         [this](WorkbookWriter &b, int i) {
+             add_expenses_data(b, i);
+         }},
+        {QStringLiteral("Налоги"),
+         [this](WorkbookWriter &b, int i) {
+             add_taxes_data(b, i);
+         }},
+        {QStringLiteral("Инфраструктура"),
+         [this](WorkbookWriter &b, int i) {
+             add_infrastructure_data(b, i);
+         }},
+        {QStringLiteral("Техобслуживание"),
+         [this](WorkbookWriter &b, int i) {
+             add_maintenance_data(b, i);
+         }},
     };
-    for (int sheet = 0; sheet < names.size(); ++sheet) {
-        report(sheet, names.at(sheet));
-        (this->*fills[sheet])(book, sheet);
+    const int sheet_count = static_cast<int>(std::size(sheets));
+    for (const Sheet &sheet : sheets) {
+        book.add_sheet(sheet.name);
     }
-    report(static_cast<int>(names.size()), QString());
+    for (int index = 0; index < sheet_count; ++index) {
+        report(index, sheets[index].name);
+        sheets[index].fill(book, index);
+    }
+    report(sheet_count, QString());
     book.save();
     report(step_count, QString());
 }

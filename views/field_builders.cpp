@@ -3,15 +3,18 @@
 #include "views/cut_text_tip_delegate.h"
 #include "views/wheel_guard.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -96,6 +99,18 @@ QLabel *make_required_hint(QWidget *parent)
     hint->setObjectName(QStringLiteral("required_hint"));
     hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
     return hint;
+}
+
+QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("form_scroll"));
+    scroll->setWidgetResizable(true);
+    auto *form_widget = new QWidget(scroll);
+    auto *form = new QFormLayout(form_widget);
+    scroll->setWidget(form_widget);
+    layout->addWidget(scroll);
+    return form;
 }
 
 QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStringList &headers)

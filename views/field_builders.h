@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QDialog;
 class QDialogButtonBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,11 @@ QPushButton *make_button(QWidget *parent, const QString &name, const QString &te
 QDialogButtonBox *make_ok_cancel_buttons(QDialog *dialog);
 // "* - обязательные поля" ("required_hint"), small and grey, under a form's buttons.
 QLabel *make_required_hint(QWidget *parent);
+
+// A form that scrolls when the dialog is short: a scroll area named
+// "form_scroll" appended to `layout`. The fields belong to the returned
+// layout's parent widget.
+QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout);
 // A table of records for display: whole rows selected, alternating row
 // colours, no editing in place, no sorting, the last column stretched, and a
 // cut cell shows its whole text as a tool tip. Fill it through record_table.

@@ -4,6 +4,10 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <algorithm>
 
 namespace record_values {
 
@@ -20,11 +24,32 @@ void load_date(QDateEdit *edit, const QVariant &value)
     }
 }
 
+void load_text(QLineEdit *edit, const QVariant &value)
+{
+    if (!value.isNull()) {
+        edit->setText(value.toString());
+    }
+}
+
 void load_number(QDoubleSpinBox *spin, const QVariant &value)
 {
     if (!value.isNull()) {
         spin->setValue(value.toDouble());
     }
+}
+
+void load_number(QSpinBox *spin, const QVariant &value)
+{
+    if (value.isNull()) {
+        return;
+    }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok) {
+        return;
+    }
+    // Clamped before narrowing, so a huge stored figure shows as the bound, not as a wrapped int.
+    spin->setValue(static_cast<int>(std::clamp<qlonglong>(number, spin->minimum(), spin->maximum())));
 }
 
 void select_id(QComboBox *combo, const QVariant &id)
@@ -33,6 +58,17 @@ void select_id(QComboBox *combo, const QVariant &id)
         return;
     }
     const int index = combo->findData(QVariant(id.toLongLong()));
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+}
+
+void select_text(QComboBox *combo, const QVariant &value)
+{
+    if (value.isNull()) {
+        return;
+    }
+    const int index = combo->findText(value.toString());
     if (index >= 0) {
         combo->setCurrentIndex(index);
     }

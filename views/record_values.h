@@ -8,6 +8,8 @@
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
 
 // Stored values in and out of forms and filters.
 namespace record_values {
@@ -19,11 +21,17 @@ QString plain_text(const QVariant &value);
 // fit, leaves the field at its default.
 // A stored YYYY-MM-DD date.
 void load_date(QDateEdit *edit, const QVariant &value);
+// A stored text.
+void load_text(QLineEdit *edit, const QVariant &value);
 // A stored number (an amount, a price); the spin box clamps it to its range.
 void load_number(QDoubleSpinBox *spin, const QVariant &value);
+// A stored whole number (a year, a mileage, an interval); clamped the same way.
+void load_number(QSpinBox *spin, const QVariant &value);
 // The item whose data is the stored id; an id without an item (a removed
 // vehicle or driver) leaves the current item.
 void select_id(QComboBox *combo, const QVariant &id);
+// The item with exactly the stored text; a text without an item leaves the current item.
+void select_text(QComboBox *combo, const QVariant &value);
 
 // A vehicle filter: `all_text` with null data, then the plate of each vehicle
 // with its id as data, standing on the first item.

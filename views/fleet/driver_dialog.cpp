@@ -1,6 +1,7 @@
 #include "views/fleet/driver_dialog.h"
 
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "domain/phone_validator.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
@@ -11,7 +12,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -22,14 +22,8 @@ using field_builders::make_date_edit;
 using field_builders::make_line_edit;
 using field_builders::make_plain_text_edit;
 using record_values::load_date;
+using record_values::load_text;
 using record_values::plain_text;
-
-void load_text(QLineEdit *edit, const QVariant &value)
-{
-    if (!value.isNull()) {
-        edit->setText(value.toString());
-    }
-}
 
 } // namespace
 
@@ -51,11 +45,8 @@ void DriverDialog::build_form()
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("form_scroll"));
-    scroll->setWidgetResizable(true);
-    auto *form_widget = new QWidget(scroll);
-    auto *form = new QFormLayout(form_widget);
+    QFormLayout *form = field_builders::make_scrolled_form(this, layout);
+    QWidget *form_widget = form->parentWidget();
 
     full_name_ = make_line_edit(form_widget, QStringLiteral("full_name"), QStringLiteral("Иванов Иван Иванович"));
     form->addRow(QStringLiteral("ФИО *:"), full_name_);
@@ -68,9 +59,7 @@ void DriverDialog::build_form()
     form->addRow(QStringLiteral("Водительское удостоверение *:"), driver_license_);
 
     license_category_ =
-        make_combo_box(form_widget, QStringLiteral("license_category"),
-                       {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
-                        QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
+        make_combo_box(form_widget, QStringLiteral("license_category"), fixed_texts::licence_categories());
     form->addRow(QStringLiteral("Категория:"), license_category_);
 
     const QDate today = Clock::today();
@@ -96,9 +85,6 @@ void DriverDialog::build_form()
     notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
     form->addRow(QStringLiteral("Примечания:"), notes_);
 
-    scroll->setWidget(form_widget);
-    layout->addWidget(scroll);
-
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &DriverDialog::save);
     layout->addWidget(buttons);
@@ -121,10 +107,7 @@ void DriverDialog::load_driver()
     load_text(full_name_, field("full_name"));
     load_text(phone_, field("phone"));
     load_text(driver_license_, field("driver_license"));
-    const int category = license_category_->findText(plain_text(field("license_category")));
-    if (category >= 0) {
-        license_category_->setCurrentIndex(category);
-    }
+    record_values::select_text(license_category_, field("license_category"));
     load_date(license_expiry_date_, field("license_expiry_date"));
     load_date(medical_certificate_expiry_, field("medical_certificate_expiry"));
     load_date(employment_date_, field("employment_date"));

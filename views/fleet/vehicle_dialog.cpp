@@ -1,7 +1,7 @@
 #include "views/fleet/vehicle_dialog.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
 #include "domain/vin_validator.h"
@@ -15,13 +15,11 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -32,33 +30,10 @@ using field_builders::make_line_edit;
 using field_builders::make_plain_text_edit;
 using field_builders::make_spin_box;
 using record_values::load_date;
+using record_values::load_number;
+using record_values::load_text;
 using record_values::select_id;
-
-void load_text(QLineEdit *edit, const QVariant &value)
-{
-    if (!value.isNull()) {
-        edit->setText(value.toString());
-    }
-}
-
-void load_number(QSpinBox *spin, const QVariant &value)
-{
-    if (!value.isNull()) {
-        spin->setValue(static_cast<int>(value.toLongLong()));
-    }
-}
-
-// The stored text is chosen only when it is one of the items.
-void load_item(QComboBox *combo, const QVariant &value)
-{
-    if (value.isNull()) {
-        return;
-    }
-    const int index = combo->findText(value.toString());
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-    }
-}
+using record_values::select_text;
 
 } // namespace
 
@@ -81,11 +56,8 @@ void VehicleDialog::build_form()
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("form_scroll"));
-    scroll->setWidgetResizable(true);
-    auto *form_widget = new QWidget(scroll);
-    auto *form = new QFormLayout(form_widget);
+    QFormLayout *form = field_builders::make_scrolled_form(this, layout);
+    QWidget *form_widget = form->parentWidget();
 
     license_plate_ =
         make_line_edit(form_widget, QStringLiteral("license_plate"), QStringLiteral("Например: А123ВВ777"));
@@ -108,9 +80,7 @@ void VehicleDialog::build_form()
     year_->setValue(2020);
     form->addRow(QStringLiteral("Год выпуска:"), year_);
 
-    category_ = make_combo_box(form_widget, QStringLiteral("category"),
-                               {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("C1E"),
-                                QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("D1E")});
+    category_ = make_combo_box(form_widget, QStringLiteral("category"), fixed_texts::licence_categories());
     form->addRow(QStringLiteral("Категория:"), category_);
 
     engine_type_ = make_combo_box(
@@ -164,17 +134,11 @@ void VehicleDialog::build_form()
     notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);
     form->addRow(QStringLiteral("Примечания:"), notes_);
 
-    scroll->setWidget(form_widget);
-    layout->addWidget(scroll);
-
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &VehicleDialog::save);
     layout->addWidget(buttons);
 
-    auto *hint = new QLabel(QStringLiteral("* - обязательные поля"), this);
-    hint->setObjectName(QStringLiteral("required_hint"));
-    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 10px;"));
-    layout->addWidget(hint);
+    layout->addWidget(field_builders::make_required_hint(this));
 }
 
 void VehicleDialog::load_drivers()
@@ -202,11 +166,9 @@ void VehicleDialog::load_vehicle()
     load_text(brand_, field("brand"));
     load_text(model_, field("model"));
     load_number(year_, field("year"));
-    load_item(category_, field("category"));
-    load_item(engine_type_, field("engine_type"));
-    if (!field("engine_volume").isNull()) {
-        engine_volume_->setValue(field("engine_volume").toDouble());
-    }
+    select_text(category_, field("category"));
+    select_text(engine_type_, field("engine_type"));
+    load_number(engine_volume_, field("engine_volume"));
     load_number(engine_power_, field("engine_power"));
     load_number(max_weight_, field("max_weight"));
     load_number(empty_weight_, field("empty_weight"));
@@ -286,27 +248,15 @@ QString VehicleDialog::validation_message() const
 
 void VehicleDialog::save()
 {
-    try {
-        const QString refusal = validation_message();
-        if (!refusal.isEmpty()) {
-            UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
-            return;
-        }
-        const Record record = values();
-        if (vehicle_id_) {
-            if (!db_.update_vehicle(*vehicle_id_, record)) {
-                report_vanished_record();
-                return;
-            }
-            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно обновлено"));
-        } else {
-            db_.add_vehicle(record);
-            UserPrompt::information(this, QStringLiteral("Успех"), QStringLiteral("ТС успешно добавлено"));
-        }
-    } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить ТС: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+    // The plate check reads the register, so it runs guarded like the write.
+    save_checked_record([this] { return validation_message(); }, QStringLiteral("Не удалось сохранить ТС: "),
+                        [this] {
+                            const Record record = values();
+                            if (vehicle_id_) {
+                                return db_.update_vehicle(*vehicle_id_, record);
+                            }
+                            db_.add_vehicle(record);
+                            return true;
+                        },
+                        vehicle_id_ ? QStringLiteral("ТС успешно обновлено") : QStringLiteral("ТС успешно добавлено"));
 }

@@ -1,6 +1,5 @@
 #include "views/fleet/vehicles_tab.h"
 
-#include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -14,11 +13,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace {
 
 using record_values::plain_text;
+
+// The actions read only these two cells of a row.
+constexpr int id_column = 0;
+constexpr int plate_column = 1;
 
 QString whole_number(const QVariant &value)
 {
@@ -27,7 +28,7 @@ QString whole_number(const QVariant &value)
 
 } // namespace
 
-VehiclesTab::VehiclesTab(DatabaseManager &db, QWidget *parent) : TabBase(db, parent)
+VehiclesTab::VehiclesTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
 {
     setObjectName(QStringLiteral("vehicles_tab"));
     build_page();
@@ -91,47 +92,32 @@ void VehiclesTab::refresh()
         }
     }
     record_table::finish_fill(vehicles_table_);
-    vehicles_table_->setColumnHidden(0, true);
+    vehicles_table_->setColumnHidden(id_column, true);
 }
 
-void VehiclesTab::finish_change(const QString &status_text)
+void VehiclesTab::after_change()
 {
-    refresh();
     Q_EMIT vehicles_changed();
-    Q_EMIT status_message(status_text);
 }
 
 void VehiclesTab::add_vehicle()
 {
-    if (run_record_dialog<VehicleDialog>(std::nullopt)) {
-        finish_change(QStringLiteral("ТС добавлено"));
-    }
+    add_record<VehicleDialog>(QStringLiteral("ТС добавлено"));
 }
 
 void VehiclesTab::edit_vehicle()
 {
-    const OptionalId vehicle_id = record_table::selected_row_id(vehicles_table_);
-    if (!vehicle_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для редактирования"));
-        return;
-    }
-    if (run_record_dialog<VehicleDialog>(vehicle_id)) {
-        finish_change(QStringLiteral("ТС обновлено"));
-    }
+    edit_record<VehicleDialog>(vehicles_table_, QStringLiteral("Выберите ТС для редактирования"),
+                               QStringLiteral("ТС обновлено"));
 }
 
 void VehiclesTab::delete_vehicle()
 {
-    const OptionalId vehicle_id = record_table::selected_row_id(vehicles_table_);
-    if (!vehicle_id) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Выберите ТС для удаления"));
-        return;
-    }
-    const QString plate = record_table::cell_text(vehicles_table_, record_table::selected_row(vehicles_table_), 1);
-    if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить ТС %1?").arg(plate))) {
-        return;
-    }
-    if (run_guarded([&] { db_.delete_vehicle(*vehicle_id); })) {
-        finish_change(QStringLiteral("ТС удалено"));
-    }
+    delete_record(
+        vehicles_table_, QStringLiteral("Выберите ТС для удаления"),
+        [this](int row) {
+            return QStringLiteral("Вы уверены, что хотите удалить ТС %1?")
+                .arg(record_table::cell_text(vehicles_table_, row, plate_column));
+        },
+        [this](qint64 id) { db_.delete_vehicle(id); }, QStringLiteral("ТС удалено"));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/tab_base.h"
+#include "views/record_tab.h"
 
 class QTableWidget;
 
 // The vehicle register: the table of active vehicles and the add, edit,
 // delete and refresh actions. After a change it refreshes itself and emits
 // vehicles_changed for the other views that list vehicles.
-class VehiclesTab : public TabBase
+class VehiclesTab : public RecordTab
 {
     Q_OBJECT
 
@@ -23,10 +23,12 @@ public:
 
     QTableWidget *vehicles_table() const { return vehicles_table_; }
 
+protected:
+    // After a saved or deleted vehicle.
+    void after_change() override;
+
 private:
     void build_page();
-    // After a saved or removed vehicle.
-    void finish_change(const QString &status_text);
 
     QTableWidget *vehicles_table_ = nullptr;
 };

@@ -71,12 +71,9 @@ void ExpenseDialog::load_expense()
         return;
     }
     const Record &expense = *found;
-    record_values::load_date(date_, expense.value(QStringLiteral("date")));
-    money_form::load_kind(category_, expense.value(QStringLiteral("category")));
+    money_form::load_ledger_values(expense, date_, QStringLiteral("category"), category_, amount_, description_);
     // A removed vehicle is not offered; "Не указано" stays.
     record_values::select_id(vehicle_, expense.value(QStringLiteral("vehicle_id")));
-    record_values::load_number(amount_, expense.value(QStringLiteral("amount")));
-    description_->setPlainText(record_values::plain_text(expense.value(QStringLiteral("description"))));
 }
 
 QString ExpenseDialog::validation_message() const
@@ -92,16 +89,8 @@ QString ExpenseDialog::validation_message() const
 
 Record ExpenseDialog::values() const
 {
-    Record record;
-    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
-    record.insert(QStringLiteral("category"), category_->currentText().trimmed());
-    record.insert(QStringLiteral("amount"), amount_->value());
-    record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());
-    // Without a choice the field is left out, so an edit keeps the stored vehicle.
-    const QVariant vehicle_id = vehicle_->currentData();
-    if (!vehicle_id.isNull()) {
-        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
-    }
+    Record record = money_form::ledger_values(date_, QStringLiteral("category"), category_, amount_, description_);
+    money_form::insert_vehicle_choice(record, vehicle_);
     return record;
 }
 

@@ -1,7 +1,5 @@
 #include "views/money/incomes_tab.h"
 
-#include "app/user_prompt.h"
-#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
@@ -10,7 +8,6 @@
 #include "views/record_values.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,12 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace {
 
 using field_builders::make_combo_box;
-using field_builders::make_date_edit;
 using record_values::plain_text;
 
 constexpr int row_limit = 100;
@@ -99,12 +93,8 @@ QWidget *IncomesTab::build_filters()
     auto *rows = new QVBoxLayout(group);
 
     auto *dates = new QHBoxLayout();
-    income_start_date_ = make_date_edit(group, QStringLiteral("income_start_date"));
-    income_end_date_ = make_date_edit(group, QStringLiteral("income_end_date"));
-    dates->addWidget(new QLabel(QStringLiteral("С:"), group));
-    dates->addWidget(income_start_date_);
-    dates->addWidget(new QLabel(QStringLiteral("По:"), group));
-    dates->addWidget(income_end_date_);
+    dates_ = std::make_unique<DateRangeFilter>(group, QStringLiteral("income"));
+    dates_->add_to(dates);
     dates->addStretch();
     rows->addLayout(dates);
 
@@ -145,9 +135,7 @@ void IncomesTab::fill_filters()
 
 void IncomesTab::reset_filter_values()
 {
-    const QDate today = Clock::today();
-    income_start_date_->setDate(today.addMonths(-1));
-    income_end_date_->setDate(today);
+    dates_->reset();
     income_category_filter_->setCurrentIndex(0);
     income_vehicle_filter_->setCurrentIndex(0);
 }
@@ -160,8 +148,8 @@ void IncomesTab::clear_income_filters()
 
 void IncomesTab::refresh()
 {
-    const OptionalText start_date = income_start_date_->date().toString(Qt::ISODate);
-    const OptionalText end_date = income_end_date_->date().toString(Qt::ISODate);
+    const OptionalText start_date = dates_->start_date();
+    const OptionalText end_date = dates_->end_date();
     const OptionalText category = income_category_filter_->currentText();
     const QVariant vehicle_data = income_vehicle_filter_->currentData();
     const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
@@ -219,3 +207,5 @@ void IncomesTab::delete_income()
         },
         [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
 }
+
+IncomesTab::~IncomesTab() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/money/date_range_filter.h"
 #include "views/money/ledger_tab.h"
 
+#include <memory>
+
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QTableWidget;
 
@@ -17,6 +19,7 @@ class IncomesTab : public LedgerTab
 
 public:
     IncomesTab(DatabaseManager &db, QWidget *parent);
+    ~IncomesTab() override;
 
     // refresh_incomes: the table (latest 100 under the filters) and the summary.
     // When a read fails, the warning is shown and both keep their contents.
@@ -36,8 +39,7 @@ private:
     void fill_filters();
     void reset_filter_values();
 
-    QDateEdit *income_start_date_ = nullptr;
-    QDateEdit *income_end_date_ = nullptr;
+    std::unique_ptr<DateRangeFilter> dates_;
     QComboBox *income_category_filter_ = nullptr;
     QComboBox *income_vehicle_filter_ = nullptr;
     QLabel *income_summary_label_ = nullptr;

@@ -91,12 +91,12 @@ void InfrastructureTab::build_page()
         buttons->addWidget(button);
         return button;
     };
-    connect(add_button("add_infrastructure_expense_button", QStringLiteral("➕ Добавить расход")),
-            &QPushButton::clicked, this, &InfrastructureTab::add_infrastructure_expense);
+    connect(add_button("add_infrastructure_expense_button", QStringLiteral("➕ Добавить расход")), &QPushButton::clicked,
+            this, &InfrastructureTab::add_infrastructure_expense);
     connect(add_button("edit_infrastructure_expense_button", QStringLiteral("✏️ Редактировать")),
             &QPushButton::clicked, this, &InfrastructureTab::edit_infrastructure_expense);
-    connect(add_button("delete_infrastructure_expense_button", QStringLiteral("🗑️ Удалить")), &QPushButton::clicked,
-            this, &InfrastructureTab::delete_infrastructure_expense);
+    connect(add_button("delete_infrastructure_expense_button", QStringLiteral("🗑️ Удалить")),
+            &QPushButton::clicked, this, &InfrastructureTab::delete_infrastructure_expense);
     buttons->addStretch();
     struct ItemButton
     {
@@ -118,9 +118,9 @@ void InfrastructureTab::build_page()
             &InfrastructureTab::refresh);
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),    QStringLiteral("Дата"),
+    const QStringList headers = {QStringLiteral("ID"),         QStringLiteral("Дата"),
                                  QStringLiteral("Вид затрат"), QStringLiteral("Статья расходов"),
-                                 QStringLiteral("Сумма"), QStringLiteral("Описание")};
+                                 QStringLiteral("Сумма"),      QStringLiteral("Описание")};
     infrastructure_table_ = field_builders::make_record_table(this, QStringLiteral("infrastructure_table"), headers);
     // Until the user clicks a header: the newest id on top.
     infrastructure_table_->horizontalHeader()->setSortIndicator(id_column, Qt::DescendingOrder);
@@ -267,9 +267,8 @@ void InfrastructureTab::add_infrastructure_expense()
 
 void InfrastructureTab::edit_infrastructure_expense()
 {
-    edit_record<InfrastructureExpenseDialog>(infrastructure_table_,
-                                             QStringLiteral("Выберите расход для редактирования"),
-                                             QStringLiteral("Расход обновлен"));
+    edit_record<InfrastructureExpenseDialog>(
+        infrastructure_table_, QStringLiteral("Выберите расход для редактирования"), QStringLiteral("Расход обновлен"));
 }
 
 void InfrastructureTab::delete_infrastructure_expense()

@@ -1,9 +1,12 @@
 #include "views/money/money_form.h"
 
 #include "views/field_builders.h"
+#include "views/record_values.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QTextEdit>
 
 namespace money_form {
 
@@ -35,6 +38,34 @@ void load_kind(QComboBox *combo, const QVariant &stored)
         combo->setCurrentIndex(index);
     } else {
         combo->setEditText(kind);
+    }
+}
+
+Record ledger_values(const QDateEdit *date, const QString &kind_column, const QComboBox *kind,
+                     const QDoubleSpinBox *amount, const QTextEdit *description)
+{
+    Record record;
+    record.insert(QStringLiteral("date"), date->date().toString(Qt::ISODate));
+    record.insert(kind_column, kind->currentText().trimmed());
+    record.insert(QStringLiteral("amount"), amount->value());
+    record.insert(QStringLiteral("description"), description->toPlainText().trimmed());
+    return record;
+}
+
+void load_ledger_values(const Record &stored, QDateEdit *date, const QString &kind_column, QComboBox *kind,
+                        QDoubleSpinBox *amount, QTextEdit *description)
+{
+    record_values::load_date(date, stored.value(QStringLiteral("date")));
+    load_kind(kind, stored.value(kind_column));
+    record_values::load_number(amount, stored.value(QStringLiteral("amount")));
+    description->setPlainText(record_values::plain_text(stored.value(QStringLiteral("description"))));
+}
+
+void insert_vehicle_choice(Record &record, const QComboBox *vehicle)
+{
+    const QVariant vehicle_id = vehicle->currentData();
+    if (!vehicle_id.isNull()) {
+        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
     }
 }
 

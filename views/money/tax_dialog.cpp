@@ -61,11 +61,7 @@ void TaxDialog::load_tax()
     if (!found) {
         return;
     }
-    const Record &tax = *found;
-    record_values::load_date(date_, tax.value(QStringLiteral("date")));
-    money_form::load_kind(tax_type_, tax.value(QStringLiteral("tax_type")));
-    record_values::load_number(amount_, tax.value(QStringLiteral("amount")));
-    description_->setPlainText(record_values::plain_text(tax.value(QStringLiteral("description"))));
+    money_form::load_ledger_values(*found, date_, QStringLiteral("tax_type"), tax_type_, amount_, description_);
 }
 
 QString TaxDialog::validation_message() const
@@ -81,12 +77,7 @@ QString TaxDialog::validation_message() const
 
 Record TaxDialog::values() const
 {
-    Record record;
-    record.insert(QStringLiteral("date"), date_->date().toString(Qt::ISODate));
-    record.insert(QStringLiteral("tax_type"), tax_type_->currentText().trimmed());
-    record.insert(QStringLiteral("amount"), amount_->value());
-    record.insert(QStringLiteral("description"), description_->toPlainText().trimmed());
-    return record;
+    return money_form::ledger_values(date_, QStringLiteral("tax_type"), tax_type_, amount_, description_);
 }
 
 void TaxDialog::save()

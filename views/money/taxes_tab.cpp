@@ -57,8 +57,8 @@ void TaxesTab::build_page()
         new QLabel(QStringLiteral("💡 Налоги автоматически учитываются в расходах и влияют на рентабельность"), this);
     banner->setObjectName(QStringLiteral("tax_banner"));
     banner->setAlignment(Qt::AlignCenter);
-    banner->setStyleSheet(QStringLiteral(
-        "background-color: #FFF3CD; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
+    banner->setStyleSheet(
+        QStringLiteral("background-color: #FFF3CD; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
     layout->addWidget(banner);
 
     auto *buttons = new QHBoxLayout();

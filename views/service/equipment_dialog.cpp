@@ -93,12 +93,7 @@ void EquipmentDialog::load_equipment()
     item_name_->setText(plain_text(field("item_name")));
     // No vehicle, or a removed one: "Не указано" stays.
     record_values::select_id(vehicle_, field("vehicle_id"));
-    if (!field("status").isNull()) {
-        const int index = status_->findText(field("status").toString());
-        if (index >= 0) {
-            status_->setCurrentIndex(index);
-        }
-    }
+    record_values::select_text(status_, field("status"));
     if (const auto priority = EquipmentPriority::get_by_value(field("priority"))) {
         const int index = priority_->findData(priority->priority_value());
         if (index >= 0) {

@@ -106,7 +106,7 @@ void MaintenanceDialog::load_maintenance()
     record_values::select_id(vehicle_, field("vehicle_id"));
     record_values::load_date(date_, field("date"));
     mileage_->setValue(0);
-    service_form::load_count(mileage_, field("mileage"));
+    record_values::load_number(mileage_, field("mileage"));
     work_type_->setText(plain_text(field("work_type")));
     executor_->setText(plain_text(field("executor")));
     record_values::load_number(work_cost_, field("work_cost"));

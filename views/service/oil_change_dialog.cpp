@@ -113,8 +113,8 @@ void OilChangeDialog::load_oil_change()
     // A removed vehicle is not offered; "Выберите ТС *" stays.
     record_values::select_id(vehicle_, field("vehicle_id"));
     record_values::load_date(date_, field("date"));
-    service_form::load_count(mileage_, field("mileage"));
-    service_form::load_count(next_change_km_, field("next_change_km"));
+    record_values::load_number(mileage_, field("mileage"));
+    record_values::load_number(next_change_km_, field("next_change_km"));
     executor_->setText(plain_text(field("executor")));
     notes_->setPlainText(plain_text(field("notes")));
 }

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/fleet/vehicles_tab.h"
 
@@ -18,18 +18,8 @@ namespace {
 
 using namespace widget_driver;
 
-class VehicleDialogVanishedTest : public StoreFixture
+class VehicleDialogVanishedTest : public MainWindowFixture
 {
-protected:
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
-    std::unique_ptr<ScriptedPrompt> prompt = std::make_unique<ScriptedPrompt>();
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesNothing)
@@ -55,17 +45,14 @@ TEST_F(VehicleDialogVanishedTest, SavingAVehicleRemovedMeanwhileSaysSoAndWritesN
         SCOPED_TRACE(test.name);
         exec_sql(QStringLiteral("DELETE FROM driver_vehicle_assignment"));
         exec_sql(QStringLiteral("DELETE FROM vehicles"));
-        const qint64 id = db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВВ777")},
-                                           {QStringLiteral("brand"), QStringLiteral("KAMAZ")},
-                                           {QStringLiteral("model"), QStringLiteral("5490")}});
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const qint64 id =
+            add_vehicle(QStringLiteral("А123ВВ777"), {{QStringLiteral("brand"), QStringLiteral("KAMAZ")}});
+        ASSERT_NO_FATAL_FAILURE(build_window());
         VehiclesTab *tab = window->vehicles_tab();
         window->tab_widget()->setCurrentWidget(tab);
         QTableWidget *table = tab->vehicles_table();
         ASSERT_EQ(table->rowCount(), 1);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualItemRect(table->item(0, 1)).center());
+        ASSERT_NO_FATAL_FAILURE(widget_reading::select_row(table, 0));
         prompt->clear();
 
         const DialogRun run =

@@ -1,8 +1,8 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/table_checks.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
@@ -45,13 +45,12 @@ void fill_required(VehicleDialog &dialog, const QString &plate, const QString &b
     type_text(child<QLineEdit>(dialog, "model"), model);
 }
 
-class VehiclesTabTest : public StoreFixture
+class VehiclesTabTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
+        MainWindowFixture::SetUp();
         window = std::make_unique<MainWindow>();
         // The pages are shown from the event loop, as at a real start; a
         // page fills itself when it is first shown.
@@ -62,13 +61,6 @@ protected:
         table = tab->findChild<QTableWidget *>(QStringLiteral("vehicles_table"));
         ASSERT_NE(table, nullptr);
         prompt->clear();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
     }
 
     qint64 insert_driver(const QString &name)
@@ -96,19 +88,9 @@ protected:
         return -1;
     }
 
-    QString cell(int row, int column) const
-    {
-        const QTableWidgetItem *item = table->item(row, column);
-        return item ? item->text() : QString();
-    }
+    QString cell(int row, int column) const { return widget_reading::cell(table, row, column); }
 
-    void select_row(int row)
-    {
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualItemRect(table->item(row, 1)).center());
-        ASSERT_EQ(table->currentRow(), row);
-    }
+    void select_row(int row) { widget_reading::select_row(table, row); }
 
     qlonglong vehicle_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong(); }
 
@@ -146,8 +128,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     VehiclesTab *tab = nullptr;
     QTableWidget *table = nullptr;
 };

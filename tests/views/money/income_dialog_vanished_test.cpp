@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
 
@@ -15,18 +15,8 @@ namespace {
 
 using namespace widget_driver;
 
-class IncomeDialogVanishedTest : public StoreFixture
+class IncomeDialogVanishedTest : public MainWindowFixture
 {
-protected:
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
-    std::unique_ptr<ScriptedPrompt> prompt = std::make_unique<ScriptedPrompt>();
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(IncomeDialogVanishedTest, SavingAnIncomeDeletedMeanwhileSaysSoAndWritesNothing)
@@ -35,14 +25,12 @@ TEST_F(IncomeDialogVanishedTest, SavingAnIncomeDeletedMeanwhileSaysSoAndWritesNo
                     {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
                     {QStringLiteral("amount"), 1500.0}});
     const qint64 id = scalar(QStringLiteral("SELECT MAX(id) FROM incomes")).toLongLong();
-    window = std::make_unique<MainWindow>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(build_window());
     IncomesTab *tab = window->incomes_tab();
     window->tab_widget()->setCurrentWidget(tab);
     QTableWidget *table = tab->incomes_table();
     ASSERT_EQ(table->rowCount(), 1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->visualItemRect(table->item(0, 1)).center());
+    ASSERT_NO_FATAL_FAILURE(widget_reading::select_row(table, 0));
     prompt->clear();
 
     const DialogRun run = drive_dialog<IncomeDialog>([&] { click(*tab, "edit_income_button"); },

@@ -1,9 +1,6 @@
-#include "app/main_window.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
 #include "tests/support/table_checks.h"
-#include "tests/support/widget_driver.h"
+#include "tests/views/money/money_tab_fixture.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
@@ -15,7 +12,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -30,75 +26,28 @@
 namespace {
 
 using namespace widget_driver;
+using namespace money_tab_test;
 
 const QString all_text = QStringLiteral("Все");
-
-// An amount with the decimal separator the spin box reads (the default locale's).
-QString typed_amount(const QString &whole, const QString &fraction)
-{
-    return whole + QLocale().decimalPoint() + fraction;
-}
-
-void select_row(QTableWidget *table, int row)
-{
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->visualItemRect(table->item(row, 1)).center());
-    ASSERT_EQ(table->currentRow(), row);
-}
-
-QStringList combo_texts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int index = 0; index < combo->count(); ++index) {
-        texts << combo->itemText(index);
-    }
-    return texts;
-}
 
 DialogRun drive_dialog(const std::function<void()> &open, const std::function<void(IncomeDialog &)> &act)
 {
     return widget_driver::drive_dialog<IncomeDialog>(open, act);
 }
 
-class IncomesTabTest : public StoreFixture
+class IncomesTabTest : public MoneyTabFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
-    }
-
     // Built after the test has arranged its rows: the filters are filled once.
-    void open_window()
+    void open_incomes()
     {
-        window = std::make_unique<MainWindow>();
-        // The frame's pages are shown from the event loop, as at a real start.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QApplication::processEvents();
+        open_window("incomes_tab");
         tab = window->incomes_tab();
-        ASSERT_NE(tab, nullptr);
-        window->tab_widget()->setCurrentWidget(tab);
+        ASSERT_EQ(tab, page);
         table = child<QTableWidget>(*tab, "incomes_table");
         summary = child<QLabel>(*tab, "income_summary_label");
         ASSERT_NE(table, nullptr);
         ASSERT_NE(summary, nullptr);
-        prompt->clear();
-    }
-
-    qint64 add_vehicle(const QString &plate)
-    {
-        return db->add_vehicle({{QStringLiteral("license_plate"), plate},
-                                {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                                {QStringLiteral("model"), QStringLiteral("5490")}});
     }
 
     qint64 add_income(const QString &date, const QString &kind, double amount, const QVariant &vehicle_id = QVariant(),
@@ -112,49 +61,19 @@ protected:
         return scalar(QStringLiteral("SELECT MAX(id) FROM incomes")).toLongLong();
     }
 
-    QString cell(int row, int column) const
-    {
-        const QTableWidgetItem *item = table->item(row, column);
-        return item ? item->text() : QStringLiteral("<none>");
-    }
-
-    QStringList row_cells(int row) const
-    {
-        QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column) {
-            cells << cell(row, column);
-        }
-        return cells;
-    }
-
-    QStringList column_texts(int column) const
-    {
-        QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            texts << cell(row, column);
-        }
-        return texts;
-    }
+    QString cell(int row, int column) const { return widget_reading::cell(table, row, column); }
+    QStringList row_cells(int row) const { return widget_reading::row_cells(table, row); }
+    QStringList column_texts(int column) const { return widget_reading::column_texts(table, column); }
 
     void choose(const char *combo_name, const QString &text)
     {
-        auto *combo = child<QComboBox>(*tab, combo_name);
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
+        widget_reading::choose(child<QComboBox>(*tab, combo_name), text);
     }
 
-    QString overview_income() const
-    {
-        auto *label = window->findChild<QLabel *>(QStringLiteral("total_income"));
-        return label ? label->text() : QStringLiteral("<none>");
-    }
+    QString overview_income() const { return overview_figure("total_income"); }
 
     qlonglong income_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(); }
 
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     IncomesTab *tab = nullptr;
     QTableWidget *table = nullptr;
     QLabel *summary = nullptr;
@@ -167,7 +86,7 @@ TEST_F(IncomesTabTest, PageStartsWithItsFiltersAndAReadOnlyTable)
     const qint64 removed = add_vehicle(QStringLiteral("Б150ББ77"));
     exec_sql(QStringLiteral("UPDATE vehicles SET is_active = 0 WHERE id = ?"), {removed});
     add_income(QStringLiteral("2024-03-01"), QStringLiteral("Аренда ТС"), 100, removed, QStringLiteral("старый"));
-    open_window();
+    open_incomes();
 
     EXPECT_EQ(window->tab_widget()->indexOf(tab), 4);
     EXPECT_EQ(window->tab_widget()->tabText(4), QStringLiteral("💰 Доходы"));
@@ -210,15 +129,15 @@ TEST_F(IncomesTabTest, PageStartsWithItsFiltersAndAReadOnlyTable)
 TEST_F(IncomesTabTest, StartDateIsOneCalendarMonthBack)
 {
     Clock::pin(QDateTime(QDate(2024, 3, 31), QTime(9, 0, 0)));
-    IncomesTab page(*db, nullptr);
-    EXPECT_EQ(page.findChild<QDateEdit *>(QStringLiteral("income_start_date"))->date(), QDate(2024, 2, 29));
-    EXPECT_EQ(page.findChild<QDateEdit *>(QStringLiteral("income_end_date"))->date(), QDate(2024, 3, 31));
+    IncomesTab fresh(*db, nullptr);
+    EXPECT_EQ(fresh.findChild<QDateEdit *>(QStringLiteral("income_start_date"))->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(fresh.findChild<QDateEdit *>(QStringLiteral("income_end_date"))->date(), QDate(2024, 3, 31));
 }
 
 TEST_F(IncomesTabTest, TypedIncomeIsStoredShownAndCounted)
 {
     const qint64 vehicle_id = add_vehicle(QStringLiteral("А123ВС77"));
-    open_window();
+    open_incomes();
     ASSERT_EQ(overview_income(), QStringLiteral("0,00 ₽"));
 
     const DialogRun run = drive_dialog(
@@ -278,10 +197,9 @@ TEST_F(IncomesTabTest, TypedIncomeIsStoredShownAndCounted)
 
 TEST_F(IncomesTabTest, CtrlIFromAnotherTabSavesTheUntouchedForm)
 {
-    open_window();
+    open_incomes();
     window->tab_widget()->setCurrentIndex(1);
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate_window());
 
     const DialogRun run =
         drive_dialog([&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_I, Qt::ControlModifier); },
@@ -305,8 +223,7 @@ TEST_F(IncomesTabTest, CtrlIFromAnotherTabSavesTheUntouchedForm)
     EXPECT_EQ(overview_income(), QStringLiteral("0,01 ₽"));
 
     // Cancel stores nothing and says nothing.
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate_window());
     const DialogRun cancelled =
         drive_dialog([&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_I, Qt::ControlModifier); },
                      [&](IncomeDialog &dialog) { click(dialog, "cancel_button"); });
@@ -318,7 +235,7 @@ TEST_F(IncomesTabTest, CtrlIFromAnotherTabSavesTheUntouchedForm)
 
 TEST_F(IncomesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
 {
-    open_window();
+    open_incomes();
     struct Case
     {
         const char *name;
@@ -363,7 +280,7 @@ TEST_F(IncomesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
 TEST_F(IncomesTabTest, FailedSaveIsShownAndTheDialogKeepsItsValues)
 {
     const qint64 vehicle_id = add_vehicle(QStringLiteral("Е001КХ99"));
-    open_window();
+    open_incomes();
 
     QString description_after;
     const DialogRun run = drive_dialog([&] { click(*tab, "add_income_button"); },
@@ -396,7 +313,7 @@ TEST_F(IncomesTabTest, FiltersTakeEffectOnApplyAndClearRestoresThem)
     add_income(QStringLiteral("2024-02-15"), QStringLiteral("Прочие доходы"), 50, first); // the start date
     add_income(QStringLiteral("2024-02-14"), QStringLiteral("Наработка ТС"), 7000, first);
     add_income(QStringLiteral("2024-03-16"), QStringLiteral("Наработка ТС"), 9000, second);
-    open_window();
+    open_incomes();
 
     // The per-kind parts cover the whole range whatever the other filters say.
     const QString per_kind =
@@ -471,7 +388,7 @@ TEST_F(IncomesTabTest, SummaryListsTheKindsLargestFirst)
     add_income(QStringLiteral("2024-03-02"), QStringLiteral("Наработка ТС"), 400);
     add_income(QStringLiteral("2024-03-03"), QStringLiteral("Наработка ТС"), 500);
     add_income(QStringLiteral("2024-03-04"), QStringLiteral("Наработка ТС"), 600);
-    open_window();
+    open_incomes();
 
     EXPECT_EQ(
         summary->text(),
@@ -487,7 +404,7 @@ TEST_F(IncomesTabTest, TableKeepsTheLatestHundredAndTheKindsCountEveryIncome)
                        "INSERT INTO incomes (date, income_type, amount, description) "
                        "SELECT CASE WHEN i <= 50 THEN '2024-02-20' ELSE printf('2024-03-%02d', 1 + (i - 51) % 10) END, "
                        "'Наработка ТС', CASE WHEN i <= 50 THEN 1 ELSE 10 END, '' FROM n"));
-    open_window();
+    open_incomes();
 
     ASSERT_EQ(table->rowCount(), 100);
     EXPECT_EQ(cell(0, 1), QStringLiteral("2024-03-10"));
@@ -503,7 +420,7 @@ TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNoChoiceKeepsItsVehicle)
     // A kind that the category list no longer holds.
     const qint64 income_id = add_income(QStringLiteral("2024-03-05"), QStringLiteral("Перевозка"), 1234.5, vehicle_id,
                                         QStringLiteral("строка 1\n<b>строка 2</b>"));
-    open_window();
+    open_incomes();
     ASSERT_EQ(cell(1, 0), QString::number(income_id));
     select_row(table, 1);
 
@@ -547,7 +464,7 @@ TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNoChoiceKeepsItsVehicle)
 TEST_F(IncomesTabTest, EditAndDeleteWithoutARowAskForOne)
 {
     add_income(QStringLiteral("2024-03-01"), QStringLiteral("Аренда ТС"), 100);
-    open_window();
+    open_incomes();
     ASSERT_EQ(table->currentRow(), -1);
 
     struct Case
@@ -573,7 +490,7 @@ TEST_F(IncomesTabTest, DeleteAsksWithTheShownAmountAndRemovesOnlyOnYes)
 {
     add_income(QStringLiteral("2024-03-12"), QStringLiteral("Наработка ТС"), 500);
     const qint64 doomed = add_income(QStringLiteral("2024-03-05"), QStringLiteral("Аренда ТС"), 1234.5);
-    open_window();
+    open_incomes();
     ASSERT_EQ(overview_income(), QStringLiteral("1 734,50 ₽"));
 
     select_row(table, 1);
@@ -606,7 +523,7 @@ TEST_F(IncomesTabTest, VehicleFilterFollowsTheRegisterAndStandsOnAll)
     const qint64 first = add_vehicle(QStringLiteral("А100АА77"));
     add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 300, first);
     add_income(QStringLiteral("2024-03-11"), QStringLiteral("Аренда ТС"), 200);
-    open_window();
+    open_incomes();
     QComboBox *filter = tab->vehicle_filter();
     choose("income_vehicle_filter", QStringLiteral("А100АА77"));
     click(*tab, "apply_income_filters_button");
@@ -675,7 +592,7 @@ TEST_F(IncomesTabTest, StoreErrorsAreShownLoggedAndTheTabKeepsWhatItShowed)
          }},
     };
     add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 300);
-    open_window();
+    open_incomes();
     const QString summary_before = summary->text();
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -726,7 +643,7 @@ TEST_F(IncomesTabTest, LongDescriptionIsCutAtTheEdgeAndShownWholeAsAToolTip)
     const QString two_lines = QStringLiteral("Аренда тягача\nс водителем");
     add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 1500, QVariant(), long_text);
     add_income(QStringLiteral("2024-03-09"), QStringLiteral("Аренда ТС"), 250, QVariant(), two_lines);
-    open_window();
+    open_incomes();
     window->showNormal();
     window->resize(1600, 900);
     QApplication::processEvents();
@@ -756,7 +673,7 @@ TEST_F(IncomesTabTest, DoubleClickOnARowOpensItsEditDialog)
 {
     add_income(QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 1500);
     const qint64 edited = add_income(QStringLiteral("2024-03-09"), QStringLiteral("Аренда ТС"), 250);
-    open_window();
+    open_incomes();
     ASSERT_EQ(cell(1, 4), QStringLiteral("250,00 ₽"));
 
     QString title;

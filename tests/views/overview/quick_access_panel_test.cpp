@@ -1,6 +1,5 @@
 #include "app/main_window.h"
-#include "tests/support/scripted_prompt.h"
-#include "tests/support/store_fixture.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
@@ -84,25 +83,16 @@ TEST(QuickAccessPanelTest, AButtonRunsItsOperationOnceItHasOne)
     EXPECT_EQ(runs, 1);
 }
 
-class QuickAccessWindowTest : public StoreFixture
+class QuickAccessWindowTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        prompt = std::make_unique<ScriptedPrompt>();
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        MainWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(build_window());
         QApplication::processEvents();
         tab = window->overview_tab();
         prompt->clear();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        prompt.reset();
-        StoreFixture::TearDown();
     }
 
     // The main window is made active first: waiting for that inside a
@@ -134,8 +124,6 @@ protected:
         return windows;
     }
 
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     OverviewTab *tab = nullptr;
 };
 
