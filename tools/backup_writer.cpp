@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,94 @@ QString sqlite_message(const char *message, SQLite::Database &to, SQLite::Databa
     return text;
 }
 
+// Closes a file descriptor when it goes.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The file's bytes into `temp`, every write checked and the copy flushed to
+// the disk; the system's reason names a failure ("File too large", "No space
+// left on device").
+void copy_bytes(const QString &source, const QString &temp)
+{
+    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        fail(QStringLiteral("не удалось прочитать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
+    }
+    const FileDescriptor out(::open(QFile::encodeName(temp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    const auto write_failed = [&temp] {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(temp), system_message(errno)));
+    };
+    if (out.get() < 0) {
+        write_failed();
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(QStringLiteral("не удалось прочитать файл %1: %2")
+                     .arg(QDir::toNativeSeparators(source), system_message(errno)));
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                write_failed();
+            }
+            written += put;
+        }
+    }
+    if (::fsync(out.get()) != 0) {
+        write_failed();
+    }
+}
+
 void copy_pages(const QString &source, const QString &temp)
 {
     try {
         // Read-write without create: a missing file fails instead of becoming
         // an empty database, and a hot journal can be rolled back.
         SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+        const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+        if (journal_mode != "wal") {
+            // With the rollback journal the file alone is the database: a
+            // read transaction rolls back a crashed writer's hot journal and
+            // keeps every writer from changing the file until the copy is
+            // done, so a plain copy of its bytes is one consistent snapshot,
+            // and several times faster than copying page by page.
+            from.exec("BEGIN");
+            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+            copy_bytes(source, temp);
+            from.exec("COMMIT");
+            return;
+        }
+        // In WAL mode the committed pages may still be in the log beside the
+        // file: SQLite's online backup copies the database as readers see it.
         SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
         int result = SQLITE_OK;
         try {

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Copies an SQLite database file through SQLite's online backup, so the copy
-// is a consistent database even while another connection is writing or a
-// crashed writer left a hot journal (it is rolled back first).
+// Copies an SQLite database file under SQLite's control (a read transaction
+// that holds writers off, or its online backup for a file in WAL mode), so
+// the copy is a consistent database even while another connection is writing
+// or a crashed writer left a hot journal (it is rolled back first).
 class BackupWriter
 {
 public:
