@@ -225,6 +225,22 @@ TEST_F(BackupTest, AnotherConnectionsOpenWriteIsLeftOut)
     writer.exec("ROLLBACK");
 }
 
+TEST_F(BackupTest, AFileInWalModeKeepsTheRowsStillInItsLog)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    // A connection that keeps the log from being folded back into the file.
+    SQLite::Database holder(db->db_path().toStdString(), SQLite::OPEN_READWRITE);
+    holder.exec("PRAGMA journal_mode = WAL");
+    holder.exec("PRAGMA wal_autocheckpoint = 0");
+    holder.exec("INSERT INTO vehicles (license_plate, brand, model) VALUES ('В002ВВ77', 'ГАЗ', '3302')");
+    ASSERT_GT(QFileInfo(db->db_path() + QStringLiteral("-wal")).size(), 0);
+
+    run_backup();
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << prompt.last().text.toStdString();
+    EXPECT_EQ(checked_plates(backup_path(Clock::now())),
+              (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
+}
+
 TEST_F(BackupTest, AHotJournalOfAKilledWriterIsRolledBackFirst)
 {
     add_vehicle(QStringLiteral("А001АА77"));
