@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/base_dialog.h"
+#include "store/database_manager.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QTextEdit;
+
+// Adds a ledger entry (an income or an expense) or edits one: date, kind,
+// vehicle, amount and description. Accepted once the store has saved it; a
+// refused input or a failed save keeps the dialog open with everything typed.
+// The kinds, the vehicles (and the entry) are read in the constructor, which
+// therefore throws what the store throws.
+class LedgerEntryDialog : public BaseDialog
+{
+    Q_OBJECT
+
+public:
+    // What tells one ledger from the other: its texts, its kind column and
+    // the store calls that read and write it.
+    struct Setup
+    {
+        QString object_name;
+        QString add_title;
+        QString edit_title;
+        QString kind_label;
+        QString kind_column;
+        QString amount_refusal;
+        QString kind_refusal;
+        QString failure_lead_in;
+        std::function<QStringList(const DatabaseManager &)> read_kinds;
+        std::function<OptionalRecord(const DatabaseManager &, qint64)> read_entry;
+        std::function<void(DatabaseManager &, const Record &)> add_entry;
+        std::function<bool(DatabaseManager &, qint64, const Record &)> update_entry;
+    };
+
+protected:
+    LedgerEntryDialog(DatabaseManager &db, QWidget *parent, const OptionalId &entry_id, Setup setup);
+
+private:
+    void build_form();
+    void load_choices();
+    void load_entry();
+    // The first refused rule's message, or an empty text when the input passes.
+    QString validation_message() const;
+    // The column map passed to the store; vehicle_id only when one is chosen.
+    Record values() const;
+    void save();
+
+    DatabaseManager &db_;
+    OptionalId entry_id_;
+    const Setup setup_;
+
+    QDateEdit *date_ = nullptr;
+    QComboBox *kind_ = nullptr;
+    QComboBox *vehicle_ = nullptr;
+    QDoubleSpinBox *amount_ = nullptr;
+    QTextEdit *description_ = nullptr;
+};
