@@ -5,6 +5,7 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/settings_keys.h"
 #include "tools/about_box.h"
 #include "tools/auto_backup.h"
 #include "tools/backup_action.h"
@@ -234,7 +235,7 @@ void MainWindow::apply_theme()
 {
     QString theme = QStringLiteral("light");
     try {
-        theme = db_->get_setting(QStringLiteral("theme"), QStringLiteral("light")).value_or(QString());
+        theme = db_->get_setting(settings_keys::theme(), QStringLiteral("light")).value_or(QString());
     } catch (const std::exception &error) {
         log_failure("apply_theme", error);
     }
@@ -315,7 +316,7 @@ void MainWindow::show_important_events()
 {
     try {
         const QString once =
-            db_->get_setting(QStringLiteral("show_important_events_once"), QStringLiteral("0")).value_or(QString());
+            db_->get_setting(settings_keys::show_important_events_once(), QStringLiteral("0")).value_or(QString());
         if (once == QLatin1String("1") && important_events_shown_) {
             return;
         }

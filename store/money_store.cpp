@@ -2,6 +2,7 @@
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "store/schema.h"
+#include "store/settings_keys.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 #include "store/where_clause.h"
@@ -114,7 +115,7 @@ void DatabaseManager::delete_income(qint64 income_id)
 
 QStringList DatabaseManager::get_income_categories() const
 {
-    return read_category_list(*this, QStringLiteral("income_categories"));
+    return read_category_list(*this, settings_keys::income_categories());
 }
 
 QStringList DatabaseManager::get_income_categories_with_all() const
@@ -153,7 +154,7 @@ void DatabaseManager::delete_expense(qint64 expense_id)
 
 QStringList DatabaseManager::get_expense_categories() const
 {
-    return read_category_list(*this, QStringLiteral("expense_categories"));
+    return read_category_list(*this, settings_keys::expense_categories());
 }
 
 QStringList DatabaseManager::get_expense_categories_with_all() const
@@ -213,5 +214,5 @@ void DatabaseManager::delete_tax(qint64 tax_id)
 
 QStringList DatabaseManager::get_tax_categories() const
 {
-    return read_category_list(*this, QStringLiteral("tax_categories"));
+    return read_category_list(*this, settings_keys::tax_categories());
 }

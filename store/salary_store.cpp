@@ -4,6 +4,7 @@
 
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/settings_keys.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -24,7 +25,7 @@ double DatabaseManager::salary_percentage() const
     // The settings dialog stores whole numbers only; anything else that made
     // its way into the file (empty, null, text) falls back to the default
     // rather than paying a salary of nothing.
-    const OptionalText stored = get_setting(QStringLiteral("salary_percentage"), default_percentage);
+    const OptionalText stored = get_setting(settings_keys::salary_percentage(), default_percentage);
     bool ok = false;
     const double value = stored ? stored->trimmed().toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(value)) {

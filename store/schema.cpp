@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include "store/settings_keys.h"
+
 namespace schema {
 
 const QVector<Table> &tables()
@@ -232,17 +234,17 @@ const QVector<Index> &indexes()
 const QVector<std::pair<QString, QString>> &default_settings()
 {
     static const QVector<std::pair<QString, QString>> all = {
-        {QStringLiteral("theme"), QStringLiteral("light")},
-        {QStringLiteral("salary_percentage"), QStringLiteral("15")},
-        {QStringLiteral("oil_change_interval"), QStringLiteral("38000")},
-        {QStringLiteral("income_categories"), QStringLiteral("Наработка ТС,Аренда ТС,Прочие доходы")},
-        {QStringLiteral("expense_categories"),
+        {settings_keys::theme(), QStringLiteral("light")},
+        {settings_keys::salary_percentage(), QStringLiteral("15")},
+        {settings_keys::oil_change_interval(), QStringLiteral("38000")},
+        {settings_keys::income_categories(), QStringLiteral("Наработка ТС,Аренда ТС,Прочие доходы")},
+        {settings_keys::expense_categories(),
          QStringLiteral("Дизельное топливо,Автошины,Масла и жидкости,Запчасти,Шиномонтаж,Навигация,"
                         "Моторист,Автоэлектрик,Прочие расходы,Техобслуживание")},
-        {QStringLiteral("tax_categories"),
+        {settings_keys::tax_categories(),
          QStringLiteral("Транспортный налог,Налог на прибыль,НДС,Налог на имущество,Земельный налог,Прочие налоги")},
-        {QStringLiteral("enable_notifications"), QStringLiteral("1")},
-        {QStringLiteral("show_important_events_once"), QStringLiteral("0")},
+        {settings_keys::enable_notifications(), QStringLiteral("1")},
+        {settings_keys::show_important_events_once(), QStringLiteral("0")},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "store/schema.h"
+#include "store/settings_keys.h"
 #include "views/field_builders.h"
 
 #include <QCheckBox>
@@ -19,15 +20,6 @@
 #include <exception>
 
 namespace {
-
-const QString theme_key = QStringLiteral("theme");
-const QString salary_percentage_key = QStringLiteral("salary_percentage");
-const QString oil_change_interval_key = QStringLiteral("oil_change_interval");
-const QString income_categories_key = QStringLiteral("income_categories");
-const QString expense_categories_key = QStringLiteral("expense_categories");
-const QString tax_categories_key = QStringLiteral("tax_categories");
-const QString enable_notifications_key = QStringLiteral("enable_notifications");
-const QString show_important_events_once_key = QStringLiteral("show_important_events_once");
 
 const QString dark_theme = QStringLiteral("dark");
 
@@ -80,11 +72,12 @@ void SettingsDialog::build_ui()
 
     auto *main_group = new QGroupBox(QStringLiteral("Основные настройки"), content);
     auto *main_form = new QFormLayout(main_group);
-    theme_ =
-        field_builders::make_combo_box(main_group, theme_key, {QStringLiteral("Светлая"), QStringLiteral("Темная")});
-    salary_percentage_ = field_builders::make_spin_box(main_group, salary_percentage_key, 1, 50, QStringLiteral(" %"));
-    oil_change_interval_ =
-        field_builders::make_spin_box(main_group, oil_change_interval_key, 1000, 100000, QStringLiteral(" км"));
+    theme_ = field_builders::make_combo_box(main_group, settings_keys::theme(),
+                                            {QStringLiteral("Светлая"), QStringLiteral("Темная")});
+    salary_percentage_ =
+        field_builders::make_spin_box(main_group, settings_keys::salary_percentage(), 1, 50, QStringLiteral(" %"));
+    oil_change_interval_ = field_builders::make_spin_box(main_group, settings_keys::oil_change_interval(), 1000, 100000,
+                                                         QStringLiteral(" км"));
     main_form->addRow(QStringLiteral("Тема:"), theme_);
     main_form->addRow(QStringLiteral("Процент зарплаты водителей:"), salary_percentage_);
     main_form->addRow(QStringLiteral("Интервал замены масла:"), oil_change_interval_);
@@ -92,9 +85,9 @@ void SettingsDialog::build_ui()
 
     auto *categories_group = new QGroupBox(QStringLiteral("Категории"), content);
     auto *categories_form = new QFormLayout(categories_group);
-    income_categories_ = field_builders::make_line_edit(categories_group, income_categories_key);
-    expense_categories_ = field_builders::make_line_edit(categories_group, expense_categories_key);
-    tax_categories_ = field_builders::make_line_edit(categories_group, tax_categories_key);
+    income_categories_ = field_builders::make_line_edit(categories_group, settings_keys::income_categories());
+    expense_categories_ = field_builders::make_line_edit(categories_group, settings_keys::expense_categories());
+    tax_categories_ = field_builders::make_line_edit(categories_group, settings_keys::tax_categories());
     categories_form->addRow(QStringLiteral("Категории доходов:"), income_categories_);
     categories_form->addRow(QStringLiteral("Категории расходов:"), expense_categories_);
     categories_form->addRow(QStringLiteral("Категории налогов:"), tax_categories_);
@@ -103,10 +96,10 @@ void SettingsDialog::build_ui()
     auto *notifications_group = new QGroupBox(QStringLiteral("Уведомления"), content);
     auto *notifications_layout = new QVBoxLayout(notifications_group);
     enable_notifications_ = new QCheckBox(QStringLiteral("Включить уведомления"), notifications_group);
-    enable_notifications_->setObjectName(enable_notifications_key);
+    enable_notifications_->setObjectName(settings_keys::enable_notifications());
     show_important_events_once_ =
         new QCheckBox(QStringLiteral("Показывать важные события только один раз при запуске"), notifications_group);
-    show_important_events_once_->setObjectName(show_important_events_once_key);
+    show_important_events_once_->setObjectName(settings_keys::show_important_events_once());
     notifications_layout->addWidget(enable_notifications_);
     notifications_layout->addWidget(show_important_events_once_);
     content_layout->addWidget(notifications_group);
@@ -122,34 +115,36 @@ void SettingsDialog::build_ui()
 
 void SettingsDialog::load()
 {
-    theme_->setCurrentIndex(stored_setting(db_, theme_key) == dark_theme ? 1 : 0);
-    salary_percentage_->setValue(stored_number(stored_setting(db_, salary_percentage_key),
-                                               schema::default_setting(salary_percentage_key), salary_percentage_));
-    oil_change_interval_->setValue(stored_number(stored_setting(db_, oil_change_interval_key),
-                                                 schema::default_setting(oil_change_interval_key),
+    theme_->setCurrentIndex(stored_setting(db_, settings_keys::theme()) == dark_theme ? 1 : 0);
+    salary_percentage_->setValue(stored_number(stored_setting(db_, settings_keys::salary_percentage()),
+                                               schema::default_setting(settings_keys::salary_percentage()),
+                                               salary_percentage_));
+    oil_change_interval_->setValue(stored_number(stored_setting(db_, settings_keys::oil_change_interval()),
+                                                 schema::default_setting(settings_keys::oil_change_interval()),
                                                  oil_change_interval_));
-    income_categories_->setText(stored_setting(db_, income_categories_key));
-    expense_categories_->setText(stored_setting(db_, expense_categories_key));
-    tax_categories_->setText(stored_setting(db_, tax_categories_key));
+    income_categories_->setText(stored_setting(db_, settings_keys::income_categories()));
+    expense_categories_->setText(stored_setting(db_, settings_keys::expense_categories()));
+    tax_categories_->setText(stored_setting(db_, settings_keys::tax_categories()));
     // A long list shows from its first name, not from its end.
     for (QLineEdit *field : {income_categories_, expense_categories_, tax_categories_}) {
         field->setCursorPosition(0);
     }
-    enable_notifications_->setChecked(stored_setting(db_, enable_notifications_key) == QLatin1String("1"));
-    show_important_events_once_->setChecked(stored_setting(db_, show_important_events_once_key) == QLatin1String("1"));
+    enable_notifications_->setChecked(stored_setting(db_, settings_keys::enable_notifications()) == QLatin1String("1"));
+    show_important_events_once_->setChecked(stored_setting(db_, settings_keys::show_important_events_once()) ==
+                                            QLatin1String("1"));
 }
 
 QVector<std::pair<QString, QString>> SettingsDialog::values() const
 {
     return {
-        {theme_key, theme_->currentIndex() == 1 ? dark_theme : QStringLiteral("light")},
-        {salary_percentage_key, QString::number(salary_percentage_->value())},
-        {oil_change_interval_key, QString::number(oil_change_interval_->value())},
-        {income_categories_key, income_categories_->text().trimmed()},
-        {expense_categories_key, expense_categories_->text().trimmed()},
-        {tax_categories_key, tax_categories_->text().trimmed()},
-        {enable_notifications_key, flag_text(enable_notifications_)},
-        {show_important_events_once_key, flag_text(show_important_events_once_)},
+        {settings_keys::theme(), theme_->currentIndex() == 1 ? dark_theme : QStringLiteral("light")},
+        {settings_keys::salary_percentage(), QString::number(salary_percentage_->value())},
+        {settings_keys::oil_change_interval(), QString::number(oil_change_interval_->value())},
+        {settings_keys::income_categories(), income_categories_->text().trimmed()},
+        {settings_keys::expense_categories(), expense_categories_->text().trimmed()},
+        {settings_keys::tax_categories(), tax_categories_->text().trimmed()},
+        {settings_keys::enable_notifications(), flag_text(enable_notifications_)},
+        {settings_keys::show_important_events_once(), flag_text(show_important_events_once_)},
     };
 }
 

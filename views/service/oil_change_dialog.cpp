@@ -1,6 +1,7 @@
 #include "views/service/oil_change_dialog.h"
 
 #include "domain/clock.h"
+#include "store/settings_keys.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 #include "views/service/service_form.h"
@@ -41,7 +42,7 @@ OilChangeDialog::OilChangeDialog(DatabaseManager &db, QWidget *parent, const Opt
     build_form();
     record_values::fill_vehicle_choices(vehicle_, service_form::choose_vehicle_text(), db_.get_all_vehicles());
     next_change_km_->setValue(
-        default_interval(db_.get_setting(QStringLiteral("oil_change_interval"), QString::number(fallback_interval))));
+        default_interval(db_.get_setting(settings_keys::oil_change_interval(), QString::number(fallback_interval))));
     if (oil_change_id_) {
         load_oil_change();
     }
