@@ -1,11 +1,14 @@
 #pragma once
 
+#include "domain/oil_status.h"
+
 #include <QString>
 
 #include <optional>
 
 // A document deadline or the oil status of a vehicle. Exactly one of
-// `vehicle` (plate) and `driver` (full name) is set.
+// `vehicle` (plate) and `driver` (full name) is set; an oil event carries
+// its status, which decides its colour and place, never its wording.
 struct UpcomingEvent
 {
     QString description;
@@ -13,4 +16,5 @@ struct UpcomingEvent
     std::optional<QString> vehicle;
     std::optional<QString> driver;
     std::optional<QString> extra_info;
+    std::optional<OilStatus> oil_status;
 };

@@ -4,6 +4,7 @@
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "views/field_builders.h"
+#include "views/oil_status_colours.h"
 #include "views/overview/quick_access_panel.h"
 #include "views/overview/stat_card.h"
 #include "views/record_table.h"
@@ -22,8 +23,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -66,9 +65,14 @@ struct RowColours
     std::optional<QBrush> background;
 };
 
-// The first fragment found in the description decides.
-RowColours event_colours(const QString &description)
+// An oil event is painted by its status; a document event by the first kind
+// named in its description.
+RowColours event_colours(const UpcomingEvent &event)
 {
+    if (event.oil_status) {
+        const OilStatusColours colours = oil_status_colours(*event.oil_status);
+        return {QBrush(colours.text), QBrush(colours.background)};
+    }
     struct Rule
     {
         QString fragment;
@@ -82,12 +86,9 @@ RowColours event_colours(const QString &description)
         {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
         {QStringLiteral("ВУ"), "#4CAF50", nullptr},
         {QStringLiteral("Медсправка"), "#009688", nullptr},
-        {QStringLiteral("Требуется замена масла"), "#FF0000", "#FFE5E5"},
-        {QStringLiteral("Скоро замена масла"), "#FFA500", "#FFF3E0"},
-        {QStringLiteral("Масло в норме"), "#00AA00", "#E8F5E9"},
     };
     for (const Rule &rule : rules) {
-        if (description.contains(rule.fragment)) {
+        if (event.description.contains(rule.fragment)) {
             RowColours colours{QBrush(QColor(QLatin1String(rule.text))), std::nullopt};
             if (rule.background) {
                 colours.background = QBrush(QColor(QLatin1String(rule.background)));
@@ -272,18 +273,6 @@ void OverviewTab::refresh()
     fill_operations(operations);
 }
 
-QString OverviewTab::format_rentability(double percent)
-{
-    if (!std::isfinite(percent)) {
-        percent = 0.0;
-    }
-    // std::to_chars rounds the exact binary value, ties to even, and reads no
-    // locale. The largest double has 309 integer digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), percent, std::chars_format::fixed, 1);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer)) + QStringLiteral(" %");
-}
-
 void OverviewTab::show_stats(const DashboardStats &stats)
 {
     const auto set_text = [this](const char *key, const QString &text) {
@@ -310,7 +299,7 @@ void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
     events_table_->setRowCount(events.size());
     for (int row = 0; row < events.size(); ++row) {
         const UpcomingEvent &event = events.at(row);
-        const RowColours colours = event_colours(event.description);
+        const RowColours colours = event_colours(event);
         const QString subject = event.vehicle ? *event.vehicle : event.driver.value_or(QString());
         events_table_->setItem(row, 0, make_item(event.date, colours));
         events_table_->setItem(row, 1, make_item(event.description, colours));

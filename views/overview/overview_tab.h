@@ -30,9 +30,6 @@ public:
     // fails, the warning is shown and everything keeps its previous contents.
     void refresh() override;
 
-    // "25.0 %": one decimal, a point, the exact double rounded half-to-even.
-    static QString format_rentability(double percent);
-
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
     // The value label of each card, by its DashboardStats key.

@@ -5,6 +5,7 @@
 #include "views/field_builders.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
+#include "views/oil_status_colours.h"
 #include "views/service/oil_change_dialog.h"
 
 #include <QBrush>
@@ -23,7 +24,6 @@ using record_values::plain_text;
 
 constexpr int row_limit = 100;
 constexpr int id_column = 0;
-constexpr qlonglong due_soon_km = 5000;
 
 std::optional<qlonglong> whole_number(const QVariant &value)
 {
@@ -56,14 +56,12 @@ OilChangesTab::due_colours(const QVariant &mileage, const QVariant &next_change_
     if (!changed_at || !interval || !current) {
         return std::nullopt;
     }
-    const qlonglong due = *changed_at + *interval;
-    if (*current >= due) {
-        return RowColours{QColor(QStringLiteral("#FF0000")), QColor(QStringLiteral("#FFE5E5"))};
+    const OilStatus status = oil_status_of(*current, *changed_at + *interval);
+    if (status == OilStatus::normal) {
+        return std::nullopt;
     }
-    if (due - *current <= due_soon_km) {
-        return RowColours{QColor(QStringLiteral("#FFA500")), QColor(QStringLiteral("#FFF3E0"))};
-    }
-    return std::nullopt;
+    const OilStatusColours colours = oil_status_colours(status);
+    return RowColours{colours.text, colours.background};
 }
 
 void OilChangesTab::build_page()
