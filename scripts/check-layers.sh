@@ -3,7 +3,7 @@
 #   0 domain/            values, validators, formatters, clock, rules
 #   1 store/             DatabaseManager by area
 #   2 tools/ file work   backup, restore, catalog, workbook and export files (in trelvix_core)
-#   3 dialog base        app/base_dialog, user_prompt, long_message_box, status_tip_filter
+#   3 dialog base        app/about_box_host, base_dialog, user_prompt, long_message_box, status_tip_filter
 #   4 views/             the tabs and their dialogs, the shared view pieces
 #   5 tools/             the windows and dialogs of the tools
 #   6 the frame          every other file of app/ (main_window, application, main, ...)
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 core_tools=" auto_backup backup_catalog backup_names backup_writer database_backup database_restore
   excel_exporter profitability_period workbook_writer "
-dialog_base=" base_dialog user_prompt long_message_box status_tip_filter "
+dialog_base=" about_box_host base_dialog user_prompt long_message_box status_tip_filter "
 
 layer_of() {
   local path=$1 stem

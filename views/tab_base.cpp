@@ -1,7 +1,9 @@
 #include "views/tab_base.h"
 
 #include "app/user_prompt.h"
+#include "views/record_values.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QTableWidget>
 
@@ -52,4 +54,24 @@ void TabBase::edit_on_double_click(QTableWidget *table, const std::function<void
 {
     // The double click has selected its row by the time this runs.
     connect(table, &QTableWidget::cellDoubleClicked, this, [edit](int, int) { edit(); });
+}
+
+void TabBase::set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles)
+{
+    vehicle_filter_ = combo;
+    vehicle_filter_all_text_ = all_text;
+    refill_vehicle_filter(vehicles);
+}
+
+void TabBase::refill_vehicle_filter(const RecordList &vehicles)
+{
+    if (vehicle_filter_) {
+        record_values::fill_vehicle_filter(vehicle_filter_, vehicle_filter_all_text_, vehicles);
+    }
+}
+
+OptionalId TabBase::filtered_vehicle_id() const
+{
+    const QVariant vehicle_data = vehicle_filter_ ? vehicle_filter_->currentData() : QVariant();
+    return vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
 }

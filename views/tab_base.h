@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QShowEvent;
 class QTableWidget;
 
@@ -33,6 +34,11 @@ public:
     void request_refresh();
     // Whether a put-off refresh is still waiting for the tab to be shown.
     bool refresh_pending() const { return refresh_pending_; }
+
+    // Re-fills the tab's vehicle filter, when it has one, from `vehicles` (the
+    // active ones by plate): the filter stands on its first item afterwards
+    // and the table keeps what it shows until its next refresh.
+    void refill_vehicle_filter(const RecordList &vehicles);
 
 Q_SIGNALS:
     // A finished change, shown in the status bar for 3 seconds.
@@ -73,12 +79,20 @@ protected:
         return result == QDialog::Accepted;
     }
 
+    // Makes `combo` the tab's vehicle filter, its first item `all_text` with
+    // no data, and fills it from `vehicles`.
+    void set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
+    // The vehicle the filter stands on; none on its first item.
+    OptionalId filtered_vehicle_id() const;
+
     // A double click on a row of `table` runs `edit`, as its edit button does.
     void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
 
     DatabaseManager &db_;
 
 private:
+    QComboBox *vehicle_filter_ = nullptr;
+    QString vehicle_filter_all_text_;
     bool refresh_pending_ = false;
     bool filled_ = false;
 };

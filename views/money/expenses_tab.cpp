@@ -107,7 +107,7 @@ void ExpensesTab::fill_filters()
     });
 
     expense_category_filter_->addItems(categories);
-    record_values::fill_vehicle_filter(expense_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(expense_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     reset_filter_values();
 }
 
@@ -127,8 +127,7 @@ void ExpensesTab::clear_expense_filters()
 void ExpensesTab::refresh()
 {
     const OptionalText category = expense_category_filter_->currentText();
-    const QVariant vehicle_data = expense_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList expenses;
     if (!run_guarded([&] {

@@ -129,7 +129,7 @@ void IncomesTab::fill_filters()
     });
 
     income_category_filter_->addItems(categories);
-    record_values::fill_vehicle_filter(income_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(income_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     reset_filter_values();
 }
 
@@ -151,8 +151,7 @@ void IncomesTab::refresh()
     const OptionalText start_date = dates_->start_date();
     const OptionalText end_date = dates_->end_date();
     const OptionalText category = income_category_filter_->currentText();
-    const QVariant vehicle_data = income_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList incomes;
     RecordList summary;

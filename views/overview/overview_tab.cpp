@@ -163,8 +163,8 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     layout->addWidget(build_stats_group(page));
     layout->addWidget(build_tables(page), 1);
 
-    quick_access_group_ = new QuickAccessPanel(page);
-    layout->addWidget(quick_access_group_);
+    quick_access_panel_ = new QuickAccessPanel(page);
+    layout->addWidget(quick_access_panel_);
     scroll->setWidget(page);
 
     // The dates are in place before the signals are connected, so this is
@@ -186,15 +186,15 @@ QWidget *OverviewTab::build_period_group(QWidget *page)
     overview_end_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_end_date"));
     overview_end_date_->setDate(today);
 
-    auto *refresh_button = new QPushButton(QStringLiteral("🔄 Обновить"), group);
-    refresh_button->setObjectName(QStringLiteral("overview_refresh_button"));
-    connect(refresh_button, &QPushButton::clicked, this, &OverviewTab::refresh);
+    refresh_button_ = new QPushButton(QStringLiteral("🔄 Обновить"), group);
+    refresh_button_->setObjectName(QStringLiteral("overview_refresh_button"));
+    connect(refresh_button_, &QPushButton::clicked, this, &OverviewTab::refresh);
 
     layout->addWidget(new QLabel(QStringLiteral("С:"), group));
     layout->addWidget(overview_start_date_);
     layout->addWidget(new QLabel(QStringLiteral("По:"), group));
     layout->addWidget(overview_end_date_);
-    layout->addWidget(refresh_button);
+    layout->addWidget(refresh_button_);
     layout->addStretch();
     return group;
 }
@@ -271,6 +271,11 @@ void OverviewTab::refresh()
     show_stats(stats);
     fill_events(events);
     fill_operations(operations);
+}
+
+QGroupBox *OverviewTab::quick_access_group() const
+{
+    return quick_access_panel_;
 }
 
 void OverviewTab::show_stats(const DashboardStats &stats)

@@ -13,6 +13,8 @@
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QuickAccessPanel;
 class QTableWidget;
 
 // The dashboard: the figures of a chosen period, the deadlines of the coming
@@ -35,7 +37,10 @@ public:
     // The value label of each card, by its DashboardStats key.
     const QMap<QString, QLabel *> &stat_cards() const { return stat_cards_; }
     // The empty group at the bottom that the quick-access buttons go into.
-    QGroupBox *quick_access_group() const { return quick_access_group_; }
+    QGroupBox *quick_access_group() const;
+    QuickAccessPanel *quick_access_panel() const { return quick_access_panel_; }
+    // "🔄 Обновить" of the period: re-reads the file.
+    QPushButton *refresh_button() const { return refresh_button_; }
 
 private:
     QWidget *build_period_group(QWidget *page);
@@ -52,5 +57,6 @@ private:
     QMap<QString, QLabel *> stat_cards_;
     QTableWidget *events_table_ = nullptr;
     QTableWidget *operations_table_ = nullptr;
-    QGroupBox *quick_access_group_ = nullptr;
+    QuickAccessPanel *quick_access_panel_ = nullptr;
+    QPushButton *refresh_button_ = nullptr;
 };

@@ -120,7 +120,7 @@ void EquipmentTab::fill_filters()
 
     RecordList vehicles;
     run_guarded([&] { vehicles = db_.get_all_vehicles(); });
-    record_values::fill_vehicle_filter(equipment_vehicle_filter_, fixed_texts::all_vehicles_filter(), vehicles);
+    set_vehicle_filter(equipment_vehicle_filter_, fixed_texts::all_vehicles_filter(), vehicles);
 }
 
 void EquipmentTab::refresh_equipment_categories()
@@ -148,8 +148,7 @@ void EquipmentTab::refresh()
 {
     const OptionalText status = chosen_text(equipment_status_filter_, fixed_texts::all_filter());
     const OptionalText category = chosen_text(equipment_category_filter_, fixed_texts::all_categories_filter());
-    const QVariant vehicle_data = equipment_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList items;
     if (!run_guarded([&] { items = db_.get_equipment(status, vehicle_id, category); })) {

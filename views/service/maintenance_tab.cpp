@@ -105,7 +105,7 @@ void MaintenanceTab::fill_filters()
     });
     maintenance_work_type_filter_->addItems(work_types);
     maintenance_work_type_filter_->setCurrentIndex(0);
-    record_values::fill_vehicle_filter(maintenance_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(maintenance_vehicle_filter_, fixed_texts::all_filter(), vehicles);
 }
 
 void MaintenanceTab::clear_maintenance_filters()
@@ -117,8 +117,7 @@ void MaintenanceTab::clear_maintenance_filters()
 
 void MaintenanceTab::refresh()
 {
-    const QVariant vehicle_data = maintenance_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
     const OptionalText work_type = maintenance_work_type_filter_->currentText();
 
     RecordList entries;

@@ -43,7 +43,7 @@ OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : RecordTab(d
     build_page();
     RecordList vehicles;
     run_guarded([&] { vehicles = db_.get_all_vehicles(); });
-    record_values::fill_vehicle_filter(oil_changes_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(oil_changes_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     request_refresh();
 }
 
@@ -127,8 +127,7 @@ void OilChangesTab::clear_oil_changes_filters()
 
 void OilChangesTab::refresh()
 {
-    const QVariant vehicle_data = oil_changes_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList changes;
     RecordList vehicles;

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "views/fleet/assignments_tab.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
@@ -349,7 +350,7 @@ TEST_F(DriversTabTest, DeleteAsksAndRemovesOnlyOnYesKeepingTheHistory)
     // The removed driver is offered nowhere any more.
     QStringList offered;
     const DialogRun run =
-        widget_driver::drive_dialog<AssignmentDialog>([&] { window->add_assignment(); },
+        widget_driver::drive_dialog<AssignmentDialog>([&] { window->assignments_tab()->add_assignment(); },
                                                       [&](AssignmentDialog &dialog) {
                                                           auto *drivers = child<QComboBox>(dialog, "driver_id");
                                                           for (int index = 0; index < drivers->count(); ++index) {
