@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::optional<QString> optional_text(const QVariant &value)
 {
     if (value.isNull()) {

@@ -2,8 +2,11 @@
 
 #include "app/base_dialog.h"
 #include "store/database_manager.h"
+#include "views/field_builders.h"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -84,6 +87,18 @@ protected:
     void set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
     // The vehicle the filter stands on; none on its first item.
     OptionalId filtered_vehicle_id() const;
+
+    // A button added to `row` (its object name `name`) whose click runs the
+    // tab's own `action`; `parent` owns it (the tab unless given).
+    template <typename Tab>
+    QPushButton *add_action_button(QBoxLayout *row, const char *name, const QString &text, void (Tab::*action)(),
+                                   QWidget *parent = nullptr)
+    {
+        QPushButton *button = field_builders::make_button(parent ? parent : this, QLatin1String(name), text);
+        connect(button, &QPushButton::clicked, static_cast<Tab *>(this), action);
+        row->addWidget(button);
+        return button;
+    }
 
     // A double click on a row of `table` runs `edit`, as its edit button does.
     void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);

@@ -33,18 +33,13 @@ void AssignmentsTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (AssignmentsTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_assignment_button", QStringLiteral("➕ Добавить назначение"), &AssignmentsTab::add_assignment);
-    add_button("edit_assignment_button", QStringLiteral("✏️ Редактировать"),
-               &AssignmentsTab::edit_assignment);
-    add_button("delete_assignment_button", QStringLiteral("🗑️ Удалить"),
-               &AssignmentsTab::delete_assignment);
-    add_button("refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
+    add_action_button(buttons, "add_assignment_button", QStringLiteral("➕ Добавить назначение"),
+                      &AssignmentsTab::add_assignment);
+    add_action_button(buttons, "edit_assignment_button", QStringLiteral("✏️ Редактировать"),
+                      &AssignmentsTab::edit_assignment);
+    add_action_button(buttons, "delete_assignment_button", QStringLiteral("🗑️ Удалить"),
+                      &AssignmentsTab::delete_assignment);
+    add_action_button(buttons, "refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 

@@ -35,18 +35,15 @@ void DriversTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (DriversTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_driver_button", QStringLiteral("➕ Добавить водителя"), &DriversTab::add_driver)
+    add_action_button(buttons, "add_driver_button", QStringLiteral("➕ Добавить водителя"), &DriversTab::add_driver)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+D"));
-    add_button("edit_driver_button", QStringLiteral("✏️ Редактировать"), &DriversTab::edit_driver);
-    add_button("delete_driver_button", QStringLiteral("🗑️ Удалить"), &DriversTab::delete_driver);
-    add_button("calculate_salary_button", QStringLiteral("💰 Расчет зарплаты"), &DriversTab::calculate_driver_salary);
-    add_button("refresh_drivers_button", QStringLiteral("🔄 Обновить"), &DriversTab::refresh);
+    add_action_button(buttons, "edit_driver_button", QStringLiteral("✏️ Редактировать"),
+                      &DriversTab::edit_driver);
+    add_action_button(buttons, "delete_driver_button", QStringLiteral("🗑️ Удалить"),
+                      &DriversTab::delete_driver);
+    add_action_button(buttons, "calculate_salary_button", QStringLiteral("💰 Расчет зарплаты"),
+                      &DriversTab::calculate_driver_salary);
+    add_action_button(buttons, "refresh_drivers_button", QStringLiteral("🔄 Обновить"), &DriversTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 

@@ -40,17 +40,13 @@ void VehiclesTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (VehiclesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_vehicle_button", QStringLiteral("➕ Добавить ТС"), &VehiclesTab::add_vehicle)
+    add_action_button(buttons, "add_vehicle_button", QStringLiteral("➕ Добавить ТС"), &VehiclesTab::add_vehicle)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+N"));
-    add_button("edit_vehicle_button", QStringLiteral("✏️ Редактировать"), &VehiclesTab::edit_vehicle);
-    add_button("delete_vehicle_button", QStringLiteral("🗑️ Удалить"), &VehiclesTab::delete_vehicle);
-    add_button("refresh_vehicles_button", QStringLiteral("🔄 Обновить"), &VehiclesTab::refresh);
+    add_action_button(buttons, "edit_vehicle_button", QStringLiteral("✏️ Редактировать"),
+                      &VehiclesTab::edit_vehicle);
+    add_action_button(buttons, "delete_vehicle_button", QStringLiteral("🗑️ Удалить"),
+                      &VehiclesTab::delete_vehicle);
+    add_action_button(buttons, "refresh_vehicles_button", QStringLiteral("🔄 Обновить"), &VehiclesTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 

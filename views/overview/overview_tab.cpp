@@ -80,12 +80,9 @@ RowColours event_colours(const UpcomingEvent &event)
         const char *background;
     };
     static const QVector<Rule> rules = {
-        {QStringLiteral("ОСАГО"), "#FF9800", nullptr},
-        {QStringLiteral("Техосмотр"), "#F44336", nullptr},
-        {QStringLiteral("Платон"), "#2196F3", nullptr},
-        {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
-        {QStringLiteral("ВУ"), "#4CAF50", nullptr},
-        {QStringLiteral("Медсправка"), "#009688", nullptr},
+        {QStringLiteral("ОСАГО"), "#FF9800", nullptr},  {QStringLiteral("Техосмотр"), "#F44336", nullptr},
+        {QStringLiteral("Платон"), "#2196F3", nullptr}, {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
+        {QStringLiteral("ВУ"), "#4CAF50", nullptr},     {QStringLiteral("Медсправка"), "#009688", nullptr},
     };
     for (const Rule &rule : rules) {
         if (event.description.contains(rule.fragment)) {

@@ -50,16 +50,13 @@ void EquipmentTab::build_page()
     layout->addWidget(build_filters());
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (EquipmentTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    };
-    add_button("add_equipment_button", QStringLiteral("➕ Требуется приобрести"), &EquipmentTab::add_equipment);
-    add_button("edit_equipment_button", QStringLiteral("✏️ Редактировать"),
-               &EquipmentTab::edit_equipment);
-    add_button("delete_equipment_button", QStringLiteral("🗑️ Удалить"), &EquipmentTab::delete_equipment);
-    add_button("refresh_equipment_button", QStringLiteral("🔄 Обновить"), &EquipmentTab::refresh);
+    add_action_button(buttons, "add_equipment_button", QStringLiteral("➕ Требуется приобрести"),
+                      &EquipmentTab::add_equipment);
+    add_action_button(buttons, "edit_equipment_button", QStringLiteral("✏️ Редактировать"),
+                      &EquipmentTab::edit_equipment);
+    add_action_button(buttons, "delete_equipment_button", QStringLiteral("🗑️ Удалить"),
+                      &EquipmentTab::delete_equipment);
+    add_action_button(buttons, "refresh_equipment_button", QStringLiteral("🔄 Обновить"), &EquipmentTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -95,17 +92,12 @@ QWidget *EquipmentTab::build_filters()
     rows->addLayout(choices);
 
     auto *actions = new QHBoxLayout();
-    const auto add_button = [this, group, actions](const char *name, const QString &text,
-                                                   void (EquipmentTab::*action)()) {
-        QPushButton *button = field_builders::make_button(group, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        actions->addWidget(button);
-    };
-    add_button("apply_equipment_filters_button", QStringLiteral("Применить фильтры"), &EquipmentTab::refresh);
-    add_button("clear_equipment_filters_button", QStringLiteral("Очистить фильтры"),
-               &EquipmentTab::clear_equipment_filters);
-    add_button("refresh_equipment_categories_button", QStringLiteral("Обновить категории"),
-               &EquipmentTab::refresh_equipment_categories);
+    add_action_button(actions, "apply_equipment_filters_button", QStringLiteral("Применить фильтры"),
+                      &EquipmentTab::refresh, group);
+    add_action_button(actions, "clear_equipment_filters_button", QStringLiteral("Очистить фильтры"),
+                      &EquipmentTab::clear_equipment_filters, group);
+    add_action_button(actions, "refresh_equipment_categories_button", QStringLiteral("Обновить категории"),
+                      &EquipmentTab::refresh_equipment_categories, group);
     actions->addStretch();
     rows->addLayout(actions);
     return group;

@@ -40,8 +40,8 @@ UpcomingEvent oil_event(OilStatus status, const QString &description, const QStr
 
 UpcomingEvent overdue(const QString &plate, const QString &extra)
 {
-    return oil_event(OilStatus::overdue, QStringLiteral("⚠️ ТС: Требуется замена масла"), QStringLiteral("СРОЧНО"),
-                     plate, extra);
+    return oil_event(OilStatus::overdue, QStringLiteral("⚠️ ТС: Требуется замена масла"),
+                     QStringLiteral("СРОЧНО"), plate, extra);
 }
 
 UpcomingEvent soon(const QString &plate, const QString &extra)
@@ -52,8 +52,7 @@ UpcomingEvent soon(const QString &plate, const QString &extra)
 
 UpcomingEvent in_order(const QString &plate, const QString &extra)
 {
-    return oil_event(OilStatus::normal, QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), plate,
-                     extra);
+    return oil_event(OilStatus::normal, QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), plate, extra);
 }
 
 // Each line ends with a line feed, the empty ones included.

@@ -380,13 +380,18 @@ TEST_F(EquipmentTabTest, ServiceTabOperationsOpenWarnAndReread)
         QString message;
     };
     const QVector<Case> cases = {
-        {"edit_maintenance", [&] { frame.maintenance_tab()->edit_maintenance(); }, QStringLiteral("Выберите ТО для редактирования")},
-        {"delete_maintenance", [&] { frame.maintenance_tab()->delete_maintenance(); }, QStringLiteral("Выберите ТО для удаления")},
+        {"edit_maintenance", [&] { frame.maintenance_tab()->edit_maintenance(); },
+         QStringLiteral("Выберите ТО для редактирования")},
+        {"delete_maintenance", [&] { frame.maintenance_tab()->delete_maintenance(); },
+         QStringLiteral("Выберите ТО для удаления")},
         {"edit_oil_change", [&] { frame.oil_changes_tab()->edit_oil_change(); },
          QStringLiteral("Выберите замену масла для редактирования")},
-        {"delete_oil_change", [&] { frame.oil_changes_tab()->delete_oil_change(); }, QStringLiteral("Выберите замену масла для удаления")},
-        {"edit_equipment", [&] { frame.equipment_tab()->edit_equipment(); }, QStringLiteral("Выберите оборудование для редактирования")},
-        {"delete_equipment", [&] { frame.equipment_tab()->delete_equipment(); }, QStringLiteral("Выберите оборудование для удаления")},
+        {"delete_oil_change", [&] { frame.oil_changes_tab()->delete_oil_change(); },
+         QStringLiteral("Выберите замену масла для удаления")},
+        {"edit_equipment", [&] { frame.equipment_tab()->edit_equipment(); },
+         QStringLiteral("Выберите оборудование для редактирования")},
+        {"delete_equipment", [&] { frame.equipment_tab()->delete_equipment(); },
+         QStringLiteral("Выберите оборудование для удаления")},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
