@@ -100,6 +100,23 @@ protected:
         return button;
     }
 
+    // The "Применить" and "Очистить" buttons of a filter row, named
+    // "apply_<stem>_filters_button" and "clear_<stem>_filters_button": the
+    // first re-reads the table under the filters, the second runs `clear`.
+    template <typename Tab>
+    void add_filter_buttons(QBoxLayout *row, QWidget *parent, const char *stem, void (Tab::*clear)())
+    {
+        const QString name = QLatin1String(stem);
+        QPushButton *apply = field_builders::make_button(parent, QStringLiteral("apply_%1_filters_button").arg(name),
+                                                         QStringLiteral("Применить"));
+        connect(apply, &QPushButton::clicked, this, &TabBase::refresh);
+        QPushButton *reset = field_builders::make_button(parent, QStringLiteral("clear_%1_filters_button").arg(name),
+                                                         QStringLiteral("Очистить"));
+        connect(reset, &QPushButton::clicked, static_cast<Tab *>(this), clear);
+        row->addWidget(apply);
+        row->addWidget(reset);
+    }
+
     // A double click on a row of `table` runs `edit`, as its edit button does.
     void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
 

@@ -85,18 +85,11 @@ QWidget *ExpensesTab::build_filters()
     auto *choices = new QHBoxLayout();
     expense_category_filter_ = field_builders::make_combo_box(group, QStringLiteral("expense_category_filter"));
     expense_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("expense_vehicle_filter"));
-    QPushButton *apply_button =
-        field_builders::make_button(group, QStringLiteral("apply_expense_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &ExpensesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(group, QStringLiteral("clear_expense_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &ExpensesTab::clear_expense_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(expense_category_filter_);
     choices->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     choices->addWidget(expense_vehicle_filter_);
-    choices->addWidget(apply_button);
-    choices->addWidget(clear_button);
+    add_filter_buttons(choices, group, "expense", &ExpensesTab::clear_expense_filters);
     choices->addStretch();
     rows->addLayout(choices);
     return group;

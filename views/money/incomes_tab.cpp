@@ -110,18 +110,11 @@ QWidget *IncomesTab::build_filters()
     auto *choices = new QHBoxLayout();
     income_category_filter_ = make_combo_box(group, QStringLiteral("income_category_filter"));
     income_vehicle_filter_ = make_combo_box(group, QStringLiteral("income_vehicle_filter"));
-    QPushButton *apply_button =
-        field_builders::make_button(group, QStringLiteral("apply_income_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &IncomesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(group, QStringLiteral("clear_income_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &IncomesTab::clear_income_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(income_category_filter_);
     choices->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     choices->addWidget(income_vehicle_filter_);
-    choices->addWidget(apply_button);
-    choices->addWidget(clear_button);
+    add_filter_buttons(choices, group, "income", &IncomesTab::clear_income_filters);
     choices->addStretch();
     rows->addLayout(choices);
     return group;

@@ -50,14 +50,7 @@ void TaxesTab::build_page()
     auto *row = new QHBoxLayout(filters);
     dates_ = std::make_unique<DateRangeFilter>(filters, QStringLiteral("tax"));
     dates_->add_to(row);
-    QPushButton *apply_button =
-        field_builders::make_button(filters, QStringLiteral("apply_tax_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &TaxesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(filters, QStringLiteral("clear_tax_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &TaxesTab::clear_tax_filters);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, filters, "tax", &TaxesTab::clear_tax_filters);
     row->addStretch();
     layout->addWidget(filters);
 

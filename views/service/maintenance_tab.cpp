@@ -77,19 +77,11 @@ QWidget *MaintenanceTab::build_filters()
     maintenance_work_type_filter_ =
         field_builders::make_combo_box(group, QStringLiteral("maintenance_work_type_filter"));
     maintenance_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("maintenance_vehicle_filter"));
-    QPushButton *apply_button = field_builders::make_button(group, QStringLiteral("apply_maintenance_filters_button"),
-                                                            QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &MaintenanceTab::refresh);
-    QPushButton *clear_button = field_builders::make_button(group, QStringLiteral("clear_maintenance_filters_button"),
-                                                            QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &MaintenanceTab::clear_maintenance_filters);
-
     row->addWidget(new QLabel(QStringLiteral("Тип работ:"), group));
     row->addWidget(maintenance_work_type_filter_);
     row->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     row->addWidget(maintenance_vehicle_filter_);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, group, "maintenance", &MaintenanceTab::clear_maintenance_filters);
     row->addStretch();
     return group;
 }

@@ -105,17 +105,9 @@ QWidget *OilChangesTab::build_filters()
     auto *row = new QHBoxLayout(group);
 
     oil_changes_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("oil_changes_vehicle_filter"));
-    QPushButton *apply_button = field_builders::make_button(group, QStringLiteral("apply_oil_changes_filters_button"),
-                                                            QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &OilChangesTab::refresh);
-    QPushButton *clear_button = field_builders::make_button(group, QStringLiteral("clear_oil_changes_filters_button"),
-                                                            QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &OilChangesTab::clear_oil_changes_filters);
-
     row->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     row->addWidget(oil_changes_vehicle_filter_);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, group, "oil_changes", &OilChangesTab::clear_oil_changes_filters);
     row->addStretch();
     return group;
 }
