@@ -32,11 +32,28 @@ RecordColumn money(const QString &title, const char *field)
             }};
 }
 
+RecordColumn whole_number(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                const QVariant value = record.value(key);
+                return record_table::text_item(value.isNull() ? QString() : QString::number(value.toLongLong()));
+            }};
+}
+
 RecordColumn mileage(const QString &title, const char *field)
 {
     const QString key = QLatin1String(field);
     return {title, key, [key](const Record &record) {
                 return record_table::text_item(format_mileage(record.value(key)));
+            }};
+}
+
+RecordColumn phone(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                return record_table::text_item(format_phone(record.value(key)));
             }};
 }
 

@@ -33,8 +33,12 @@ RecordColumn id();
 RecordColumn text(const QString &title, const char *field);
 // An amount through format_currency, right-aligned.
 RecordColumn money(const QString &title, const char *field);
+// A whole number (a year); null is the empty text.
+RecordColumn whole_number(const QString &title, const char *field);
 // A distance through format_mileage.
 RecordColumn mileage(const QString &title, const char *field);
+// A telephone number through format_phone.
+RecordColumn phone(const QString &title, const char *field);
 // A document's expiry date, coloured against `today` (record_table::deadline_item).
 RecordColumn deadline(const QString &title, const char *field, const QDate &today);
 

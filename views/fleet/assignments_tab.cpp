@@ -2,8 +2,8 @@
 
 #include "views/field_builders.h"
 #include "views/fleet/assignment_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,12 +12,23 @@
 
 namespace {
 
-using record_values::plain_text;
-
 // The actions read only these cells of a row.
 constexpr int id_column = 0;
 constexpr int driver_column = 1;
 constexpr int plate_column = 2;
+
+const RecordColumns &assignment_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Водитель"), "driver_name"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::text(QStringLiteral("Дата назначения"), "assignment_date"),
+        record_columns::text(QStringLiteral("Дата снятия"), "unassignment_date"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -43,12 +54,8 @@ void AssignmentsTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {
-        QStringLiteral("ID"),          QStringLiteral("Водитель"),
-        QStringLiteral("ТС"),          QStringLiteral("Дата назначения"),
-        QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
-    };
-    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"), headers);
+    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"),
+                                                           record_columns::titles(assignment_columns()));
     edit_on_double_click(assignments_table_, [this] { edit_assignment(); });
     layout->addWidget(assignments_table_);
 }
@@ -60,18 +67,7 @@ void AssignmentsTab::refresh()
         return;
     }
 
-    assignments_table_->setRowCount(assignments.size());
-    for (int row = 0; row < assignments.size(); ++row) {
-        const Record &assignment = assignments.at(row);
-        const auto field = [&assignment](const char *column) {
-            return plain_text(assignment.value(QLatin1String(column)));
-        };
-        record_table::set_row_items(assignments_table_, row,
-                                    {QString::number(assignment.value(QStringLiteral("id")).toLongLong()),
-                                     field("driver_name"), field("license_plate"), field("assignment_date"),
-                                     field("unassignment_date"), field("notes")});
-    }
-    record_table::finish_fill(assignments_table_);
+    record_columns::fill(assignments_table_, assignment_columns(), assignments);
     assignments_table_->setColumnHidden(id_column, true);
 }
 

@@ -1,11 +1,10 @@
 #include "views/fleet/vehicles_tab.h"
 
 #include "domain/clock.h"
-#include "domain/formatters.h"
 #include "views/field_builders.h"
 #include "views/fleet/vehicle_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -15,15 +14,28 @@
 
 namespace {
 
-using record_values::plain_text;
-
 // The actions read only these two cells of a row.
 constexpr int id_column = 0;
 constexpr int plate_column = 1;
 
-QString whole_number(const QVariant &value)
+// The document dates are coloured against `today`.
+RecordColumns vehicle_columns(const QDate &today)
 {
-    return value.isNull() ? QString() : QString::number(value.toLongLong());
+    return {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Госномер"), "license_plate"),
+        record_columns::text(QStringLiteral("VIN"), "vin"),
+        record_columns::text(QStringLiteral("Марка"), "brand"),
+        record_columns::text(QStringLiteral("Модель"), "model"),
+        record_columns::whole_number(QStringLiteral("Год"), "year"),
+        record_columns::text(QStringLiteral("Категория"), "category"),
+        record_columns::text(QStringLiteral("Водитель"), "driver_name"),
+        record_columns::mileage(QStringLiteral("Пробег"), "current_mileage"),
+        record_columns::deadline(QStringLiteral("ОСАГО до"), "osago_date", today),
+        record_columns::deadline(QStringLiteral("Техосмотр до"), "inspection_date", today),
+        record_columns::deadline(QStringLiteral("Платон до"), "platon_device_date", today),
+        record_columns::deadline(QStringLiteral("Калибровка"), "tachograph_date", today),
+    };
 }
 
 } // namespace
@@ -50,14 +62,8 @@ void VehiclesTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {
-        QStringLiteral("ID"),         QStringLiteral("Госномер"),     QStringLiteral("VIN"),
-        QStringLiteral("Марка"),      QStringLiteral("Модель"),       QStringLiteral("Год"),
-        QStringLiteral("Категория"),  QStringLiteral("Водитель"),     QStringLiteral("Пробег"),
-        QStringLiteral("ОСАГО до"),   QStringLiteral("Техосмотр до"), QStringLiteral("Платон до"),
-        QStringLiteral("Калибровка"),
-    };
-    vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"), headers);
+    vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"),
+                                                        record_columns::titles(vehicle_columns(Clock::today())));
     edit_on_double_click(vehicles_table_, [this] { edit_vehicle(); });
     layout->addWidget(vehicles_table_);
 }
@@ -69,25 +75,7 @@ void VehiclesTab::refresh()
         return;
     }
 
-    const QDate today = Clock::today();
-    vehicles_table_->setRowCount(vehicles.size());
-    for (int row = 0; row < vehicles.size(); ++row) {
-        const Record &vehicle = vehicles.at(row);
-        const auto field = [&vehicle](const char *column) {
-            return vehicle.value(QLatin1String(column));
-        };
-        const QStringList cells = {
-            whole_number(field("id")),     plain_text(field("license_plate")), plain_text(field("vin")),
-            plain_text(field("brand")),    plain_text(field("model")),         whole_number(field("year")),
-            plain_text(field("category")), plain_text(field("driver_name")),   format_mileage(field("current_mileage")),
-        };
-        record_table::set_row_items(vehicles_table_, row, cells);
-        int column = static_cast<int>(cells.size());
-        for (const char *date : {"osago_date", "inspection_date", "platon_device_date", "tachograph_date"}) {
-            vehicles_table_->setItem(row, column++, record_table::deadline_item(field(date), today));
-        }
-    }
-    record_table::finish_fill(vehicles_table_);
+    record_columns::fill(vehicles_table_, vehicle_columns(Clock::today()), vehicles);
     vehicles_table_->setColumnHidden(id_column, true);
 }
 

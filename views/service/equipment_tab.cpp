@@ -4,8 +4,8 @@
 #include "domain/equipment_status.h"
 #include "domain/fixed_texts.h"
 #include "views/field_builders.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 #include "views/service/equipment_dialog.h"
 
 #include <QComboBox>
@@ -18,11 +18,8 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int id_column = 0;
 constexpr int name_column = 1;
-constexpr int price_column = 5;
 
 // The filter's text, or nothing while it stands on its "all" item.
 OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
@@ -32,6 +29,24 @@ OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
         return std::nullopt;
     }
     return text;
+}
+
+const RecordColumns &equipment_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Наименование"), "item_name"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::text(QStringLiteral("Статус"), "status"),
+        {QStringLiteral("Приоритет"), QStringLiteral("priority"),
+         [](const Record &record) {
+             return record_table::text_item(
+                 EquipmentPriority::get_display_name(record.value(QStringLiteral("priority"))));
+         }},
+        record_columns::money(QStringLiteral("Цена"), "price"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
 }
 
 } // namespace
@@ -60,10 +75,8 @@ void EquipmentTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),        QStringLiteral("Наименование"), QStringLiteral("ТС"),
-                                 QStringLiteral("Статус"),    QStringLiteral("Приоритет"),    QStringLiteral("Цена"),
-                                 QStringLiteral("Примечания")};
-    equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"), headers);
+    equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"),
+                                                         record_columns::titles(equipment_columns()));
     edit_on_double_click(equipment_table_, [this] { edit_equipment(); });
     equipment_table_->setColumnHidden(id_column, true);
     layout->addWidget(equipment_table_);
@@ -147,24 +160,7 @@ void EquipmentTab::refresh()
         return;
     }
 
-    equipment_table_->setRowCount(items.size());
-    for (int row = 0; row < items.size(); ++row) {
-        const Record &item = items.at(row);
-        const auto field = [&item](const char *column) {
-            return item.value(QLatin1String(column));
-        };
-        record_table::set_row_items(equipment_table_, row,
-                                    {
-                                        QString::number(field("id").toLongLong()),
-                                        plain_text(field("item_name")),
-                                        plain_text(field("license_plate")),
-                                        plain_text(field("status")),
-                                        EquipmentPriority::get_display_name(field("priority")),
-                                    });
-        equipment_table_->setItem(row, price_column, record_table::money_item(field("price")));
-        equipment_table_->setItem(row, price_column + 1, record_table::text_item(plain_text(field("notes"))));
-    }
-    record_table::finish_fill(equipment_table_);
+    record_columns::fill(equipment_table_, equipment_columns(), items);
     equipment_table_->setColumnHidden(id_column, true);
 }
 
