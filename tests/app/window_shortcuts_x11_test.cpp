@@ -21,10 +21,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 namespace {
 
 using widget_driver::drive_dialog;
@@ -60,9 +56,10 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
-    template <typename Dialog> bool opens_dialog(Qt::Key key)
+    bool opens_expense_dialog()
     {
-        return drive_dialog<Dialog>([&] { press(key, Qt::ControlModifier); }, [](Dialog &) {}).opened;
+        return drive_dialog<ExpenseDialog>([&] { press(Qt::Key_E, Qt::ControlModifier); }, [](ExpenseDialog &) {})
+            .opened;
     }
 
     template <typename Window> int shown() const
@@ -91,30 +88,30 @@ TEST_F(WindowShortcutsTest, EveryWindowShortcutWorksFromADateField)
     {
         const char *keys;
         Qt::Key key;
-        std::function<bool()> opens;
+        const QMetaObject *dialog;
     };
-    const std::vector<Case> cases = {
-        {"Ctrl+N", Qt::Key_N, [&] { return opens_dialog<VehicleDialog>(Qt::Key_N); }},
-        {"Ctrl+D", Qt::Key_D, [&] { return opens_dialog<DriverDialog>(Qt::Key_D); }},
-        {"Ctrl+I", Qt::Key_I, [&] { return opens_dialog<IncomeDialog>(Qt::Key_I); }},
-        {"Ctrl+E", Qt::Key_E, [&] { return opens_dialog<ExpenseDialog>(Qt::Key_E); }},
-        {"Ctrl+T", Qt::Key_T, [&] { return opens_dialog<TaxDialog>(Qt::Key_T); }},
-        {"Ctrl+K", Qt::Key_K,
-         [&] {
-             press(Qt::Key_K, Qt::ControlModifier);
-             return shown<CalculatorDialog>() == 1;
-         }},
-        {"Ctrl+L", Qt::Key_L,
-         [&] {
-             press(Qt::Key_L, Qt::ControlModifier);
-             return shown<CalendarDialog>() == 1;
-         }},
+    const Case record_dialogs[] = {
+        {"Ctrl+N", Qt::Key_N, &VehicleDialog::staticMetaObject},
+        {"Ctrl+D", Qt::Key_D, &DriverDialog::staticMetaObject},
+        {"Ctrl+I", Qt::Key_I, &IncomeDialog::staticMetaObject},
+        {"Ctrl+E", Qt::Key_E, &ExpenseDialog::staticMetaObject},
+        {"Ctrl+T", Qt::Key_T, &TaxDialog::staticMetaObject},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : record_dialogs) {
         SCOPED_TRACE(c.keys);
         ASSERT_NO_FATAL_FAILURE(focus(date));
-        EXPECT_TRUE(c.opens());
+        QString opened;
+        drive_dialog<QDialog>([&] { press(c.key, Qt::ControlModifier); },
+                              [&](QDialog &dialog) { opened = QLatin1String(dialog.metaObject()->className()); });
+        EXPECT_EQ(opened, QLatin1String(c.dialog->className()));
     }
+
+    ASSERT_NO_FATAL_FAILURE(focus(date));
+    press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(shown<CalculatorDialog>(), 1);
+    ASSERT_NO_FATAL_FAILURE(focus(date));
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(shown<CalendarDialog>(), 1);
 
     ASSERT_NO_FATAL_FAILURE(focus(date));
     press(Qt::Key_F1, Qt::NoModifier);
@@ -138,7 +135,7 @@ TEST_F(WindowShortcutsTest, CtrlEWorksFromLineSpinAndComboFields)
     for (QWidget *field : {static_cast<QWidget *>(line), static_cast<QWidget *>(spin), static_cast<QWidget *>(combo)}) {
         SCOPED_TRACE(field->metaObject()->className());
         ASSERT_NO_FATAL_FAILURE(focus(field));
-        EXPECT_TRUE(opens_dialog<ExpenseDialog>(Qt::Key_E));
+        EXPECT_TRUE(opens_expense_dialog());
     }
     // A key the field claims that is no window shortcut stays the field's.
     ASSERT_NO_FATAL_FAILURE(focus(line));

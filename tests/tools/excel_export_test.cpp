@@ -18,8 +18,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <string>
 #include <cstring>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -438,7 +438,9 @@ TEST_F(ExcelExportTest, AmountsWithKopecksReadBackAsTheStoreHoldsThemOnARussianD
 TEST_F(ExcelExportTest, CharactersXmlCannotCarryNeverBreakTheWorkbook)
 {
     const QChar replacement(QChar::ReplacementCharacter);
-    const auto between = [](QChar c) { return QStringLiteral("a") + c + QStringLiteral("b"); };
+    const auto between = [](QChar c) {
+        return QStringLiteral("a") + c + QStringLiteral("b");
+    };
     struct Case
     {
         QString typed;
