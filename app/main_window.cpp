@@ -3,6 +3,7 @@
 #include "app/startup_alert.h"
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
+#include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
@@ -205,6 +206,8 @@ void MainWindow::setup_shortcuts()
         }
         addAction(action);
     }
+    // Every action added to the window above wins over the focused field.
+    new WindowShortcutFilter(this);
 }
 
 void MainWindow::apply_theme()
