@@ -31,12 +31,14 @@ std::optional<double> optional_number(const QVariant &value)
     return value.toDouble();
 }
 
+// `kinds` names the documents by the query's kind numbers, from 1 on.
 QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &sql_text, const QVariantList &params,
-                                       bool for_vehicle)
+                                       bool for_vehicle, const QVector<DocumentKind> &kinds)
 {
     QVector<UpcomingEvent> events;
     for (const Record &row : sql::query(db, sql_text, params)) {
         UpcomingEvent event;
+        event.document = kinds.value(row.value(QStringLiteral("kind")).toInt() - 1);
         event.description = row.value(QStringLiteral("description")).toString();
         event.date = row.value(QStringLiteral("date")).toString();
         const QString subject = row.value(QStringLiteral("subject")).toString();
@@ -132,7 +134,7 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
                        "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
                        "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
                        "ORDER BY date, kind, id"),
-        window, true);
+        window, true, {DocumentKind::osago, DocumentKind::inspection, DocumentKind::platon, DocumentKind::tachograph});
 
     events += document_events(
         db,
@@ -144,7 +146,7 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
             "FROM drivers WHERE is_active = 1 "
             " AND medical_certificate_expiry >= ?1 AND medical_certificate_expiry <= ?2 "
             "ORDER BY date, kind, id"),
-        window, false);
+        window, false, {DocumentKind::driver_license, DocumentKind::medical_certificate});
 
     // The latest change is the one of the greatest date; on a tie the one
     // recorded first. Its mileage may be above a later reading: date decides.

@@ -65,33 +65,34 @@ struct RowColours
     std::optional<QBrush> background;
 };
 
-// An oil event is painted by its status; a document event by the first kind
-// named in its description.
+const char *document_colour(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::osago:
+        return "#FF9800";
+    case DocumentKind::inspection:
+        return "#F44336";
+    case DocumentKind::platon:
+        return "#2196F3";
+    case DocumentKind::tachograph:
+        return "#9C27B0";
+    case DocumentKind::driver_license:
+        return "#4CAF50";
+    case DocumentKind::medical_certificate:
+        break;
+    }
+    return "#009688";
+}
+
+// An oil event is painted by its status, a document event by its kind.
 RowColours event_colours(const UpcomingEvent &event)
 {
     if (event.oil_status) {
         const OilStatusColours colours = oil_status_colours(*event.oil_status);
         return {QBrush(colours.text), QBrush(colours.background)};
     }
-    struct Rule
-    {
-        QString fragment;
-        const char *text;
-        const char *background;
-    };
-    static const QVector<Rule> rules = {
-        {QStringLiteral("ОСАГО"), "#FF9800", nullptr},  {QStringLiteral("Техосмотр"), "#F44336", nullptr},
-        {QStringLiteral("Платон"), "#2196F3", nullptr}, {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
-        {QStringLiteral("ВУ"), "#4CAF50", nullptr},     {QStringLiteral("Медсправка"), "#009688", nullptr},
-    };
-    for (const Rule &rule : rules) {
-        if (event.description.contains(rule.fragment)) {
-            RowColours colours{QBrush(QColor(QLatin1String(rule.text))), std::nullopt};
-            if (rule.background) {
-                colours.background = QBrush(QColor(QLatin1String(rule.background)));
-            }
-            return colours;
-        }
+    if (event.document) {
+        return {QBrush(QColor(QLatin1String(document_colour(*event.document)))), std::nullopt};
     }
     return {QBrush(QColor(QStringLiteral("#000000"))), std::nullopt};
 }
