@@ -837,10 +837,9 @@ void MainWindow::make_daily_backup()
 
 void MainWindow::restore_backup()
 {
-    RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
-        refresh_all_tabs();
+    if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
-    });
+    }
 }
 
 void MainWindow::refresh_all_tabs()

@@ -84,13 +84,29 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     }
 
     // A copy made by an older version lacks what later versions add at start.
+    // Should that fail, the data from just before goes back in place.
     try {
         db.init_database();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "restore_backup: init_database" << QString::fromUtf8(error.what());
+        failure = QString::fromUtf8(error.what());
+        qWarning().noquote() << "restore_backup: init_database" << *failure;
+        try {
+            DatabaseRestore(safety_copy).copy_into(db.db_path());
+            db.init_database();
+            failure = *failure + QStringLiteral("\nПрежние данные возвращены из копии ") +
+                      QDir::toNativeSeparators(safety_copy);
+        } catch (const std::exception &second) {
+            failure = *failure + QStringLiteral("\nНе удалось вернуть прежние данные: ") +
+                      QString::fromUtf8(second.what()) + QStringLiteral("\nКопия прежних данных: ") +
+                      QDir::toNativeSeparators(safety_copy);
+        }
     }
     if (refresh) {
         refresh();
+    }
+    if (failure) {
+        report_failure(parent, "restore_backup", *failure);
+        return false;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"),
                             QStringLiteral("Данные восстановлены из резервной копии: ") +
