@@ -3,9 +3,11 @@
 #include "app/app_icon.h"
 #include "app/log_setup.h"
 #include "app/main_window.h"
+#include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
 #include "app/user_prompt.h"
 #include "store/data_folder.h"
+#include "tools/backup_catalog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -58,6 +60,20 @@ int Application::start(QApplication &app)
     // Wayland desktops match the window to the installed menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
 
+    SingleInstanceGuard instance(DataFolder::path());
+    switch (instance.claim()) {
+    case SingleInstanceGuard::Claim::first:
+        break;
+    case SingleInstanceGuard::Claim::asked_running:
+        qInfo().noquote() << "Программа уже запущена: её окно выведено на передний план";
+        return 0;
+    case SingleInstanceGuard::Claim::running_unseen:
+        UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
+        return 0;
+    }
+    // No other copy runs here: what a killed copy left half-written goes.
+    BackupCatalog::remove_leftovers(DataFolder::backups_path());
+
     SplashScreen splash;
     splash.show();
     app.processEvents();
@@ -72,6 +88,7 @@ int Application::start(QApplication &app)
         return fail(QString::fromUtf8(error.what()) + QStringLiteral("\nФайл базы данных: ") +
                     QDir::toNativeSeparators(DataFolder::database_path()));
     }
+    instance.set_window(window.get());
     splash.finish(window.get());
     window->show();
     window->make_daily_backup();

@@ -1,5 +1,7 @@
 #include "tools/backup_writer.h"
 
+#include "tools/hidden_temp_file.h"
+
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -31,44 +33,6 @@ QString system_message(int error_number)
 {
     throw std::runtime_error(message.toStdString());
 }
-
-// Removes the temporary copy (and a journal SQLite may have left beside it)
-// unless the copy was put in place.
-class TempCopy
-{
-public:
-    explicit TempCopy(const QString &target)
-    {
-        const QFileInfo info(target);
-        QByteArray pattern = QFile::encodeName(
-            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                     .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-        }
-        ::close(fd);
-        path_ = QFile::decodeName(pattern);
-    }
-
-    ~TempCopy()
-    {
-        if (!kept_) {
-            QFile::remove(path_);
-            QFile::remove(path_ + QStringLiteral("-journal"));
-        }
-    }
-
-    TempCopy(const TempCopy &) = delete;
-    TempCopy &operator=(const TempCopy &) = delete;
-
-    const QString &path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    QString path_;
-    bool kept_ = false;
-};
 
 // SQLite's message, with the system's reason when a file operation failed
 // ("disk I/O error" alone does not say that the disk is full).
@@ -215,7 +179,7 @@ void BackupWriter::copy_database(const QString &source, const QString &target)
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
-    TempCopy temp(target);
+    HiddenTempFile temp(target);
     copy_pages(source, temp.path());
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
