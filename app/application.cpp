@@ -7,6 +7,7 @@
 #include "app/splash_screen.h"
 #include "app/user_prompt.h"
 #include "store/data_folder.h"
+#include "store/store_error_text.h"
 #include "tools/backup_catalog.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ int Application::start(QApplication &app)
         // The splash would cover the box.
         splash.close();
         // SQLite's own message does not say which file it could not use.
-        return fail(QString::fromUtf8(error.what()) + QStringLiteral("\nФайл базы данных: ") +
+        qCritical().noquote() << "start" << QString::fromUtf8(error.what());
+        return fail(StoreErrorText::for_user(error) + QStringLiteral("\nФайл базы данных: ") +
                     QDir::toNativeSeparators(DataFolder::database_path()));
     }
     instance.set_window(window.get());

@@ -1,6 +1,7 @@
 #include "tools/auto_backup.h"
 
 #include "domain/clock.h"
+#include "store/store_error_text.h"
 #include "tools/backup_catalog.h"
 #include "tools/backup_names.h"
 #include "tools/backup_writer.h"
@@ -92,9 +93,11 @@ QString AutoBackup::run_at_start(const QString &database_path, const QString &ba
         run(database_path, backups_folder);
         return {};
     } catch (const std::exception &error) {
-        QString text =
-            QStringLiteral("Не удалось создать автоматическую резервную копию: ") + QString::fromUtf8(error.what());
-        qWarning().noquote() << "auto_backup" << text;
+        const QString reason = StoreErrorText::for_user(error);
+        const QString original = QString::fromUtf8(error.what());
+        QString text = QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
+        // The status bar's words, and SQLite's own where they differ.
+        qWarning().noquote() << "auto_backup" << (reason == original ? text : text + QStringLiteral(" (") + original + QLatin1Char(')'));
         return text;
     }
 }

@@ -117,39 +117,35 @@ void copy_bytes(const QString &source, const QString &temp)
 
 void copy_pages(const QString &source, const QString &temp)
 {
+    // Read-write without create: a missing file fails instead of becoming
+    // an empty database, and a hot journal can be rolled back.
+    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+    if (journal_mode != "wal") {
+        // With the rollback journal the file alone is the database: a
+        // read transaction rolls back a crashed writer's hot journal and
+        // keeps every writer from changing the file until the copy is
+        // done, so a plain copy of its bytes is one consistent snapshot,
+        // and several times faster than copying page by page.
+        from.exec("BEGIN");
+        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        copy_bytes(source, temp);
+        from.exec("COMMIT");
+        return;
+    }
+    // In WAL mode the committed pages may still be in the log beside the
+    // file: SQLite's online backup copies the database as readers see it.
+    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    int result = SQLITE_OK;
     try {
-        // Read-write without create: a missing file fails instead of becoming
-        // an empty database, and a hot journal can be rolled back.
-        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
-        if (journal_mode != "wal") {
-            // With the rollback journal the file alone is the database: a
-            // read transaction rolls back a crashed writer's hot journal and
-            // keeps every writer from changing the file until the copy is
-            // done, so a plain copy of its bytes is one consistent snapshot,
-            // and several times faster than copying page by page.
-            from.exec("BEGIN");
-            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-            copy_bytes(source, temp);
-            from.exec("COMMIT");
-            return;
-        }
-        // In WAL mode the committed pages may still be in the log beside the
-        // file: SQLite's online backup copies the database as readers see it.
-        SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        int result = SQLITE_OK;
-        try {
-            SQLite::Backup backup(to, from);
-            // All pages in one step: one read transaction, one snapshot.
-            result = backup.executeStep(-1);
-        } catch (const SQLite::Exception &error) {
-            fail(sqlite_message(error.what(), to, from));
-        }
-        if (result != SQLITE_DONE) {
-            fail(sqlite_message(sqlite3_errstr(result), to, from));
-        }
+        SQLite::Backup backup(to, from);
+        // All pages in one step: one read transaction, one snapshot.
+        result = backup.executeStep(-1);
     } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+        throw SQLite::Exception(sqlite_message(error.what(), to, from).toStdString(), error.getErrorCode());
+    }
+    if (result != SQLITE_DONE) {
+        throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
 }
 

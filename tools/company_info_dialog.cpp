@@ -1,6 +1,7 @@
 #include "tools/company_info_dialog.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
 #include "views/field_builders.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <QDebug>
 
 #include <exception>
 
@@ -124,9 +127,10 @@ void CompanyInfoDialog::save()
     try {
         db_.save_company_info(values());
     } catch (const std::exception &error) {
+        qCritical().noquote() << "save_company_info" << QString::fromUtf8(error.what());
         UserPrompt::warning(this, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось сохранить сведения о предприятии: ") +
-                                QString::fromUtf8(error.what()));
+                                StoreErrorText::for_user(error));
         return;
     }
     accept();

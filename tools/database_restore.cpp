@@ -99,35 +99,31 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) cons
     if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
-    try {
-        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        // The copy carries the backup's page size and journal mode with its
-        // first page. The live file keeps its own mode; a file in WAL mode
-        // cannot change its page size, so it leaves WAL for the copy.
-        const std::string live_mode = to.execAndGet("PRAGMA journal_mode").getString();
-        const bool pages_differ =
-            to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
-        if (live_mode == "wal" && pages_differ) {
-            set_journal_mode(to, "delete");
+    SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    // The copy carries the backup's page size and journal mode with its
+    // first page. The live file keeps its own mode; a file in WAL mode
+    // cannot change its page size, so it leaves WAL for the copy.
+    const std::string live_mode = to.execAndGet("PRAGMA journal_mode").getString();
+    const bool pages_differ =
+        to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
+    if (live_mode == "wal" && pages_differ) {
+        set_journal_mode(to, "delete");
+    }
+    {
+        SQLite::Backup backup(to, *db_);
+        // All pages in one step: one write transaction on the target, taken
+        // with the busy wait, committed whole or not at all.
+        const int result = backup.executeStep(-1);
+        if (result == SQLITE_BUSY || result == SQLITE_LOCKED) {
+            fail(QStringLiteral("файл базы данных занят другой программой, данные не изменены (%1)")
+                     .arg(QString::fromUtf8(sqlite3_errstr(result))));
         }
-        {
-            SQLite::Backup backup(to, *db_);
-            // All pages in one step: one write transaction on the target, taken
-            // with the busy wait, committed whole or not at all.
-            const int result = backup.executeStep(-1);
-            if (result == SQLITE_BUSY || result == SQLITE_LOCKED) {
-                fail(QStringLiteral("файл базы данных занят другой программой, данные не изменены (%1)")
-                         .arg(QString::fromUtf8(sqlite3_errstr(result))));
-            }
-            if (result != SQLITE_DONE) {
-                fail(QString::fromUtf8(sqlite3_errstr(result)));
-            }
+        if (result != SQLITE_DONE) {
+            throw SQLite::Exception(sqlite3_errstr(result), result);
         }
-        if (to.execAndGet("PRAGMA journal_mode").getString() != live_mode) {
-            set_journal_mode(to, live_mode);
-        }
-    } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+    }
+    if (to.execAndGet("PRAGMA journal_mode").getString() != live_mode) {
+        set_journal_mode(to, live_mode);
     }
 }
 

@@ -32,7 +32,8 @@ public:
     // checked file's through SQLite's online backup, in one write transaction
     // on `target`; `target` keeps its journal mode and takes the backup's
     // page size. A writer holding `target` makes it wait up to
-    // `busy_timeout_ms` and then fail. Throws std::runtime_error; `target` is
+    // `busy_timeout_ms` and then fail. Throws std::runtime_error, or
+    // SQLite::Exception with SQLite's result code; `target` is
     // unchanged then.
     void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms) const;
 

@@ -1,6 +1,7 @@
 #include "tools/profitability_window.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
@@ -203,8 +204,8 @@ bool ProfitabilityWindow::refresh()
         report = db_.get_vehicle_profitability(iso(start), iso(end));
         monthly = db_.get_monthly_profitability(iso(months.start), iso(months.end));
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         UserPrompt::warning(isVisible() ? this : parentWidget(), QStringLiteral("Ошибка"), text);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tools/settings_dialog.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
 #include "views/field_builders.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QDebug>
+
 #include <exception>
 
 namespace {
@@ -154,8 +157,9 @@ void SettingsDialog::save()
         // All eight or none: a half-saved set would mix old and new settings.
         db_.set_settings(values());
     } catch (const std::exception &error) {
+        qCritical().noquote() << "save_settings" << QString::fromUtf8(error.what());
         UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить настройки: ") + QString::fromUtf8(error.what()));
+                            QStringLiteral("Не удалось сохранить настройки: ") + StoreErrorText::for_user(error));
         return;
     }
     accept();
