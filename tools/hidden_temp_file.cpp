@@ -18,6 +18,8 @@ namespace {
 const QStringList sqlite_companions = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // Whether a writer holds `path`; a file that is gone is held by none.
+// Closing the descriptor also drops any POSIX lock this process holds on the
+// file, so it is asked only of files no SQLite connection of ours has open.
 bool is_held(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -65,7 +67,7 @@ int HiddenTempFile::remove_leftovers(const QString &folder, const QRegularExpres
                                           .arg(target_name.pattern()));
     const QDir dir(folder);
     int removed = 0;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (!leftover.match(name).hasMatch()) {
             continue;
         }
