@@ -3,9 +3,8 @@
 #include "app/user_prompt.h"
 #include "store/store_error_text.h"
 
-#include <QEvent>
-
 #include <QDebug>
+#include <QEvent>
 
 #include <exception>
 

@@ -113,8 +113,8 @@ QString SchemaCheck::problem_of(SQLite::Database &file)
             continue;
         }
         const auto known = allowed.constFind(object.type + QLatin1Char(' ') + object.name);
-        const bool own = known != allowed.cend() &&
-                         (object.type == QLatin1String("table") || known.value() == object.sql);
+        const bool own =
+            known != allowed.cend() && (object.type == QLatin1String("table") || known.value() == object.sql);
         if (!own) {
             foreign.append(kind_text(object.type) + QLatin1Char(' ') + object.name);
         } else if (object.type == QLatin1String("table")) {
@@ -139,13 +139,11 @@ QString SchemaCheck::problem_of(SQLite::Database &file)
             }
         }
         if (!lacking.isEmpty()) {
-            missing_columns.append(
-                QStringLiteral("в таблице %1 нет столбцов %2").arg(object.name, listed(lacking)));
+            missing_columns.append(QStringLiteral("в таблице %1 нет столбцов %2").arg(object.name, listed(lacking)));
         }
     }
     if (!missing_tables.isEmpty()) {
-        return QStringLiteral("это не база данных программы: нет таблиц %1")
-            .arg(listed(missing_tables));
+        return QStringLiteral("это не база данных программы: нет таблиц %1").arg(listed(missing_tables));
     }
     if (!foreign.isEmpty()) {
         return QStringLiteral("в файле есть чужие объекты: %1").arg(listed(foreign));

@@ -72,8 +72,7 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     // ahead) neither counts nor goes: it would push out the real ones.
     int kept = 1;
     for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
-        if (path == target ||
-            backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
+        if (path == target || backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
             continue;
         }
         if (kept < kept_copies) {
@@ -97,7 +96,8 @@ QString AutoBackup::run_at_start(const QString &database_path, const QString &ba
         const QString original = QString::fromUtf8(error.what());
         QString text = QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
         // The status bar's words, and SQLite's own where they differ.
-        qWarning().noquote() << "auto_backup" << (reason == original ? text : text + QStringLiteral(" (") + original + QLatin1Char(')'));
+        qWarning().noquote() << "auto_backup"
+                             << (reason == original ? text : text + QStringLiteral(" (") + original + QLatin1Char(')'));
         return text;
     }
 }

@@ -1,8 +1,8 @@
 #include "tools/calendar_dialog.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
 #include "domain/clock.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QBrush>

@@ -1,18 +1,17 @@
 #include "tools/company_info_dialog.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <QDebug>
 
 #include <exception>
 

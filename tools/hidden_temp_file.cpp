@@ -40,10 +40,10 @@ HiddenTempFile::HiddenTempFile(const QString &target)
         QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        throw std::runtime_error(QStringLiteral("не удалось создать файл в папке %1: %2")
-                                     .arg(QDir::toNativeSeparators(info.absolutePath()),
-                                          QString::fromLocal8Bit(std::strerror(errno)))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать файл в папке %1: %2")
+                .arg(QDir::toNativeSeparators(info.absolutePath()), QString::fromLocal8Bit(std::strerror(errno)))
+                .toStdString());
     }
     path_ = QFile::decodeName(pattern);
     // Advisory and apart from SQLite's own locks; it goes with the descriptor.
@@ -63,8 +63,8 @@ HiddenTempFile::~HiddenTempFile()
 
 int HiddenTempFile::remove_leftovers(const QString &folder, const QRegularExpression &target_name)
 {
-    const QRegularExpression leftover(QStringLiteral("^\\.(?:%1)\\.[A-Za-z0-9]{6}(?:-journal|-wal|-shm)?$")
-                                          .arg(target_name.pattern()));
+    const QRegularExpression leftover(
+        QStringLiteral("^\\.(?:%1)\\.[A-Za-z0-9]{6}(?:-journal|-wal|-shm)?$").arg(target_name.pattern()));
     const QDir dir(folder);
     int removed = 0;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {

@@ -1,10 +1,10 @@
 #include "tools/profitability_window.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/overview/overview_tab.h"

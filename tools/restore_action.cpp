@@ -103,9 +103,8 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
             failure = *failure + QStringLiteral("\nПрежние данные возвращены из копии ") +
                       QDir::toNativeSeparators(safety_copy);
         } catch (const std::exception &second) {
-            failure = *failure + QStringLiteral("\nНе удалось вернуть прежние данные: ") +
-                      described(second) + QStringLiteral("\nКопия прежних данных: ") +
-                      QDir::toNativeSeparators(safety_copy);
+            failure = *failure + QStringLiteral("\nНе удалось вернуть прежние данные: ") + described(second) +
+                      QStringLiteral("\nКопия прежних данных: ") + QDir::toNativeSeparators(safety_copy);
         }
     }
     if (refresh) {

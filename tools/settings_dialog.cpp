@@ -1,13 +1,14 @@
 #include "tools/settings_dialog.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QDebug>
-
 #include <exception>
 
 namespace {

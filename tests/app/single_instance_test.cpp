@@ -22,7 +22,8 @@ protected:
     QString log_text() const { return read_text(QDir(data_folder()).filePath(QStringLiteral("logs/trelvix.log"))); }
     QString lock_pid() const
     {
-        return read_text(QDir(data_folder()).filePath(QStringLiteral(".trelvix.lock"))).section(QLatin1Char('\n'), 0, 0);
+        return read_text(QDir(data_folder()).filePath(QStringLiteral(".trelvix.lock")))
+            .section(QLatin1Char('\n'), 0, 0);
     }
 
     // A second start on the same folder: it must end by itself, with status 0.
@@ -45,9 +46,8 @@ protected:
 TEST_F(SingleInstanceTest, ASecondStartBringsTheRunningWindowForwardAndEndsAndAKilledCopyBlocksNothing)
 {
     ProgramProcess first(home.path());
-    ASSERT_TRUE(ProgramProcess::wait_until([&] {
-        return !first.running() || lock_pid() == QString::number(first.process().processId());
-    }));
+    ASSERT_TRUE(ProgramProcess::wait_until(
+        [&] { return !first.running() || lock_pid() == QString::number(first.process().processId()); }));
     ASSERT_TRUE(first.running()) << first.output().toStdString();
     // Up: the window and the socket come before the daily copy is made.
     ASSERT_TRUE(ProgramProcess::wait_until([&] {

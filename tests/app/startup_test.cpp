@@ -312,7 +312,9 @@ TEST_F(StartupTest, FailedStartShowsTheReasonAndEndsWithNonZeroStatus)
          QStringLiteral("принадлежит другой программе"), true},
         {"the database file is of a newer version",
          [](const QString &) {
-             { DatabaseManager store(DataFolder::path()); }
+             {
+                 DatabaseManager store(DataFolder::path());
+             }
              SQLite::Database file(DataFolder::database_path().toStdString(), SQLite::OPEN_READWRITE);
              file.exec("PRAGMA user_version = " + std::to_string(schema::current_version() + 1));
              return DataFolder::database_path();

@@ -38,9 +38,14 @@ TEST_F(KillDuringCopyTest, TheNextStartRemovesWhatAKilledCopyLeftAndNothingElse)
         std::function<void(const QString &db_path, const QString &folder)> copy;
     };
     const std::vector<Case> cases = {
-        {"the daily copy", [](const QString &db_path, const QString &folder) { AutoBackup::run(db_path, folder); }},
+        {"the daily copy",
+         [](const QString &db_path, const QString &folder) {
+             AutoBackup::run(db_path, folder);
+         }},
         {"a backup or a restore's safety copy",
-         [](const QString &db_path, const QString &folder) { DatabaseBackup::create(db_path, folder); }},
+         [](const QString &db_path, const QString &folder) {
+             DatabaseBackup::create(db_path, folder);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <functional>
@@ -151,7 +151,8 @@ TEST_F(StoreLockTest, ABackupUnderAnExclusiveLockSaysSoInRussianAndLogsSqlitesWo
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
     EXPECT_EQ(prompt.last().text,
               QStringLiteral("Ошибка при создании резервной копии: база данных занята другой программой"));
-    EXPECT_TRUE(log.contains(QStringLiteral("database is locked"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("database is locked")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

@@ -1,9 +1,9 @@
 #include "views/money/infrastructure_expense_dialog.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
 #include "domain/clock.h"
 #include "domain/infra_category_type.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
 #include "views/record_values.h"
