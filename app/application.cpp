@@ -73,7 +73,7 @@ int Application::start(QApplication &app)
     case SingleInstanceGuard::Claim::first:
         break;
     case SingleInstanceGuard::Claim::asked_running:
-        qInfo().noquote() << "Программа уже запущена: её окно выведено на передний план";
+        qInfo().noquote() << "Программа уже запущена: её окну передана просьба выйти на передний план";
         return 0;
     case SingleInstanceGuard::Claim::running_unseen:
         UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
