@@ -2,7 +2,7 @@
 # Checks the include graph against the layers, bottom up:
 #   0 domain/            values, validators, formatters, clock, rules
 #   1 store/             DatabaseManager by area
-#   2 tools/ file work   backup, restore, catalog, workbook and export files (in trelvix_core)
+#   2 tools/ file work   backup, restore, catalog, workbook and export files (TRELVIX_CORE_TOOLS)
 #   3 dialog base        app/about_box_host, base_dialog, user_prompt, long_message_box, status_tip_filter
 #   4 views/             the tabs and their dialogs, the shared view pieces
 #   5 tools/             the windows and dialogs of the tools
@@ -13,8 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core_tools=" auto_backup backup_catalog backup_names backup_writer database_backup database_restore
-  excel_exporter profitability_period workbook_writer "
+# The file work of tools/ is what CMakeLists.txt compiles into trelvix_core.
+core_tools=" $(sed -n '/^set(TRELVIX_CORE_TOOLS/,/)/p' CMakeLists.txt | grep -oE 'tools/[a-z_]+\.cpp' |
+  sed -E 's|tools/(.*)\.cpp|\1|' | tr '\n' ' ') "
 dialog_base=" about_box_host base_dialog user_prompt long_message_box status_tip_filter "
 
 layer_of() {
