@@ -1,17 +1,15 @@
 #include "tools/workbook_writer.h"
 
+#include "store/replaced_file.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,67 +28,13 @@ QString library_message(lxw_error error)
     return QString::fromUtf8(lxw_strerror(error));
 }
 
-// A new empty file beside `target`, under a name no other export uses.
-QString create_temp_file(const QString &target)
-{
-    const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                 .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-    }
-    ::close(fd);
-    return QFile::decodeName(pattern);
-}
-
-// The permission bits the finished workbook gets: those of the file it
-// replaces, or what a newly created file would get.
-mode_t target_mode(const QString &target)
-{
-    struct stat existing
-    {
-    };
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
-        return existing.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void flush_to_disk(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error_number = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(path), system_message(error_number)));
-    }
-    ::close(fd);
-}
-
 } // namespace
 
-WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
+WorkbookWriter::WorkbookWriter(const QString &target_path)
+    : target_path_(target_path), file_(std::make_unique<ReplacedFile>(target_path))
 {
-    // Renaming would replace even a file its owner made read-only; writing
-    // over it in place would have been refused, and so it is here.
-    const QByteArray target = QFile::encodeName(target_path);
-    // The effective ids decide, as they do for open().
-    if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
-    }
-    temp_path_ = create_temp_file(target_path);
-    workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
+    workbook_ = workbook_new(QFile::encodeName(file_->temp_path()).constData());
     if (!workbook_) {
-        QFile::remove(temp_path_);
         fail(QStringLiteral("не удалось создать книгу"));
     }
 }
@@ -107,9 +51,6 @@ void WorkbookWriter::discard()
     if (workbook_) {
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
-    }
-    if (!temp_path_.isEmpty()) {
-        QFile::remove(temp_path_);
     }
 }
 
@@ -188,13 +129,6 @@ void WorkbookWriter::save()
         }
         fail(QStringLiteral("не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(target_path_), message));
     }
-    flush_to_disk(temp_path_);
-    const QByteArray temp = QFile::encodeName(temp_path_);
-    const QByteArray target = QFile::encodeName(target_path_);
-    if (::chmod(temp.constData(), target_mode(target_path_)) != 0 ||
-        ::rename(temp.constData(), target.constData()) != 0) {
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
-    }
+    file_->commit();
     saved_ = true;
 }

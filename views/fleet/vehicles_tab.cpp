@@ -121,3 +121,8 @@ void VehiclesTab::delete_vehicle()
         },
         [this](qint64 id) { db_.delete_vehicle(id); }, QStringLiteral("ТС удалено"));
 }
+
+TablePrintout VehiclesTab::printout() const
+{
+    return TablePrintout::of_table(vehicles_table_);
+}

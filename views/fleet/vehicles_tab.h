@@ -17,6 +17,7 @@ public:
 
     // refresh_vehicles
     void refresh() override;
+    TablePrintout printout() const override;
     void add_vehicle();
     void edit_vehicle();
     void delete_vehicle();
