@@ -196,11 +196,42 @@ private:
             width = std::min(width + 2 * padding_ + 1, width_ * widest_column_share);
             total += width;
         }
-        // Filled to the text width: wider columns where there is room, all
-        // narrower in the same measure where there is not.
-        if (total > 0) {
+        if (total <= 0) {
+            return natural;
+        }
+        if (total <= width_) {
+            // Room to spare: every column a little wider.
             for (qreal &width : natural) {
                 width *= width_ / total;
+            }
+            return natural;
+        }
+        // Too wide: the columns narrower than a fair share keep their width,
+        // the others share what is left and wrap.
+        QVector<bool> kept(count, false);
+        qreal left = width_;
+        int sharing = count;
+        for (bool changed = true; changed && sharing > 0;) {
+            changed = false;
+            const qreal share = left / sharing;
+            for (int column = 0; column < count; ++column) {
+                if (!kept[column] && natural[column] <= share) {
+                    kept[column] = true;
+                    left -= natural[column];
+                    --sharing;
+                    changed = true;
+                }
+            }
+        }
+        qreal shared_total = 0;
+        for (int column = 0; column < count; ++column) {
+            if (!kept[column]) {
+                shared_total += natural[column];
+            }
+        }
+        for (int column = 0; column < count; ++column) {
+            if (!kept[column]) {
+                natural[column] *= left / shared_total;
             }
         }
         return natural;
