@@ -2,6 +2,8 @@
 
 #include "domain/formatters.h"
 #include "views/field_builders.h"
+#include "views/print_action.h"
+#include "views/print_document.h"
 #include "views/record_table.h"
 
 #include <QDialogButtonBox>
@@ -20,16 +22,6 @@
 
 namespace {
 
-// The percentage with a decimal point and at least one decimal: 15 is "15.0%".
-QString percent_text(double percentage)
-{
-    QString text = QString::number(percentage, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        text += QStringLiteral(".0");
-    }
-    return text + QStringLiteral("%");
-}
-
 QLabel *make_label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -47,11 +39,20 @@ QLabel *make_caption_label(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-SalaryResultDialog::SalaryResultDialog(const SalaryReport &report, QWidget *parent) : BaseDialog(parent)
+SalaryResultDialog::SalaryResultDialog(const DatabaseManager &db, const PayStatement::Period &period,
+                                       const SalaryReport &report, QWidget *parent)
+    : BaseDialog(parent), db_(db), period_(period)
 {
     set_up(QString());
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     layout->addWidget(build_summary(report.summary));
+    auto *print_row = new QHBoxLayout();
+    add_print_buttons(
+        print_row, this,
+        [this, report] { return PayStatement::of_all(PrintAction::company_name(db_), period_, report); },
+        QStringLiteral("Расчетные листы"));
+    print_row->addStretch();
+    layout->addLayout(print_row);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("summary_line"));
@@ -75,8 +76,9 @@ SalaryResultDialog::SalaryResultDialog(const SalaryReport &report, QWidget *pare
     finish_layout();
 }
 
-SalaryResultDialog::SalaryResultDialog(const SalaryResult &result, const QString &driver_name, QWidget *parent)
-    : BaseDialog(parent)
+SalaryResultDialog::SalaryResultDialog(const DatabaseManager &db, const PayStatement::Period &period,
+                                       const SalaryResult &result, const QString &driver_name, QWidget *parent)
+    : BaseDialog(parent), db_(db), period_(period)
 {
     set_up(driver_name);
     layout()->addWidget(build_driver_group(result, this));
@@ -116,7 +118,7 @@ QWidget *SalaryResultDialog::build_summary(const SalaryReport::Summary &summary)
         group, QStringLiteral("total_income_label"), QStringLiteral("Общий доход:"),
         QStringLiteral("<span style=\"color: #4CAF50;\">%1</span>").arg(format_currency(summary.total_income_all))));
     row->addWidget(make_caption_label(group, QStringLiteral("percentage_label"), QStringLiteral("Процент:"),
-                                      percent_text(summary.salary_percentage)));
+                                      PayStatement::percent_text(summary.salary_percentage)));
     row->addWidget(make_caption_label(group, QStringLiteral("total_salary_label"), QStringLiteral("Общая зарплата:"),
                                       QStringLiteral("<span style=\"color: #2196F3; font-size: 14px;\">%1</span>")
                                           .arg(format_currency(summary.total_salary_all))));
@@ -132,13 +134,20 @@ QGroupBox *SalaryResultDialog::build_driver_group(const SalaryResult &result, QW
     form->addRow(QStringLiteral("Общий доход:"),
                  make_label(group, QStringLiteral("income_value"), format_currency(result.total_income)));
     form->addRow(QStringLiteral("Процент зарплаты:"),
-                 make_label(group, QStringLiteral("percentage_value"), percent_text(result.salary_percentage)));
+                 make_label(group, QStringLiteral("percentage_value"), PayStatement::percent_text(result.salary_percentage)));
     QLabel *salary = make_label(group, QStringLiteral("salary_value"), format_currency(result.salary));
     QFont bold = salary->font();
     bold.setBold(true);
     salary->setFont(bold);
     form->addRow(QStringLiteral("Итого зарплата:"), salary);
     layout->addLayout(form);
+    auto *print_row = new QHBoxLayout();
+    add_print_buttons(
+        print_row, group,
+        [this, result] { return PayStatement::of_driver(PrintAction::company_name(db_), period_, result); },
+        QStringLiteral("Расчетный лист ") + result.driver_name.value_or(QString()));
+    print_row->addStretch();
+    layout->addLayout(print_row);
 
     if (!result.details.isEmpty()) {
         layout->addWidget(build_details(result, group));
@@ -176,4 +185,18 @@ QGroupBox *SalaryResultDialog::build_details(const SalaryResult &result, QWidget
 
     layout->addWidget(table);
     return group;
+}
+
+void SalaryResultDialog::add_print_buttons(QBoxLayout *row, QWidget *parent,
+                                           const std::function<PrintDocument()> &document, const QString &file_name)
+{
+    QPushButton *print_button =
+        field_builders::make_button(parent, QStringLiteral("print_statement_button"), QStringLiteral("🖨️ Печать"));
+    connect(print_button, &QPushButton::clicked, this, [this, document] { PrintAction::preview(this, document()); });
+    QPushButton *pdf_button =
+        field_builders::make_button(parent, QStringLiteral("pdf_statement_button"), QStringLiteral("📄 PDF"));
+    connect(pdf_button, &QPushButton::clicked, this,
+            [this, document, file_name] { PrintAction::export_pdf(this, db_, document(), file_name); });
+    row->addWidget(print_button);
+    row->addWidget(pdf_button);
 }
