@@ -37,6 +37,14 @@ QString text(const QString &path, int first, int last)
     return run(QStringLiteral("pdftotext"), arguments);
 }
 
+QString text_in_rows(const QString &path)
+{
+    QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                      QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    text.replace(QRegularExpression(QStringLiteral("[ \\t]{2,}")), QStringLiteral(" "));
+    return text;
+}
+
 int page_count(const QString &path)
 {
     const QRegularExpressionMatch match =

@@ -1,11 +1,14 @@
 #include "views/money/salary_result_dialog.h"
 
+#include "app/user_prompt.h"
 #include "domain/formatters.h"
+#include "store/database_manager.h"
 #include "views/field_builders.h"
 #include "views/print_action.h"
 #include "views/print_document.h"
 #include "views/record_table.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFormLayout>
@@ -19,6 +22,9 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -49,7 +55,17 @@ SalaryResultDialog::SalaryResultDialog(const DatabaseManager &db, const PayState
     auto *print_row = new QHBoxLayout();
     add_print_buttons(
         print_row, this,
-        [this, report] { return PayStatement::of_all(PrintAction::company_name(db_), period_, report); },
+        [this, report] {
+            // The report carries the totals only: each driver's incomes are
+            // read as the one-driver calculation reads them.
+            SalaryReport detailed = report;
+            for (SalaryResult &entry : detailed.drivers) {
+                SalaryResult result = db_.calculate_driver_salary(entry.driver_id, period_.start, period_.end);
+                result.driver_name = entry.driver_name;
+                entry = result;
+            }
+            return PayStatement::of_all(PrintAction::company_name(db_), period_, detailed);
+        },
         QStringLiteral("Расчетные листы"));
     print_row->addStretch();
     layout->addLayout(print_row);
@@ -187,16 +203,36 @@ QGroupBox *SalaryResultDialog::build_details(const SalaryResult &result, QWidget
     return group;
 }
 
+std::optional<PrintDocument> SalaryResultDialog::read_document(const std::function<PrintDocument()> &document)
+{
+    try {
+        return document();
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qWarning().noquote() << "pay_statement" << text;
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось рассчитать зарплату: ") + text);
+        return std::nullopt;
+    }
+}
+
 void SalaryResultDialog::add_print_buttons(QBoxLayout *row, QWidget *parent,
                                            const std::function<PrintDocument()> &document, const QString &file_name)
 {
     QPushButton *print_button =
         field_builders::make_button(parent, QStringLiteral("print_statement_button"), QStringLiteral("🖨️ Печать"));
-    connect(print_button, &QPushButton::clicked, this, [this, document] { PrintAction::preview(this, document()); });
+    connect(print_button, &QPushButton::clicked, this, [this, document] {
+        if (const std::optional<PrintDocument> built = read_document(document)) {
+            PrintAction::preview(this, *built);
+        }
+    });
     QPushButton *pdf_button =
         field_builders::make_button(parent, QStringLiteral("pdf_statement_button"), QStringLiteral("📄 PDF"));
     connect(pdf_button, &QPushButton::clicked, this,
-            [this, document, file_name] { PrintAction::export_pdf(this, db_, document(), file_name); });
+            [this, document, file_name] {
+                if (const std::optional<PrintDocument> built = read_document(document)) {
+                    PrintAction::export_pdf(this, db_, *built, file_name);
+                }
+            });
     row->addWidget(print_button);
     row->addWidget(pdf_button);
 }

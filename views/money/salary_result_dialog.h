@@ -4,13 +4,14 @@
 #include "store/salary_report.h"
 #include "store/salary_result.h"
 #include "views/money/pay_statement.h"
+#include "views/print_document.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DatabaseManager;
-class PrintDocument;
 class QBoxLayout;
 class QGroupBox;
 class QWidget;
@@ -41,6 +42,9 @@ private:
     // "🖨️ Печать" and "📄 PDF" of `document`, appended to `row`.
     void add_print_buttons(QBoxLayout *row, QWidget *parent, const std::function<PrintDocument()> &document,
                            const QString &file_name);
+
+    // The document, or nothing after a failed read (shown as "Ошибка").
+    std::optional<PrintDocument> read_document(const std::function<PrintDocument()> &document);
 
     const DatabaseManager &db_;
     PayStatement::Period period_;
