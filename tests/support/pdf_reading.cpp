@@ -60,6 +60,12 @@ bool landscape(const QString &path)
     return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
 }
 
+int image_count(const QString &path)
+{
+    // Two header lines, then one per picture.
+    return run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+}
+
 QStringList fonts(const QString &path)
 {
     QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

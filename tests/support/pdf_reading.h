@@ -16,6 +16,8 @@ QString text_in_rows(const QString &path);
 int page_count(const QString &path);
 // Whether the first page is wider than tall.
 bool landscape(const QString &path);
+// The number of pictures, from `pdfimages -list`.
+int image_count(const QString &path);
 // The lines of `pdffonts` below its header: one per font.
 QStringList fonts(const QString &path);
 

@@ -3,15 +3,19 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/widget_driver.h"
+#include "tools/profitability_window.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/salary_result_dialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -168,6 +172,34 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
     }
     EXPECT_FALSE(flat.contains(QStringLiteral("Х999ХХ99")));
     EXPECT_FALSE(flat.contains(format_currency(55555.0)));
+}
+
+TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndTheChart)
+{
+    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), 50000, vehicle);
+    add_money(&DatabaseManager::add_expense, QStringLiteral("2024-03-02"), QStringLiteral("Ремонт"), 8000, vehicle);
+    exec_sql(QStringLiteral("INSERT INTO expenses (date, category, amount) VALUES ('2024-03-03', 'Прочее', 1500)"));
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    window->open_profitability();
+    ProfitabilityWindow *report = window->profitability_window();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    report->start_date_edit()->setDate(QDate(2024, 3, 1));
+    report->end_date_edit()->setDate(QDate(2024, 3, 15));
+    prompt->clear();
+
+    const QString path = out_path(QStringLiteral("profit.pdf"));
+    ASSERT_NO_FATAL_FAILURE(save_pdf_through(*report, "profitability_pdf_button", path));
+    EXPECT_TRUE(prompt->shown().first().text.contains(QStringLiteral("Прибыльность_ТС_2024-03-15.pdf")));
+    const QString text = pdf_reading::text_in_rows(path);
+    for (const QString &expected :
+         {QStringLiteral("Прибыльность ТС"), QStringLiteral("Период: 01.03.2024 – 15.03.2024"),
+          QStringLiteral("А123ВС77"), QStringLiteral("Без привязки к ТС"), QStringLiteral("Итого"),
+          format_currency(42000.0), format_currency(40500.0)}) {
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+    }
+    EXPECT_EQ(pdf_reading::image_count(path), 1);
 }
 
 } // namespace
