@@ -38,7 +38,7 @@ done
 
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELVIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench print_bench startup_bench bench_summary
+cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench startup_bench bench_summary
 
 bin="$build/bench"
 data="$build/bench-data"
@@ -58,17 +58,13 @@ echo "== store"
 "$bin/store_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/store.json" --benchmark_out_format=json
 echo
-echo "== views (QT_QPA_PLATFORM=offscreen)"
+echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen)"
 QT_QPA_PLATFORM=offscreen "$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/views.json" --benchmark_out_format=json
 echo
 echo "== export and backup"
 "$bin/tools_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/tools.json" --benchmark_out_format=json
-echo
-echo "== print and PDF (QT_QPA_PLATFORM=offscreen)"
-QT_QPA_PLATFORM=offscreen "$bin/print_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
-  --benchmark_out="$results/print.json" --benchmark_out_format=json
 
 # Start-up: fresh processes under a virtual X display (offscreen when Xvfb is
 # missing), baseline and program runs interleaved, median of seven each.

@@ -5,7 +5,6 @@
 void PrintDocument::add_line(const QString &text, Style style)
 {
     Block block;
-    block.kind = Block::Kind::line;
     block.style = style;
     block.text = text;
     blocks_.append(block);
@@ -13,40 +12,40 @@ void PrintDocument::add_line(const QString &text, Style style)
 
 void PrintDocument::add_table(const PrintTable &table)
 {
-    Block block;
-    block.kind = Block::Kind::table;
+    Block block = of_kind(Block::Kind::table);
     block.table = table;
     blocks_.append(block);
 }
 
 void PrintDocument::add_image(const QImage &image)
 {
-    Block block;
-    block.kind = Block::Kind::image;
+    Block block = of_kind(Block::Kind::image);
     block.image = image;
     blocks_.append(block);
 }
 
 void PrintDocument::add_space()
 {
-    Block block;
-    block.kind = Block::Kind::space;
-    blocks_.append(block);
+    blocks_.append(of_kind(Block::Kind::space));
 }
 
 void PrintDocument::add_page_break()
 {
-    Block block;
-    block.kind = Block::Kind::page_break;
-    blocks_.append(block);
+    blocks_.append(of_kind(Block::Kind::page_break));
 }
 
 void PrintDocument::add_rich_text(const QString &html)
 {
-    Block block;
-    block.kind = Block::Kind::rich_text;
+    Block block = of_kind(Block::Kind::rich_text);
     block.text = html;
     blocks_.append(block);
+}
+
+PrintDocument::Block PrintDocument::of_kind(Block::Kind kind)
+{
+    Block block;
+    block.kind = kind;
+    return block;
 }
 
 void PrintDocument::add_heading(const QString &company, const QString &title, const QStringList &filters)

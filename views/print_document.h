@@ -66,6 +66,8 @@ public:
                                        const TablePrintout &printout);
 
 private:
+    static Block of_kind(Block::Kind kind);
+
     QString title_;
     QVector<Block> blocks_;
 };
