@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -172,6 +175,30 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
     }
     EXPECT_FALSE(flat.contains(QStringLiteral("Х999ХХ99")));
     EXPECT_FALSE(flat.contains(format_currency(55555.0)));
+
+    // The context menu of the other row writes that vehicle's card.
+    QTableWidget *table = tab->vehicles_table();
+    const QPoint second_row = table->visualItemRect(table->item(1, 1)).center();
+    const QString other = out_path(QStringLiteral("other.pdf"));
+    prompt->answer_input(other);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("📄 Карточка ТС в PDF")) {
+                menu->close();
+                action->trigger();
+                chosen = true;
+            }
+        }
+    });
+    // What a right click delivers to the table.
+    QContextMenuEvent right_click(QContextMenuEvent::Mouse, second_row, table->viewport()->mapToGlobal(second_row));
+    QApplication::sendEvent(table->viewport(), &right_click);
+    QTRY_VERIFY(chosen);
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Успех"));
+    EXPECT_TRUE(pdf_reading::text(other).contains(QStringLiteral("Х999ХХ99 - КАМАЗ 5490")));
 }
 
 TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndTheChart)
