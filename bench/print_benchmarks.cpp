@@ -54,12 +54,12 @@ void run_table_to_pdf(benchmark::State &state, const DatabaseManager &db, const 
     }
 }
 
-void run_pay_statements(benchmark::State &state, const DatabaseManager &db, const QDate &last_day, const QString &folder)
+void run_pay_statements(benchmark::State &state, const DatabaseManager &db, const QDate &last_day,
+                        const QString &folder)
 {
     Clock::pin(QDateTime(last_day, QTime(12, 0)));
     const QString path = QDir(folder).filePath(QStringLiteral("statements.pdf"));
-    const PayStatement::Period period{last_day.addMonths(-1).toString(Qt::ISODate),
-                                      last_day.toString(Qt::ISODate)};
+    const PayStatement::Period period{last_day.addMonths(-1).toString(Qt::ISODate), last_day.toString(Qt::ISODate)};
     try {
         const SalaryReport report = db.calculate_all_drivers_salary(period.start, period.end);
         if (report.drivers.isEmpty()) {
@@ -89,14 +89,12 @@ void register_print_benchmarks(const DatabaseManager &db, const QDate &last_day,
                                const QString &folder)
 {
     const DatabaseManager *store = &db;
-    benchmark::RegisterBenchmark(("table_1000_rows_to_pdf" + suffix).c_str(),
-                                 [store, last_day, folder](benchmark::State &state) {
-                                     run_table_to_pdf(state, *store, last_day, folder);
-                                 })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("pay_statements_200_drivers_to_pdf" + suffix).c_str(),
-                                 [store, last_day, folder](benchmark::State &state) {
-                                     run_pay_statements(state, *store, last_day, folder);
-                                 })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("table_1000_rows_to_pdf" + suffix).c_str(), [store, last_day,
+                                                                               folder](benchmark::State &state) {
+        run_table_to_pdf(state, *store, last_day, folder);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("pay_statements_200_drivers_to_pdf" + suffix).c_str(), [store, last_day, folder](
+                                                                                             benchmark::State &state) {
+        run_pay_statements(state, *store, last_day, folder);
+    })->Unit(benchmark::kMillisecond);
 }

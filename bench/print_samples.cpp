@@ -59,13 +59,12 @@ int main(int argc, char **argv)
         IncomesTab *incomes = window.incomes_tab();
         window.tab_widget()->setCurrentWidget(incomes);
         incomes->refresh();
-        PagePainter::write_pdf(PrintDocument::from_printout(company, window.tab_widget()->tabText(
-                                                                             window.tab_widget()->indexOf(incomes)),
-                                                            incomes->printout()),
-                               out.filePath(QStringLiteral("incomes.pdf")));
+        PagePainter::write_pdf(
+            PrintDocument::from_printout(company, window.tab_widget()->tabText(window.tab_widget()->indexOf(incomes)),
+                                         incomes->printout()),
+            out.filePath(QStringLiteral("incomes.pdf")));
 
-        const PayStatement::Period period{last_day.addMonths(-1).toString(Qt::ISODate),
-                                          last_day.toString(Qt::ISODate)};
+        const PayStatement::Period period{last_day.addMonths(-1).toString(Qt::ISODate), last_day.toString(Qt::ISODate)};
         const SalaryReport report = db.calculate_all_drivers_salary(period.start, period.end);
         if (report.drivers.isEmpty()) {
             std::fprintf(stderr, "print_samples: no drivers\n");
@@ -81,9 +80,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "print_samples: no vehicles\n");
             return 1;
         }
-        PagePainter::write_pdf(VehicleCard::build(db, vehicles.first().value(QStringLiteral("id")).toLongLong(),
-                                                  last_day),
-                               out.filePath(QStringLiteral("vehicle_card.pdf")));
+        PagePainter::write_pdf(
+            VehicleCard::build(db, vehicles.first().value(QStringLiteral("id")).toLongLong(), last_day),
+            out.filePath(QStringLiteral("vehicle_card.pdf")));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "print_samples: %s\n", error.what());
         return 1;

@@ -184,9 +184,8 @@ QWidget *ProfitabilityWindow::build_period_group()
     QPushButton *pdf_button =
         field_builders::make_button(group, QStringLiteral("profitability_pdf_button"), QStringLiteral("📄 PDF"));
     pdf_button->setAutoDefault(false);
-    connect(pdf_button, &QPushButton::clicked, this, [this] {
-        PrintAction::export_pdf(this, db_, report_document(), QStringLiteral("Прибыльность ТС"));
-    });
+    connect(pdf_button, &QPushButton::clicked, this,
+            [this] { PrintAction::export_pdf(this, db_, report_document(), QStringLiteral("Прибыльность ТС")); });
     layout->addWidget(pdf_button);
     return group;
 }

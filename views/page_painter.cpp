@@ -109,10 +109,12 @@ class Layout
 {
 public:
     Layout(QPaintDevice *device, qreal width, qreal body_height)
-        : device_(device), width_(width), body_height_(body_height),
-          padding_(device->logicalDpiY() / 25.4 * 0.8), pages_(1)
-    {
-    }
+        : device_(device)
+        , width_(width)
+        , body_height_(body_height)
+        , padding_(device->logicalDpiY() / 25.4 * 0.8)
+        , pages_(1)
+    {}
 
     void place(const PrintDocument &document)
     {
@@ -453,8 +455,7 @@ int PagePainter::paint(const PrintDocument &document, QPagedPaintDevice &device)
         painter.setFont(footer_font);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(0, device.height() - footer_height / 2, width, footer_height / 2),
-                         Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(count));
+                         Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(count));
     }
     if (!painter.end()) {
         throw std::runtime_error("не удалось завершить печать");

@@ -21,8 +21,7 @@ void PrintAction::preview(QWidget *parent, const PrintDocument &document)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.title());
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(PagePainter::wants_landscape(document) ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait);
+    printer.setPageOrientation(PagePainter::wants_landscape(document) ? QPageLayout::Landscape : QPageLayout::Portrait);
     std::optional<QString> failure;
     UserPrompt::print_preview(parent, &printer, [&document, &failure](QPrinter *target) {
         try {
@@ -41,10 +40,9 @@ void PrintAction::export_pdf(QWidget *parent, const DatabaseManager &db, const P
                              const QString &base_name)
 {
     const QString folder = QFileInfo(db.db_path()).dir().filePath(QStringLiteral("exports"));
-    const std::optional<QString> path =
-        UserPrompt::get_save_file_name(parent, QStringLiteral("Экспорт в PDF"),
-                                       QDir(folder).filePath(proposed_file_name(base_name)),
-                                       QStringLiteral("PDF Files (*.pdf)"));
+    const std::optional<QString> path = UserPrompt::get_save_file_name(
+        parent, QStringLiteral("Экспорт в PDF"), QDir(folder).filePath(proposed_file_name(base_name)),
+        QStringLiteral("PDF Files (*.pdf)"));
     if (!path || path->isEmpty()) {
         return;
     }

@@ -62,8 +62,7 @@ void PrintDocument::add_heading(const QString &company, const QString &title, co
     add_space();
 }
 
-PrintDocument PrintDocument::from_printout(const QString &company, const QString &title,
-                                           const TablePrintout &printout)
+PrintDocument PrintDocument::from_printout(const QString &company, const QString &title, const TablePrintout &printout)
 {
     PrintDocument document(title);
     document.add_heading(company, title, printout.filters);

@@ -62,8 +62,7 @@ public:
     void add_heading(const QString &company, const QString &title, const QStringList &filters);
 
     // A tab's printout under its heading, the summary line last.
-    static PrintDocument from_printout(const QString &company, const QString &title,
-                                       const TablePrintout &printout);
+    static PrintDocument from_printout(const QString &company, const QString &title, const TablePrintout &printout);
 
 private:
     static Block of_kind(Block::Kind kind);

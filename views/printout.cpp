@@ -62,9 +62,8 @@ TablePrintout TablePrintout::of_table(const QTableWidget *table, const QStringLi
     TablePrintout printout;
     printout.filters = filters;
     printout.sections.append({QString(), PrintTable::from_table_widget(table)});
-    printout.summary = summary.isEmpty()
-                           ? QStringLiteral("Записей: %1").arg(printout.sections.first().table.rows.size())
-                           : summary;
+    printout.summary =
+        summary.isEmpty() ? QStringLiteral("Записей: %1").arg(printout.sections.first().table.rows.size()) : summary;
     return printout;
 }
 

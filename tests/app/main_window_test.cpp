@@ -114,8 +114,9 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
          {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
-          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
-          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
+          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Создать резервную копию"),
+          QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
+          QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},

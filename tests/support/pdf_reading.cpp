@@ -40,7 +40,7 @@ QString text(const QString &path, int first, int last)
 QString text_in_rows(const QString &path)
 {
     QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                      QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+                                                     QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     text.replace(QRegularExpression(QStringLiteral("[ \\t]{2,}")), QStringLiteral(" "));
     return text;
 }
@@ -63,7 +63,10 @@ bool landscape(const QString &path)
 int image_count(const QString &path)
 {
     // Two header lines, then one per picture.
-    return run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+    return run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+               .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+               .size() -
+           2;
 }
 
 QStringList fonts(const QString &path)

@@ -78,9 +78,10 @@ TEST_F(PrintTest, IncomesListAsPdfHoldsHeadingRowsSummaryAndPageNumber)
 
     const QString text = pdf_reading::text(path);
     for (const QString &expected :
-         {QStringLiteral("ООО «Ромашка»"), QStringLiteral("\nДоходы\n"), QStringLiteral("Период: 15.02.2024 – 15.03.2024"),
-          QStringLiteral("Категория: Все"), QStringLiteral("ТС: Все"), QStringLiteral("Напечатано: 15.03.2024 12:00"),
-          QStringLiteral("Тип дохода"), QStringLiteral("Всего: "), QStringLiteral("Стр. 1 из 1")}) {
+         {QStringLiteral("ООО «Ромашка»"), QStringLiteral("\nДоходы\n"),
+          QStringLiteral("Период: 15.02.2024 – 15.03.2024"), QStringLiteral("Категория: Все"),
+          QStringLiteral("ТС: Все"), QStringLiteral("Напечатано: 15.03.2024 12:00"), QStringLiteral("Тип дохода"),
+          QStringLiteral("Всего: "), QStringLiteral("Стр. 1 из 1")}) {
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     }
     for (int number = 1; number <= 12; ++number) {

@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -38,8 +38,8 @@ protected:
     void add_money(void (DatabaseManager::*add)(const Record &), const QString &date, const QString &kind,
                    double amount, qint64 vehicle)
     {
-        const QString kind_field = add == &DatabaseManager::add_income ? QStringLiteral("income_type")
-                                                                       : QStringLiteral("category");
+        const QString kind_field =
+            add == &DatabaseManager::add_income ? QStringLiteral("income_type") : QStringLiteral("category");
         ((*db).*add)({{QStringLiteral("date"), date},
                       {kind_field, kind},
                       {QStringLiteral("amount"), amount},
@@ -69,7 +69,8 @@ TEST_F(StatementPrintTest, PayStatementsCarryTheCalculatedFiguresOnAPagePerDrive
                         {QStringLiteral("vehicle_id"), man},
                         {QStringLiteral("assignment_date"), QStringLiteral("2024-03-05")}});
     add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), 10000, kamaz);
-    add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-02"), QStringLiteral("Наработка ТС"), 2500.5, kamaz);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-02"), QStringLiteral("Наработка ТС"), 2500.5,
+              kamaz);
     add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-10"), QStringLiteral("Наработка ТС"), 20000, man);
     add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-10"), QStringLiteral("Аренда ТС"), 7000, man);
 
@@ -112,11 +113,12 @@ TEST_F(StatementPrintTest, PayStatementsCarryTheCalculatedFiguresOnAPagePerDrive
 TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThem)
 {
     const qint64 driver = insert_driver(QStringLiteral("Сидоров Олег"));
-    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"), {{QStringLiteral("osago_date"), QStringLiteral("2024-03-01")},
-                                                                  {QStringLiteral("inspection_date"), QStringLiteral("2024-03-18")},
-                                                                  {QStringLiteral("platon_device_date"), QStringLiteral("2025-01-01")},
-                                                                  {QStringLiteral("current_mileage"), 152000},
-                                                                  {QStringLiteral("driver_id"), driver}});
+    const qint64 vehicle =
+        add_vehicle(QStringLiteral("А123ВС77"), {{QStringLiteral("osago_date"), QStringLiteral("2024-03-01")},
+                                                 {QStringLiteral("inspection_date"), QStringLiteral("2024-03-18")},
+                                                 {QStringLiteral("platon_device_date"), QStringLiteral("2025-01-01")},
+                                                 {QStringLiteral("current_mileage"), 152000},
+                                                 {QStringLiteral("driver_id"), driver}});
     add_vehicle(QStringLiteral("Х999ХХ99"));
     db->add_assignment({{QStringLiteral("driver_id"), driver},
                         {QStringLiteral("vehicle_id"), vehicle},
@@ -132,8 +134,10 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
                         {QStringLiteral("vehicle_id"), vehicle},
                         {QStringLiteral("mileage"), 140000},
                         {QStringLiteral("next_change_km"), 15000}});
-    add_money(&DatabaseManager::add_income, QStringLiteral("2024-02-01"), QStringLiteral("Наработка ТС"), 90000, vehicle);
-    add_money(&DatabaseManager::add_income, QStringLiteral("2023-12-01"), QStringLiteral("Наработка ТС"), 55555, vehicle);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-02-01"), QStringLiteral("Наработка ТС"), 90000,
+              vehicle);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2023-12-01"), QStringLiteral("Наработка ТС"), 55555,
+              vehicle);
     add_money(&DatabaseManager::add_expense, QStringLiteral("2024-02-02"), QStringLiteral("Дизельное топливо"), 30000,
               vehicle);
 
@@ -204,7 +208,8 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
 TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndTheChart)
 {
     const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
-    add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), 50000, vehicle);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), 50000,
+              vehicle);
     add_money(&DatabaseManager::add_expense, QStringLiteral("2024-03-02"), QStringLiteral("Ремонт"), 8000, vehicle);
     exec_sql(QStringLiteral("INSERT INTO expenses (date, category, amount) VALUES ('2024-03-03', 'Прочее', 1500)"));
     ASSERT_NO_FATAL_FAILURE(build_window());

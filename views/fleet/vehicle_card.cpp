@@ -60,7 +60,9 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
         throw std::runtime_error("ТС не найдено");
     }
     const Record &vehicle = *found;
-    const auto field = [&vehicle](const char *column) { return vehicle.value(QLatin1String(column)); };
+    const auto field = [&vehicle](const char *column) {
+        return vehicle.value(QLatin1String(column));
+    };
     const QString plate = plain_text(field("license_plate"));
 
     PrintDocument document(QStringLiteral("Карточка ТС ") + plate);
@@ -72,7 +74,8 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_line(plate + QStringLiteral(" - ") + plain_text(field("brand")) + QLatin1Char(' ') +
                           plain_text(field("model")),
                       PrintDocument::Style::subtitle);
-    document.add_line(QStringLiteral("Дата: ") + today.toString(QStringLiteral("dd.MM.yyyy")), PrintDocument::Style::small);
+    document.add_line(QStringLiteral("Дата: ") + today.toString(QStringLiteral("dd.MM.yyyy")),
+                      PrintDocument::Style::small);
     document.add_space();
 
     PrintTable data;
@@ -99,8 +102,8 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
 
     document.add_line(QStringLiteral("Документы"), PrintDocument::Style::subtitle);
     PrintTable documents;
-    documents.headers = QStringList{QStringLiteral("Документ"), QStringLiteral("Действует до"),
-                                    QStringLiteral("Состояние")};
+    documents.headers =
+        QStringList{QStringLiteral("Документ"), QStringLiteral("Действует до"), QStringLiteral("Состояние")};
     documents.rows = {document_row(QStringLiteral("ОСАГО"), field("osago_date"), today),
                       document_row(QStringLiteral("Техосмотр"), field("inspection_date"), today),
                       document_row(QStringLiteral("Платон"), field("platon_device_date"), today),
@@ -138,8 +141,8 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     maintenance.headers = QStringList{QStringLiteral("Дата"), QStringLiteral("Пробег"), QStringLiteral("Тип работ"),
                                       QStringLiteral("Исполнитель"), QStringLiteral("Стоимость")};
     for (const Record &entry : db.get_maintenance(vehicle_id, std::nullopt, all_rows)) {
-        const double cost = entry.value(QStringLiteral("work_cost")).toDouble() +
-                            entry.value(QStringLiteral("parts_cost")).toDouble();
+        const double cost =
+            entry.value(QStringLiteral("work_cost")).toDouble() + entry.value(QStringLiteral("parts_cost")).toDouble();
         maintenance.rows.append({cell(plain_text(entry.value(QStringLiteral("date")))),
                                  cell(format_mileage(entry.value(QStringLiteral("mileage"))), Qt::AlignRight),
                                  cell(plain_text(entry.value(QStringLiteral("work_type")))),
@@ -155,11 +158,10 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
                               QStringLiteral("Исполнитель")};
     for (const Record &entry : db.get_oil_changes(vehicle_id, all_rows)) {
         const qint64 mileage = entry.value(QStringLiteral("mileage")).toLongLong();
-        oil.rows.append({cell(plain_text(entry.value(QStringLiteral("date")))),
-                         cell(format_mileage(mileage), Qt::AlignRight),
-                         cell(format_mileage(mileage + entry.value(QStringLiteral("next_change_km")).toLongLong()),
-                              Qt::AlignRight),
-                         cell(plain_text(entry.value(QStringLiteral("executor"))))});
+        oil.rows.append(
+            {cell(plain_text(entry.value(QStringLiteral("date")))), cell(format_mileage(mileage), Qt::AlignRight),
+             cell(format_mileage(mileage + entry.value(QStringLiteral("next_change_km")).toLongLong()), Qt::AlignRight),
+             cell(plain_text(entry.value(QStringLiteral("executor"))))});
     }
     document.add_table(oil);
     document.add_space();

@@ -180,7 +180,7 @@ void ExpensesTab::delete_expense()
 TablePrintout ExpensesTab::printout() const
 {
     return TablePrintout::of_table(
-        expenses_table_, {dates_->in_words(),
-                          TablePrintout::choice_in_words(QStringLiteral("Категория:"), expense_category_filter_),
-                          TablePrintout::choice_in_words(QStringLiteral("ТС:"), expense_vehicle_filter_)});
+        expenses_table_,
+        {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Категория:"), expense_category_filter_),
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), expense_vehicle_filter_)});
 }

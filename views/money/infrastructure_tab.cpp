@@ -290,6 +290,7 @@ TablePrintout InfrastructureTab::printout() const
 {
     return TablePrintout::of_table(
         infrastructure_table_,
-        {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Вид затрат:"), infrastructure_type_filter_)},
+        {dates_->in_words(),
+         TablePrintout::choice_in_words(QStringLiteral("Вид затрат:"), infrastructure_type_filter_)},
         infrastructure_total_label_->text() + QStringLiteral(" | ") + infrastructure_summary_label_->text());
 }

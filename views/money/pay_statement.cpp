@@ -39,7 +39,8 @@ void PayStatement::add_page(PrintDocument &document, const QString &company, con
         document.add_line(company, PrintDocument::Style::subtitle);
     }
     document.add_line(QStringLiteral("Расчетный лист"), PrintDocument::Style::title);
-    document.add_line(QStringLiteral("Водитель: ") + result.driver_name.value_or(QString()), PrintDocument::Style::bold);
+    document.add_line(QStringLiteral("Водитель: ") + result.driver_name.value_or(QString()),
+                      PrintDocument::Style::bold);
     document.add_line(QStringLiteral("Период: %1 – %2").arg(date_text(period.start), date_text(period.end)));
     document.add_line(QStringLiteral("Процент: ") + percent_text(result.salary_percentage));
     document.add_space();

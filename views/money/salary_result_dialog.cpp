@@ -149,8 +149,8 @@ QGroupBox *SalaryResultDialog::build_driver_group(const SalaryResult &result, QW
     auto *form = new QFormLayout();
     form->addRow(QStringLiteral("Общий доход:"),
                  make_label(group, QStringLiteral("income_value"), format_currency(result.total_income)));
-    form->addRow(QStringLiteral("Процент зарплаты:"),
-                 make_label(group, QStringLiteral("percentage_value"), PayStatement::percent_text(result.salary_percentage)));
+    form->addRow(QStringLiteral("Процент зарплаты:"), make_label(group, QStringLiteral("percentage_value"),
+                                                                 PayStatement::percent_text(result.salary_percentage)));
     QLabel *salary = make_label(group, QStringLiteral("salary_value"), format_currency(result.salary));
     QFont bold = salary->font();
     bold.setBold(true);
@@ -218,8 +218,8 @@ std::optional<PrintDocument> SalaryResultDialog::read_document(const std::functi
 void SalaryResultDialog::add_print_buttons(QBoxLayout *row, QWidget *parent,
                                            const std::function<PrintDocument()> &document, const QString &file_name)
 {
-    QPushButton *print_button =
-        field_builders::make_button(parent, QStringLiteral("print_statement_button"), QStringLiteral("🖨️ Печать"));
+    QPushButton *print_button = field_builders::make_button(parent, QStringLiteral("print_statement_button"),
+                                                            QStringLiteral("🖨️ Печать"));
     connect(print_button, &QPushButton::clicked, this, [this, document] {
         if (const std::optional<PrintDocument> built = read_document(document)) {
             PrintAction::preview(this, *built);
@@ -227,12 +227,11 @@ void SalaryResultDialog::add_print_buttons(QBoxLayout *row, QWidget *parent,
     });
     QPushButton *pdf_button =
         field_builders::make_button(parent, QStringLiteral("pdf_statement_button"), QStringLiteral("📄 PDF"));
-    connect(pdf_button, &QPushButton::clicked, this,
-            [this, document, file_name] {
-                if (const std::optional<PrintDocument> built = read_document(document)) {
-                    PrintAction::export_pdf(this, db_, *built, file_name);
-                }
-            });
+    connect(pdf_button, &QPushButton::clicked, this, [this, document, file_name] {
+        if (const std::optional<PrintDocument> built = read_document(document)) {
+            PrintAction::export_pdf(this, db_, *built, file_name);
+        }
+    });
     row->addWidget(print_button);
     row->addWidget(pdf_button);
 }

@@ -199,6 +199,6 @@ void OilChangesTab::delete_oil_change()
 
 TablePrintout OilChangesTab::printout() const
 {
-    return TablePrintout::of_table(oil_changes_table_,
-                                   {TablePrintout::choice_in_words(QStringLiteral("ТС:"), oil_changes_vehicle_filter_)});
+    return TablePrintout::of_table(
+        oil_changes_table_, {TablePrintout::choice_in_words(QStringLiteral("ТС:"), oil_changes_vehicle_filter_)});
 }
