@@ -4,6 +4,7 @@
 #include "views/print_document.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -394,6 +395,18 @@ void paint_mark(QPainter &painter, const Mark &mark)
     }
 }
 
+// Whether the file ends with the "%%EOF" marker of a complete PDF.
+bool ends_as_pdf(const QString &path)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() == 0) {
+        return false;
+    }
+    constexpr qint64 tail_size = 64;
+    pdf.seek(std::max<qint64>(0, pdf.size() - tail_size));
+    return pdf.read(tail_size).contains("%%EOF");
+}
+
 } // namespace
 
 bool PagePainter::wants_landscape(const PrintDocument &document)
@@ -475,8 +488,9 @@ void PagePainter::write_pdf(const PrintDocument &document, const QString &path)
         writer.setResolution(300);
         paint(document, writer);
     }
-    // QPdfWriter reports no write errors of its own: an empty file is one.
-    if (QFileInfo(file.temp_path()).size() == 0) {
+    // QPdfWriter reports no write errors of its own: a file cut short (a
+    // full disk) lacks the end-of-file marker the writer puts last.
+    if (!ends_as_pdf(file.temp_path())) {
         throw std::runtime_error(
             QStringLiteral("не удалось записать файл %1").arg(QFileInfo(path).absoluteFilePath()).toStdString());
     }

@@ -2,6 +2,7 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/widget_driver.h"
+#include "tests/tools/file_size_limit.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
 
@@ -169,6 +170,31 @@ TEST_F(PrintTest, FailedWriteSaysErrorAndLeavesTargetAndDatabaseAsTheyWere)
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral(".taken.pdf.*")}, QDir::Files | QDir::Hidden),
               QStringList());
+
+    // A disk that fills up while the pages are written: the PDF is cut short.
+    const QString kept = out_path(QStringLiteral("kept.pdf"));
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the previous file");
+    }
+    PrintDocument long_document(QStringLiteral("Длинный"));
+    PrintTable table;
+    table.headers = QStringList{QStringLiteral("Описание")};
+    for (int row = 0; row < 400; ++row) {
+        table.rows.append(
+            {PrintCell{QStringLiteral("Строка %1 с длинным текстом").arg(row), Qt::AlignLeft, {}, {}, false}});
+    }
+    long_document.add_table(table);
+    {
+        const FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.active());
+        EXPECT_THROW(PagePainter::write_pdf(long_document, kept), std::runtime_error);
+    }
+    QFile after(kept);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("the previous file"));
+    EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral(".kept.pdf.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 PrintTable numbered_table(int rows, int columns, const QString &filler)
