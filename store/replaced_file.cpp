@@ -1,8 +1,11 @@
 #include "store/replaced_file.h"
 
+#include "store/hidden_temp_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -27,21 +30,6 @@ QString system_message(int error_number)
 {
     fail(QStringLiteral("не удалось записать файл %1: %2")
              .arg(QDir::toNativeSeparators(path), system_message(error_number)));
-}
-
-// A new empty file beside `target`, under a name no other write uses.
-QString create_temp_file(const QString &target)
-{
-    const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                 .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-    }
-    ::close(fd);
-    return QFile::decodeName(pattern);
 }
 
 // The permission bits the finished file gets: those of the file it
@@ -84,26 +72,33 @@ ReplacedFile::ReplacedFile(const QString &target_path) : target_path_(target_pat
         ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
         fail_writing(target_path, errno);
     }
-    temp_path_ = create_temp_file(target_path);
+    // What a write that was killed left here goes first.
+    const QFileInfo info(target_path);
+    if (!info.suffix().isEmpty()) {
+        HiddenTempFile::remove_leftovers(
+            info.absolutePath(),
+            QRegularExpression(QStringLiteral(".+\\.") + QRegularExpression::escape(info.suffix())));
+    }
+    temp_ = std::make_unique<HiddenTempFile>(target_path);
 }
 
-ReplacedFile::~ReplacedFile()
+ReplacedFile::~ReplacedFile() = default;
+
+const QString &ReplacedFile::temp_path() const
 {
-    if (!committed_) {
-        QFile::remove(temp_path_);
-    }
+    return temp_->path();
 }
 
 void ReplacedFile::commit()
 {
-    flush_to_disk(temp_path_);
-    const QByteArray temp = QFile::encodeName(temp_path_);
+    flush_to_disk(temp_->path());
+    const QByteArray temp = QFile::encodeName(temp_->path());
     const QByteArray target = QFile::encodeName(target_path_);
     if (::chmod(temp.constData(), target_mode(target_path_)) != 0 ||
         ::rename(temp.constData(), target.constData()) != 0) {
         fail_writing(target_path_, errno);
     }
-    committed_ = true;
+    temp_->keep();
 }
 
 bool ReplacedFile::same_file(const QString &first, const QString &second)

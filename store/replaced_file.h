@@ -2,14 +2,20 @@
 
 #include <QString>
 
+#include <memory>
+
+class HiddenTempFile;
+
 // A file written under a temporary name beside its target and renamed over
 // the target only once it is complete, so a failed write never destroys or
 // damages a file already there. The temporary file is removed unless
-// commit() succeeded. Every failure throws std::runtime_error.
+// commit() succeeded; the temporary file is locked while it is written (see
+// HiddenTempFile). Every failure throws std::runtime_error.
 class ReplacedFile
 {
 public:
-    // Refuses a target its owner made read-only (renaming would replace it)
+    // Refuses a target its owner made read-only (renaming would replace it),
+    // removes what a killed write of a file of the same kind left beside it
     // and creates the empty temporary file.
     explicit ReplacedFile(const QString &target_path);
     ~ReplacedFile();
@@ -18,7 +24,7 @@ public:
     ReplacedFile &operator=(const ReplacedFile &) = delete;
 
     // Where the content is written before commit().
-    const QString &temp_path() const { return temp_path_; }
+    const QString &temp_path() const;
     const QString &target_path() const { return target_path_; }
 
     // Flushes the finished temporary file to disk, gives it the permission
@@ -30,6 +36,5 @@ public:
 
 private:
     QString target_path_;
-    QString temp_path_;
-    bool committed_ = false;
+    std::unique_ptr<HiddenTempFile> temp_;
 };

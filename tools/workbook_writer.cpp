@@ -93,6 +93,7 @@ void WorkbookWriter::discard()
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
     }
+    file_.reset();
 }
 
 int WorkbookWriter::add_sheet(const QString &name)

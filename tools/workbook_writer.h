@@ -16,7 +16,8 @@ class ReplacedFile;
 // The workbook is written under a temporary name beside the target and
 // renamed over it only once it closed without error, so a failed export never
 // destroys or damages a file already at the target. Every failure throws
-// std::runtime_error; the temporary file is removed.
+// std::runtime_error; the temporary file is removed. The leftovers of an
+// export that was killed in the same folder are removed first.
 class WorkbookWriter
 {
 public:
