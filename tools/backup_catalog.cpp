@@ -1,8 +1,8 @@
 #include "tools/backup_catalog.h"
 
 #include "store/copy_contents.h"
+#include "store/hidden_temp_file.h"
 #include "tools/backup_names.h"
-#include "tools/hidden_temp_file.h"
 
 #include <QDir>
 #include <QFileInfo>

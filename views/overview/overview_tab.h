@@ -31,6 +31,8 @@ public:
     // update_overview_stats: refills the cards and both tables. When a read
     // fails, the warning is shown and everything keeps its previous contents.
     void refresh() override;
+    // The period, the figures, the coming events and the latest operations.
+    TablePrintout printout() const override;
 
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
