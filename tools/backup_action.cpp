@@ -1,27 +1,26 @@
 #include "tools/backup_action.h"
 
 #include "app/user_prompt.h"
-#include "tools/busy_cursor.h"
+#include "tools/copy_job.h"
+#include "tools/copy_progress_dialog.h"
 #include "tools/database_backup.h"
 
 #include <QDebug>
 
-#include <exception>
-#include <optional>
-
 void BackupAction::run(QWidget *parent, const QString &database_path, const QString &backups_folder)
 {
     QString path;
-    std::optional<QString> failure;
-    {
-        const BusyCursor busy;
-        try {
-            path = DatabaseBackup::create(database_path, backups_folder);
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
+    // A child of the window, which stops it when it closes.
+    CopyJob job(
+        [&](const BackupWriter::Progress &progress) {
+            path = DatabaseBackup::create(database_path, backups_folder, progress);
+        },
+        parent ? parent->window() : nullptr);
+    CopyProgressDialog::run(parent, job, QStringLiteral("Создание резервной копии…"));
+    if (job.was_stopped()) {
+        return;
     }
-    if (failure) {
+    if (const auto &failure = job.failure()) {
         qWarning().noquote() << "create_backup" << *failure;
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Ошибка при создании резервной копии: ") + *failure);

@@ -3,16 +3,25 @@
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
 #include "tools/busy_cursor.h"
+#include "tools/copy_job.h"
+#include "tools/copy_progress_dialog.h"
 #include "tools/database_backup.h"
 #include "tools/database_restore.h"
 #include "tools/restore_dialog.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
 #include <QDebug>
 #include <QDir>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -23,6 +32,60 @@ void report_failure(QWidget *parent, const char *where, const QString &message)
     qWarning().noquote() << where << message;
     UserPrompt::warning(parent, QStringLiteral("Ошибка"), failure_lead + message);
 }
+
+// Nothing of the program takes input while its database is replaced: the
+// window's content, menus and shortcuts and every other window are off. The
+// window itself stays enabled, so the progress box over it is too.
+class EditsDisabled
+{
+public:
+    explicit EditsDisabled(QWidget *parent)
+    {
+        QWidget *main = parent ? parent->window() : nullptr;
+        if (auto *frame = qobject_cast<QMainWindow *>(main)) {
+            disable(frame->centralWidget());
+            disable(frame->menuWidget());
+            for (QAction *action : frame->actions()) {
+                if (action->isEnabled()) {
+                    action->setEnabled(false);
+                    actions_.append(action);
+                }
+            }
+        }
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != main && window->isVisible()) {
+                disable(window);
+            }
+        }
+    }
+    ~EditsDisabled()
+    {
+        for (const QPointer<QWidget> &widget : widgets_) {
+            if (widget) {
+                widget->setEnabled(true);
+            }
+        }
+        for (const QPointer<QAction> &action : actions_) {
+            if (action) {
+                action->setEnabled(true);
+            }
+        }
+    }
+    EditsDisabled(const EditsDisabled &) = delete;
+    EditsDisabled &operator=(const EditsDisabled &) = delete;
+
+private:
+    void disable(QWidget *widget)
+    {
+        if (widget && widget->isEnabled()) {
+            widget->setEnabled(false);
+            widgets_.append(widget);
+        }
+    }
+
+    QVector<QPointer<QWidget>> widgets_;
+    QVector<QPointer<QAction>> actions_;
+};
 
 } // namespace
 
@@ -61,22 +124,36 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         return false;
     }
 
+    // Both copies on a worker thread with connections of their own: first
+    // the current data, then the backup's content in its place.
     QString safety_copy;
+    const QString database_path = db.db_path();
     std::optional<QString> failure;
     {
-        const BusyCursor busy;
-        try {
-            safety_copy = DatabaseBackup::create(db.db_path(), backups_folder);
-        } catch (const std::exception &error) {
-            failure = QStringLiteral("не удалось сохранить копию текущих данных: ") + QString::fromUtf8(error.what());
+        const EditsDisabled edits_off(parent);
+        CopyJob job(
+            [&](const BackupWriter::Progress &progress) {
+                try {
+                    safety_copy = DatabaseBackup::create(database_path, backups_folder, [&progress](int percent) {
+                        return progress(percent < 0 ? percent : percent / 2);
+                    });
+                } catch (const BackupWriter::Stopped &) {
+                    throw;
+                } catch (const std::exception &error) {
+                    throw std::runtime_error(
+                        (QStringLiteral("не удалось сохранить копию текущих данных: ") + QString::fromUtf8(error.what()))
+                            .toStdString());
+                }
+                checked->copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, [&progress](int percent) {
+                    return progress(percent < 0 ? percent : 50 + percent / 2);
+                });
+            },
+            parent ? parent->window() : nullptr);
+        CopyProgressDialog::run(parent, job, QStringLiteral("Восстановление из резервной копии…"));
+        if (job.was_stopped()) {
+            return false;
         }
-        if (!failure) {
-            try {
-                checked->copy_into(db.db_path());
-            } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
-            }
-        }
+        failure = job.failure();
     }
     if (failure) {
         report_failure(parent, "restore_backup", *failure);
