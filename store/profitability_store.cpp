@@ -1,6 +1,5 @@
-// Profit per vehicle and month by month. Each table is read in one grouped
-// query over both periods, however many vehicles and months there are: each
-// group says whether its rows fall in the report's period and in the chart's.
+// Profit per vehicle and month by month. Each table is read once over both
+// periods, the report's and the chart's; each row adds to what it falls in.
 
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
@@ -8,46 +7,54 @@
 #include "store/where_clause.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <QDate>
 #include <QMap>
 
+#include <cstring>
+#include <string>
+
 namespace {
-
-// The group without a vehicle comes back as a null id.
-std::optional<qint64> vehicle_of(const Record &row)
-{
-    const QVariant id = row.value(QStringLiteral("vehicle_id"));
-    if (id.isNull()) {
-        return std::nullopt;
-    }
-    return id.toLongLong();
-}
-
-double number(const Record &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toDouble();
-}
 
 QString month_of(const QDate &date)
 {
     return date.toString(Qt::ISODate).left(7);
 }
 
-// "(date >= ? AND date <= ?)" for inclusive bounds, an empty one open; its
-// values are appended to `params`.
-QString within(const QString &start, const QString &end, QVariantList &params)
+// Inclusive date bounds, an empty one open, compared as SQLite compares
+// text (byte by byte).
+class DateBounds
 {
-    QStringList parts;
-    if (!start.isEmpty()) {
-        parts.append(QStringLiteral("date >= ?"));
-        params.append(start);
+public:
+    DateBounds(const QString &start, const QString &end) : start_(start.toStdString()), end_(end.toStdString()) {}
+
+    bool contains(const char *date) const
+    {
+        return (start_.empty() || std::strcmp(date, start_.c_str()) >= 0) &&
+               (end_.empty() || std::strcmp(date, end_.c_str()) <= 0);
     }
-    if (!end.isEmpty()) {
-        parts.append(QStringLiteral("date <= ?"));
-        params.append(end);
+
+private:
+    std::string start_;
+    std::string end_;
+};
+
+// Months since year 0 of a "YYYY-MM…" text; -1 for anything else.
+int month_number(const char *date)
+{
+    const auto digit = [date](int at) { return date[at] >= '0' && date[at] <= '9' ? date[at] - '0' : -1; };
+    for (int at : {0, 1, 2, 3, 5, 6}) {
+        if (digit(at) < 0) {
+            return -1;
+        }
     }
-    return parts.isEmpty() ? QStringLiteral("1") : QStringLiteral("(") + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (date[4] != '-') {
+        return -1;
+    }
+    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int month = digit(5) * 10 + digit(6);
+    return month >= 1 && month <= 12 ? year * 12 + month - 1 : -1;
 }
 
 // The earlier (`earliest`) or later of two bounds; an empty one is open and wins.
@@ -88,19 +95,15 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
     const QDate first = QDate::fromString(chart_start, Qt::ISODate);
     const QDate last = QDate::fromString(chart_end, Qt::ISODate);
     const bool with_chart = first.isValid() && last.isValid() && first <= last;
-    QHash<QString, int> month_index;
     if (with_chart) {
         for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1)) {
-            month_index.insert(month_of(month), monthly.months.size());
             monthly.months.append(month_of(month));
         }
         monthly.fleet.resize(monthly.months.size());
     }
 
-    // Both periods in one range; each group says which of them it is in.
-    QVariantList params;
-    const QString in_report = within(start_date, end_date, params);
-    const QString in_chart = with_chart ? within(chart_start, chart_end, params) : QStringLiteral("0");
+    // Both periods in one range, read row by row in date order: grouping in
+    // SQL (a temporary B-tree per statement) costs several times the scan.
     WhereClause range;
     if (with_chart) {
         range.add_date_range(QStringLiteral("date"), outer_bound(start_date, chart_start, true),
@@ -108,16 +111,15 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
     } else {
         range.add_date_range(QStringLiteral("date"), start_date, end_date);
     }
-    const QString groups = QStringLiteral("substr(date, 1, 7) AS month, ") + in_report +
-                           QStringLiteral(" AS in_report, ") + in_chart + QStringLiteral(" AS in_chart, ");
-    const QString grouping = QStringLiteral(" GROUP BY vehicle_id, month, in_report, in_chart");
-    const auto chart_month = [&](const Record &row) {
-        return row.value(QStringLiteral("in_chart")).toLongLong() == 1
-                   ? month_index.value(row.value(QStringLiteral("month")).toString(), -1)
-                   : -1;
-    };
-    const auto counts_in_report = [](const Record &row) {
-        return row.value(QStringLiteral("in_report")).toLongLong() == 1;
+    const DateBounds in_report(start_date, end_date);
+    const DateBounds in_chart(chart_start, chart_end);
+    const int first_month = with_chart ? first.year() * 12 + first.month() - 1 : 0;
+    const auto chart_month = [&](const char *date) {
+        if (!with_chart || !in_chart.contains(date)) {
+            return -1;
+        }
+        const int index = month_number(date) - first_month;
+        return index >= 0 && index < monthly.months.size() ? index : -1;
     };
 
     SQLite::Database db = get_connection();
@@ -134,60 +136,68 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
             (is_income ? months[index].income : months[index].costs) += amount;
         }
     };
+    const auto scan = [&](const QString &columns, const QString &table, const auto &row_handler) {
+        SQLite::Statement statement(db, (QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
+                                         range.text())
+                                            .toStdString());
+        sql::bind_all(statement, range.params());
+        while (statement.executeStep()) {
+            row_handler(statement);
+        }
+    };
+    const auto vehicle_in = [](const SQLite::Statement &row) -> std::optional<qint64> {
+        const SQLite::Column column = row.getColumn(0);
+        if (column.isNull()) {
+            return std::nullopt;
+        }
+        return column.getInt64();
+    };
 
-    for (const Record &row :
-         sql::query(db,
-                    QStringLiteral("SELECT vehicle_id, ") + groups + QStringLiteral("TOTAL(amount) AS amount FROM incomes") +
-                        range.text() + grouping,
-                    params + range.params())) {
-        const std::optional<qint64> vehicle = vehicle_of(row);
-        const double amount = number(row, "amount");
-        if (counts_in_report(row)) {
+    scan(QStringLiteral("vehicle_id, date, amount"), QStringLiteral("incomes"), [&](const SQLite::Statement &row) {
+        const std::optional<qint64> vehicle = vehicle_in(row);
+        const char *date = row.getColumn(1).getText();
+        const double amount = row.getColumn(2).getDouble();
+        if (in_report.contains(date)) {
             (vehicle ? vehicles[*vehicle].income : report.unattached.income) += amount;
         }
-        add_to_chart(chart_month(row), vehicle, amount, true);
-    }
+        add_to_chart(chart_month(date), vehicle, amount, true);
+    });
 
-    // The diesel's "?" comes after the groups' in the statement.
-    QVariantList expense_params = params;
-    expense_params.append(fixed_texts::diesel_fuel());
-    expense_params += range.params();
-    for (const Record &row : sql::query(db,
-                                        QStringLiteral("SELECT vehicle_id, ") + groups +
-                                            QStringLiteral("TOTAL(CASE WHEN category = ? THEN amount END) AS diesel, "
-                                                           "TOTAL(amount) AS amount FROM expenses") +
-                                            range.text() + grouping,
-                                        expense_params)) {
-        const std::optional<qint64> vehicle = vehicle_of(row);
-        const double amount = number(row, "amount");
-        if (counts_in_report(row)) {
-            if (vehicle) {
-                vehicles[*vehicle].expenses += amount;
-                vehicles[*vehicle].diesel += number(row, "diesel");
-            } else {
-                report.unattached.expenses += amount;
-                report.unattached.diesel += number(row, "diesel");
-            }
-        }
-        add_to_chart(chart_month(row), vehicle, amount, false);
-    }
+    const std::string diesel = fixed_texts::diesel_fuel().toStdString();
+    scan(QStringLiteral("vehicle_id, date, amount, category"), QStringLiteral("expenses"),
+         [&](const SQLite::Statement &row) {
+             const std::optional<qint64> vehicle = vehicle_in(row);
+             const char *date = row.getColumn(1).getText();
+             const double amount = row.getColumn(2).getDouble();
+             if (in_report.contains(date)) {
+                 const SQLite::Column category = row.getColumn(3);
+                 const double fuel = !category.isNull() && diesel == category.getText() ? amount : 0.0;
+                 if (vehicle) {
+                     VehicleProfit &figures_of = vehicles[*vehicle];
+                     figures_of.expenses += amount;
+                     figures_of.diesel += fuel;
+                 } else {
+                     report.unattached.expenses += amount;
+                     report.unattached.diesel += fuel;
+                 }
+             }
+             add_to_chart(chart_month(date), vehicle, amount, false);
+         });
 
-    const QString fleet_grouping = QStringLiteral(" GROUP BY month, in_report, in_chart");
     for (const auto &[table, total] : {std::pair<const char *, double *>{"taxes", &report.unattached.taxes},
                                        {"infrastructure_expenses", &report.unattached.infrastructure}}) {
-        for (const Record &row : sql::query(db,
-                                            QStringLiteral("SELECT ") + groups + QStringLiteral("TOTAL(amount) AS amount FROM ") +
-                                                QLatin1String(table) + range.text() + fleet_grouping,
-                                            params + range.params())) {
-            const double amount = number(row, "amount");
-            if (counts_in_report(row)) {
-                *total += amount;
+        double *sum = total;
+        scan(QStringLiteral("date, amount"), QLatin1String(table), [&](const SQLite::Statement &row) {
+            const char *date = row.getColumn(0).getText();
+            const double amount = row.getColumn(1).getDouble();
+            if (in_report.contains(date)) {
+                *sum += amount;
             }
-            const int index = chart_month(row);
+            const int index = chart_month(date);
             if (index >= 0) {
                 monthly.fleet[index].costs += amount;
             }
-        }
+        });
     }
 
     // A removed vehicle is listed only for the money it carried in the period.
