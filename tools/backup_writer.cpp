@@ -189,9 +189,13 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
                 throw BackupWriter::Stopped();
             }
         };
+        // The read transaction the whole copy is made under; it waits for a
+        // busy file until the timeout or a stop.
         std::string journal_mode;
         try {
             journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+            from.exec("BEGIN");
+            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
         } catch (const SQLite::Exception &) {
             stop_if_asked();
             throw;
@@ -202,13 +206,6 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
             // keeps every writer from changing the file until the copy is
             // done, so a plain copy of its bytes is one consistent snapshot,
             // and several times faster than copying page by page.
-            try {
-                from.exec("BEGIN");
-                from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-            } catch (const SQLite::Exception &) {
-                stop_if_asked();
-                throw;
-            }
             copy_bytes(source, temp, progress);
             from.exec("COMMIT");
             return;
@@ -216,13 +213,6 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
         // In WAL mode the committed pages may still be in the log beside the
         // file: SQLite's online backup copies the database as readers see it.
         // The read transaction held over every step makes them one snapshot.
-        try {
-            from.exec("BEGIN");
-            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        } catch (const SQLite::Exception &) {
-            stop_if_asked();
-            throw;
-        }
         SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
         int result = SQLITE_OK;
         try {
