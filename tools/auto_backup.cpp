@@ -1,6 +1,7 @@
 #include "tools/auto_backup.h"
 
 #include "domain/clock.h"
+#include "store/store_error_text.h"
 #include "tools/backup_catalog.h"
 #include "tools/backup_names.h"
 #include "tools/backup_writer.h"
@@ -90,10 +91,11 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     }
 
     // The new copy stays even when the clock was set back and older names
-    // look newer.
+    // look newer. A copy dated after now (made while the clock was set
+    // ahead) neither counts nor goes: it would push out the real ones.
     int kept = 1;
     for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
-        if (path == target) {
+        if (path == target || backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
             continue;
         }
         if (kept < kept_copies) {

@@ -21,7 +21,7 @@ void BackupAction::run(QWidget *parent, const QString &database_path, const QStr
         return;
     }
     if (const auto &failure = job.failure()) {
-        qWarning().noquote() << "create_backup" << *failure;
+        qWarning().noquote() << "create_backup" << job.failure_detail();
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Ошибка при создании резервной копии: ") + *failure);
         return;

@@ -1,5 +1,7 @@
 #include "tools/backup_writer.h"
 
+#include "tools/hidden_temp_file.h"
+
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -49,44 +51,6 @@ int percent_of(long long done, long long total)
 {
     return total > 0 ? static_cast<int>(done * 100 / total) : 100;
 }
-
-// Removes the temporary copy (and a journal SQLite may have left beside it)
-// unless the copy was put in place.
-class TempCopy
-{
-public:
-    explicit TempCopy(const QString &target)
-    {
-        const QFileInfo info(target);
-        QByteArray pattern = QFile::encodeName(
-            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                     .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-        }
-        ::close(fd);
-        path_ = QFile::decodeName(pattern);
-    }
-
-    ~TempCopy()
-    {
-        if (!kept_) {
-            QFile::remove(path_);
-            QFile::remove(path_ + QStringLiteral("-journal"));
-        }
-    }
-
-    TempCopy(const TempCopy &) = delete;
-    TempCopy &operator=(const TempCopy &) = delete;
-
-    const QString &path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    QString path_;
-    bool kept_ = false;
-};
 
 // SQLite's message, with the system's reason when a file operation failed
 // ("disk I/O error" alone does not say that the disk is full).
@@ -179,60 +143,53 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
 
 void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
+    // Read-write without create: a missing file fails instead of becoming
+    // an empty database, and a hot journal can be rolled back.
+    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
+    const BackupWriter::BusyWait wait(from.getHandle(), progress, busy_timeout_ms);
+    // The read transaction the whole copy is made under; it waits for a busy
+    // file until the timeout or a stop.
+    std::string journal_mode;
     try {
-        // Read-write without create: a missing file fails instead of becoming
-        // an empty database, and a hot journal can be rolled back.
-        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
-        const BackupWriter::BusyWait wait(from.getHandle(), progress, busy_timeout_ms);
-        const auto stop_if_asked = [&wait] {
-            if (wait.stopped()) {
-                throw BackupWriter::Stopped();
-            }
-        };
-        // The read transaction the whole copy is made under; it waits for a
-        // busy file until the timeout or a stop.
-        std::string journal_mode;
-        try {
-            journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
-            from.exec("BEGIN");
-            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        } catch (const SQLite::Exception &) {
-            stop_if_asked();
-            throw;
+        journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+        from.exec("BEGIN");
+        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const SQLite::Exception &) {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
         }
-        if (journal_mode != "wal") {
-            // With the rollback journal the file alone is the database: a
-            // read transaction rolls back a crashed writer's hot journal and
-            // keeps every writer from changing the file until the copy is
-            // done, so a plain copy of its bytes is one consistent snapshot,
-            // and several times faster than copying page by page.
-            copy_bytes(source, temp, progress);
-            from.exec("COMMIT");
-            return;
-        }
-        // In WAL mode the committed pages may still be in the log beside the
-        // file: SQLite's online backup copies the database as readers see it.
-        // The read transaction held over every step makes them one snapshot.
-        SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        int result = SQLITE_OK;
-        try {
-            SQLite::Backup backup(to, from);
-            report(progress, 0);
-            do {
-                result = backup.executeStep(pages_per_step);
-                const int total = backup.getTotalPageCount();
-                report(progress, percent_of(total - backup.getRemainingPageCount(), total));
-            } while (result == SQLITE_OK);
-        } catch (const SQLite::Exception &error) {
-            fail(sqlite_message(error.what(), to, from));
-        }
-        if (result != SQLITE_DONE) {
-            fail(sqlite_message(sqlite3_errstr(result), to, from));
-        }
-        from.exec("COMMIT");
-    } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+        throw;
     }
+    if (journal_mode != "wal") {
+        // With the rollback journal the file alone is the database: a
+        // read transaction rolls back a crashed writer's hot journal and
+        // keeps every writer from changing the file until the copy is
+        // done, so a plain copy of its bytes is one consistent snapshot,
+        // and several times faster than copying page by page.
+        copy_bytes(source, temp, progress);
+        from.exec("COMMIT");
+        return;
+    }
+    // In WAL mode the committed pages may still be in the log beside the
+    // file: SQLite's online backup copies the database as readers see it.
+    // The read transaction held over every step makes them one snapshot.
+    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    int result = SQLITE_OK;
+    try {
+        SQLite::Backup backup(to, from);
+        report(progress, 0);
+        do {
+            result = backup.executeStep(pages_per_step);
+            const int total = backup.getTotalPageCount();
+            report(progress, percent_of(total - backup.getRemainingPageCount(), total));
+        } while (result == SQLITE_OK);
+    } catch (const SQLite::Exception &error) {
+        throw SQLite::Exception(sqlite_message(error.what(), to, from).toStdString(), error.getErrorCode());
+    }
+    if (result != SQLITE_DONE) {
+        throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
+    }
+    from.exec("COMMIT");
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -287,7 +244,7 @@ void BackupWriter::copy_database(const QString &source, const QString &target, c
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
-    TempCopy temp(target);
+    HiddenTempFile temp(target);
     copy_pages(source, temp.path(), progress);
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {

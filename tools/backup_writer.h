@@ -30,7 +30,8 @@ public:
     // The copy is written under a temporary name beside `target` and renamed
     // only once complete, carrying the source's modification and access times
     // and permission bits. A missing source is an error, never an empty
-    // copy. Throws std::runtime_error with a readable message; on failure
+    // copy. Throws std::runtime_error with a readable message, or
+    // SQLite::Exception with SQLite's result code; on failure
     // `target` is as it was and no temporary file is left. A stop through
     // `progress` throws Stopped, also while waiting for a busy file.
     static void copy_database(const QString &source, const QString &target, const Progress &progress = {});

@@ -1,5 +1,7 @@
 #include "tools/copy_job.h"
 
+#include "store/store_error_text.h"
+
 #include <QEventLoop>
 #include <QThread>
 
@@ -46,7 +48,8 @@ void CopyJob::run_work()
         if (stop_requested_.load()) {
             stopped_ = true;
         } else {
-            failure_ = QString::fromUtf8(error.what());
+            failure_ = StoreErrorText::for_user(error);
+            failure_detail_ = QString::fromUtf8(error.what());
         }
     }
 }

@@ -40,9 +40,11 @@ public:
     void wait();
     bool running() const;
 
-    // After finished(): the reason of a failure; empty when it succeeded or
-    // was stopped.
+    // After finished(): the reason of a failure in a box's words; empty when
+    // it succeeded or was stopped. failure_detail() is the error's own
+    // message, for the log.
     const std::optional<QString> &failure() const { return failure_; }
+    const QString &failure_detail() const { return failure_detail_; }
     bool was_stopped() const { return stopped_; }
 
     // Runs the job, then this thread's events until it ends: the caller waits
@@ -62,6 +64,7 @@ private:
     std::atomic<bool> stop_requested_{false};
     std::atomic<int> last_percent_{-1};
     std::optional<QString> failure_;
+    QString failure_detail_;
     bool stopped_ = false;
     bool done_ = false;
 };

@@ -1,7 +1,6 @@
 #include "tools/database_restore.h"
 
-#include "store/schema.h"
-#include "store/schema_upgrade.h"
+#include "store/schema_check.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -10,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -56,26 +54,22 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source)
         if (!problems.isEmpty()) {
             fail(QStringLiteral("файл поврежден (%1)").arg(problems.first()));
         }
-        if (schema::file_version(*db) > schema::current_version()) {
-            fail(schema::newer_version_reason());
-        }
-        QSet<QString> present;
-        SQLite::Statement tables(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        while (tables.executeStep()) {
-            present.insert(QString::fromStdString(tables.getColumn(0).getString()));
-        }
-        QStringList missing;
-        for (const schema::Table &table : schema::tables()) {
-            if (!present.contains(table.name)) {
-                missing.append(table.name);
-            }
-        }
-        if (!missing.isEmpty()) {
-            fail(QStringLiteral("это не база данных программы: нет таблиц %1").arg(missing.join(QStringLiteral(", "))));
+        const QString problem = SchemaCheck::problem_of(*db);
+        if (!problem.isEmpty()) {
+            fail(problem);
         }
         return db;
     } catch (const SQLite::Exception &error) {
         fail(reason_of(error));
+    }
+}
+
+void set_journal_mode(SQLite::Database &db, const std::string &mode)
+{
+    const std::string now = db.execAndGet("PRAGMA journal_mode = " + mode).getString();
+    if (now != mode) {
+        fail(QStringLiteral("не удалось перевести файл базы данных в режим журнала %1")
+                 .arg(QString::fromStdString(mode)));
     }
 }
 
@@ -106,9 +100,29 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
     if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
+    SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE);
+    const BackupWriter::BusyWait wait(to.getHandle(), progress, busy_timeout_ms);
+    const auto stop_if_asked = [&wait] {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
+    };
+    // The copy carries the backup's page size and journal mode with its
+    // first page. The live file keeps its own mode; a file in WAL mode
+    // cannot change its page size, so it leaves WAL for the copy.
+    std::string live_mode;
     try {
-        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE);
-        const BackupWriter::BusyWait wait(to.getHandle(), progress, busy_timeout_ms);
+        live_mode = to.execAndGet("PRAGMA journal_mode").getString();
+        const bool pages_differ =
+            to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
+        if (live_mode == "wal" && pages_differ) {
+            set_journal_mode(to, "delete");
+        }
+    } catch (const SQLite::Exception &) {
+        stop_if_asked();
+        throw;
+    }
+    {
         SQLite::Backup backup(to, *db_);
         // The target's write transaction is taken with the busy wait by the
         // first step and held over every step: the content is committed
@@ -123,9 +137,7 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
         int result = SQLITE_OK;
         do {
             result = backup.executeStep(pages_per_step);
-            if (wait.stopped()) {
-                throw BackupWriter::Stopped();
-            }
+            stop_if_asked();
             const int total = backup.getTotalPageCount();
             tell(total > 0 ? (total - backup.getRemainingPageCount()) * 100 / total : 100);
         } while (result == SQLITE_OK);
@@ -134,10 +146,11 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
                      .arg(QString::fromUtf8(sqlite3_errstr(result))));
         }
         if (result != SQLITE_DONE) {
-            fail(QString::fromUtf8(sqlite3_errstr(result)));
+            throw SQLite::Exception(sqlite3_errstr(result), result);
         }
-    } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+    }
+    if (to.execAndGet("PRAGMA journal_mode").getString() != live_mode) {
+        set_journal_mode(to, live_mode);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/copy_job.h"
 #include "tools/copy_progress_dialog.h"
@@ -27,9 +28,8 @@ namespace {
 
 const QString failure_lead = QStringLiteral("Ошибка при восстановлении из резервной копии: ");
 
-void report_failure(QWidget *parent, const char *where, const QString &message)
+void report_failure(QWidget *parent, const QString &message)
 {
-    qWarning().noquote() << where << message;
     UserPrompt::warning(parent, QStringLiteral("Ошибка"), failure_lead + message);
 }
 
@@ -87,6 +87,13 @@ private:
     QVector<QPointer<QAction>> actions_;
 };
 
+// The box's words for a failure; the log keeps the error's own message.
+QString described(const std::exception &error)
+{
+    qWarning().noquote() << "restore_backup" << QString::fromUtf8(error.what());
+    return StoreErrorText::for_user(error);
+}
+
 } // namespace
 
 bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &backups_folder,
@@ -102,7 +109,8 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     }
 
     if (DatabaseRestore::same_file(source, db.db_path())) {
-        report_failure(parent, "restore_backup", DatabaseRestore::same_file_reason());
+        qWarning().noquote() << "restore_backup" << DatabaseRestore::same_file_reason();
+        report_failure(parent, DatabaseRestore::same_file_reason());
         return false;
     }
     // Held open until the copy, so the file copied is the one checked.
@@ -111,7 +119,7 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         const BusyCursor busy;
         checked = std::make_unique<DatabaseRestore>(source);
     } catch (const std::exception &error) {
-        report_failure(parent, "restore_backup", QString::fromUtf8(error.what()));
+        report_failure(parent, described(error));
         return false;
     }
 
@@ -131,19 +139,14 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     std::optional<QString> failure;
     {
         const EditsDisabled edits_off(parent);
+        bool safety_copy_failed = false;
         CopyJob job(
             [&](const BackupWriter::Progress &progress) {
-                try {
-                    safety_copy = DatabaseBackup::create(database_path, backups_folder, [&progress](int percent) {
-                        return progress(percent < 0 ? percent : percent / 2);
-                    });
-                } catch (const BackupWriter::Stopped &) {
-                    throw;
-                } catch (const std::exception &error) {
-                    throw std::runtime_error(
-                        (QStringLiteral("не удалось сохранить копию текущих данных: ") + QString::fromUtf8(error.what()))
-                            .toStdString());
-                }
+                safety_copy_failed = true;
+                safety_copy = DatabaseBackup::create(database_path, backups_folder, [&progress](int percent) {
+                    return progress(percent < 0 ? percent : percent / 2);
+                });
+                safety_copy_failed = false;
                 checked->copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, [&progress](int percent) {
                     return progress(percent < 0 ? percent : 50 + percent / 2);
                 });
@@ -153,21 +156,39 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         if (job.was_stopped()) {
             return false;
         }
-        failure = job.failure();
+        if (job.failure()) {
+            qWarning().noquote() << "restore_backup" << job.failure_detail();
+            failure = (safety_copy_failed ? QStringLiteral("не удалось сохранить копию текущих данных: ") : QString()) +
+                      *job.failure();
+        }
     }
     if (failure) {
-        report_failure(parent, "restore_backup", *failure);
+        report_failure(parent, *failure);
         return false;
     }
 
     // A copy made by an older version lacks what later versions add at start.
+    // Should that fail, the data from just before goes back in place.
     try {
         db.init_database();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "restore_backup: init_database" << QString::fromUtf8(error.what());
+        failure = described(error);
+        try {
+            DatabaseRestore(safety_copy).copy_into(db.db_path());
+            db.init_database();
+            failure = *failure + QStringLiteral("\nПрежние данные возвращены из копии ") +
+                      QDir::toNativeSeparators(safety_copy);
+        } catch (const std::exception &second) {
+            failure = *failure + QStringLiteral("\nНе удалось вернуть прежние данные: ") + described(second) +
+                      QStringLiteral("\nКопия прежних данных: ") + QDir::toNativeSeparators(safety_copy);
+        }
     }
     if (refresh) {
         refresh();
+    }
+    if (failure) {
+        report_failure(parent, *failure);
+        return false;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"),
                             QStringLiteral("Данные восстановлены из резервной копии: ") +
