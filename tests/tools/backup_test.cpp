@@ -347,9 +347,9 @@ TEST_F(BackupTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
     {
         SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("DELETE FROM vehicles");
-        other.exec("CREATE TABLE payload (filler BLOB)");
+        // A dozen megabytes, so the copy takes several steps.
         other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                   "INSERT INTO payload SELECT randomblob(4000) FROM n");
+                   "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', hex(randomblob(2000)) FROM n");
     }
     const QByteArray before = [this] {
         QFile file(db->db_path());
