@@ -40,10 +40,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QDateEdit>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -835,15 +835,13 @@ void MainWindow::make_daily_backup()
     const QString lead = QStringLiteral("Создание автоматической резервной копии…");
     status_bar_->showMessage(lead);
     const QString database_path = db_->db_path();
-    auto *job = new CopyJob(
-        [database_path, folder](const BackupWriter::Progress &progress) {
-            AutoBackup::run(database_path, folder, progress);
-        },
-        this);
+    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
+        AutoBackup::run(database_path, folder, progress);
+    };
+    auto *job = new CopyJob(copy, this);
     daily_backup_ = job;
-    connect(job, &CopyJob::progress, this, [this, lead](int percent) {
-        status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent));
-    });
+    connect(job, &CopyJob::progress, this,
+            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
     connect(job, &CopyJob::finished, this, [this, job] {
         if (const auto &failure = job->failure()) {
             const QString text = AutoBackup::failure_text(*failure);

@@ -43,7 +43,9 @@ private:
 // Months since year 0 of a "YYYY-MM…" text; -1 for anything else.
 int month_number(const char *date)
 {
-    const auto digit = [date](int at) { return date[at] >= '0' && date[at] <= '9' ? date[at] - '0' : -1; };
+    const auto digit = [date](int at) {
+        return date[at] >= '0' && date[at] <= '9' ? date[at] - '0' : -1;
+    };
     for (int at : {0, 1, 2, 3, 5, 6}) {
         if (digit(at) < 0) {
             return -1;
@@ -137,9 +139,8 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         }
     };
     const auto scan = [&](const QString &columns, const QString &table, const auto &row_handler) {
-        SQLite::Statement statement(db, (QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
-                                         range.text())
-                                            .toStdString());
+        SQLite::Statement statement(
+            db, (QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + range.text()).toStdString());
         sql::bind_all(statement, range.params());
         while (statement.executeStep()) {
             row_handler(statement);

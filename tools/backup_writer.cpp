@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <thread>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 

@@ -17,7 +17,7 @@ QString DatabaseBackup::file_name(const QDateTime &moment)
 }
 
 QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder,
-                              const BackupWriter::Progress &progress)
+                               const BackupWriter::Progress &progress)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(backups_folder).toStdString()), error);

@@ -202,8 +202,7 @@ bool ProfitabilityWindow::refresh()
     try {
         // A year of a large fleet takes a noticeable moment.
         const BusyCursor busy;
-        ProfitabilityFigures figures =
-            db_.get_profitability(iso(start), iso(end), iso(months.start), iso(months.end));
+        ProfitabilityFigures figures = db_.get_profitability(iso(start), iso(end), iso(months.start), iso(months.end));
         report = std::move(figures.report);
         monthly = std::move(figures.monthly);
     } catch (const std::exception &error) {

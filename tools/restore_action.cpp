@@ -12,9 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMainWindow>
 #include <QDebug>
 #include <QDir>
+#include <QMainWindow>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>

@@ -155,8 +155,8 @@ TEST_F(CopyThreadTest, AQuitDuringACopyStopsItAndLeavesNoFileUnderAFinalName)
     // The daily copy at start.
     window->show();
     window->make_daily_backup();
-    EXPECT_TRUE(window->status_bar()->currentMessage().startsWith(
-        QStringLiteral("Создание автоматической резервной копии…")));
+    EXPECT_TRUE(
+        window->status_bar()->currentMessage().startsWith(QStringLiteral("Создание автоматической резервной копии…")));
     QTimer::singleShot(100, [this] { window->close(); });
     window->wait_for_daily_backup();
     EXPECT_FALSE(window->isVisible());

@@ -301,9 +301,9 @@ TEST_F(ProfitabilityStoreTest, OneReadOfBothPeriodsEqualsTheTwoReadsOnTheirOwn)
         }
     }
     // The first case by hand: the days of the report, whole months of the chart.
-    const ProfitabilityFigures few_days = db->get_profitability(
-        QStringLiteral("2024-02-10"), QStringLiteral("2024-02-20"), QStringLiteral("2023-03-01"),
-        QStringLiteral("2024-02-29"));
+    const ProfitabilityFigures few_days =
+        db->get_profitability(QStringLiteral("2024-02-10"), QStringLiteral("2024-02-20"), QStringLiteral("2023-03-01"),
+                              QStringLiteral("2024-02-29"));
     EXPECT_DOUBLE_EQ(few_days.report.total_income(), 25000);
     EXPECT_DOUBLE_EQ(few_days.monthly.fleet.last().income, 175000);
     EXPECT_DOUBLE_EQ(few_days.monthly.fleet[few_days.monthly.fleet.size() - 2].income, 10000);
