@@ -1,20 +1,19 @@
 #include "app/main_window.h"
 
+#include "app/daily_backup.h"
 #include "app/startup_alert.h"
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
-#include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/about_box.h"
-#include "tools/auto_backup.h"
 #include "tools/backup_action.h"
-#include "tools/busy_cursor.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
+#include "tools/copy_job.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "tools/profitability_window.h"
@@ -36,6 +35,7 @@
 #include "views/service/oil_changes_tab.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QDebug>
 #include <QDir>
@@ -110,6 +110,7 @@ void MainWindow::setup_ui()
     status_bar_->setObjectName(QStringLiteral("status_bar"));
     status_bar_->showMessage(QStringLiteral("Готово к работе"));
     new StatusTipFilter(this, status_bar_);
+    daily_backup_ = new DailyBackup(this, status_bar_);
 
     setup_menu();
 }
@@ -528,20 +529,20 @@ QString backups_folder_of(const DatabaseManager &db)
 
 void MainWindow::make_daily_backup()
 {
-    const QString folder = backups_folder_of(*db_);
-    if (AutoBackup::made_on(folder, Clock::today())) {
-        return;
+    daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
+}
+
+void MainWindow::wait_for_daily_backup()
+{
+    daily_backup_->wait();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    for (CopyJob *job : findChildren<CopyJob *>(QString(), Qt::FindDirectChildrenOnly)) {
+        job->stop_and_wait();
     }
-    // A large file takes seconds: the window is painted first and says why it waits.
-    status_bar_->showMessage(QStringLiteral("Создание автоматической резервной копии…"));
-    repaint();
-    QString failure;
-    {
-        const BusyCursor busy;
-        failure = AutoBackup::run_at_start(db_->db_path(), folder);
-    }
-    // A failure stays until the next message replaces it.
-    status_bar_->showMessage(failure.isEmpty() ? QStringLiteral("Готово к работе") : failure);
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::restore_backup()
