@@ -100,6 +100,10 @@ void DatabaseManager::init_database()
         }
     }
 
+    if (!existing_tables.contains(schema::import_journal().name)) {
+        db.exec(schema::import_journal().create_sql.toStdString());
+    }
+
     add_missing_indexes(db);
 
     QSet<QString> existing_keys;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/import_batch.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,6 +23,8 @@ class Database;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
+// Rows stored so far and all of them; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
 
 // The one way into the database file. Every operation opens its own
 // connection, runs in at most one transaction, commits, and closes on every
@@ -175,6 +179,19 @@ public:
     void delete_calendar_note(qint64 note_id);
     Record get_company_info() const;
     void save_company_info(const Record &fields);
+
+    // ---- import from CSV
+    // The named columns of every row of `table` (also removed vehicles and drivers).
+    RecordList get_columns(const QString &table, const QStringList &columns) const;
+    // Stores the batch and notes each record in the import journal, all in
+    // one transaction. The number stored, or nothing when cancelled: then
+    // nothing is stored.
+    std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // How many records of the last import are still there (0: nothing to undo).
+    int count_last_import() const;
+    // Takes those records back (vehicles and drivers are removed as
+    // everywhere, by is_active) and forgets the import; returns their number.
+    int undo_last_import();
 
     // Creates what is missing (tables, indexes, settings keys, default cost
     // items) and changes nothing else. Run by the constructor, and again

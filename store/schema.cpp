@@ -231,6 +231,19 @@ const QVector<Index> &indexes()
     return all;
 }
 
+const Table &import_journal()
+{
+    static const Table table{QStringLiteral("import_journal"), QStringLiteral(R"(CREATE TABLE IF NOT EXISTS import_journal (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    import_id INTEGER NOT NULL,
+    table_name TEXT NOT NULL,
+    record_id INTEGER NOT NULL,
+    file_name TEXT,
+    imported_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP
+))")};
+    return table;
+}
+
 const QVector<std::pair<QString, QString>> &default_settings()
 {
     static const QVector<std::pair<QString, QString>> all = {
