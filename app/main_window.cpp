@@ -14,6 +14,7 @@
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
+#include "tools/import_action.h"
 #include "tools/help_tab.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
@@ -163,6 +164,10 @@ void MainWindow::setup_menu()
     connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
     QAction *export_action = file_menu->addAction(QStringLiteral("Экспорт в Excel"));
     connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
+    connect(file_menu->addAction(QStringLiteral("Импорт из CSV…")), &QAction::triggered, this,
+            &MainWindow::import_from_csv);
+    connect(file_menu->addAction(QStringLiteral("Отменить последний импорт")), &QAction::triggered, this,
+            &MainWindow::undo_last_import);
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
@@ -784,6 +789,23 @@ void MainWindow::edit_company_info()
 void MainWindow::export_to_excel()
 {
     ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::import_from_csv()
+{
+    ImportAction::run(this, *db_, [this](int count) { after_import(QStringLiteral("Импортировано записей: %1").arg(count)); });
+}
+
+void MainWindow::undo_last_import()
+{
+    ImportAction::undo_last(this, *db_, [this](int count) { after_import(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count)); });
+}
+
+void MainWindow::after_import(const QString &status)
+{
+    refresh_all_tabs();
+    refresh_profitability();
+    show_status(status);
 }
 
 void MainWindow::create_backup()

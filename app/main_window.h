@@ -143,6 +143,8 @@ public:
 
     // Tools: export, backup, manual, About
     void export_to_excel();
+    void import_from_csv();
+    void undo_last_import();
     void create_backup();
     void setup_help_tab();
     void show_manual();
@@ -187,6 +189,8 @@ private:
     void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
+    // Every tab shows the records an import added or took back.
+    void after_import(const QString &status);
     // The vehicle filters of the tabs that have one, in their fixed order.
     QVector<std::pair<QComboBox *, QString>> vehicle_filters() const;
 

@@ -15,6 +15,11 @@ namespace {
 
 const QString cost_kind_column = QStringLiteral("category_type");
 
+QString duplicate_reason()
+{
+    return QStringLiteral("такая запись уже есть");
+}
+
 QString key_part(const QString &column, const QVariant &value)
 {
     if (value.isNull()) {
@@ -361,6 +366,7 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
                                           }
                                       } else if (row.duplicate) {
                                           ++result.duplicate_rows;
+                                          result.skipped.append({row.number, QString(), duplicate_reason()});
                                       } else {
                                           result.batch.rows.append(std::move(row.values));
                                       }
@@ -372,4 +378,14 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     }
     result.batch.new_cost_items = checker.new_cost_items();
     return result;
+}
+
+QString ImportChecker::report_text(const QString &file_name, const QVector<SkippedRow> &skipped)
+{
+    QString text = QStringLiteral("Импорт файла «%1»: пропущенные строки\n\n").arg(file_name);
+    for (const SkippedRow &row : skipped) {
+        text += row.column.isEmpty() ? QStringLiteral("Строка %1: %2\n").arg(row.number).arg(row.reason)
+                                     : QStringLiteral("Строка %1, столбец «%2»: %3\n").arg(row.number).arg(row.column, row.reason);
+    }
+    return text;
 }

@@ -79,7 +79,8 @@ struct SkippedRow
 struct ImportCheck
 {
     ImportBatch batch;
-    QVector<SkippedRow> skipped; // rows with errors, one entry per reason
+    // Rows left out, in file order: one entry per error, one per row already there.
+    QVector<SkippedRow> skipped;
     int error_rows = 0;
     int duplicate_rows = 0;
     CsvFileStamp stamp;
@@ -112,6 +113,9 @@ public:
     static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
                                                  const ImportContext &context,
                                                  const CsvReader::ProgressHandler &progress = {});
+
+    // The report of the skipped rows, one line each, as the user saves it.
+    static QString report_text(const QString &file_name, const QVector<SkippedRow> &skipped);
 
     // The key two equal records share; for stored rows and checked ones alike.
     static QString duplicate_key(ImportKind kind, const Record &values);
