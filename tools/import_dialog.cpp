@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -32,6 +33,8 @@
 namespace {
 
 const QColor error_background(255, 205, 205);
+// A short count runs through without giving the events a turn.
+constexpr qint64 events_interval_ms = 100;
 const QColor duplicate_foreground(128, 128, 128);
 
 QString not_loaded()
@@ -395,6 +398,7 @@ void ImportDialog::reject()
 void ImportDialog::schedule_count()
 {
     import_button_->setEnabled(false);
+    summary_->setText(QStringLiteral("Проверка файла…"));
     if (count_running_) {
         count_again_ = true;
         return;
@@ -419,11 +423,16 @@ void ImportDialog::run_count()
     summary_->setText(QStringLiteral("Проверка файла…"));
     std::optional<ImportCheck> check;
     QString failure;
+    QElapsedTimer since_events;
+    since_events.start();
     try {
-        // The window stays usable meanwhile: a change of the settings starts the count again.
-        check = ImportChecker::check_file(path_, settings_, *context_, [this](qint64 done, qint64 total) {
-            progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
-            QCoreApplication::processEvents();
+        // A long count keeps the window usable: a change of the settings starts it again.
+        check = ImportChecker::check_file(path_, settings_, *context_, [&](qint64 done, qint64 total) {
+            if (since_events.elapsed() >= events_interval_ms) {
+                progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+                QCoreApplication::processEvents();
+                since_events.restart();
+            }
             return !count_again_ && !closing_;
         });
     } catch (const CsvReadError &error) {

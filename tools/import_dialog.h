@@ -37,9 +37,11 @@ public:
     // The records the accepted import stored.
     int imported_count() const { return imported_count_; }
 
+    // Also ends a count that is running.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     void build_ui();
