@@ -25,12 +25,11 @@ struct Index
     QString create_sql;
 };
 
-// The plain indexes the screens' queries need, added to older files at start.
+// The plain indexes the screens' queries need (the first upgrade step).
 // They change no table, key or constraint: a file without them means the same.
 const QVector<Index> &indexes();
 
-// The journal of the records each CSV import added, so that the last import
-// can be taken back exactly.
+// The journal of the records each CSV import added (upgrade step 2).
 const Table &import_journal();
 
 // The eight settings keys with their defaults, in order.

@@ -7,13 +7,36 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// libxlsxwriter writes numbers through printf, which follows the C locale
+// that Qt takes from the environment: on a Russian desktop "1234,5", which no
+// spreadsheet program reads as a number. The workbook is written under the
+// "C" numbers and the process's own are put back after.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+        const char *current = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = current ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~CNumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    std::string saved_;
+};
 
 QString system_message(int error_number)
 {
@@ -178,7 +201,11 @@ void WorkbookWriter::save()
 {
     // workbook_close frees the workbook whatever its result.
     errno = 0;
-    const lxw_error error = workbook_close(workbook_);
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const CNumericLocale c_numbers;
+        error = workbook_close(workbook_);
+    }
     const int error_number = errno;
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {

@@ -113,7 +113,8 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     };
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
-         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"),
+         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Импорт из CSV…"),
+          QStringLiteral("Отменить последний импорт"),
           QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
           QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),

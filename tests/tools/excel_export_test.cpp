@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -327,6 +328,25 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
             }
         }
     }
+}
+
+// Qt hands the environment's locale to the C library, whose printf then
+// writes "1234,5"; a workbook holds numbers with a point whatever the desktop.
+TEST_F(ExcelExportTest, NumbersAreWrittenWithAPointUnderARussianLocale)
+{
+    add_income(QStringLiteral("2024-03-10"), 1234.5);
+    const char *current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr) << "scripts/install-deps.sh makes this locale";
+    ExcelExporter(*db).export_to(target);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "ru_RU.UTF-8"); // the process keeps its own
+    std::setlocale(LC_NUMERIC, saved.c_str());
+
+    const WorkbookReader book(target);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+    const Cell amount = book.cell(QStringLiteral("Доходы"), 4, 3);
+    EXPECT_EQ(amount.type, Cell::Number);
+    EXPECT_EQ(amount.text, QStringLiteral("1234.5"));
 }
 
 TEST_F(ExcelExportTest, ProfitabilityIsWrittenWithOneDecimalAndAPoint)

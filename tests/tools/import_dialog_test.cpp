@@ -1,7 +1,13 @@
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
 #include "tests/tools/tool_window_fixture.h"
+#include "tests/tools/workbook_reader.h"
+#include "tools/excel_exporter.h"
 #include "tools/import_dialog.h"
+
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -327,6 +333,161 @@ TEST_F(ImportDialogTest, BadFilesOpenNoWindowAndStoreNothing)
         EXPECT_TRUE(prompt->last().text.contains(c.message_part)) << prompt->last().text.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toInt(), 0);
+}
+
+// A sheet saved as CSV the way LibreOffice does on a Russian desktop: every
+// row as wide as the sheet, numbers with a decimal comma and no grouping,
+// texts quoted where they must be (or all of them), UTF-8.
+QByteArray sheet_as_csv(const WorkbookReader &book, const QString &sheet, QChar delimiter, bool quote_all_texts)
+{
+    int width = 0;
+    for (const QVector<WorkbookReader::Cell> &row : book.sheet(sheet)) {
+        width = std::max(width, static_cast<int>(row.size()));
+    }
+    QString csv;
+    for (QVector<WorkbookReader::Cell> row : book.sheet(sheet)) {
+        row.resize(width);
+        QStringList cells;
+        for (const WorkbookReader::Cell &cell : row) {
+            if (cell.type == WorkbookReader::Cell::Number) {
+                // Fifteen significant digits, as the spreadsheet shows a number;
+                // quoted where the decimal comma is the delimiter too.
+                const QString number =
+                    QString::number(cell.text.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+                cells.append(number.contains(delimiter) ? QLatin1Char('"') + number + QLatin1Char('"') : number);
+            } else if (cell.type == WorkbookReader::Cell::Empty) {
+                cells.append(QString());
+            } else {
+                const bool quote = quote_all_texts || cell.text.contains(delimiter) ||
+                                   cell.text.contains(QLatin1Char('"')) || cell.text.contains(QLatin1Char('\n'));
+                QString text = cell.text;
+                text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+                cells.append(quote ? QLatin1Char('"') + text + QLatin1Char('"') : text);
+            }
+        }
+        csv += cells.join(delimiter) + QStringLiteral("\n");
+    }
+    return csv.toUtf8();
+}
+
+// Every row of the money tables as the user sees it: plates and cost items
+// by name, not by id, so two databases compare.
+QStringList money_rows(const RecordList &rows)
+{
+    QStringList texts;
+    for (const Record &row : rows) {
+        QStringList values;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            values.append(it.key() + QLatin1Char('=') + it.value().toString());
+        }
+        texts.append(values.join(QLatin1Char('|')));
+    }
+    texts.sort();
+    return texts;
+}
+
+RecordList read_money(const std::function<RecordList(const QString &)> &query)
+{
+    RecordList all;
+    for (const char *sql :
+         {"SELECT 'income' AS t, i.date, i.income_type AS kind, v.license_plate, i.amount, i.description "
+          "FROM incomes i LEFT JOIN vehicles v ON v.id = i.vehicle_id",
+          "SELECT 'expense' AS t, e.date, e.category AS kind, v.license_plate, e.amount, e.description "
+          "FROM expenses e LEFT JOIN vehicles v ON v.id = e.vehicle_id",
+          "SELECT 'tax' AS t, date, tax_type AS kind, amount, description FROM taxes",
+          "SELECT 'infra' AS t, x.date, c.category_type, c.name AS kind, x.amount, x.description "
+          "FROM infrastructure_expenses x JOIN infrastructure_categories c ON c.id = x.category_id"}) {
+        all.append(query(QString::fromUtf8(sql)));
+    }
+    return all;
+}
+
+TEST_F(ImportDialogTest, TheProgramsOwnExportSavedAsCsvImportsBackEqual)
+{
+    // The records live in another database; this test's own starts empty.
+    const QString source_folder = files.filePath(QStringLiteral("source"));
+    {
+        DatabaseManager source(source_folder);
+        const qint64 kamaz = source.add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                                                 {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                                 {QStringLiteral("model"), QStringLiteral("5490")},
+                                                 {QStringLiteral("year"), 2019},
+                                                 {QStringLiteral("current_mileage"), 154000}});
+        const qint64 volvo = source.add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("Е777КХ99")},
+                                                 {QStringLiteral("brand"), QStringLiteral("Volvo")},
+                                                 {QStringLiteral("model"), QStringLiteral("FH")}});
+        const auto ledger = [](const char *date, const char *kind_column, const char *kind, const QVariant &vehicle,
+                               double amount, const QString &description) {
+            Record row{{QStringLiteral("date"), QString::fromUtf8(date)},
+                       {QString::fromUtf8(kind_column), QString::fromUtf8(kind)},
+                       {QStringLiteral("amount"), amount},
+                       {QStringLiteral("description"), description}};
+            if (vehicle.isValid()) {
+                row.insert(QStringLiteral("vehicle_id"), vehicle);
+            }
+            return row;
+        };
+        source.add_income(ledger("2026-01-05", "income_type", "Наработка ТС", kamaz, 15000.5, QStringLiteral("Рейс")));
+        source.add_income(ledger("2026-01-06", "income_type", "Аренда ТС", volvo, 1234567.89,
+                                 QStringLiteral("Аренда; \"долгая\"")));
+        source.add_income(ledger("2026-01-07", "income_type", "Прочие доходы", QVariant(), 0.01, QString()));
+        source.add_expense(ledger("2026-01-05", "category", "Дизельное топливо", kamaz, 8750.3,
+                                  QStringLiteral("две\nстроки")));
+        source.add_expense(ledger("2026-01-09", "category", "Свой вид", QVariant(), 10000000.0, QStringLiteral("Max")));
+        source.add_tax(ledger("2026-01-25", "tax_type", "НДС", QVariant(), 99999.99, QStringLiteral("IV кв.")));
+        const OptionalId own_item =
+            source.add_infrastructure_category(QStringLiteral("building"), QStringLiteral("Своя статья"));
+        const qint64 coal = source.get_columns(QStringLiteral("infrastructure_categories"), {QStringLiteral("id")})
+                                .first()
+                                .value(QStringLiteral("id"))
+                                .toLongLong(); // "Уголь", the first default item
+        for (const auto &[item, amount] : {std::pair<qint64, double>{coal, 700.0}, {*own_item, 123.45}}) {
+            source.add_infrastructure_expense({{QStringLiteral("date"), QStringLiteral("2026-02-01")},
+                                               {QStringLiteral("category_id"), item},
+                                               {QStringLiteral("amount"), amount},
+                                               {QStringLiteral("description"), QStringLiteral("Зима")}});
+        }
+        ExcelExporter(source).export_to(files.filePath(QStringLiteral("export.xlsx")));
+    }
+    const WorkbookReader book(files.filePath(QStringLiteral("export.xlsx")));
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+
+    open_window();
+    const struct
+    {
+        const char *sheet;
+        const char *kind;
+        QChar delimiter;
+        bool quote_all;
+    } sheets[] = {
+        {"ТС", "ТС", u';', false},          {"Доходы", "Доходы", u';', false},
+        {"Расходы", "Расходы", u',', true}, {"Налоги", "Налоги", u';', true},
+        {"Инфраструктура", "Расходы на инфраструктуру", u';', false},
+    };
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.sheet);
+        const QString name = QString::fromUtf8(sheet.sheet);
+        const QString path =
+            write_file(name + QStringLiteral(".csv"), sheet_as_csv(book, name, sheet.delimiter, sheet.quote_all));
+        const DialogRun run = import_file(path, [&sheet](ImportDialog &dialog) {
+            EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(),
+                      QString::fromUtf8(sheet.kind));
+            EXPECT_TRUE(summary(dialog).endsWith(QStringLiteral("с ошибками: 0 · уже есть: 0")))
+                << summary(dialog).toStdString();
+            click_import(dialog);
+        });
+        EXPECT_FALSE(run.still_open);
+    }
+
+    DatabaseManager source(source_folder);
+    const RecordList imported = read_money([this](const QString &sql) { return rows(sql); });
+    const RecordList original = read_money([&source](const QString &sql) {
+        SQLite::Database connection = source.get_connection();
+        return sql::query(connection, sql);
+    });
+    EXPECT_EQ(imported.size(), 8);
+    EXPECT_EQ(money_rows(imported), money_rows(original));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT year FROM vehicles WHERE license_plate = 'А123ВС77'")).toInt(), 2019);
 }
 
 } // namespace
