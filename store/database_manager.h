@@ -183,6 +183,11 @@ public:
     // ---- import from CSV
     // The named columns of every row of `table` (also removed vehicles and drivers).
     RecordList get_columns(const QString &table, const QStringList &columns) const;
+    // The same as lists of values in the order of `columns`, of the rows
+    // dated from `from_date` to `to_date` (both empty: every row).
+    QVector<QVariantList> get_column_values(const QString &table, const QStringList &columns,
+                                            const QString &from_date = QString(),
+                                            const QString &to_date = QString()) const;
     // Stores the batch and notes each record in the import journal, all in
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.

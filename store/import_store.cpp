@@ -87,11 +87,45 @@ RecordList DatabaseManager::get_columns(const QString &table, const QStringList 
     return sql::query(db, QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QStringLiteral(", ")), table));
 }
 
+QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, const QStringList &columns,
+                                                        const QString &from_date, const QString &to_date) const
+{
+    SQLite::Database db = get_connection();
+    Record names;
+    for (const QString &column : columns) {
+        names.insert(column, QVariant());
+    }
+    if (!from_date.isEmpty() || !to_date.isEmpty()) {
+        names.insert(QStringLiteral("date"), QVariant());
+    }
+    sql::check_columns(db, table, names);
+    QStringList quoted;
+    for (const QString &column : columns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    }
+    QString text = QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QStringLiteral(", ")), table);
+    QVariantList params;
+    if (!from_date.isEmpty() || !to_date.isEmpty()) {
+        text += QStringLiteral(" WHERE date >= ? AND date <= ?");
+        params = {from_date, to_date.isEmpty() ? QStringLiteral("9999-12-31") : to_date};
+    }
+    SQLite::Statement statement(db, text.toUtf8().toStdString());
+    sql::bind_all(statement, params);
+    QVector<QVariantList> rows;
+    while (statement.executeStep()) {
+        rows.append(sql::read_values(statement));
+    }
+    return rows;
+}
+
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
 {
     check_import_table(batch.table);
     const QString stamp = Clock::now_stamp();
     SQLite::Database db = get_connection();
+    // The rows go into indexes of tables of years: pages enough to keep their
+    // paths in memory, for this connection only.
+    db.exec("PRAGMA cache_size = -65536");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
 
     QVector<qint64> cost_item_ids;

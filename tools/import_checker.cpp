@@ -20,6 +20,8 @@ QString duplicate_reason()
     return QStringLiteral("такая запись уже есть");
 }
 
+const QString date_column = QStringLiteral("date");
+
 QString key_part(const QString &column, const QVariant &value)
 {
     if (value.isNull()) {
@@ -56,14 +58,19 @@ QString cost_item_key(const QString &code, const QString &name)
 ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind)
 {
     ImportContext context;
+    context.db_ = &db;
+    context.kind_ = kind;
     const ImportKindInfo &info = import_kinds::info(kind);
+    context.dated_ = info.duplicate_columns.contains(date_column);
     for (const Record &vehicle : db.get_all_vehicles()) {
         const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
         context.vehicles_by_plate_key.insert(plate_key(plate),
                                              {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
     }
-    for (const Record &row : db.get_columns(info.table, info.duplicate_columns)) {
-        context.stored_keys.insert(ImportChecker::duplicate_key(kind, row));
+    if (!context.dated_) {
+        for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
+            context.stored_keys_.insert(ImportChecker::duplicate_key_of(kind, row));
+        }
     }
     if (kind == ImportKind::infrastructure) {
         const QStringList columns{QStringLiteral("id"), cost_kind_column, QStringLiteral("name")};
@@ -75,6 +82,23 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind)
         }
     }
     return context;
+}
+
+bool ImportContext::is_stored(const QString &key, const QVariant &date)
+{
+    if (dated_ && db_) {
+        const QString month = date.toString().left(7);
+        if (!loaded_months_.contains(month)) {
+            loaded_months_.insert(month);
+            const ImportKindInfo &info = import_kinds::info(kind_);
+            for (const QVariantList &row : db_->get_column_values(info.table, info.duplicate_columns,
+                                                                  month + QStringLiteral("-01"),
+                                                                  month + QStringLiteral("-31"))) {
+                stored_keys_.insert(ImportChecker::duplicate_key_of(kind_, row));
+            }
+        }
+    }
+    return stored_keys_.contains(key);
 }
 
 ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
@@ -91,11 +115,24 @@ QString ImportChecker::column_title(int column) const
 
 QString ImportChecker::duplicate_key(ImportKind kind, const Record &values)
 {
-    QStringList parts;
+    QVariantList ordered;
     for (const QString &column : import_kinds::info(kind).duplicate_columns) {
-        parts.append(key_part(column, values.value(column)));
+        ordered.append(values.value(column));
     }
-    return parts.join(QLatin1Char('\x1f'));
+    return duplicate_key_of(kind, ordered);
+}
+
+QString ImportChecker::duplicate_key_of(ImportKind kind, const QVariantList &values)
+{
+    const QStringList &columns = import_kinds::info(kind).duplicate_columns;
+    QString key;
+    for (int index = 0; index < columns.size() && index < values.size(); ++index) {
+        if (index > 0) {
+            key += QLatin1Char('\x1f');
+        }
+        key += key_part(columns.at(index), values.at(index));
+    }
+    return key;
 }
 
 QStringList ImportChecker::missing_fields(const ImportSettings &settings)
@@ -199,7 +236,7 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
             fail(reading.error);
             return;
         }
-        store(*reading.value, format_currency(*reading.value));
+        store(*reading.value, show_values_ ? format_currency(*reading.value) : QString());
         return;
     }
     case ImportFieldType::mileage:
@@ -211,8 +248,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
             fail(reading.error);
             return;
         }
-        store(static_cast<qlonglong>(*reading.value), year ? QString::number(*reading.value)
-                                                           : format_mileage(static_cast<qlonglong>(*reading.value)));
+        store(static_cast<qlonglong>(*reading.value),
+              year || !show_values_ ? QString::number(*reading.value)
+                                    : format_mileage(static_cast<qlonglong>(*reading.value)));
         return;
     }
     case ImportFieldType::text:
@@ -248,7 +286,7 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
             fail(QStringLiteral("телефон «%1»: до 11 цифр и знаки + - ( )").arg(text));
             return;
         }
-        store(text, format_phone(text));
+        store(text, show_values_ ? format_phone(text) : text);
         return;
     case ImportFieldType::cost_kind:
         // Read before the other fields: see check().
@@ -328,7 +366,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
         return row;
     }
     const QString key = duplicate_key(settings_.kind, row.values);
-    row.duplicate = context_.stored_keys.contains(key) || seen_keys_.contains(key);
+    row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));
     seen_keys_.insert(key);
     if (settings_.load_duplicates) {
         row.duplicate = false;
@@ -345,6 +383,7 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.table = import_kinds::info(settings.kind).table;
     result.batch.file_name = QFileInfo(path).fileName();
     ImportChecker checker(settings, context);
+    checker.set_show_values(false);
     const bool finished = CsvReader(path, settings.format)
                               .read(
                                   [&](CsvRow &&source) {

@@ -33,21 +33,34 @@ struct ImportSettings
     bool load_duplicates = false;
 };
 
-// What the rows are checked against, read from the store once.
-struct ImportContext
+// What the rows are checked against, read from the store. The stored records
+// of a dated kind are read a month at a time, for the months the file names:
+// the first rows of a file over a register of years are checked at once.
+class ImportContext
 {
+public:
     struct Vehicle
     {
         qint64 id;
         QString plate;
     };
     QHash<QString, Vehicle> vehicles_by_plate_key; // active vehicles
-    QSet<QString> stored_keys;                     // duplicate keys of the stored records
     // Cost items: (kind code, title key of the name) -> id.
     QHash<QString, qint64> cost_items;
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
 
     static ImportContext load(const DatabaseManager &db, ImportKind kind);
+
+    // Whether a stored record has the duplicate key `key`; `date` (YYYY-MM-DD)
+    // is the record's own, for a dated kind.
+    bool is_stored(const QString &key, const QVariant &date);
+
+private:
+    const DatabaseManager *db_ = nullptr;
+    ImportKind kind_ = ImportKind::incomes;
+    bool dated_ = false;
+    QSet<QString> loaded_months_;
+    QSet<QString> stored_keys_;
 };
 
 struct CellIssue
@@ -119,6 +132,12 @@ public:
 
     // The key two equal records share; for stored rows and checked ones alike.
     static QString duplicate_key(ImportKind kind, const Record &values);
+    // The same of the values of the kind's duplicate columns, in their order.
+    static QString duplicate_key_of(ImportKind kind, const QVariantList &values);
+
+    // Whether check() shows each value as it will be stored (the preview) or
+    // only checks it (the count and the import: faster).
+    void set_show_values(bool show) { show_values_ = show; }
 
 private:
     void check_field(const ImportField &field, const QString &text, int column, CheckedRow &row);
@@ -134,4 +153,5 @@ private:
     QVector<std::pair<QString, QString>> new_cost_items_;
     QHash<QString, qint64> new_cost_item_ids_;
     QString pending_cost_kind_;
+    bool show_values_ = true;
 };
