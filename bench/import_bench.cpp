@@ -121,6 +121,22 @@ void run_cancelled_import(benchmark::State &state, const SizeContext &c)
     }
 }
 
+// The stored incomes of every month read for the duplicate check: the part
+// of the import's check that grows with the register.
+void run_stored_keys(benchmark::State &state, const SizeContext &c)
+{
+    try {
+        for (auto _ : state) {
+            ImportContext context = ImportContext::load(*c.db, ImportKind::incomes);
+            for (QDate month(2014, 1, 1); month.year() < 2028; month = month.addMonths(1)) {
+                benchmark::DoNotOptimize(context.is_stored(QString(), month.toString(Qt::ISODate)));
+            }
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 // What the window reads before it is shown: the guesses, the first rows
 // with the records to check them against, the preview's check.
 void run_preview(benchmark::State &state, const SizeContext &c)
@@ -185,6 +201,9 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("import_cancelled_half_way" + suffix).c_str(),
                                          [c](benchmark::State &state) { run_cancelled_import(state, *c); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("import_stored_keys" + suffix).c_str(),
+                                         [c](benchmark::State &state) { run_stored_keys(state, *c); })
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("import_preview_100mb" + suffix).c_str(),
                                          [c](benchmark::State &state) { run_preview(state, *c); })

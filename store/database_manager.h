@@ -9,6 +9,7 @@
 #include "store/salary_result.h"
 #include "store/upcoming_event.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -188,6 +189,11 @@ public:
     QVector<QVariantList> get_column_values(const QString &table, const QStringList &columns,
                                             const QString &from_date = QString(),
                                             const QString &to_date = QString()) const;
+    // The rows dated from `from_date` to `to_date` (both empty: every row), each as one text: the
+    // values of `columns` joined by U+001F, those of `kopeck_columns` in
+    // whole kopecks, a null as the empty text.
+    QSet<QString> get_record_keys(const QString &table, const QStringList &columns, const QStringList &kopeck_columns,
+                                  const QString &from_date, const QString &to_date) const;
     // Stores the batch and notes each record in the import journal, all in
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.

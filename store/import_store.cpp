@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -116,6 +117,40 @@ QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, c
         rows.append(sql::read_values(statement));
     }
     return rows;
+}
+
+QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStringList &columns,
+                                               const QStringList &kopeck_columns, const QString &from_date,
+                                               const QString &to_date) const
+{
+    SQLite::Database db = get_connection();
+    Record names{{QStringLiteral("date"), QVariant()}};
+    for (const QString &column : columns) {
+        names.insert(column, QVariant());
+    }
+    sql::check_columns(db, table, names);
+    QStringList parts;
+    for (const QString &column : columns) {
+        const QString quoted = QLatin1Char('"') + column + QLatin1Char('"');
+        parts.append(kopeck_columns.contains(column)
+                         ? QStringLiteral("IFNULL(CAST(ROUND(%1 * 100) AS INTEGER), '')").arg(quoted)
+                         : QStringLiteral("IFNULL(%1, '')").arg(quoted));
+    }
+    const bool whole_table = from_date.isEmpty() && to_date.isEmpty();
+    // The whole table is read straight through, not by the date index.
+    const QString text = QStringLiteral("SELECT %1 FROM \"%2\"%3")
+                             .arg(parts.join(QStringLiteral(" || char(31) || ")), table,
+                                  whole_table ? QString() : QStringLiteral(" WHERE date >= ? AND date <= ?"));
+    SQLite::Statement statement(db, text.toUtf8().toStdString());
+    if (!whole_table) {
+        sql::bind_all(statement, {from_date, to_date});
+    }
+    QSet<QString> keys;
+    while (statement.executeStep()) {
+        const SQLite::Column key = statement.getColumn(0);
+        keys.insert(QString::fromUtf8(key.getText(), key.getBytes()));
+    }
+    return keys;
 }
 
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)

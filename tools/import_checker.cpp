@@ -22,18 +22,26 @@ QString duplicate_reason()
 
 const QString date_column = QStringLiteral("date");
 
+// Money is compared in whole kopecks.
+bool is_kopeck_column(const QString &column)
+{
+    return column == QStringLiteral("amount") || column.endsWith(QStringLiteral("_cost"));
+}
+
+// Texts are compared as stored (trimmed on both sides); the store forms the
+// same key of its rows (get_record_keys), so the two must agree.
 QString key_part(const QString &column, const QVariant &value)
 {
     if (value.isNull()) {
         return {};
     }
-    if (column == QStringLiteral("amount") || column.endsWith(QStringLiteral("_cost"))) {
+    if (is_kopeck_column(column)) {
         return QString::number(std::llround(value.toDouble() * 100.0));
     }
     if (column == QStringLiteral("license_plate")) {
         return plate_key(value.toString());
     }
-    return value.toString().simplified().toCaseFolded();
+    return value.toString();
 }
 
 // A kind of infrastructure cost by its code or its name.
@@ -86,16 +94,23 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind)
 
 bool ImportContext::is_stored(const QString &key, const QVariant &date)
 {
-    if (dated_ && db_) {
-        const QString month = date.toString().left(7);
-        if (!loaded_months_.contains(month)) {
-            loaded_months_.insert(month);
-            const ImportKindInfo &info = import_kinds::info(kind_);
-            for (const QVariantList &row : db_->get_column_values(info.table, info.duplicate_columns,
-                                                                  month + QStringLiteral("-01"),
-                                                                  month + QStringLiteral("-31"))) {
-                stored_keys_.insert(ImportChecker::duplicate_key_of(kind_, row));
+    const QString month = date.toString().left(7);
+    if (dated_ && db_ && !loaded_all_ && !loaded_months_.contains(month)) {
+        const ImportKindInfo &info = import_kinds::info(kind_);
+        QStringList kopecks;
+        for (const QString &column : info.duplicate_columns) {
+            if (is_kopeck_column(column)) {
+                kopecks.append(column);
             }
+        }
+        // A file of many months: one pass over the table beats a lookup per month.
+        if (loaded_months_.size() >= months_read_one_by_one) {
+            stored_keys_ = db_->get_record_keys(info.table, info.duplicate_columns, kopecks, QString(), QString());
+            loaded_all_ = true;
+        } else {
+            loaded_months_.insert(month);
+            stored_keys_.unite(db_->get_record_keys(info.table, info.duplicate_columns, kopecks,
+                                                    month + QStringLiteral("-01"), month + QStringLiteral("-31")));
         }
     }
     return stored_keys_.contains(key);

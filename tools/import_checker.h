@@ -58,7 +58,10 @@ public:
 private:
     const DatabaseManager *db_ = nullptr;
     ImportKind kind_ = ImportKind::incomes;
+    static constexpr int months_read_one_by_one = 12;
+
     bool dated_ = false;
+    bool loaded_all_ = false;
     QSet<QString> loaded_months_;
     QSet<QString> stored_keys_;
 };
