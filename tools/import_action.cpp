@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/import_detector.h"
 #include "tools/import_dialog.h"
 
@@ -39,7 +40,7 @@ void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::fu
     } catch (const std::exception &error) {
         qWarning().noquote() << "undo_last_import" << error.what();
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось прочитать журнал импорта: ") + QString::fromUtf8(error.what()));
+                            QStringLiteral("Не удалось прочитать журнал импорта: ") + StoreErrorText::for_user(error));
         return;
     }
     if (count == 0) {
@@ -58,7 +59,7 @@ void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::fu
     } catch (const std::exception &error) {
         qWarning().noquote() << "undo_last_import" << error.what();
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось отменить импорт: ") + QString::fromUtf8(error.what()));
+                            QStringLiteral("Не удалось отменить импорт: ") + StoreErrorText::for_user(error));
         return;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"), QStringLiteral("Удалено записей: %1").arg(removed));

@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/import_detector.h"
 
@@ -236,7 +237,7 @@ bool ImportDialog::read_head()
         summary_->setText(QString::fromStdString(error.what()));
     } catch (const std::exception &error) {
         qWarning().noquote() << "import read" << error.what();
-        summary_->setText(QStringLiteral("Ошибка: ") + QString::fromUtf8(error.what()));
+        summary_->setText(QStringLiteral("Ошибка: ") + StoreErrorText::for_user(error));
     }
     import_button_->setEnabled(false);
     return false;
@@ -517,7 +518,7 @@ void ImportDialog::import_rows()
         failure = QString::fromStdString(error.what());
     } catch (const std::exception &error) {
         qWarning().noquote() << "import_from_csv" << error.what();
-        failure = QStringLiteral("Не удалось импортировать данные: ") + QString::fromUtf8(error.what()) +
+        failure = QStringLiteral("Не удалось импортировать данные: ") + StoreErrorText::for_user(error) +
                   QStringLiteral("\nНичего не сохранено.");
     }
     progress.close();
