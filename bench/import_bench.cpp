@@ -70,6 +70,13 @@ void write_incomes(const QString &path, const DatabaseManager &db, qint64 rows)
     file.write(chunk);
 }
 
+// What "Импортировать" does before it stores: the guesses, the registers, the file read and checked.
+std::optional<ImportCheck> checked_file(const SizeContext &c)
+{
+    const ImportSettings settings = ImportDetector::detect(c.incomes_csv);
+    return ImportChecker::check_file(c.incomes_csv, settings, ImportContext::load(*c.db, settings.kind));
+}
+
 void run_import(benchmark::State &state, const SizeContext &c)
 {
     try {
@@ -106,9 +113,7 @@ void run_cancelled_import(benchmark::State &state, const SizeContext &c)
 {
     try {
         for (auto _ : state) {
-            const ImportSettings settings = ImportDetector::detect(c.incomes_csv);
-            const ImportContext context = ImportContext::load(*c.db, settings.kind);
-            const std::optional<ImportCheck> check = ImportChecker::check_file(c.incomes_csv, settings, context);
+            const std::optional<ImportCheck> check = checked_file(c);
             const std::optional<int> stored =
                 c.db->import_records(check->batch, [](int done, int total) { return done < total / 2; });
             state.PauseTiming();

@@ -245,25 +245,23 @@ bool ImportDialog::read_head()
 
 void ImportDialog::on_reading_changed()
 {
-    if (updating_) {
-        return;
-    }
-    settings_ = current_settings();
-    read_head();
-    ImportDetector::guess_from(head_, settings_, true);
-    show_settings();
-    rebuild_mapping();
-    fill_preview();
-    schedule_count();
+    read_again(false);
 }
 
 void ImportDialog::on_kind_changed()
+{
+    read_again(true);
+}
+
+void ImportDialog::read_again(bool other_kind)
 {
     if (updating_) {
         return;
     }
     settings_ = current_settings();
-    context_.reset();
+    if (other_kind) {
+        context_.reset(); // the records of another table to check against
+    }
     read_head();
     ImportDetector::guess_from(head_, settings_, true);
     show_settings();

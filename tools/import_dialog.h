@@ -46,10 +46,11 @@ protected:
 private:
     void build_ui();
     void show_settings();
-    // The reading settings changed: the head is read again, the kind, mapping
-    // and value formats guessed again where `guess` says so.
+    // The reading settings or the kind changed: the head is read again, the
+    // mapping and the value formats guessed again.
     void on_reading_changed();
     void on_kind_changed();
+    void read_again(bool other_kind);
     void on_values_changed();
     void rebuild_mapping();
     ImportSettings current_settings() const;
