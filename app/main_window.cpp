@@ -16,8 +16,8 @@
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
 #include "tools/excel_export_action.h"
-#include "tools/import_action.h"
 #include "tools/help_tab.h"
+#include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
@@ -797,12 +797,15 @@ void MainWindow::export_to_excel()
 
 void MainWindow::import_from_csv()
 {
-    ImportAction::run(this, *db_, [this](int count) { after_import(QStringLiteral("Импортировано записей: %1").arg(count)); });
+    ImportAction::run(this, *db_,
+                      [this](int count) { after_import(QStringLiteral("Импортировано записей: %1").arg(count)); });
 }
 
 void MainWindow::undo_last_import()
 {
-    ImportAction::undo_last(this, *db_, [this](int count) { after_import(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count)); });
+    ImportAction::undo_last(this, *db_, [this](int count) {
+        after_import(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count));
+    });
 }
 
 void MainWindow::after_import(const QString &status)

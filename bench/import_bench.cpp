@@ -149,9 +149,9 @@ void run_preview(benchmark::State &state, const SizeContext &c)
     try {
         for (auto _ : state) {
             const ImportSettings settings = ImportDetector::detect(c.big_csv);
-            const QVector<CsvRow> head = CsvReader(c.big_csv, settings.format)
-                                             .read_first(settings.header_row + ImportDialog::preview_rows +
-                                                         ImportDetector::head_records);
+            const QVector<CsvRow> head =
+                CsvReader(c.big_csv, settings.format)
+                    .read_first(settings.header_row + ImportDialog::preview_rows + ImportDetector::head_records);
             ImportChecker checker(settings, ImportContext::load(*c.db, settings.kind));
             for (const CsvRow &row : head) {
                 if (row.number > settings.header_row) {
@@ -201,18 +201,18 @@ int main(int argc, char **argv)
             write_incomes(context->big_csv, *context->db, preview_file_bytes / 60);
             const SizeContext *c = context.get();
             const std::string suffix = "/" + size.toStdString();
-            benchmark::RegisterBenchmark(("import_100k_incomes" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_import(state, *c); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_cancelled_half_way" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_cancelled_import(state, *c); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_stored_keys" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_stored_keys(state, *c); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_preview_100mb" + suffix).c_str(),
-                                         [c](benchmark::State &state) { run_preview(state, *c); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("import_100k_incomes" + suffix).c_str(), [c](benchmark::State &state) {
+                run_import(state, *c);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("import_cancelled_half_way" + suffix).c_str(), [c](benchmark::State &state) {
+                run_cancelled_import(state, *c);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("import_stored_keys" + suffix).c_str(), [c](benchmark::State &state) {
+                run_stored_keys(state, *c);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("import_preview_100mb" + suffix).c_str(), [c](benchmark::State &state) {
+                run_preview(state, *c);
+            })->Unit(benchmark::kMillisecond);
             contexts.push_back(std::move(context));
         }
     } catch (const std::exception &error) {

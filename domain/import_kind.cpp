@@ -93,8 +93,7 @@ QVector<ImportKindInfo> build()
           field("work_type", "Вид работ", ImportFieldType::text, true, {"Вид работ", "Работы", "Работа", "Вид"}),
           field("executor", "Исполнитель", ImportFieldType::text, false, {"Исполнитель", "Сервис"}),
           field("work_cost", "Стоимость работ", ImportFieldType::service_cost, false, {"Стоимость работ"}),
-          field("parts_cost", "Стоимость запчастей", ImportFieldType::service_cost, false,
-                {"Стоимость запчастей"}),
+          field("parts_cost", "Стоимость запчастей", ImportFieldType::service_cost, false, {"Стоимость запчастей"}),
           description_field("notes", "Примечания")},
          titles({"date", "vehicle_id", "work_type", "mileage", "work_cost", "parts_cost", "notes"})},
         {ImportKind::vehicles,
@@ -113,8 +112,7 @@ QVector<ImportKindInfo> build()
           field("inspection_date", "Техосмотр до", ImportFieldType::date, false, {"Техосмотр до", "Техосмотр"}),
           field("platon_device_date", "Платон до", ImportFieldType::date, false, {"Платон до", "Платон"}),
           field("tachograph_date", "Калибровка", ImportFieldType::date, false, {"Калибровка", "Тахограф"}),
-          field("color", "Цвет", ImportFieldType::text, false, {"Цвет"}),
-          description_field("notes", "Примечания")},
+          field("color", "Цвет", ImportFieldType::text, false, {"Цвет"}), description_field("notes", "Примечания")},
          titles({"license_plate"})},
         {ImportKind::drivers,
          QStringLiteral("Водители"),
@@ -129,8 +127,7 @@ QVector<ImportKindInfo> build()
                 {"Медсправка", "Медсправка до"}),
           field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
           field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
-          field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}),
-          description_field("notes", "Примечания")},
+          field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
     };
 }
@@ -150,7 +147,8 @@ const ImportKindInfo &info(ImportKind kind)
 
 bool is_import_table(const QString &table)
 {
-    return std::any_of(all().cbegin(), all().cend(), [&table](const ImportKindInfo &kind) { return kind.table == table; });
+    return std::any_of(all().cbegin(), all().cend(),
+                       [&table](const ImportKindInfo &kind) { return kind.table == table; });
 }
 
 QString title_key(const QString &title)

@@ -20,18 +20,18 @@ enum class ImportKind
 
 enum class ImportFieldType
 {
-    date,          // a day, stored as YYYY-MM-DD
-    money,         // an amount within the forms' bounds for money
-    service_cost,  // a maintenance cost, 0 up to the form's bound
-    mileage,       // a whole number of km
-    year,          // a year of manufacture
-    text,          // trimmed text
-    vehicle,       // a registered vehicle, found by its plate: stored as its id
-    plate,         // a vehicle's own plate
-    vin,           // a VIN
-    phone,         // a telephone number
-    cost_kind,     // the kind of an infrastructure cost, by name or code
-    cost_item,     // an infrastructure cost item, stored as its id
+    date,         // a day, stored as YYYY-MM-DD
+    money,        // an amount within the forms' bounds for money
+    service_cost, // a maintenance cost, 0 up to the form's bound
+    mileage,      // a whole number of km
+    year,         // a year of manufacture
+    text,         // trimmed text
+    vehicle,      // a registered vehicle, found by its plate: stored as its id
+    plate,        // a vehicle's own plate
+    vin,          // a VIN
+    phone,        // a telephone number
+    cost_kind,    // the kind of an infrastructure cost, by name or code
+    cost_item,    // an infrastructure cost item, stored as its id
 };
 
 struct ImportField

@@ -123,7 +123,8 @@ Reading<double> read_amount(const QString &text, QChar decimal_symbol)
     const QRegularExpression &shape = decimal_symbol == u',' ? comma_number : point_number;
     const QRegularExpressionMatch match = shape.match(bare);
     if (!match.hasMatch()) {
-        return {std::nullopt, QStringLiteral("«%1» — не сумма (десятичный знак «%2»)").arg(text.trimmed(), decimal_symbol)};
+        return {std::nullopt,
+                QStringLiteral("«%1» — не сумма (десятичный знак «%2»)").arg(text.trimmed(), decimal_symbol)};
     }
     if (match.capturedLength(1) > 3) {
         return {std::nullopt, QStringLiteral("в сумме «%1» больше двух знаков после запятой").arg(text.trimmed())};
@@ -143,9 +144,9 @@ Reading<double> read_amount_in(const QString &text, QChar decimal_symbol, double
 {
     Reading<double> reading = read_amount(text, decimal_symbol);
     if (reading.value && (*reading.value < minimum || *reading.value > maximum)) {
-        return {std::nullopt, QStringLiteral("сумма %1 вне пределов %2 – %3")
-                                  .arg(format_currency(*reading.value), format_currency(minimum),
-                                       format_currency(maximum))};
+        return {std::nullopt,
+                QStringLiteral("сумма %1 вне пределов %2 – %3")
+                    .arg(format_currency(*reading.value), format_currency(minimum), format_currency(maximum))};
     }
     return reading;
 }
@@ -162,8 +163,7 @@ Reading<qint64> read_whole(const QString &text, qint64 minimum, qint64 maximum)
     }
     const qint64 value = bare.toLongLong();
     if (value < minimum || value > maximum) {
-        return {std::nullopt,
-                QStringLiteral("число %1 вне пределов %2 – %3").arg(value).arg(minimum).arg(maximum)};
+        return {std::nullopt, QStringLiteral("число %1 вне пределов %2 – %3").arg(value).arg(minimum).arg(maximum)};
     }
     return {value, {}};
 }

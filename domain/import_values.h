@@ -25,8 +25,7 @@ const QVector<DateFormat> &date_formats();
 // "dd.MM.yyyy" and so on: the pattern the user picks from.
 QString date_format_pattern(DateFormat format);
 
-template <typename T>
-struct Reading
+template <typename T> struct Reading
 {
     std::optional<T> value;
     QString error;

@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <memory>
-
 #include <stdexcept>
 
 namespace {
@@ -54,8 +53,8 @@ public:
             }
             const QString text = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                      .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            found = statements_.insert(signature,
-                                       std::make_shared<SQLite::Statement>(db_, text.toUtf8().toStdString()));
+            found =
+                statements_.insert(signature, std::make_shared<SQLite::Statement>(db_, text.toUtf8().toStdString()));
         }
         SQLite::Statement &statement = **found;
         statement.reset();
@@ -89,7 +88,7 @@ RecordList DatabaseManager::get_columns(const QString &table, const QStringList 
 }
 
 QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, const QStringList &columns,
-                                                        const QString &from_date, const QString &to_date) const
+                                                         const QString &from_date, const QString &to_date) const
 {
     SQLite::Database db = get_connection();
     Record names;
@@ -173,8 +172,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     }
 
     const qint64 import_id =
-        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
-            .toLongLong();
+        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
     RowInserter rows(db, batch.table);
     RowInserter journal(db, journal_table);
     const QString created_column = QStringLiteral("created_at");

@@ -234,7 +234,8 @@ const QVector<Index> &indexes()
 const Table &import_journal()
 {
     // Keyed by import first: the last import and its records are found by the key's own index.
-    static const Table table{QStringLiteral("import_journal"), QStringLiteral(R"(CREATE TABLE IF NOT EXISTS import_journal (
+    static const Table table{QStringLiteral("import_journal"),
+                             QStringLiteral(R"(CREATE TABLE IF NOT EXISTS import_journal (
     import_id INTEGER NOT NULL,
     table_name TEXT NOT NULL,
     record_id INTEGER NOT NULL,

@@ -5,10 +5,9 @@
 #include <QTextCodec>
 #include <QVector>
 
-#include <csv.h>
-
 #include <algorithm>
 #include <array>
+#include <csv.h>
 #include <map>
 
 namespace {
@@ -102,8 +101,8 @@ public:
     // False when libcsv could not take the bytes (out of memory).
     bool parse(const QByteArray &bytes, ParseState &state)
     {
-        const size_t taken = csv_parse(&parser_, bytes.constData(), static_cast<size_t>(bytes.size()), on_field,
-                                       on_record_end, &state);
+        const size_t taken =
+            csv_parse(&parser_, bytes.constData(), static_cast<size_t>(bytes.size()), on_field, on_record_end, &state);
         return taken == static_cast<size_t>(bytes.size());
     }
     void finish(ParseState &state) { csv_fini(&parser_, on_field, on_record_end, &state); }

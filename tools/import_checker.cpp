@@ -202,9 +202,8 @@ int ImportChecker::header_matches(ImportKind kind, const QStringList &titles)
         }
         // The program's own title counts double: it tells incomes from expenses.
         const ImportField &field = info.fields.at(mapping.at(column));
-        matches += import_kinds::title_key(field.header_titles.value(0)) == import_kinds::title_key(titles.at(column))
-                       ? 2
-                       : 1;
+        matches +=
+            import_kinds::title_key(field.header_titles.value(0)) == import_kinds::title_key(titles.at(column)) ? 2 : 1;
     }
     return matches;
 }
@@ -215,7 +214,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     using import_values::read_date;
     using import_values::read_whole;
     const QString text = raw.trimmed();
-    auto fail = [&row, column](const QString &reason) { row.issues.append({column, reason}); };
+    auto fail = [&row, column](const QString &reason) {
+        row.issues.append({column, reason});
+    };
     auto store = [&row, &field, column](const QVariant &value, const QString &shown) {
         row.values.insert(field.column, value);
         row.cells[column] = shown;
@@ -263,9 +264,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
             fail(reading.error);
             return;
         }
-        store(static_cast<qlonglong>(*reading.value),
-              year || !show_values_ ? QString::number(*reading.value)
-                                    : format_mileage(static_cast<qlonglong>(*reading.value)));
+        store(static_cast<qlonglong>(*reading.value), year || !show_values_
+                                                          ? QString::number(*reading.value)
+                                                          : format_mileage(static_cast<qlonglong>(*reading.value)));
         return;
     }
     case ImportFieldType::text:
@@ -315,7 +316,8 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
                 return;
             }
             if (kinds.isEmpty()) {
-                fail(QStringLiteral("статья расходов «%1» не найдена: укажите вид затрат, чтобы добавить её").arg(text));
+                fail(
+                    QStringLiteral("статья расходов «%1» не найдена: укажите вид затрат, чтобы добавить её").arg(text));
                 return;
             }
             code = kinds.first();
@@ -399,34 +401,34 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.file_name = QFileInfo(path).fileName();
     ImportChecker checker(settings, context);
     checker.set_show_values(false);
-    const bool finished = CsvReader(path, settings.format)
-                              .read(
-                                  [&](CsvRow &&source) {
-                                      if (source.number < settings.header_row) {
-                                          return true;
-                                      }
-                                      if (source.number == settings.header_row) {
-                                          checker.set_column_titles(source.fields);
-                                          return true;
-                                      }
-                                      CheckedRow row = checker.check(source);
-                                      if (!row.is_valid()) {
-                                          ++result.error_rows;
-                                          for (const CellIssue &issue : row.issues) {
-                                              result.skipped.append({row.number,
-                                                                     issue.column < 0 ? QString()
-                                                                                      : checker.column_title(issue.column),
-                                                                     issue.reason});
-                                          }
-                                      } else if (row.duplicate) {
-                                          ++result.duplicate_rows;
-                                          result.skipped.append({row.number, QString(), duplicate_reason()});
-                                      } else {
-                                          result.batch.rows.append(std::move(row.values));
-                                      }
-                                      return true;
-                                  },
-                                  progress);
+    const bool finished =
+        CsvReader(path, settings.format)
+            .read(
+                [&](CsvRow &&source) {
+                    if (source.number < settings.header_row) {
+                        return true;
+                    }
+                    if (source.number == settings.header_row) {
+                        checker.set_column_titles(source.fields);
+                        return true;
+                    }
+                    CheckedRow row = checker.check(source);
+                    if (!row.is_valid()) {
+                        ++result.error_rows;
+                        for (const CellIssue &issue : row.issues) {
+                            result.skipped.append({row.number,
+                                                   issue.column < 0 ? QString() : checker.column_title(issue.column),
+                                                   issue.reason});
+                        }
+                    } else if (row.duplicate) {
+                        ++result.duplicate_rows;
+                        result.skipped.append({row.number, QString(), duplicate_reason()});
+                    } else {
+                        result.batch.rows.append(std::move(row.values));
+                    }
+                    return true;
+                },
+                progress);
     if (!finished) {
         return std::nullopt;
     }
@@ -438,8 +440,9 @@ QString ImportChecker::report_text(const QString &file_name, const QVector<Skipp
 {
     QString text = QStringLiteral("Импорт файла «%1»: пропущенные строки\n\n").arg(file_name);
     for (const SkippedRow &row : skipped) {
-        text += row.column.isEmpty() ? QStringLiteral("Строка %1: %2\n").arg(row.number).arg(row.reason)
-                                     : QStringLiteral("Строка %1, столбец «%2»: %3\n").arg(row.number).arg(row.column, row.reason);
+        text += row.column.isEmpty()
+                    ? QStringLiteral("Строка %1: %2\n").arg(row.number).arg(row.reason)
+                    : QStringLiteral("Строка %1, столбец «%2»: %3\n").arg(row.number).arg(row.column, row.reason);
     }
     return text;
 }

@@ -95,12 +95,12 @@ void ImportDetector::guess_from(const QVector<CsvRow> &head, ImportSettings &set
     }
 
     QStringList dates = samples_of(head, settings.header_row, settings.mapping, kind, {ImportFieldType::date});
-    settings.date_format = import_values::detect_date_format(dates.isEmpty() ? all_cells(head, settings.header_row)
-                                                                             : dates);
+    settings.date_format =
+        import_values::detect_date_format(dates.isEmpty() ? all_cells(head, settings.header_row) : dates);
     QStringList amounts = samples_of(head, settings.header_row, settings.mapping, kind,
                                      {ImportFieldType::money, ImportFieldType::service_cost});
-    settings.decimal_symbol = import_values::detect_decimal_symbol(
-        amounts.isEmpty() ? all_cells(head, settings.header_row) : amounts);
+    settings.decimal_symbol =
+        import_values::detect_decimal_symbol(amounts.isEmpty() ? all_cells(head, settings.header_row) : amounts);
 }
 
 ImportSettings ImportDetector::detect(const QString &path)

@@ -147,9 +147,8 @@ void ImportDialog::build_ui()
     columns_layout->addWidget(scroll);
     layout->addWidget(columns_box, 1);
 
-    layout->addWidget(
-        new QLabel(QStringLiteral("Первые строки, как они будут сохранены (ошибки — красным, причина — в подсказке):"),
-                   this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Первые строки, как они будут сохранены (ошибки — красным, причина — в подсказке):"), this));
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("import_preview"));
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -22,7 +22,7 @@ TEST(ImportValuesTest, AmountsAsSpreadsheetsWriteThem)
         {QStringLiteral("700 р."), u',', 700.0},
         {QStringLiteral(" 42 "), u'.', 42.0},
         {QStringLiteral("0,07"), u',', 0.07},
-        {QStringLiteral("1.5"), u',', -1},      // the other decimal symbol
+        {QStringLiteral("1.5"), u',', -1}, // the other decimal symbol
         {QStringLiteral("1,5"), u'.', -1},
         {QStringLiteral("1 234,567"), u',', -1}, // three decimals
         {QStringLiteral("12 руб 50"), u',', -1},
@@ -49,7 +49,8 @@ TEST(ImportValuesTest, AmountBoundsAreTheFormsOnes)
     EXPECT_TRUE(import_values::read_amount_in(QStringLiteral("10 000 000,00"), u',', 0.01, 10000000.0).value);
     const auto above = import_values::read_amount_in(QStringLiteral("10 000 000,01"), u',', 0.01, 10000000.0);
     EXPECT_FALSE(above.value);
-    EXPECT_EQ(above.error, QStringLiteral("сумма 10 000 000,01 ₽ вне пределов 0,01 ₽ – 10 000 000,00 ₽"));
+    EXPECT_EQ(above.error,
+              QStringLiteral("сумма 10 000 000,01 ₽ вне пределов 0,01 ₽ – 10 000 000,00 ₽"));
     EXPECT_FALSE(import_values::read_amount_in(QStringLiteral("-5"), u',', 0.01, 10000000.0).value);
 }
 

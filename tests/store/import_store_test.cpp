@@ -23,11 +23,12 @@ TEST_F(ImportStoreTest, ACancelPartWayStoresNothing)
         batch.rows.append(income(i, 100.0 + i));
     }
     int asked = 0;
-    EXPECT_EQ(db->import_records(batch, [&asked](int done, int total) {
-        ++asked;
-        EXPECT_EQ(total, 2500);
-        return done < 2000;
-    }),
+    EXPECT_EQ(db->import_records(batch,
+                                 [&asked](int done, int total) {
+                                     ++asked;
+                                     EXPECT_EQ(total, 2500);
+                                     return done < 2000;
+                                 }),
               std::nullopt);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toInt(), 0);
@@ -77,8 +78,8 @@ TEST_F(ImportStoreTest, UndoOfVehiclesRemovesThemFromTheRegisterOnly)
 
 TEST_F(ImportStoreTest, OnlyTheImportTablesAreWritten)
 {
-    const ImportBatch batch{QStringLiteral("settings"), QStringLiteral("x.csv"),
-                            {{{QStringLiteral("key"), QStringLiteral("theme")}}}, {}};
+    const ImportBatch batch{
+        QStringLiteral("settings"), QStringLiteral("x.csv"), {{{QStringLiteral("key"), QStringLiteral("theme")}}}, {}};
     EXPECT_THROW(db->import_records(batch), std::invalid_argument);
     exec_sql(QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id) VALUES (1, 'settings', 1)"));
     EXPECT_THROW(db->undo_last_import(), std::invalid_argument);

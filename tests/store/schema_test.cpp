@@ -504,7 +504,8 @@ TEST_F(SchemaTest, AFileOfVersionOneGetsTheImportJournal)
     }
     EXPECT_EQ(upgraded.get_taxes().size(), 1);
     EXPECT_EQ(upgraded.count_last_import(), 0);
-    ImportBatch batch{QStringLiteral("taxes"), QStringLiteral("t.csv"),
+    ImportBatch batch{QStringLiteral("taxes"),
+                      QStringLiteral("t.csv"),
                       {{{QStringLiteral("date"), QStringLiteral("2024-03-02")},
                         {QStringLiteral("tax_type"), QStringLiteral("НДС")},
                         {QStringLiteral("amount"), 5.0}}},

@@ -1,10 +1,10 @@
 #include "tools/csv_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,14 +51,14 @@ TEST_F(CsvReaderTest, EncodingAndDelimiterAreGuessedFromTheContent)
 
 TEST_F(CsvReaderTest, QuotesLineBreaksAndMixedLineEndings)
 {
-    const QString path =
-        write(QByteArray("\xEF\xBB\xBF" "a;b;c\r\n\"x;1\";\"he said \"\"no\"\"\";\"two\nlines\"\n\n;;\r"
-                         "  spaced  ;\"  kept  \";\r\nlast;row;end"));
+    const QString path = write(QByteArray("\xEF\xBB\xBF"
+                                          "a;b;c\r\n\"x;1\";\"he said \"\"no\"\"\";\"two\nlines\"\n\n;;\r"
+                                          "  spaced  ;\"  kept  \";\r\nlast;row;end"));
     const QVector<CsvRow> rows = CsvReader(path, {CsvEncoding::utf8_bom, ';'}).read_first(10);
     ASSERT_EQ(rows.size(), 4); // the empty line and the row of empty fields are skipped
     EXPECT_EQ(rows[0].fields, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(rows[1].fields, (QStringList{QStringLiteral("x;1"), QStringLiteral("he said \"no\""),
-                                           QStringLiteral("two\nlines")}));
+    EXPECT_EQ(rows[1].fields,
+              (QStringList{QStringLiteral("x;1"), QStringLiteral("he said \"no\""), QStringLiteral("two\nlines")}));
     EXPECT_EQ(rows[2].fields, (QStringList{QStringLiteral("spaced"), QStringLiteral("  kept  "), QString()}));
     EXPECT_EQ(rows[3].number, 4);
     EXPECT_EQ(rows[3].fields.last(), QStringLiteral("end"));
@@ -91,7 +91,8 @@ TEST_F(CsvReaderTest, FilesThatAreNoTableAreRefusedWithAReason)
         CsvReader(write(QByteArray("a;b\n") + QByteArray(3 * 1024 * 1024, 'z')), {}).read_first(5);
         ADD_FAILURE() << "a 3 MB record was read";
     } catch (const CsvReadError &error) {
-        EXPECT_STREQ(error.what(), QStringLiteral("Строка 2 длиннее 1 МБ: файл не похож на таблицу CSV.").toUtf8().constData());
+        EXPECT_STREQ(error.what(),
+                     QStringLiteral("Строка 2 длиннее 1 МБ: файл не похож на таблицу CSV.").toUtf8().constData());
     }
     EXPECT_THROW(CsvReader(dir.filePath(QStringLiteral("missing.csv")), {}).read_first(1), CsvReadError);
 }

@@ -4,7 +4,8 @@
 namespace {
 
 class ImportCheckerTest : public StoreFixture
-{};
+{
+};
 
 // The store forms the duplicate keys of its rows in SQL, the checker those of
 // the file's rows: a stored record must be found whichever way its months are read.
@@ -43,8 +44,9 @@ TEST_F(ImportCheckerTest, StoredRecordsAreFoundByMonthAndByAWholeTableRead)
             EXPECT_TRUE(checked.duplicate) << "month " << month;
         }
         // One kopeck more is another record.
-        const CheckedRow other = checker.check(
-            {99, {QStringLiteral("2025-01-31"), QStringLiteral("Наработка ТС"), QString(), QStringLiteral("0.08"), QString()}});
+        const CheckedRow other = checker.check({99,
+                                                {QStringLiteral("2025-01-31"), QStringLiteral("Наработка ТС"),
+                                                 QString(), QStringLiteral("0.08"), QString()}});
         EXPECT_FALSE(other.duplicate);
     }
 }

@@ -1,11 +1,10 @@
+#include "store/sql.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
 #include "tests/tools/tool_window_fixture.h"
 #include "tests/tools/workbook_reader.h"
 #include "tools/excel_exporter.h"
 #include "tools/import_dialog.h"
-
-#include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -96,12 +95,12 @@ TEST_F(ImportDialogTest, Windows1251IncomesWithSpacedAmountsAndLatinPlates)
     // What a Russian spreadsheet program writes by default: Windows-1251, ";",
     // no-break spaces between thousands (the rouble sign has no code in 1251).
     const QString nbsp(QChar(0x00A0));
-    const QString path = write_file(
-        QStringLiteral("доходы.csv"),
-        windows_1251(QStringLiteral("Дата;Тип дохода;Госномер;Сумма;Назначение платежа\r\n"
-                                    "21.12.2026;Наработка ТС;A123BC77;15") +
-                     nbsp + QStringLiteral("000,50 р.;Рейс Москва — Тверь\r\n") +
-                     QStringLiteral("22.12.2026;Аренда ТС;;1 234 567,89 руб.;\"Аренда; декабрь\"\r\n")));
+    const QString path =
+        write_file(QStringLiteral("доходы.csv"),
+                   windows_1251(QStringLiteral("Дата;Тип дохода;Госномер;Сумма;Назначение платежа\r\n"
+                                               "21.12.2026;Наработка ТС;A123BC77;15") +
+                                nbsp + QStringLiteral("000,50 р.;Рейс Москва — Тверь\r\n") +
+                                QStringLiteral("22.12.2026;Аренда ТС;;1 234 567,89 руб.;\"Аренда; декабрь\"\r\n")));
 
     const DialogRun run = import_file(path, [](ImportDialog &dialog) {
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(), QStringLiteral("Доходы"));
@@ -109,7 +108,8 @@ TEST_F(ImportDialogTest, Windows1251IncomesWithSpacedAmountsAndLatinPlates)
                   QStringLiteral("Windows-1251"));
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_date_format")->currentText(),
                   QStringLiteral("dd.MM.yyyy"));
-        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_column_4")->currentText(), QStringLiteral("Описание"));
+        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_column_4")->currentText(),
+                  QStringLiteral("Описание"));
         const auto *preview = widget_driver::child<QTableWidget>(dialog, "import_preview");
         EXPECT_EQ(widget_reading::row_cells(preview, 0),
                   (QStringList{QStringLiteral("2026-12-21"), QStringLiteral("Наработка ТС"), QStringLiteral("А123ВС77"),
@@ -138,15 +138,18 @@ TEST_F(ImportDialogTest, Windows1251IncomesWithSpacedAmountsAndLatinPlates)
 TEST_F(ImportDialogTest, Utf8WithBomCommasAndIsoDatesAsExpenses)
 {
     open_window();
-    const QString path = write_file(QStringLiteral("expenses.csv"),
-                                    QByteArray("\xEF\xBB\xBF") +
-                                        QStringLiteral("Дата,Категория,ТС,Сумма,Комментарий\n"
-                                                       "2026-03-01,Дизельное топливо,,1234.5,\"Заправка, \"\"Лукойл\"\"\"\n"
-                                                       "2026-03-02,Автошины,,\"12 000.00 ₽\",\"две строки\r\nв одной ячейке\"\n")
-                                            .toUtf8());
+    const QString path =
+        write_file(QStringLiteral("expenses.csv"),
+                   QByteArray("\xEF\xBB\xBF") +
+                       QStringLiteral("Дата,Категория,ТС,Сумма,Комментарий\n"
+                                      "2026-03-01,Дизельное топливо,,1234.5,\"Заправка, \"\"Лукойл\"\"\"\n"
+                                      "2026-03-02,Автошины,,\"12 000.00 ₽\",\"две строки\r\nв одной "
+                                      "ячейке\"\n")
+                           .toUtf8());
     const DialogRun run = import_file(path, [](ImportDialog &dialog) {
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(), QStringLiteral("Расходы"));
-        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_encoding")->currentText(), QStringLiteral("UTF-8 с BOM"));
+        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_encoding")->currentText(),
+                  QStringLiteral("UTF-8 с BOM"));
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_delimiter")->currentIndex(), 1);
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_date_format")->currentText(),
                   QStringLiteral("yyyy-MM-dd"));
@@ -178,12 +181,12 @@ TEST_F(ImportDialogTest, DuplicatesAndBadRowsAreSkippedAndReported)
     open_window();
     const QString path = write_file(QStringLiteral("mixed.csv"),
                                     QStringLiteral("Дата;Тип;Сумма;Описание;ТС\n"
-                                                   "10.01.2026;Наработка ТС;500,00;Рейс;\n"      // 2: stored already
-                                                   "31.02.2026;Наработка ТС;100;Рейс;\n"          // 3: no such day
-                                                   "11.01.2026;Наработка ТС;0;Простой;\n"         // 4: below 0,01
-                                                   "12.01.2026;Наработка ТС;700;Рейс;Х999ХХ99\n"  // 5: unknown plate
-                                                   "13.01.2026;Наработка ТС;800\n"                // 6: too few fields
-                                                   "14.01.2026;Наработка ТС;900;Рейс;а123вс77\r"  // 7: valid
+                                                   "10.01.2026;Наработка ТС;500,00;Рейс;\n"        // 2: stored already
+                                                   "31.02.2026;Наработка ТС;100;Рейс;\n"           // 3: no such day
+                                                   "11.01.2026;Наработка ТС;0;Простой;\n"          // 4: below 0,01
+                                                   "12.01.2026;Наработка ТС;700;Рейс;Х999ХХ99\n"   // 5: unknown plate
+                                                   "13.01.2026;Наработка ТС;800\n"                 // 6: too few fields
+                                                   "14.01.2026;Наработка ТС;900;Рейс;а123вс77\r"   // 7: valid
                                                    "14.01.2026;Наработка ТС;900;Рейс;A123BC77\r\n" // 8: same as 7
                                                    )
                                         .toUtf8());
@@ -195,7 +198,8 @@ TEST_F(ImportDialogTest, DuplicatesAndBadRowsAreSkippedAndReported)
         EXPECT_EQ(preview->verticalHeaderItem(1)->text(), QStringLiteral("3"));
         EXPECT_EQ(preview->item(1, 0)->toolTip(), QStringLiteral("такой даты нет: 31.02.2026"));
         EXPECT_NE(preview->item(1, 0)->background(), preview->item(1, 1)->background());
-        EXPECT_TRUE(preview->item(2, 2)->toolTip().startsWith(QStringLiteral("сумма 0,00 ₽ вне пределов 0,01 ₽")));
+        EXPECT_TRUE(preview->item(2, 2)->toolTip().startsWith(
+            QStringLiteral("сумма 0,00 ₽ вне пределов 0,01 ₽")));
         EXPECT_EQ(preview->item(3, 4)->toolTip(), QStringLiteral("ТС с номером Х999ХХ99 не найдено"));
         EXPECT_EQ(preview->item(4, 0)->toolTip(), QStringLiteral("в строке 3 полей, а должно быть 5"));
         EXPECT_TRUE(preview->item(5, 0)->toolTip().isEmpty());
@@ -212,9 +216,9 @@ TEST_F(ImportDialogTest, DuplicatesAndBadRowsAreSkippedAndReported)
     });
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toInt(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes WHERE date = '2026-01-12' AND vehicle_id IS NULL"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM incomes WHERE date = '2026-01-12' AND vehicle_id IS NULL")).toInt(),
+        1);
     bool success_shown = false;
     for (const ScriptedPrompt::Shown &shown : prompt->shown()) {
         success_shown = success_shown || (shown.title == QStringLiteral("Успех") &&
@@ -243,9 +247,8 @@ TEST_F(ImportDialogTest, StoreFailureHalfWayStoresNothing)
                        .arg(day == 12 ? QStringLiteral("сбой") : QStringLiteral("Рейс"))
                        .toUtf8();
     }
-    const DialogRun run = import_file(write_file(QStringLiteral("f.csv"), content), [](ImportDialog &dialog) {
-        click_import(dialog);
-    });
+    const DialogRun run =
+        import_file(write_file(QStringLiteral("f.csv"), content), [](ImportDialog &dialog) { click_import(dialog); });
     EXPECT_TRUE(run.still_open);
     EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
     EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("запись отклонена"))) << prompt->last().text.toStdString();
@@ -294,9 +297,11 @@ TEST_F(ImportDialogTest, UndoRemovesExactlyTheImportedRecordsStillThere)
 TEST_F(ImportDialogTest, FileChangedWhileOpenStoresNothingUntilLookedAtAgain)
 {
     open_window();
-    const QString path = write_file(QStringLiteral("t.csv"), QByteArray("Дата;Вид налога;Сумма\n25.01.2026;НДС;1000\n"));
+    const QString path =
+        write_file(QStringLiteral("t.csv"), QByteArray("Дата;Вид налога;Сумма\n25.01.2026;НДС;1000\n"));
     const DialogRun run = import_file(path, [this](ImportDialog &dialog) {
-        write_file(QStringLiteral("t.csv"), QByteArray("Дата;Вид налога;Сумма\n25.01.2026;НДС;1000\n26.01.2026;НДС;5\n"));
+        write_file(QStringLiteral("t.csv"),
+                   QByteArray("Дата;Вид налога;Сумма\n25.01.2026;НДС;1000\n26.01.2026;НДС;5\n"));
         click_import(dialog);
         EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
         EXPECT_TRUE(prompt->last().text.startsWith(QStringLiteral("Файл изменился")));
@@ -428,11 +433,11 @@ TEST_F(ImportDialogTest, TheProgramsOwnExportSavedAsCsvImportsBackEqual)
             return row;
         };
         source.add_income(ledger("2026-01-05", "income_type", "Наработка ТС", kamaz, 15000.5, QStringLiteral("Рейс")));
-        source.add_income(ledger("2026-01-06", "income_type", "Аренда ТС", volvo, 1234567.89,
-                                 QStringLiteral("Аренда; \"долгая\"")));
+        source.add_income(
+            ledger("2026-01-06", "income_type", "Аренда ТС", volvo, 1234567.89, QStringLiteral("Аренда; \"долгая\"")));
         source.add_income(ledger("2026-01-07", "income_type", "Прочие доходы", QVariant(), 0.01, QString()));
-        source.add_expense(ledger("2026-01-05", "category", "Дизельное топливо", kamaz, 8750.3,
-                                  QStringLiteral("две\nстроки")));
+        source.add_expense(
+            ledger("2026-01-05", "category", "Дизельное топливо", kamaz, 8750.3, QStringLiteral("две\nстроки")));
         source.add_expense(ledger("2026-01-09", "category", "Свой вид", QVariant(), 10000000.0, QStringLiteral("Max")));
         source.add_tax(ledger("2026-01-25", "tax_type", "НДС", QVariant(), 99999.99, QStringLiteral("IV кв.")));
         const OptionalId own_item =
@@ -460,8 +465,10 @@ TEST_F(ImportDialogTest, TheProgramsOwnExportSavedAsCsvImportsBackEqual)
         QChar delimiter;
         bool quote_all;
     } sheets[] = {
-        {"ТС", "ТС", u';', false},          {"Доходы", "Доходы", u';', false},
-        {"Расходы", "Расходы", u',', true}, {"Налоги", "Налоги", u';', true},
+        {"ТС", "ТС", u';', false},
+        {"Доходы", "Доходы", u';', false},
+        {"Расходы", "Расходы", u',', true},
+        {"Налоги", "Налоги", u';', true},
         {"Инфраструктура", "Расходы на инфраструктуру", u';', false},
     };
     for (const auto &sheet : sheets) {

@@ -13,9 +13,8 @@ namespace money_form {
 
 QDoubleSpinBox *make_amount_field(QWidget *parent)
 {
-    QDoubleSpinBox *amount =
-        field_builders::make_double_spin_box(parent, QStringLiteral("amount"), input_limits::amount_min,
-                                             input_limits::amount_max, 2);
+    QDoubleSpinBox *amount = field_builders::make_double_spin_box(
+        parent, QStringLiteral("amount"), input_limits::amount_min, input_limits::amount_max, 2);
     amount->setPrefix(QStringLiteral("₽ "));
     amount->setValue(amount->minimum());
     return amount;
