@@ -143,6 +143,10 @@ public:
 
     // Tools: export, backup, manual, About
     void export_to_excel();
+    // The current tab, through the print preview or as a PDF file.
+    void print_current_tab();
+    void export_current_tab_pdf();
+    // CSV import and taking the last one back.
     void import_from_csv();
     void undo_last_import();
     void create_backup();

@@ -113,8 +113,9 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     };
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
-         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Импорт из CSV…"),
-          QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
+         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
+          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"), QStringLiteral("Отменить последний импорт"),
+          QStringLiteral("Создать резервную копию"),
           QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
           QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     }
 }
 
-TEST_F(MainWindowTest, EightWindowShortcutsOnTheWindowItself)
+TEST_F(MainWindowTest, WindowShortcutsOnTheWindowItself)
 {
     struct ShortcutCase
     {
@@ -152,6 +153,7 @@ TEST_F(MainWindowTest, EightWindowShortcutsOnTheWindowItself)
         {QStringLiteral("Калькулятор"), QKeySequence(QStringLiteral("Ctrl+K"))},
         {QStringLiteral("Календарь"), QKeySequence(QStringLiteral("Ctrl+L"))},
         {QStringLiteral("Справка"), QKeySequence(QStringLiteral("F1"))},
+        {QStringLiteral("Печать"), QKeySequence(QStringLiteral("Ctrl+P"))},
     };
     const QList<QAction *> actions = window->actions();
     ASSERT_EQ(actions.size(), static_cast<int>(expected.size()));
