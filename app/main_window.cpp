@@ -17,6 +17,7 @@
 #include "tools/copy_job.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
@@ -174,6 +175,10 @@ void MainWindow::setup_menu()
     QAction *pdf_action = file_menu->addAction(QStringLiteral("Экспорт в PDF…"));
     pdf_action->setObjectName(QStringLiteral("action_export_pdf"));
     connect(pdf_action, &QAction::triggered, this, &MainWindow::export_current_tab_pdf);
+    connect(file_menu->addAction(QStringLiteral("Импорт из CSV…")), &QAction::triggered, this,
+            &MainWindow::import_from_csv);
+    connect(file_menu->addAction(QStringLiteral("Отменить последний импорт")), &QAction::triggered, this,
+            &MainWindow::undo_last_import);
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
@@ -808,6 +813,26 @@ void MainWindow::print_current_tab()
 void MainWindow::export_current_tab_pdf()
 {
     TabPrintAction::export_pdf(this, *db_, tab_widget_);
+}
+
+void MainWindow::import_from_csv()
+{
+    ImportAction::run(this, *db_,
+                      [this](int count) { after_import(QStringLiteral("Импортировано записей: %1").arg(count)); });
+}
+
+void MainWindow::undo_last_import()
+{
+    ImportAction::undo_last(this, *db_, [this](int count) {
+        after_import(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count));
+    });
+}
+
+void MainWindow::after_import(const QString &status)
+{
+    refresh_all_tabs();
+    refresh_profitability();
+    show_status(status);
 }
 
 void MainWindow::create_backup()

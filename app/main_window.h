@@ -147,6 +147,9 @@ public:
     // The current tab, through the print preview or as a PDF file.
     void print_current_tab();
     void export_current_tab_pdf();
+    // CSV import and taking the last one back.
+    void import_from_csv();
+    void undo_last_import();
     void create_backup();
     void setup_help_tab();
     void show_manual();
@@ -200,6 +203,8 @@ private:
     void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
+    // Every tab shows the records an import added or took back.
+    void after_import(const QString &status);
     // The vehicle filters of the tabs that have one, in their fixed order.
     QVector<std::pair<QComboBox *, QString>> vehicle_filters() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/import_batch.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -8,10 +9,12 @@
 #include "store/salary_result.h"
 #include "store/upcoming_event.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,6 +24,8 @@ class Database;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
+// Rows stored so far and all of them; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
 
 // The one way into the database file. Every operation opens its own
 // connection, runs in at most one transaction, commits, and closes on every
@@ -180,6 +185,29 @@ public:
     void delete_calendar_note(qint64 note_id);
     Record get_company_info() const;
     void save_company_info(const Record &fields);
+
+    // ---- import from CSV
+    // The named columns of every row of `table` (also removed vehicles and drivers).
+    RecordList get_columns(const QString &table, const QStringList &columns) const;
+    // The same as lists of values in the order of `columns`, of the rows
+    // dated from `from_date` to `to_date` (both empty: every row).
+    QVector<QVariantList> get_column_values(const QString &table, const QStringList &columns,
+                                            const QString &from_date = QString(),
+                                            const QString &to_date = QString()) const;
+    // The rows dated from `from_date` to `to_date` (both empty: every row), each as one text: the
+    // values of `columns` joined by U+001F, those of `kopeck_columns` in
+    // whole kopecks, a null as the empty text.
+    QSet<QString> get_record_keys(const QString &table, const QStringList &columns, const QStringList &kopeck_columns,
+                                  const QString &from_date, const QString &to_date) const;
+    // Stores the batch and notes each record in the import journal, all in
+    // one transaction. The number stored, or nothing when cancelled: then
+    // nothing is stored.
+    std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // How many records of the last import are still there (0: nothing to undo).
+    int count_last_import() const;
+    // Takes those records back (vehicles and drivers are removed as
+    // everywhere, by is_active) and forgets the import; returns their number.
+    int undo_last_import();
 
     // Creates what is missing (tables, settings keys, default cost items),
     // runs the upgrade steps after the file's version (schema_upgrade.h) and

@@ -1,5 +1,6 @@
 #include "views/money/money_form.h"
 
+#include "domain/input_limits.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 
@@ -12,8 +13,8 @@ namespace money_form {
 
 QDoubleSpinBox *make_amount_field(QWidget *parent)
 {
-    QDoubleSpinBox *amount =
-        field_builders::make_double_spin_box(parent, QStringLiteral("amount"), 0.01, 10000000.00, 2);
+    QDoubleSpinBox *amount = field_builders::make_double_spin_box(
+        parent, QStringLiteral("amount"), input_limits::amount_min, input_limits::amount_max, 2);
     amount->setPrefix(QStringLiteral("₽ "));
     amount->setValue(amount->minimum());
     return amount;
