@@ -2,6 +2,7 @@
 
 #include "domain/formatters.h"
 #include "views/cut_text_tip_delegate.h"
+#include "views/record_choice_keeper.h"
 
 #include <QBrush>
 #include <QColor>
@@ -174,8 +175,9 @@ void finish_fill(QTableWidget *table)
     }
     header->setStretchLastSection(true);
     // The rows may now hold other records: a highlight left on one would
-    // point edit and delete at a record the user never chose.
-    table->clearSelection();
+    // point edit and delete at a record the user never chose. The chosen
+    // record's own row is selected again.
+    RecordChoiceKeeper::restore(table);
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

@@ -24,7 +24,8 @@ QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today);
 void set_row_items(QTableWidget *table, int row, const QStringList &cells);
 // After every fill: columns sized to their contents, the last one stretched
 // to the table's edge and no further (a long text is cut there and shows as a
-// tool tip), and no row left selected.
+// tool tip), and no row left selected but the chosen record's (see
+// RecordChoiceKeeper).
 void finish_fill(QTableWidget *table);
 
 // The text of a cell, empty where the cell holds no item.

@@ -1,8 +1,11 @@
 #include "views/tab_base.h"
 
 #include "app/user_prompt.h"
+#include "views/record_choice_keeper.h"
 
 #include <QDebug>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <exception>
@@ -48,8 +51,18 @@ bool TabBase::run_guarded(const std::function<void()> &work)
     }
 }
 
-void TabBase::edit_on_double_click(QTableWidget *table, const std::function<void()> &edit)
+void TabBase::bind_row_actions(QTableWidget *table, const std::function<void()> &edit,
+                               const std::function<void()> &remove)
 {
     // The double click has selected its row by the time this runs.
     connect(table, &QTableWidget::cellDoubleClicked, this, [edit](int, int) { edit(); });
+    const auto bind_key = [this, table](const QKeySequence &key, const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind_key(QKeySequence(Qt::Key_Return), edit);
+    bind_key(QKeySequence(Qt::Key_Enter), edit);
+    bind_key(QKeySequence(Qt::Key_F2), edit);
+    bind_key(QKeySequence(Qt::Key_Delete), remove);
+    RecordChoiceKeeper::install(table);
 }

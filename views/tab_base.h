@@ -73,8 +73,12 @@ protected:
         return result == QDialog::Accepted;
     }
 
-    // A double click on a row of `table` runs `edit`, as its edit button does.
-    void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
+    // The row actions of a record table (ids in column 0): a double click,
+    // Enter or F2 on a row runs `edit`, as the edit button does, and Delete
+    // runs `remove`, as the delete button does. The chosen record stays
+    // selected over refreshes.
+    void bind_row_actions(QTableWidget *table, const std::function<void()> &edit,
+                          const std::function<void()> &remove);
 
     DatabaseManager &db_;
 

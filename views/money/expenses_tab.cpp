@@ -59,7 +59,8 @@ void ExpensesTab::build_page()
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Категория"),
                                  QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
     expenses_table_ = field_builders::make_record_table(this, QStringLiteral("expenses_table"), headers);
-    edit_on_double_click(expenses_table_, [this] { edit_expense(); });
+    bind_row_actions(
+        expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(id_column, true);
     layout->addWidget(expenses_table_);
 }

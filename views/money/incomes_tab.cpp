@@ -81,7 +81,8 @@ void IncomesTab::build_page()
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Тип дохода"),
                                  QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
     incomes_table_ = field_builders::make_record_table(this, QStringLiteral("incomes_table"), headers);
-    edit_on_double_click(incomes_table_, [this] { edit_income(); });
+    bind_row_actions(
+        incomes_table_, [this] { edit_income(); }, [this] { delete_income(); });
     incomes_table_->setColumnHidden(id_column, true);
     layout->addWidget(incomes_table_);
 }

@@ -124,7 +124,8 @@ void InfrastructureTab::build_page()
     infrastructure_table_ = field_builders::make_record_table(this, QStringLiteral("infrastructure_table"), headers);
     // Until the user clicks a header: the newest id on top.
     infrastructure_table_->horizontalHeader()->setSortIndicator(id_column, Qt::DescendingOrder);
-    edit_on_double_click(infrastructure_table_, [this] { edit_infrastructure_expense(); });
+    bind_row_actions(
+        infrastructure_table_, [this] { edit_infrastructure_expense(); }, [this] { delete_infrastructure_expense(); });
     infrastructure_table_->setColumnHidden(id_column, true);
     layout->addWidget(infrastructure_table_);
 }

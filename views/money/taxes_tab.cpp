@@ -79,7 +79,8 @@ void TaxesTab::build_page()
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"),
                                  QStringLiteral("Сумма"), QStringLiteral("Описание")};
     taxes_table_ = field_builders::make_record_table(this, QStringLiteral("taxes_table"), headers);
-    edit_on_double_click(taxes_table_, [this] { edit_tax(); });
+    bind_row_actions(
+        taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
     taxes_table_->setColumnHidden(id_column, true);
     layout->addWidget(taxes_table_);
 }

@@ -63,7 +63,8 @@ void MaintenanceTab::build_page()
                                  QStringLiteral("Стоимость запчастей"),
                                  QStringLiteral("Примечания")};
     maintenance_table_ = field_builders::make_record_table(this, QStringLiteral("maintenance_table"), headers);
-    edit_on_double_click(maintenance_table_, [this] { edit_maintenance(); });
+    bind_row_actions(
+        maintenance_table_, [this] { edit_maintenance(); }, [this] { delete_maintenance(); });
     maintenance_table_->setColumnHidden(id_column, true);
     layout->addWidget(maintenance_table_);
 }

@@ -94,7 +94,8 @@ void OilChangesTab::build_page()
                                  QStringLiteral("Исполнитель"),
                                  QStringLiteral("Примечания")};
     oil_changes_table_ = field_builders::make_record_table(this, QStringLiteral("oil_changes_table"), headers);
-    edit_on_double_click(oil_changes_table_, [this] { edit_oil_change(); });
+    bind_row_actions(
+        oil_changes_table_, [this] { edit_oil_change(); }, [this] { delete_oil_change(); });
     oil_changes_table_->setColumnHidden(id_column, true);
     layout->addWidget(oil_changes_table_);
 }
