@@ -64,17 +64,21 @@ QPalette dark_palette()
     QPalette palette;
     const QColor dark(53, 53, 53);
     const QColor link(42, 130, 218);
+    // Links read on the dark base; the selection keeps the link colour.
+    const QColor readable_link(90, 160, 230);
     palette.setColor(QPalette::Window, dark);
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Base, QColor(25, 25, 25));
     palette.setColor(QPalette::AlternateBase, dark);
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, dark);
     palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, dark);
     palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, link);
+    palette.setColor(QPalette::BrightText, QColor(255, 110, 110));
+    palette.setColor(QPalette::Link, readable_link);
+    palette.setColor(QPalette::LinkVisited, readable_link);
     palette.setColor(QPalette::Highlight, link);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     return palette;
@@ -302,6 +306,9 @@ void MainWindow::setup_overview_tab()
 {
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
     connect_tab(overview_tab_);
+    connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
+        tab_widget_->setCurrentWidget(drivers_only ? static_cast<QWidget *>(drivers_tab_) : vehicles_tab_);
+    });
     connect_quick_access();
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
 }
@@ -320,7 +327,7 @@ void MainWindow::show_important_events()
         if (once == QLatin1String("1") && important_events_shown_) {
             return;
         }
-        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7));
+        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7), db_->get_expired_documents());
         if (text.isEmpty()) {
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/expired_document.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -155,6 +156,9 @@ public:
     // Every sum treats an empty bound as open on that side.
     DashboardStats get_dashboard_stats(const QString &start_date, const QString &end_date) const;
     QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
+    // The documents of active vehicles, then of active drivers, whose date is
+    // before today: the oldest first.
+    QVector<ExpiredDocument> get_expired_documents() const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
     // ---- profitability per vehicle

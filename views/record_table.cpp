@@ -3,6 +3,7 @@
 #include "domain/formatters.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/record_choice_keeper.h"
+#include "views/text_contrast.h"
 
 #include <QBrush>
 #include <QColor>
@@ -174,6 +175,7 @@ void finish_fill(QTableWidget *table)
         header->resizeSection(last, std::max(width, header->minimumSectionSize()));
     }
     header->setStretchLastSection(true);
+    text_contrast::make_cells_readable(table);
     // The rows may now hold other records: a highlight left on one would
     // point edit and delete at a record the user never chose. The chosen
     // record's own row is selected again.

@@ -2,15 +2,20 @@
 
 #include "app/user_prompt.h"
 #include "views/record_choice_keeper.h"
+#include "views/text_contrast.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTableWidget>
 
 #include <exception>
 
-TabBase::TabBase(DatabaseManager &db, QWidget *parent) : QWidget(parent), db_(db) {}
+TabBase::TabBase(DatabaseManager &db, QWidget *parent)
+    : QWidget(parent), db_(db), dark_(text_contrast::is_dark(palette()))
+{
+}
 
 void TabBase::request_refresh()
 {
@@ -35,6 +40,21 @@ void TabBase::showEvent(QShowEvent *event)
         refresh_pending_ = false;
         filled_ = true;
         refresh();
+    }
+}
+
+void TabBase::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) {
+        return;
+    }
+    const bool dark = text_contrast::is_dark(palette());
+    if (dark != dark_) {
+        dark_ = dark;
+        if (filled_) {
+            request_refresh();
+        }
     }
 }
 

@@ -49,6 +49,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A switch between the light and the dark theme refills a filled tab:
+    // its cells' colours are chosen for the theme's backgrounds.
+    void changeEvent(QEvent *event) override;
 
     // Runs a store call made by a refresh or a delete. A failure is written
     // to the log and shown as a warning titled "Ошибка"; the caller keeps what
@@ -85,4 +88,5 @@ protected:
 private:
     bool refresh_pending_ = false;
     bool filled_ = false;
+    bool dark_ = false;
 };

@@ -59,7 +59,7 @@ void IncomesTab::build_page()
     income_summary_label_ = new QLabel(QStringLiteral("Загрузка..."), summary_group);
     income_summary_label_->setObjectName(QStringLiteral("income_summary_label"));
     income_summary_label_->setStyleSheet(
-        QStringLiteral("background-color: #E8F5E9; padding: 5px; border-radius: 3px;"));
+        QStringLiteral("background-color: #E8F5E9; color: #212121; padding: 5px; border-radius: 3px;"));
     summary_layout->addWidget(income_summary_label_);
     layout->addWidget(summary_group);
 

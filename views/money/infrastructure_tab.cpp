@@ -79,7 +79,7 @@ void InfrastructureTab::build_page()
     auto *title = new QLabel(QStringLiteral("🏢 Расходы на содержание внутренней инфраструктуры"), this);
     title->setObjectName(QStringLiteral("infrastructure_title"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1976D2; "
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1565C0; "
                                         "background-color: #E3F2FD; padding: 10px; border-radius: 5px; margin: 5px;"));
     layout->addWidget(title);
     layout->addWidget(build_filters());
@@ -166,12 +166,12 @@ QWidget *InfrastructureTab::build_totals()
     infrastructure_total_label_->setObjectName(QStringLiteral("infrastructure_total_label"));
     infrastructure_total_label_->setAlignment(Qt::AlignCenter);
     infrastructure_total_label_->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: bold; color: #1976D2; background-color: #E8F5E9; "
+        QStringLiteral("font-size: 16px; font-weight: bold; color: #1565C0; background-color: #E8F5E9; "
                        "padding: 10px; border-radius: 5px;"));
     infrastructure_summary_label_ = new QLabel(QStringLiteral("По видам затрат: загрузка..."), group);
     infrastructure_summary_label_->setObjectName(QStringLiteral("infrastructure_summary_label"));
     infrastructure_summary_label_->setStyleSheet(
-        QStringLiteral("background-color: #F5F5F5; padding: 5px; border-radius: 3px;"));
+        QStringLiteral("background-color: #F5F5F5; color: #212121; padding: 5px; border-radius: 3px;"));
     column->addWidget(infrastructure_total_label_);
     column->addWidget(infrastructure_summary_label_);
     return group;

@@ -58,7 +58,7 @@ void TaxesTab::build_page()
     banner->setObjectName(QStringLiteral("tax_banner"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setStyleSheet(
-        QStringLiteral("background-color: #FFF3CD; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
+        QStringLiteral("background-color: #FFF3CD; color: #212121; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
     layout->addWidget(banner);
 
     auto *buttons = new QHBoxLayout();

@@ -8,7 +8,9 @@ StatCard::StatCard(const QString &title, const QString &background, const QStrin
     : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    setStyleSheet(QStringLiteral("background-color: %1; border: 2px solid %2; border-radius: 10px; padding: 5px;")
+    // The card's own text colour: the light card reads the same in either theme.
+    setStyleSheet(QStringLiteral("background-color: %1; color: #212121; border: 2px solid %2; border-radius: 10px; "
+                                 "padding: 5px;")
                       .arg(background, border));
 
     auto *layout = new QVBoxLayout(this);
