@@ -115,6 +115,14 @@ QLabel *make_required_hint(QWidget *parent)
     return hint;
 }
 
+QLabel *make_capped_line(QWidget *parent, const QString &name)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(name);
+    line->hide();
+    return line;
+}
+
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout)
 {
     auto *scroll = new QScrollArea(parent);

@@ -45,6 +45,10 @@ QDialogButtonBox *make_ok_cancel_buttons(QDialog *dialog);
 // "* - обязательные поля" ("required_hint"), small and grey, under a form's buttons.
 QLabel *make_required_hint(QWidget *parent);
 
+// The line under a capped table that says how many rows it leaves out
+// (record_table::show_capped_note); hidden at first.
+QLabel *make_capped_line(QWidget *parent, const QString &name);
+
 // A form that scrolls when the dialog is short: a scroll area named
 // "form_scroll" appended to `layout`. The fields belong to the returned
 // layout's parent widget.

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSet>
 #include <QTableWidget>
 
@@ -180,6 +181,21 @@ void finish_fill(QTableWidget *table)
     // point edit and delete at a record the user never chose. The chosen
     // record's own row is selected again.
     RecordChoiceKeeper::restore(table);
+}
+
+QString capped_note(int shown, qint64 matched)
+{
+    if (matched <= shown) {
+        return {};
+    }
+    return QStringLiteral("(показаны последние %1 из %2)").arg(QString::number(shown), QString::number(matched));
+}
+
+void show_capped_note(QLabel *line, int shown, qint64 matched)
+{
+    const QString note = capped_note(shown, matched);
+    line->setText(note);
+    line->setVisible(!note.isEmpty());
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

@@ -63,6 +63,8 @@ void ExpensesTab::build_page()
         expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(id_column, true);
     layout->addWidget(expenses_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("expenses_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 QWidget *ExpensesTab::build_filters()
@@ -132,8 +134,10 @@ void ExpensesTab::refresh()
     const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
 
     RecordList expenses;
+    qint64 matched = 0;
     if (!run_guarded([&] {
             expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, row_limit);
+            matched = expenses.size() < row_limit ? expenses.size() : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
         })) {
         return;
     }
@@ -153,6 +157,7 @@ void ExpensesTab::refresh()
                                  record_table::text_item(plain_text(expense.value(QStringLiteral("description")))));
     }
     record_table::finish_fill(expenses_table_);
+    record_table::show_capped_note(capped_line_, expenses.size(), matched);
     expenses_table_->setColumnHidden(id_column, true);
 }
 

@@ -33,6 +33,8 @@ constexpr int id_column = 0;
 constexpr int amount_column = 4;
 constexpr int description_column = 5;
 constexpr int column_count = 6;
+// The list shows the latest thousand costs under the filters.
+constexpr int row_limit = 1000;
 
 // The confirmation quotes this much of the description.
 constexpr int quoted_description_length = 30;
@@ -193,8 +195,13 @@ void InfrastructureTab::refresh()
 {
     const OptionalText category_type = infrastructure_type_filter_->currentData().toString();
     RecordList costs;
+    qint64 matched = 0;
     if (!run_guarded([&] {
-            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type);
+            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type,
+                                                    row_limit);
+            matched = costs.size() < row_limit ? costs.size()
+                                               : db_.count_infrastructure_expenses(dates_->start_date(),
+                                                                                   dates_->end_date(), category_type);
         })) {
         return;
     }
@@ -241,7 +248,9 @@ void InfrastructureTab::refresh()
     record_table::finish_fill(table);
     table->setColumnHidden(id_column, true);
 
-    infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total));
+    const QString note = record_table::capped_note(costs.size(), matched);
+    infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total) +
+                                         (note.isEmpty() ? QString() : QLatin1Char(' ') + note));
     QString summary = QStringLiteral("По видам затрат: ");
     for (const auto &[code, kind_total] : kind_totals) {
         summary += InfraCategoryType::get_display_name(code) + QStringLiteral(": ") + format_currency(kind_total) +

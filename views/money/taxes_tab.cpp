@@ -83,6 +83,8 @@ void TaxesTab::build_page()
         taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
     taxes_table_->setColumnHidden(id_column, true);
     layout->addWidget(taxes_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("taxes_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 void TaxesTab::clear_tax_filters()
@@ -94,7 +96,11 @@ void TaxesTab::clear_tax_filters()
 void TaxesTab::refresh()
 {
     RecordList taxes;
-    if (!run_guarded([&] { taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit); })) {
+    qint64 matched = 0;
+    if (!run_guarded([&] {
+            taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit);
+            matched = taxes.size() < row_limit ? taxes.size() : db_.count_taxes(dates_->start_date(), dates_->end_date());
+        })) {
         return;
     }
 
@@ -112,6 +118,7 @@ void TaxesTab::refresh()
                               record_table::text_item(plain_text(tax.value(QStringLiteral("description")))));
     }
     record_table::finish_fill(taxes_table_);
+    record_table::show_capped_note(capped_line_, taxes.size(), matched);
     taxes_table_->setColumnHidden(id_column, true);
 }
 
