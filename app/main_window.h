@@ -145,6 +145,7 @@ public:
     void export_to_excel();
     void create_backup();
     void setup_help_tab();
+    void fit_tabs_to_width();
     void show_manual();
     // Also found by name: a record dialog's What's-This request calls it.
     Q_INVOKABLE void show_about();

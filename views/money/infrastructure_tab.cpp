@@ -12,7 +12,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,10 +135,11 @@ QWidget *InfrastructureTab::build_filters()
 {
     auto *group = new QGroupBox(QStringLiteral("Фильтры"), this);
     group->setObjectName(QStringLiteral("infrastructure_filters_group"));
-    auto *grid = new QGridLayout(group);
+    // One row, the fields at their own width, as on the other ledger tabs.
+    auto *row = new QHBoxLayout(group);
 
     dates_ = std::make_unique<DateRangeFilter>(group, QStringLiteral("infrastructure"));
-    dates_->add_to(grid, 0);
+    dates_->add_to(row);
 
     infrastructure_type_filter_ = field_builders::make_combo_box(group, QStringLiteral("infrastructure_type_filter"));
     for (const auto &[code, text] : InfraCategoryType::get_all_for_combo()) {
@@ -151,10 +151,11 @@ QWidget *InfrastructureTab::build_filters()
     QPushButton *clear_button = field_builders::make_button(
         group, QStringLiteral("clear_infrastructure_filters_button"), QStringLiteral("Очистить"));
     connect(clear_button, &QPushButton::clicked, this, &InfrastructureTab::clear_infrastructure_filters);
-    grid->addWidget(new QLabel(QStringLiteral("Вид затрат:"), group), 1, 0);
-    grid->addWidget(infrastructure_type_filter_, 1, 1);
-    grid->addWidget(apply_button, 1, 2);
-    grid->addWidget(clear_button, 1, 3);
+    row->addWidget(new QLabel(QStringLiteral("Вид затрат:"), group));
+    row->addWidget(infrastructure_type_filter_);
+    row->addWidget(apply_button);
+    row->addWidget(clear_button);
+    row->addStretch();
     reset_filter_values();
     return group;
 }

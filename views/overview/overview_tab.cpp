@@ -230,7 +230,8 @@ QWidget *OverviewTab::build_stats_group(QWidget *page)
 QWidget *OverviewTab::build_tables(QWidget *page)
 {
     auto *splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setMinimumHeight(300);
+    // Low enough that the quick-access panel stays in sight on a laptop screen.
+    splitter->setMinimumHeight(200);
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
     auto *events_layout = new QVBoxLayout(events_group);
@@ -259,7 +260,10 @@ QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringL
     // Read-only like every record table: an edit in place would never be
     // stored and would vanish at the next refresh. A cut cell (the oil
     // details) shows its whole text as a tool tip.
-    return field_builders::make_record_table(parent, object_name, headers);
+    QTableWidget *table = field_builders::make_record_table(parent, object_name, headers);
+    // Row numbers tell nothing here and take the width the details need.
+    table->verticalHeader()->hide();
+    return table;
 }
 
 void OverviewTab::refresh()
@@ -347,6 +351,13 @@ void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
         events_table_->setItem(row, 1, make_item(event.description, colours));
         events_table_->setItem(row, 2, make_item(subject, colours));
         events_table_->setItem(row, 3, make_item(event.extra_info.value_or(QString()), colours));
+        // On a narrow screen the details column is the one cut short: the
+        // whole row shows them as its tool tip.
+        if (event.extra_info && !event.extra_info->isEmpty()) {
+            for (int column = 0; column < events_table_->columnCount(); ++column) {
+                events_table_->item(row, column)->setToolTip(*event.extra_info);
+            }
+        }
     }
 }
 

@@ -8,9 +8,10 @@ StatCard::StatCard(const QString &title, const QString &background, const QStrin
     : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    // The card's own text colour: the light card reads the same in either theme.
-    setStyleSheet(QStringLiteral("background-color: %1; color: #212121; border: 2px solid %2; border-radius: 10px; "
-                                 "padding: 5px;")
+        // The frame alone carries the border: its labels sit flat inside it.
+    setStyleSheet(QStringLiteral("StatCard { background-color: %1; border: 2px solid %2; border-radius: 10px; "
+                                 "padding: 2px; } QLabel { color: #212121; background-color: %1; border: none; "
+                                 "padding: 0px; }")
                       .arg(background, border));
 
     auto *layout = new QVBoxLayout(this);
