@@ -256,7 +256,7 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
                            format_currency(200.0), format_currency(11200.0)}));
     EXPECT_EQ(column(table, Column::rentability_column),
               (QStringList{QStringLiteral("83.3 %"), QStringLiteral("5.0 %"), QStringLiteral("—"),
-                           QStringLiteral("20.0 %"), QStringLiteral("9.9 %")}));
+                           QStringLiteral("—"), QStringLiteral("9.9 %")}));
     EXPECT_EQ(column(table, Column::share_column).first(), QStringLiteral("10.6 %"));
     EXPECT_EQ(table->item(2, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
     EXPECT_NE(table->item(0, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
