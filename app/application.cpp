@@ -3,14 +3,18 @@
 #include "app/app_icon.h"
 #include "app/log_setup.h"
 #include "app/main_window.h"
+#include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
 #include "app/user_prompt.h"
 #include "store/data_folder.h"
+#include "store/store_error_text.h"
+#include "tools/backup_catalog.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 
+#include <clocale>
 #include <exception>
 #include <memory>
 
@@ -33,6 +37,7 @@ int Application::run(int argc, char **argv)
     const bool logging = setup_logging(&log_error);
     // Created even when the log failed: the reason is shown in a box.
     QApplication app(argc, argv);
+    use_c_numeric_locale();
     if (!logging) {
         return fail(log_error);
     }
@@ -51,12 +56,31 @@ bool Application::setup_logging(QString *error)
     return LogSetup::install(DataFolder::log_file_path(), error);
 }
 
+void Application::use_c_numeric_locale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 int Application::start(QApplication &app)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(AppIcon::icon());
     // Wayland desktops match the window to the installed menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
+
+    SingleInstanceGuard instance(DataFolder::path());
+    switch (instance.claim()) {
+    case SingleInstanceGuard::Claim::first:
+        break;
+    case SingleInstanceGuard::Claim::asked_running:
+        qInfo().noquote() << "Программа уже запущена: её окну передана просьба выйти на передний план";
+        return 0;
+    case SingleInstanceGuard::Claim::running_unseen:
+        UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
+        return 0;
+    }
+    // No other copy runs here: what a killed copy left half-written goes.
+    BackupCatalog::remove_leftovers(DataFolder::backups_path());
 
     SplashScreen splash;
     splash.show();
@@ -69,9 +93,11 @@ int Application::start(QApplication &app)
         // The splash would cover the box.
         splash.close();
         // SQLite's own message does not say which file it could not use.
-        return fail(QString::fromUtf8(error.what()) + QStringLiteral("\nФайл базы данных: ") +
+        qCritical().noquote() << "start" << QString::fromUtf8(error.what());
+        return fail(StoreErrorText::for_user(error) + QStringLiteral("\nФайл базы данных: ") +
                     QDir::toNativeSeparators(DataFolder::database_path()));
     }
+    instance.set_window(window.get());
     splash.finish(window.get());
     window->show();
     window->make_daily_backup();

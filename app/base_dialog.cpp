@@ -1,10 +1,11 @@
 #include "app/base_dialog.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -151,7 +152,8 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
             return;
         }
     } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + QString::fromUtf8(error.what()));
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + StoreErrorText::for_user(error));
         return;
     }
     if (!success_text.isEmpty()) {

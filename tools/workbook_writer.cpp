@@ -1,10 +1,13 @@
 #include "tools/workbook_writer.h"
 
+#include "tools/hidden_temp_file.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -28,21 +31,6 @@ QString system_message(int error_number)
 QString library_message(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
-}
-
-// A new empty file beside `target`, under a name no other export uses.
-QString create_temp_file(const QString &target)
-{
-    const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                 .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-    }
-    ::close(fd);
-    return QFile::decodeName(pattern);
 }
 
 // The permission bits the finished workbook gets: those of the file it
@@ -74,6 +62,47 @@ void flush_to_disk(const QString &path)
     ::close(fd);
 }
 
+// Whether text[i] begins an "_xHHHH_" that readers would decode.
+bool is_escape_at(const QString &text, int i)
+{
+    if (i + 7 > text.size() || text.at(i + 1) != QLatin1Char('x') || text.at(i + 6) != QLatin1Char('_')) {
+        return false;
+    }
+    for (int digit = i + 2; digit < i + 6; ++digit) {
+        const char16_t c = text.at(digit).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString xml_safe_text(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    const int size = static_cast<int>(text.size());
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            safe += c;
+            safe += text.at(++i);
+        } else if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || c.unicode() == 0) {
+            // XML 1.0 has no way to write these; a NUL would also end the
+            // library's C string there.
+            safe += QChar(QChar::ReplacementCharacter);
+        } else if (c == QLatin1Char('_') && is_escape_at(text, i)) {
+            // Spreadsheet programs read "_xHHHH_" as the character HHHH; a
+            // literal one is kept by escaping its underscore, as Excel does.
+            safe += QStringLiteral("_x005F_");
+        } else {
+            // The library writes the other control characters as "_xHHHH_".
+            safe += c;
+        }
+    }
+    return safe;
+}
+
 } // namespace
 
 WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
@@ -87,10 +116,13 @@ WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
     }
-    temp_path_ = create_temp_file(target_path);
+    // What an export that was killed left here goes first.
+    const QString folder = QFileInfo(target_path).absolutePath();
+    HiddenTempFile::remove_leftovers(folder, QRegularExpression(QStringLiteral(".+\\.xlsx")));
+    temp_ = std::make_unique<HiddenTempFile>(target_path);
+    temp_path_ = temp_->path();
     workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
     if (!workbook_) {
-        QFile::remove(temp_path_);
         fail(QStringLiteral("не удалось создать книгу"));
     }
 }
@@ -108,9 +140,7 @@ void WorkbookWriter::discard()
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
     }
-    if (!temp_path_.isEmpty()) {
-        QFile::remove(temp_path_);
-    }
+    temp_.reset();
 }
 
 int WorkbookWriter::add_sheet(const QString &name)
@@ -125,14 +155,15 @@ int WorkbookWriter::add_sheet(const QString &name)
 
 QString WorkbookWriter::cell_text(const QString &text)
 {
-    if (text.size() <= max_cell_text) {
-        return text;
+    const QString xml_text = xml_safe_text(text);
+    if (xml_text.size() <= max_cell_text) {
+        return xml_text;
     }
     int length = max_cell_text;
-    if (text.at(length - 1).isHighSurrogate()) {
+    if (xml_text.at(length - 1).isHighSurrogate()) {
         --length;
     }
-    return text.left(length);
+    return xml_text.left(length);
 }
 
 void WorkbookWriter::write_cell(lxw_worksheet *worksheet, int row, int column, const QVariant &value)
@@ -196,5 +227,6 @@ void WorkbookWriter::save()
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
     }
+    temp_->keep();
     saved_ = true;
 }
