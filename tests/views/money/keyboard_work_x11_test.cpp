@@ -1,4 +1,7 @@
-#include "tests/views/money/money_tab_fixture.h"
+#include "app/main_window.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
 #include "views/record_table.h"
@@ -8,6 +11,7 @@
 #include <QDialog>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,7 +22,7 @@
 namespace {
 
 using namespace widget_driver;
-using namespace money_tab_test;
+using widget_reading::cell;
 
 // Whether the keyboard focus is in `widget` (an editable combo or a spin box
 // hands it to its line edit).
@@ -52,24 +56,34 @@ void tab_to(const QWidget *target, int limit = 8)
     ASSERT_TRUE(has_focus_in(target)) << target->objectName().toStdString();
 }
 
-// A dialog that came up takes the keyboard, as the window manager gives it.
-void take_keyboard(QDialog &dialog)
+// The window takes the keyboard; the X server gives it, there being no
+// window manager to ask.
+void take_keyboard(QWidget &window)
 {
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&window] {
+        const QWidget *focused = QApplication::focusWidget();
+        return focused && focused->window() == &window;
+    }));
 }
 
-class KeyboardWorkTest : public MoneyTabFixture
+// Runs on the xcb platform, the keys going where the X server puts the focus.
+class KeyboardWorkTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MoneyTabFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(open_window("incomes_tab"));
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        MainWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(build_window());
+        QApplication::processEvents();
+        window->tab_widget()->setCurrentWidget(window->incomes_tab());
+        prompt->clear();
         tab = window->incomes_tab();
         table = child<QTableWidget>(*tab, "incomes_table");
         ASSERT_TRUE(tab && table);
-        ASSERT_NO_FATAL_FAILURE(activate_window());
+        ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
     }
 
     DialogRun on_income_dialog(const std::function<void()> &open, const std::function<void(IncomeDialog &)> &act)
@@ -84,9 +98,9 @@ protected:
     // buttons would put it).
     void focus_table()
     {
-        ASSERT_NO_FATAL_FAILURE(activate_window());
+        ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
         table->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(has_focus_in(table));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return has_focus_in(table); }));
     }
 
     IncomesTab *tab = nullptr;
@@ -129,7 +143,7 @@ TEST_F(KeyboardWorkTest, AnIncomeIsAddedEditedAndDeletedWithTheKeyboardAlone)
     EXPECT_EQ(scalar(QStringLiteral("SELECT description FROM incomes")).toString(), QStringLiteral("Рейс"));
 
     // Esc cancels an add.
-    ASSERT_NO_FATAL_FAILURE(activate_window());
+    ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
     run = on_income_dialog([] { press(Qt::Key_I, Qt::ControlModifier); }, [](IncomeDialog &) { press(Qt::Key_Escape); });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
