@@ -22,7 +22,7 @@ HelpTab::HelpTab(QWidget *parent) : QWidget(parent)
 void HelpTab::load_manual()
 {
     browser_->setHtml(ManualDocument::html());
-    text_contrast::make_document_readable(browser_->document(), browser_->palette());
+    text_contrast::make_document_readable(browser_->document(), palette());
 }
 
 void HelpTab::changeEvent(QEvent *event)
@@ -31,7 +31,8 @@ void HelpTab::changeEvent(QEvent *event)
     if (event->type() != QEvent::PaletteChange || !browser_) {
         return;
     }
-    const bool dark = text_contrast::is_dark(browser_->palette());
+    // The tab hears of the new palette before its browser does; both have the same.
+    const bool dark = text_contrast::is_dark(palette());
     if (dark != dark_) {
         dark_ = dark;
         const int scrolled = browser_->verticalScrollBar()->value();

@@ -53,8 +53,9 @@ void TabBase::changeEvent(QEvent *event)
     const bool dark = text_contrast::is_dark(palette());
     if (dark != dark_) {
         dark_ = dark;
+        // Queued: the tab hears of the new palette before its tables do.
         if (filled_) {
-            request_refresh();
+            QMetaObject::invokeMethod(this, [this] { request_refresh(); }, Qt::QueuedConnection);
         }
     }
 }
