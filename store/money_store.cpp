@@ -25,8 +25,8 @@ bool is_category_filter(const OptionalText &category)
 
 // Incomes and expenses share one list shape: vehicle plate joined in,
 // optional date, vehicle and category filters, latest first.
-WhereClause ledger_filters(const QString &category_column, const OptionalText &start_date,
-                           const OptionalText &end_date, const OptionalId &vehicle_id, const OptionalText &category)
+WhereClause ledger_filters(const QString &category_column, const OptionalText &start_date, const OptionalText &end_date,
+                           const OptionalId &vehicle_id, const OptionalText &category)
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("t.date"), start_date, end_date);
@@ -62,7 +62,8 @@ qint64 count_ledger(const DatabaseManager &store, const QString &table, const QS
 {
     const WhereClause where = ledger_filters(category_column, start_date, end_date, vehicle_id, category);
     SQLite::Database db = store.get_connection();
-    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" AS t") + where.text(),
+    return sql::query_value(db,
+                            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" AS t") + where.text(),
                             where.params())
         .toLongLong();
 }
@@ -105,7 +106,7 @@ RecordList DatabaseManager::get_incomes(const OptionalText &start_date, const Op
 }
 
 qint64 DatabaseManager::count_incomes(const OptionalText &start_date, const OptionalText &end_date,
-                                     const OptionalId &vehicle_id, const OptionalText &category) const
+                                      const OptionalId &vehicle_id, const OptionalText &category) const
 {
     return count_ledger(*this, QStringLiteral("incomes"), QStringLiteral("income_type"), start_date, end_date,
                         vehicle_id, category);
@@ -163,7 +164,7 @@ RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const O
 }
 
 qint64 DatabaseManager::count_expenses(const OptionalText &start_date, const OptionalText &end_date,
-                                      const OptionalId &vehicle_id, const OptionalText &category) const
+                                       const OptionalId &vehicle_id, const OptionalText &category) const
 {
     return count_ledger(*this, QStringLiteral("expenses"), QStringLiteral("category"), start_date, end_date, vehicle_id,
                         category);
@@ -227,7 +228,8 @@ qint64 DatabaseManager::count_taxes(const OptionalText &start_date, const Option
     WhereClause where;
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
     SQLite::Database db = get_connection();
-    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params()).toLongLong();
+    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params())
+        .toLongLong();
 }
 
 double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const OptionalText &end_date) const

@@ -32,9 +32,9 @@ QStringList DatabaseManager::get_calendar_note_dates(const QString &first_day, c
 {
     SQLite::Database db = get_connection();
     QStringList dates;
-    for (const Record &row :
-         sql::query(db, QStringLiteral("SELECT DISTINCT date FROM calendar_notes WHERE date BETWEEN ? AND ? ORDER BY date"),
-                    {first_day, last_day})) {
+    for (const Record &row : sql::query(
+             db, QStringLiteral("SELECT DISTINCT date FROM calendar_notes WHERE date BETWEEN ? AND ? ORDER BY date"),
+             {first_day, last_day})) {
         dates.append(row.value(QStringLiteral("date")).toString());
     }
     return dates;

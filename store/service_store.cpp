@@ -93,10 +93,11 @@ qint64 DatabaseManager::count_maintenance(const OptionalId &vehicle_id, const Op
     const WhereClause where = maintenance_filters(vehicle_id, work_type);
     SQLite::Database db = get_connection();
     // The same join as the list: a row without its vehicle is not listed.
-    return sql::query_value(db,
-                            QStringLiteral("SELECT COUNT(*) FROM maintenance m JOIN vehicles v ON v.id = m.vehicle_id") +
-                                where.text(),
-                            where.params())
+    return sql::query_value(
+               db,
+               QStringLiteral("SELECT COUNT(*) FROM maintenance m JOIN vehicles v ON v.id = m.vehicle_id") +
+                   where.text(),
+               where.params())
         .toLongLong();
 }
 
@@ -155,8 +156,9 @@ qint64 DatabaseManager::count_oil_changes(const OptionalId &vehicle_id) const
     const WhereClause where = oil_change_filters(vehicle_id);
     SQLite::Database db = get_connection();
     return sql::query_value(
-               db, QStringLiteral("SELECT COUNT(*) FROM oil_changes o JOIN vehicles v ON v.id = o.vehicle_id") +
-                       where.text(),
+               db,
+               QStringLiteral("SELECT COUNT(*) FROM oil_changes o JOIN vehicles v ON v.id = o.vehicle_id") +
+                   where.text(),
                where.params())
         .toLongLong();
 }

@@ -36,8 +36,7 @@ RecordChoiceKeeper::RecordChoiceKeeper(QTableWidget *table) : QObject(table), ta
     QItemSelectionModel *previous = table->selectionModel();
     table->setSelectionModel(new QItemSelectionModel(model, table));
     delete previous;
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &RecordChoiceKeeper::note_selection);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordChoiceKeeper::note_selection);
     note_selection();
 }
 

@@ -15,8 +15,7 @@
 
 TabBase::TabBase(DatabaseManager &db, QWidget *parent)
     : QWidget(parent), db_(db), dark_(text_contrast::is_dark(palette()))
-{
-}
+{}
 
 void TabBase::request_refresh()
 {
@@ -55,7 +54,8 @@ void TabBase::changeEvent(QEvent *event)
         dark_ = dark;
         // Queued: the tab hears of the new palette before its tables do.
         if (filled_) {
-            QMetaObject::invokeMethod(this, [this] { request_refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { request_refresh(); }, Qt::QueuedConnection);
         }
     }
 }

@@ -80,8 +80,7 @@ protected:
     // Enter or F2 on a row runs `edit`, as the edit button does, and Delete
     // runs `remove`, as the delete button does. The chosen record stays
     // selected over refreshes.
-    void bind_row_actions(QTableWidget *table, const std::function<void()> &edit,
-                          const std::function<void()> &remove);
+    void bind_row_actions(QTableWidget *table, const std::function<void()> &edit, const std::function<void()> &remove);
 
     DatabaseManager &db_;
 

@@ -55,8 +55,8 @@ QColor readable_on(const QColor &text, const QColor &background)
     if (ratio(text, background) >= minimum_ratio) {
         return text;
     }
-    const QColor target = ratio(Qt::white, background) >= ratio(Qt::black, background) ? QColor(Qt::white)
-                                                                                        : QColor(Qt::black);
+    const QColor target =
+        ratio(Qt::white, background) >= ratio(Qt::black, background) ? QColor(Qt::white) : QColor(Qt::black);
     // The blends read better step by step; the last one is the target itself.
     constexpr int steps = 40;
     for (int step = 1; step < steps; ++step) {
@@ -93,9 +93,8 @@ void make_cells_readable(QTableWidget *table)
                 continue;
             }
             const QColor text = foreground.isValid() ? item->foreground().color() : palette.color(QPalette::Text);
-            const QColor readable = background.isValid()
-                                        ? readable_on(text, item->background().color())
-                                        : readable_on_both(text, base, alternate);
+            const QColor readable = background.isValid() ? readable_on(text, item->background().color())
+                                                         : readable_on_both(text, base, alternate);
             if (readable != text) {
                 item->setForeground(QBrush(readable));
             }

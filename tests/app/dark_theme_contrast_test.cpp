@@ -73,7 +73,8 @@ protected:
         role_pair("placeholder", QPalette::PlaceholderText, QPalette::Base);
 
         for (const QWidget *widget : window->findChildren<QWidget *>()) {
-            const bool is_text = qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget) ||
+            const bool is_text = qobject_cast<const QLabel *>(widget) ||
+                                 qobject_cast<const QAbstractButton *>(widget) ||
                                  qobject_cast<const QGroupBox *>(widget);
             if (!is_text || !widget->isVisibleTo(window.get())) {
                 continue;
@@ -101,8 +102,8 @@ protected:
                     }
                     const QColor text = item->data(Qt::ForegroundRole).isValid() ? item->foreground().color()
                                                                                  : own.color(QPalette::Text);
-                    const std::string where = table->objectName().toStdString() + " " + std::to_string(row) + "," +
-                                              std::to_string(column);
+                    const std::string where =
+                        table->objectName().toStdString() + " " + std::to_string(row) + "," + std::to_string(column);
                     if (item->data(Qt::BackgroundRole).isValid()) {
                         pairs.push_back({where, text, item->background().color()});
                     } else {
@@ -126,9 +127,9 @@ protected:
                     const QColor text = chars.hasProperty(QTextFormat::ForegroundBrush)
                                             ? chars.foreground().color()
                                             : help->palette().color(QPalette::Text);
-                    pairs.push_back({"help: " + fragment.fragment().text().left(30).toStdString(), text,
-                                     chars.hasProperty(QTextFormat::BackgroundBrush) ? chars.background().color()
-                                                                                     : background});
+                    pairs.push_back(
+                        {"help: " + fragment.fragment().text().left(30).toStdString(), text,
+                         chars.hasProperty(QTextFormat::BackgroundBrush) ? chars.background().color() : background});
                 }
             }
         }

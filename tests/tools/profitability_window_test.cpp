@@ -256,8 +256,8 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
               (QStringList{format_currency(10000.0), format_currency(5000.0), format_currency(-4000.0),
                            format_currency(200.0), format_currency(11200.0)}));
     EXPECT_EQ(column(table, Column::rentability_column),
-              (QStringList{QStringLiteral("83.3 %"), QStringLiteral("5.0 %"), QStringLiteral("—"),
-                           QStringLiteral("—"), QStringLiteral("9.9 %")}));
+              (QStringList{QStringLiteral("83.3 %"), QStringLiteral("5.0 %"), QStringLiteral("—"), QStringLiteral("—"),
+                           QStringLiteral("9.9 %")}));
     EXPECT_EQ(column(table, Column::share_column).first(), QStringLiteral("10.6 %"));
     EXPECT_EQ(table->item(2, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
     EXPECT_NE(table->item(0, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
@@ -405,9 +405,10 @@ TEST_F(ProfitabilityWindowTest, MoneyAxisReadsInMillionsOfRoubles)
     ASSERT_NE(axis, nullptr);
     const QStringList labels = axis->categoriesLabels();
     // February's loss of 12,5 million reaches below zero.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("-20 млн ₽"), QStringLiteral("0 ₽"), QStringLiteral("20 млн ₽"),
-                                   QStringLiteral("40 млн ₽"), QStringLiteral("60 млн ₽"), QStringLiteral("80 млн ₽"),
-                                   QStringLiteral("100 млн ₽")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("-20 млн ₽"), QStringLiteral("0 ₽"), QStringLiteral("20 млн ₽"),
+                           QStringLiteral("40 млн ₽"), QStringLiteral("60 млн ₽"),
+                           QStringLiteral("80 млн ₽"), QStringLiteral("100 млн ₽")}));
     EXPECT_DOUBLE_EQ(axis->min(), -20000000.0);
     EXPECT_DOUBLE_EQ(axis->max(), 100000000.0);
 }

@@ -137,7 +137,9 @@ void ExpensesTab::refresh()
     qint64 matched = 0;
     if (!run_guarded([&] {
             expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, row_limit);
-            matched = expenses.size() < row_limit ? expenses.size() : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
+            matched = expenses.size() < row_limit
+                          ? expenses.size()
+                          : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
         })) {
         return;
     }

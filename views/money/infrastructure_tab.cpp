@@ -198,11 +198,10 @@ void InfrastructureTab::refresh()
     RecordList costs;
     qint64 matched = 0;
     if (!run_guarded([&] {
-            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type,
-                                                    row_limit);
-            matched = costs.size() < row_limit ? costs.size()
-                                               : db_.count_infrastructure_expenses(dates_->start_date(),
-                                                                                   dates_->end_date(), category_type);
+            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type, row_limit);
+            matched = costs.size() < row_limit
+                          ? costs.size()
+                          : db_.count_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type);
         })) {
         return;
     }

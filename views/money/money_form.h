@@ -32,5 +32,4 @@ Record ledger_values(const QDateEdit *date, const QString &kind_column, const QC
 void load_ledger_values(const Record &stored, QDateEdit *date, const QString &kind_column, QComboBox *kind,
                         QDoubleSpinBox *amount, QTextEdit *description);
 
-
 } // namespace money_form

@@ -57,8 +57,8 @@ void TaxesTab::build_page()
         new QLabel(QStringLiteral("💡 Налоги автоматически учитываются в расходах и влияют на рентабельность"), this);
     banner->setObjectName(QStringLiteral("tax_banner"));
     banner->setAlignment(Qt::AlignCenter);
-    banner->setStyleSheet(
-        QStringLiteral("background-color: #FFF3CD; color: #212121; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
+    banner->setStyleSheet(QStringLiteral(
+        "background-color: #FFF3CD; color: #212121; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
     layout->addWidget(banner);
 
     auto *buttons = new QHBoxLayout();
@@ -99,7 +99,8 @@ void TaxesTab::refresh()
     qint64 matched = 0;
     if (!run_guarded([&] {
             taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit);
-            matched = taxes.size() < row_limit ? taxes.size() : db_.count_taxes(dates_->start_date(), dates_->end_date());
+            matched =
+                taxes.size() < row_limit ? taxes.size() : db_.count_taxes(dates_->start_date(), dates_->end_date());
         })) {
         return;
     }

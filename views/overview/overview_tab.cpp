@@ -324,8 +324,8 @@ void OverviewTab::show_stats(const DashboardStats &stats)
 
 void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
 {
-    expired_drivers_only_ = std::all_of(expired.begin(), expired.end(),
-                                        [](const ExpiredDocument &document) { return document.of_driver; });
+    expired_drivers_only_ =
+        std::all_of(expired.begin(), expired.end(), [](const ExpiredDocument &document) { return document.of_driver; });
     expired_line_->setText(QStringLiteral("⚠ Просрочено документов: %1").arg(expired.size()));
     QStringList lines;
     for (const ExpiredDocument &document : expired) {
@@ -335,7 +335,8 @@ void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
     // Red that reads on the theme's window; a theme switch refreshes the tab.
     const QColor red = text_contrast::readable_on(QColor(QStringLiteral("#D32F2F")), palette().color(QPalette::Window));
     expired_line_->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }").arg(red.name()));
+        QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
+            .arg(red.name()));
     expired_line_->setVisible(!expired.isEmpty());
 }
 

@@ -8,7 +8,7 @@ StatCard::StatCard(const QString &title, const QString &background, const QStrin
     : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-        // The frame alone carries the border: its labels sit flat inside it.
+    // The frame alone carries the border: its labels sit flat inside it.
     setStyleSheet(QStringLiteral("StatCard { background-color: %1; border: 2px solid %2; border-radius: 10px; "
                                  "padding: 2px; } QLabel { color: #212121; background-color: %1; border: none; "
                                  "padding: 0px; }")

@@ -241,21 +241,20 @@ TEST_F(AssignmentsTabTest, EndBeforeStartIsRefusedAndTheDialogStaysOpen)
     insert_vehicle(QStringLiteral("А123ВВ777"));
     open_window();
 
-    const DialogRun run = drive_dialog([&] { click(*tab, "add_assignment_button"); },
-                                       [&](AssignmentDialog &dialog) {
-                                           choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
-                                           choose(child<QComboBox>(dialog, "vehicle_id"),
-                                                  QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                                           child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 3, 21));
-                                           QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"),
-                                                             Qt::LeftButton);
-                                           child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 1));
-                                           click(dialog, "ok_button");
-                                           EXPECT_TRUE(dialog.isVisible());
-                                           // The same day is a one-day assignment, and is taken.
-                                           child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 21));
-                                           click(dialog, "ok_button");
-                                       });
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "add_assignment_button"); },
+                     [&](AssignmentDialog &dialog) {
+                         choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
+                         choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+                         child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 3, 21));
+                         QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 1));
+                         click(dialog, "ok_button");
+                         EXPECT_TRUE(dialog.isVisible());
+                         // The same day is a one-day assignment, and is taken.
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 21));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(prompt->shown().first().text, QStringLiteral("Дата окончания не может быть раньше даты начала"));

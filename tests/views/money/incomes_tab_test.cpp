@@ -409,8 +409,9 @@ TEST_F(IncomesTabTest, TableKeepsTheLatestHundredAndTheKindsCountEveryIncome)
     EXPECT_EQ(cell(0, 1), QStringLiteral("2024-03-10"));
     EXPECT_EQ(cell(99, 1), QStringLiteral("2024-03-01"));
     // "Всего" adds up the listed rows and says that it lists only some.
-    EXPECT_EQ(summary->text(), QStringLiteral("Всего: 1 000,00 ₽ (показаны последние 100 из 150) | "
-                                              "Наработка ТС: 1 050,00 ₽ (150 шт.) "));
+    EXPECT_EQ(summary->text(),
+              QStringLiteral("Всего: 1 000,00 ₽ (показаны последние 100 из 150) | "
+                             "Наработка ТС: 1 050,00 ₽ (150 шт.) "));
 }
 
 TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNotSpecifiedUnlinksItsVehicle)

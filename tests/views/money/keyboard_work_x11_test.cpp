@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -110,32 +110,33 @@ protected:
 TEST_F(KeyboardWorkTest, AnIncomeIsAddedEditedAndDeletedWithTheKeyboardAlone)
 {
     // Ctrl+I, the cursor in the first field, Tab through the fields, Enter saves.
-    DialogRun run = on_income_dialog([] { press(Qt::Key_I, Qt::ControlModifier); }, [](IncomeDialog &dialog) {
-        auto *date = child<QDateEdit>(dialog, "date");
-        auto *kind = child<QComboBox>(dialog, "income_type");
-        auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
-        auto *amount = child<QDoubleSpinBox>(dialog, "amount");
-        auto *description = child<QTextEdit>(dialog, "description");
-        EXPECT_TRUE(has_focus_in(date));
-        // Every field is named by its label, the editable kind included.
-        EXPECT_EQ(kind->accessibleName(), QStringLiteral("Тип дохода"));
-        EXPECT_EQ(vehicle->accessibleName(), QStringLiteral("ТС"));
-        EXPECT_EQ(amount->accessibleName(), QStringLiteral("Сумма"));
-        EXPECT_EQ(description->accessibleName(), QStringLiteral("Описание"));
+    DialogRun run = on_income_dialog([] { press(Qt::Key_I, Qt::ControlModifier); },
+                                     [](IncomeDialog &dialog) {
+                                         auto *date = child<QDateEdit>(dialog, "date");
+                                         auto *kind = child<QComboBox>(dialog, "income_type");
+                                         auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
+                                         auto *amount = child<QDoubleSpinBox>(dialog, "amount");
+                                         auto *description = child<QTextEdit>(dialog, "description");
+                                         EXPECT_TRUE(has_focus_in(date));
+                                         // Every field is named by its label, the editable kind included.
+                                         EXPECT_EQ(kind->accessibleName(), QStringLiteral("Тип дохода"));
+                                         EXPECT_EQ(vehicle->accessibleName(), QStringLiteral("ТС"));
+                                         EXPECT_EQ(amount->accessibleName(), QStringLiteral("Сумма"));
+                                         EXPECT_EQ(description->accessibleName(), QStringLiteral("Описание"));
 
-        ASSERT_NO_FATAL_FAILURE(tab_to(amount));
-        press(Qt::Key_A, Qt::ControlModifier);
-        type_here(QStringLiteral("15000,5"));
-        press(Qt::Key_Tab);
-        EXPECT_TRUE(has_focus_in(description));
-        type_here(QStringLiteral("Рейс"));
-        // Tab leaves the multi-line field instead of typing a tab.
-        press(Qt::Key_Tab);
-        EXPECT_FALSE(has_focus_in(description));
-        EXPECT_EQ(description->toPlainText(), QStringLiteral("Рейс"));
-        ASSERT_NO_FATAL_FAILURE(tab_to(child<QPushButton>(dialog, "ok_button")));
-        press(Qt::Key_Return);
-    });
+                                         ASSERT_NO_FATAL_FAILURE(tab_to(amount));
+                                         press(Qt::Key_A, Qt::ControlModifier);
+                                         type_here(QStringLiteral("15000,5"));
+                                         press(Qt::Key_Tab);
+                                         EXPECT_TRUE(has_focus_in(description));
+                                         type_here(QStringLiteral("Рейс"));
+                                         // Tab leaves the multi-line field instead of typing a tab.
+                                         press(Qt::Key_Tab);
+                                         EXPECT_FALSE(has_focus_in(description));
+                                         EXPECT_EQ(description->toPlainText(), QStringLiteral("Рейс"));
+                                         ASSERT_NO_FATAL_FAILURE(tab_to(child<QPushButton>(dialog, "ok_button")));
+                                         press(Qt::Key_Return);
+                                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 1);
@@ -144,7 +145,8 @@ TEST_F(KeyboardWorkTest, AnIncomeIsAddedEditedAndDeletedWithTheKeyboardAlone)
 
     // Esc cancels an add.
     ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
-    run = on_income_dialog([] { press(Qt::Key_I, Qt::ControlModifier); }, [](IncomeDialog &) { press(Qt::Key_Escape); });
+    run =
+        on_income_dialog([] { press(Qt::Key_I, Qt::ControlModifier); }, [](IncomeDialog &) { press(Qt::Key_Escape); });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 1);
@@ -154,16 +156,17 @@ TEST_F(KeyboardWorkTest, AnIncomeIsAddedEditedAndDeletedWithTheKeyboardAlone)
     ASSERT_NO_FATAL_FAILURE(focus_table());
     press(Qt::Key_Space);
     ASSERT_EQ(record_table::selected_row(table), 0);
-    run = on_income_dialog([] { press(Qt::Key_Return); }, [](IncomeDialog &dialog) {
-        auto *amount = child<QDoubleSpinBox>(dialog, "amount");
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать доход"));
-        EXPECT_EQ(amount->findChild<QLineEdit *>()->text(), QStringLiteral("₽ 15 000,50"));
-        EXPECT_TRUE(has_focus_in(child<QDateEdit>(dialog, "date")));
-        ASSERT_NO_FATAL_FAILURE(tab_to(amount));
-        press(Qt::Key_A, Qt::ControlModifier);
-        type_here(QStringLiteral("1 234 567,25"));
-        press(Qt::Key_Return);
-    });
+    run = on_income_dialog([] { press(Qt::Key_Return); },
+                           [](IncomeDialog &dialog) {
+                               auto *amount = child<QDoubleSpinBox>(dialog, "amount");
+                               EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать доход"));
+                               EXPECT_EQ(amount->findChild<QLineEdit *>()->text(), QStringLiteral("₽ 15 000,50"));
+                               EXPECT_TRUE(has_focus_in(child<QDateEdit>(dialog, "date")));
+                               ASSERT_NO_FATAL_FAILURE(tab_to(amount));
+                               press(Qt::Key_A, Qt::ControlModifier);
+                               type_here(QStringLiteral("1 234 567,25"));
+                               press(Qt::Key_Return);
+                           });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT amount FROM incomes")).toDouble(), 1234567.25);

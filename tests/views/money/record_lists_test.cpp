@@ -53,12 +53,12 @@ TEST_F(RecordListsTest, TheChosenRecordStaysChosenOverRefreshesAndSavesAndGoesWi
     // "🔄 Обновить", then "✏️ Редактировать" edits the same income.
     click(*window->incomes_tab(), "refresh_incomes_button");
     EXPECT_EQ(chosen_id(), middle);
-    const DialogRun run = drive_dialog<IncomeDialog>(
-        [&] { click(*window->incomes_tab(), "edit_income_button"); },
-        [](IncomeDialog &dialog) {
-            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "amount")->value(), 200.0);
-            click(dialog, "ok_button");
-        });
+    const DialogRun run =
+        drive_dialog<IncomeDialog>([&] { click(*window->incomes_tab(), "edit_income_button"); },
+                                   [](IncomeDialog &dialog) {
+                                       EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "amount")->value(), 200.0);
+                                       click(dialog, "ok_button");
+                                   });
     ASSERT_TRUE(run.opened);
     EXPECT_TRUE(prompt->shown().isEmpty());
     EXPECT_EQ(chosen_id(), middle);
@@ -127,13 +127,13 @@ TEST_F(RecordListsTest, AnIncomeOfARemovedVehicleKeepsItWhenSaved)
     db->delete_vehicle(gone);
     open_incomes();
     select_row(table, row_of(table, income));
-    const DialogRun run = drive_dialog<IncomeDialog>(
-        [&] { click(*window->incomes_tab(), "edit_income_button"); },
-        [](IncomeDialog &dialog) {
-            // Not offered, so "Не указано" stands; it was not chosen.
-            EXPECT_EQ(child<QComboBox>(dialog, "vehicle_id")->currentIndex(), 0);
-            click(dialog, "ok_button");
-        });
+    const DialogRun run =
+        drive_dialog<IncomeDialog>([&] { click(*window->incomes_tab(), "edit_income_button"); },
+                                   [](IncomeDialog &dialog) {
+                                       // Not offered, so "Не указано" stands; it was not chosen.
+                                       EXPECT_EQ(child<QComboBox>(dialog, "vehicle_id")->currentIndex(), 0);
+                                       click(dialog, "ok_button");
+                                   });
     ASSERT_TRUE(run.opened);
     EXPECT_EQ(scalar(QStringLiteral("SELECT vehicle_id FROM incomes WHERE id = ?"), {income}).toLongLong(), gone);
 }

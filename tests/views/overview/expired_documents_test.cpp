@@ -39,10 +39,11 @@ protected:
 TEST_F(ExpiredDocumentsTest, YesterdayIsExpiredByOneDayAndTodayIsNot)
 {
     add_vehicle(QStringLiteral("А123ВС77"), {{QStringLiteral("osago_date"), QStringLiteral("2024-03-14")},
-                                              {QStringLiteral("inspection_date"), QStringLiteral("2024-03-15")}});
+                                             {QStringLiteral("inspection_date"), QStringLiteral("2024-03-15")}});
     add_driver(QStringLiteral("Иванов Иван"), {{QStringLiteral("license_expiry_date"), QStringLiteral("2024-02-14")}});
     // Inactive ones count nowhere.
-    const qint64 sold = add_vehicle(QStringLiteral("Х999ХХ99"), {{QStringLiteral("osago_date"), QStringLiteral("2020-01-01")}});
+    const qint64 sold =
+        add_vehicle(QStringLiteral("Х999ХХ99"), {{QStringLiteral("osago_date"), QStringLiteral("2020-01-01")}});
     exec_sql(QStringLiteral("UPDATE vehicles SET is_active = 0 WHERE id = ?"), {sold});
     ASSERT_NO_FATAL_FAILURE(build_window());
 
