@@ -31,12 +31,13 @@ RecordChoiceKeeper::RecordChoiceKeeper(QTableWidget *table) : QObject(table), ta
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &RecordChoiceKeeper::note_fill);
     connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &RecordChoiceKeeper::note_fill);
     connect(model, &QAbstractItemModel::dataChanged, this, &RecordChoiceKeeper::note_fill);
-    // A selection model made after the connections above: a fill that removes
-    // the chosen row is noticed before the selection follows the removal.
-    QItemSelectionModel *previous = table->selectionModel();
-    table->setSelectionModel(new QItemSelectionModel(model, table));
-    delete previous;
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordChoiceKeeper::note_selection);
+    // The selection model connects to the model anew, after the connections
+    // above: a fill that removes the chosen row is noticed before the
+    // selection follows the removal. The table keeps its selection model.
+    QItemSelectionModel *selection = table->selectionModel();
+    selection->setModel(nullptr);
+    selection->setModel(model);
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &RecordChoiceKeeper::note_selection);
     note_selection();
 }
 

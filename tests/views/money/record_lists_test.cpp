@@ -78,6 +78,19 @@ TEST_F(RecordListsTest, TheChosenRecordStaysChosenOverRefreshesAndSavesAndGoesWi
     window->incomes_tab()->refresh();
     EXPECT_EQ(record_table::selected_row(table), -1);
 
+    // The last row chosen, then a filter lists it alone: its row is now the first.
+    const qint64 rent = add_income(QStringLiteral("2024-02-20"), 50);
+    exec_sql(QStringLiteral("UPDATE incomes SET income_type = 'Аренда ТС' WHERE id = ?"), {rent});
+    window->incomes_tab()->refresh();
+    select_row(table, row_of(table, rent));
+    ASSERT_EQ(record_table::selected_row(table), table->rowCount() - 1);
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Аренда ТС"));
+    window->incomes_tab()->refresh();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(chosen_id(), rent);
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Все"));
+    window->incomes_tab()->refresh();
+
     // Deleted: nothing is left chosen.
     select_row(table, row_of(table, middle));
     prompt->answer_question(QMessageBox::Yes);
