@@ -19,6 +19,7 @@ packages=(
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
   libqt5charts5-dev
+  poppler-utils
 )
 
 # Locales the tests switch the C library to, to prove the output ignores them.

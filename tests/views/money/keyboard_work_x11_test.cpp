@@ -2,6 +2,8 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
+#include "views/fleet/driver_dialog.h"
+#include "views/fleet/vehicle_dialog.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
 #include "views/record_table.h"
@@ -196,6 +198,31 @@ TEST_F(KeyboardWorkTest, AnIncomeIsAddedEditedAndDeletedWithTheKeyboardAlone)
     press(Qt::Key_Delete);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 0);
     EXPECT_EQ(table->rowCount(), 0);
+}
+
+TEST_F(KeyboardWorkTest, TheVehicleAndDriverDialogsOpenWithTheCursorInTheirFirstField)
+{
+    const DialogRun vehicle = widget_driver::drive_dialog<VehicleDialog>(
+        [] { press(Qt::Key_N, Qt::ControlModifier); },
+        [](VehicleDialog &dialog) {
+            ASSERT_NO_FATAL_FAILURE(take_keyboard(dialog));
+            EXPECT_TRUE(has_focus_in(child<QLineEdit>(dialog, "license_plate")));
+            // The first keystrokes land in the plate.
+            type_here(QStringLiteral("А123"));
+            EXPECT_EQ(child<QLineEdit>(dialog, "license_plate")->text(), QStringLiteral("А123"));
+            press(Qt::Key_Escape);
+        });
+    ASSERT_TRUE(vehicle.opened);
+    EXPECT_FALSE(vehicle.still_open);
+
+    ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
+    const DialogRun driver =
+        widget_driver::drive_dialog<DriverDialog>([] { press(Qt::Key_D, Qt::ControlModifier); },
+                                                  [](DriverDialog &dialog) {
+                                                      ASSERT_NO_FATAL_FAILURE(take_keyboard(dialog));
+                                                      EXPECT_TRUE(has_focus_in(child<QLineEdit>(dialog, "full_name")));
+                                                  });
+    ASSERT_TRUE(driver.opened);
 }
 
 } // namespace
