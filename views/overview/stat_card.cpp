@@ -4,15 +4,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-StatCard::StatCard(const QString &title, const QString &background, const QString &border, QWidget *parent)
-    : QFrame(parent)
+QString StatCard::style_rule(const QString &object_name, const QString &background, const QString &border)
+{
+    // The card's own text colour: the light card reads alike in either theme.
+    // The labels pad little, so that the cards leave a laptop screen room
+    // for the tables and the quick-access panel.
+    return QStringLiteral("#%1, #%1 QLabel { background-color: %2; color: #212121; border: 2px solid %3; "
+                          "border-radius: 10px; padding: 5px; }\n#%1 QLabel { padding: 0px; }\n")
+        .arg(object_name, background, border);
+}
+
+StatCard::StatCard(const QString &title, QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    // The frame alone carries the border: its labels sit flat inside it.
-    setStyleSheet(QStringLiteral("StatCard { background-color: %1; border: 2px solid %2; border-radius: 10px; "
-                                 "padding: 2px; } QLabel { color: #212121; background-color: %1; border: none; "
-                                 "padding: 0px; }")
-                      .arg(background, border));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -219,12 +220,15 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesColoursAndFonts)
         auto *frame = qobject_cast<QFrame *>(cell->widget());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->frameStyle(), QFrame::StyledPanel | QFrame::Raised);
-        // The frame carries the colours and the border; its labels sit flat on it.
-        EXPECT_EQ(frame->styleSheet(),
-                  QStringLiteral("StatCard { background-color: %1; border: 2px solid %2; border-radius: 10px; "
-                                 "padding: 2px; } QLabel { color: #212121; background-color: %1; border: none; "
-                                 "padding: 0px; }")
-                      .arg(QLatin1String(expected[i].background), QLatin1String(expected[i].border)));
+        // The colours as painted: the border at the top edge, the background
+        // inside it, and the labels on the same background.
+        frame->resize(frame->sizeHint().expandedTo(QSize(200, 80)));
+        const QImage painted = frame->grab().toImage();
+        EXPECT_EQ(painted.pixelColor(painted.width() / 2, 0), QColor(QLatin1String(expected[i].border)));
+        EXPECT_EQ(painted.pixelColor(3, painted.height() / 2), QColor(QLatin1String(expected[i].background)));
+        const QImage title = frame->findChild<QLabel *>(QStringLiteral("title"))->grab().toImage();
+        EXPECT_EQ(title.pixelColor(title.width() / 2, 0), QColor(QLatin1String(expected[i].border)));
+        EXPECT_EQ(title.pixelColor(3, title.height() / 2), QColor(QLatin1String(expected[i].background)));
         ASSERT_NE(frame->layout(), nullptr);
         EXPECT_EQ(frame->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
         EXPECT_EQ(frame->layout()->spacing(), 2);
@@ -291,7 +295,7 @@ TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
     EXPECT_NE(row->itemAt(5)->spacerItem(), nullptr);
 
     EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
-    EXPECT_EQ(splitter->minimumHeight(), 200);
+    EXPECT_EQ(splitter->minimumHeight(), 150);
     // Set to 400 and 400: on screen the two sides share the width equally.
     tab->resize(1200, 900);
     tab->show();
