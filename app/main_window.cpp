@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/compact_tab_style.h"
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
 #include "app/window_shortcut_filter.h"
@@ -70,17 +71,21 @@ QPalette dark_palette()
     QPalette palette;
     const QColor dark(53, 53, 53);
     const QColor link(42, 130, 218);
+    // Links read at 4.5 : 1 on the dark base; the selection keeps the first blue.
+    const QColor readable_link(90, 160, 230);
     palette.setColor(QPalette::Window, dark);
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Base, QColor(25, 25, 25));
     palette.setColor(QPalette::AlternateBase, dark);
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, dark);
     palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, dark);
     palette.setColor(QPalette::ButtonText, Qt::white);
     palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, link);
+    palette.setColor(QPalette::Link, readable_link);
+    palette.setColor(QPalette::LinkVisited, readable_link);
     palette.setColor(QPalette::Highlight, link);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     return palette;
@@ -134,6 +139,7 @@ void MainWindow::setup_ui()
     setup_equipment_tab();
     setup_infrastructure_tab();
     setup_help_tab();
+    fit_tabs_to_width();
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
@@ -321,6 +327,9 @@ void MainWindow::setup_overview_tab()
 {
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
     connect_tab(overview_tab_);
+    connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
+        tab_widget_->setCurrentWidget(drivers_only ? static_cast<QWidget *>(drivers_tab_) : vehicles_tab_);
+    });
     connect_quick_access();
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
 }
@@ -339,7 +348,7 @@ void MainWindow::show_important_events()
         if (once == QLatin1String("1") && important_events_shown_) {
             return;
         }
-        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7));
+        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7), db_->get_expired_documents());
         if (text.isEmpty()) {
             return;
         }
@@ -838,6 +847,21 @@ void MainWindow::after_import(const QString &status)
 void MainWindow::create_backup()
 {
     BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
+}
+
+void MainWindow::fit_tabs_to_width()
+{
+    // Twelve titles are wider than a laptop screen: the bar narrows them,
+    // cutting the longest ones short, instead of hiding some behind scroll
+    // arrows; the full title stays as the tab's tool tip.
+    auto *style = new CompactTabStyle();
+    style->setParent(tab_widget_->tabBar());
+    tab_widget_->tabBar()->setStyle(style);
+    tab_widget_->setUsesScrollButtons(false);
+    tab_widget_->setElideMode(Qt::ElideRight);
+    for (int index = 0; index < tab_widget_->count(); ++index) {
+        tab_widget_->setTabToolTip(index, tab_widget_->tabText(index));
+    }
 }
 
 void MainWindow::setup_help_tab()

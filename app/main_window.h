@@ -152,6 +152,7 @@ public:
     void undo_last_import();
     void create_backup();
     void setup_help_tab();
+    void fit_tabs_to_width();
     void show_manual();
     // Also found by name: a record dialog's What's-This request calls it.
     Q_INVOKABLE void show_about();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/expired_document.h"
 #include "store/import_batch.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
@@ -89,6 +90,9 @@ public:
     RecordList get_incomes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                            const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                            int limit = 20) const;
+    // How many incomes the filters of get_incomes match, unlimited.
+    qint64 count_incomes(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                         const OptionalText &category) const;
     RecordList get_incomes_summary(const OptionalText &start_date = std::nullopt,
                                    const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_income_by_id(qint64 income_id) const;
@@ -101,6 +105,8 @@ public:
     RecordList get_expenses(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                             const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
+    qint64 count_expenses(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                          const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
     void delete_expense(qint64 expense_id);
@@ -112,6 +118,7 @@ public:
     void add_tax(const Record &values);
     RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
+    qint64 count_taxes(const OptionalText &start_date, const OptionalText &end_date) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
@@ -127,6 +134,8 @@ public:
     RecordList get_infrastructure_expenses(const OptionalText &start_date = std::nullopt,
                                            const OptionalText &end_date = std::nullopt,
                                            const OptionalText &category_type = std::nullopt, int limit = 1000) const;
+    qint64 count_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                         const OptionalText &category_type) const;
     OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
     bool update_infrastructure_expense(qint64 expense_id, const Record &values);
     void delete_infrastructure_expense(qint64 expense_id);
@@ -137,6 +146,7 @@ public:
     void add_maintenance(const Record &values);
     RecordList get_maintenance(const OptionalId &vehicle_id = std::nullopt,
                                const OptionalText &work_type = std::nullopt, int limit = 100) const;
+    qint64 count_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type) const;
     OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
     bool update_maintenance(qint64 maintenance_id, const Record &values);
     void delete_maintenance(qint64 maintenance_id);
@@ -144,6 +154,7 @@ public:
 
     void add_oil_change(const Record &values);
     RecordList get_oil_changes(const OptionalId &vehicle_id = std::nullopt, int limit = 100) const;
+    qint64 count_oil_changes(const OptionalId &vehicle_id) const;
     OptionalRecord get_oil_change_by_id(qint64 oil_change_id) const;
     bool update_oil_change(qint64 oil_change_id, const Record &values);
     void delete_oil_change(qint64 oil_change_id);
@@ -160,6 +171,9 @@ public:
     // Every sum treats an empty bound as open on that side.
     DashboardStats get_dashboard_stats(const QString &start_date, const QString &end_date) const;
     QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
+    // The documents of active vehicles, then of active drivers, whose date is
+    // before today: the oldest first.
+    QVector<ExpiredDocument> get_expired_documents() const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
     // ---- profitability per vehicle
@@ -181,6 +195,8 @@ public:
     // ---- calendar notes and company details
     void add_calendar_note(const QString &date, const QString &note);
     RecordList get_calendar_notes(const QString &date) const;
+    // The days from `first_day` to `last_day` (YYYY-MM-DD) that have notes, in order.
+    QStringList get_calendar_note_dates(const QString &first_day, const QString &last_day) const;
     bool update_calendar_note(qint64 note_id, const QString &note);
     void delete_calendar_note(qint64 note_id);
     Record get_company_info() const;

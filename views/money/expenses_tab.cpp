@@ -59,9 +59,12 @@ void ExpensesTab::build_page()
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Категория"),
                                  QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
     expenses_table_ = field_builders::make_record_table(this, QStringLiteral("expenses_table"), headers);
-    edit_on_double_click(expenses_table_, [this] { edit_expense(); });
+    bind_row_actions(
+        expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(id_column, true);
     layout->addWidget(expenses_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("expenses_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 QWidget *ExpensesTab::build_filters()
@@ -131,8 +134,12 @@ void ExpensesTab::refresh()
     const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
 
     RecordList expenses;
+    qint64 matched = 0;
     if (!run_guarded([&] {
             expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, row_limit);
+            matched = expenses.size() < row_limit
+                          ? expenses.size()
+                          : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
         })) {
         return;
     }
@@ -152,6 +159,7 @@ void ExpensesTab::refresh()
                                  record_table::text_item(plain_text(expense.value(QStringLiteral("description")))));
     }
     record_table::finish_fill(expenses_table_);
+    record_table::show_capped_note(capped_line_, expenses.size(), matched);
     expenses_table_->setColumnHidden(id_column, true);
 }
 

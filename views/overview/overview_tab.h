@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/expired_document.h"
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
 #include "views/tab_base.h"
@@ -13,6 +14,7 @@
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 // The dashboard: the figures of a chosen period, the deadlines of the coming
@@ -41,6 +43,13 @@ public:
     const QMap<QString, QLabel *> &stat_cards() const { return stat_cards_; }
     // The empty group at the bottom that the quick-access buttons go into.
     QGroupBox *quick_access_group() const { return quick_access_group_; }
+    // "⚠ Просрочено документов: N" above the events; hidden while none is.
+    QPushButton *expired_line() const { return expired_line_; }
+
+Q_SIGNALS:
+    // The expired line was clicked: the register to open is the drivers'
+    // when only drivers' documents are expired, else the vehicles'.
+    void expired_documents_requested(bool drivers_only);
 
 private:
     QWidget *build_period_group(QWidget *page);
@@ -50,6 +59,7 @@ private:
 
     void show_stats(const DashboardStats &stats);
     void fill_events(const QVector<UpcomingEvent> &events);
+    void show_expired(const QVector<ExpiredDocument> &expired);
     void fill_operations(const QVector<RecentOperation> &operations);
 
     QDateEdit *overview_start_date_ = nullptr;
@@ -58,4 +68,6 @@ private:
     QTableWidget *events_table_ = nullptr;
     QTableWidget *operations_table_ = nullptr;
     QGroupBox *quick_access_group_ = nullptr;
+    QPushButton *expired_line_ = nullptr;
+    bool expired_drivers_only_ = false;
 };

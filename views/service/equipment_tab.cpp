@@ -67,7 +67,8 @@ void EquipmentTab::build_page()
                                  QStringLiteral("Статус"),    QStringLiteral("Приоритет"),    QStringLiteral("Цена"),
                                  QStringLiteral("Примечания")};
     equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"), headers);
-    edit_on_double_click(equipment_table_, [this] { edit_equipment(); });
+    bind_row_actions(
+        equipment_table_, [this] { edit_equipment(); }, [this] { delete_equipment(); });
     equipment_table_->setColumnHidden(id_column, true);
     layout->addWidget(equipment_table_);
 }

@@ -26,10 +26,7 @@ constexpr double max_cost = input_limits::service_cost_max;
 
 QDoubleSpinBox *make_cost_field(QWidget *parent, const QString &name)
 {
-    QDoubleSpinBox *field = field_builders::make_double_spin_box(parent, name, 0.0, max_cost, 2);
-    field->setPrefix(QStringLiteral("₽ "));
-    field->setValue(0.0);
-    return field;
+    return field_builders::make_money_spin_box(parent, name, 0.0, max_cost);
 }
 
 } // namespace

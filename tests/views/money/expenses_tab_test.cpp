@@ -76,9 +76,9 @@ TEST_F(ExpensesTabTest, PageStartsWithItsFiltersAndNoSum)
     EXPECT_EQ(combo_texts(vehicle), (QStringList{all_text, QStringLiteral("А100АА77"), QStringLiteral("В200ВВ77")}));
     EXPECT_TRUE(vehicle->itemData(0).isNull());
     EXPECT_EQ(child<QPushButton>(*tab, "add_expense_button")->toolTip(), QStringLiteral("Горячая клавиша: Ctrl+E"));
-    EXPECT_EQ(header_texts(table), (QStringList{QStringLiteral("ID"), QStringLiteral("Дата"),
-                                                QStringLiteral("Категория"), QStringLiteral("ТС"),
-                                                QStringLiteral("Сумма"), QStringLiteral("Описание")}));
+    EXPECT_EQ(header_texts(table),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Категория"),
+                           QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")}));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
     // No totals group: the filters are the page's only group.
@@ -144,10 +144,8 @@ TEST_F(ExpensesTabTest, TypedCategoryIsStoredAsTypedAndFoundOnlyUnderThatExactTe
     exec_sql(QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES ('expense_categories', ?)"),
              {QStringLiteral("мойка,Мойка,Мойк")});
     open_expenses();
-    const std::pair<QString, int> cases[] = {{QStringLiteral("мойка"), 0},
-                                             {QStringLiteral("Мойка"), 1},
-                                             {QStringLiteral("Мойк"), 0},
-                                             {all_text, 1}};
+    const std::pair<QString, int> cases[] = {
+        {QStringLiteral("мойка"), 0}, {QStringLiteral("Мойка"), 1}, {QStringLiteral("Мойк"), 0}, {all_text, 1}};
     for (const auto &[text, count] : cases) {
         choose(category_filter, text);
         click(*tab, "apply_expense_filters_button");
@@ -243,24 +241,23 @@ TEST_F(ExpensesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
         SCOPED_TRACE(test.name);
         prompt->clear();
         QString description_after;
-        const DialogRun run = drive_dialog([&] { click(*tab, "add_expense_button"); },
-                                           [&](ExpenseDialog &dialog) {
-                                               retype(child<QComboBox>(dialog, "category")->lineEdit(), test.category);
-                                               if (test.zero_amount) {
-                                                   auto *amount = child<QDoubleSpinBox>(dialog, "amount");
-                                                   amount->setMinimum(0.0);
-                                                   amount->setValue(0.0);
-                                               }
-                                               child<QComboBox>(dialog, "vehicle_id")->setCurrentIndex(1);
-                                               type_text(child<QTextEdit>(dialog, "description"), QStringLiteral("x"));
-                                               if (test.vehicle_gone) {
-                                                   exec_sql(QStringLiteral("DELETE FROM vehicles WHERE id = ?"),
-                                                            {vehicle_id});
-                                               }
-                                               click(dialog, "ok_button");
-                                               description_after =
-                                                   child<QTextEdit>(dialog, "description")->toPlainText();
-                                           });
+        const DialogRun run =
+            drive_dialog([&] { click(*tab, "add_expense_button"); },
+                         [&](ExpenseDialog &dialog) {
+                             retype(child<QComboBox>(dialog, "category")->lineEdit(), test.category);
+                             if (test.zero_amount) {
+                                 auto *amount = child<QDoubleSpinBox>(dialog, "amount");
+                                 amount->setMinimum(0.0);
+                                 amount->setValue(0.0);
+                             }
+                             child<QComboBox>(dialog, "vehicle_id")->setCurrentIndex(1);
+                             type_text(child<QTextEdit>(dialog, "description"), QStringLiteral("x"));
+                             if (test.vehicle_gone) {
+                                 exec_sql(QStringLiteral("DELETE FROM vehicles WHERE id = ?"), {vehicle_id});
+                             }
+                             click(dialog, "ok_button");
+                             description_after = child<QTextEdit>(dialog, "description")->toPlainText();
+                         });
         ASSERT_TRUE(run.opened);
         EXPECT_TRUE(run.still_open);
         EXPECT_EQ(description_after, QStringLiteral("x"));
@@ -273,7 +270,7 @@ TEST_F(ExpensesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"));
 }
 
-TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNoChoiceKeepsItsVehicle)
+TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNotSpecifiedUnlinksItsVehicle)
 {
     const qint64 vehicle_id = add_vehicle(QStringLiteral("М001ММ77"));
     add_expense(QStringLiteral("2024-03-12"), QStringLiteral("Запчасти"), 500);
@@ -284,28 +281,28 @@ TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNoChoiceKeepsItsVehicle)
     select_row(table, 1);
 
     Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(13, 30, 5)));
-    const DialogRun run = drive_dialog(
-        [&] { click(*tab, "edit_expense_button"); },
-        [&](ExpenseDialog &dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать расход"));
-            EXPECT_EQ(child<QDateEdit>(dialog, "date")->date(), QDate(2024, 3, 5));
-            auto *category = child<QComboBox>(dialog, "category");
-            EXPECT_EQ(category->currentText(), QStringLiteral("Мойка"));
-            EXPECT_EQ(category->findText(QStringLiteral("Мойка")), -1);
-            auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
-            EXPECT_EQ(vehicle->currentText(), QStringLiteral("М001ММ77 - КАМАЗ 5490"));
-            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "amount")->value(), 1234.5);
-            EXPECT_EQ(child<QTextEdit>(dialog, "description")->toPlainText(), QStringLiteral("строка 1\nстрока 2"));
-            vehicle->setCurrentIndex(0); // "Не указано"
-            retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("2000"));
-            click(dialog, "ok_button");
-        });
+    const DialogRun run = drive_dialog([&] { click(*tab, "edit_expense_button"); },
+                                       [&](ExpenseDialog &dialog) {
+                                           EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать расход"));
+                                           EXPECT_EQ(child<QDateEdit>(dialog, "date")->date(), QDate(2024, 3, 5));
+                                           auto *category = child<QComboBox>(dialog, "category");
+                                           EXPECT_EQ(category->currentText(), QStringLiteral("Мойка"));
+                                           EXPECT_EQ(category->findText(QStringLiteral("Мойка")), -1);
+                                           auto *vehicle = child<QComboBox>(dialog, "vehicle_id");
+                                           EXPECT_EQ(vehicle->currentText(), QStringLiteral("М001ММ77 - КАМАЗ 5490"));
+                                           EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "amount")->value(), 1234.5);
+                                           EXPECT_EQ(child<QTextEdit>(dialog, "description")->toPlainText(),
+                                                     QStringLiteral("строка 1\nстрока 2"));
+                                           vehicle->setCurrentIndex(0); // "Не указано"
+                                           retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("2000"));
+                                           click(dialog, "ok_button");
+                                       });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
 
     const OptionalRecord stored = db->get_expense_by_id(expense_id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->value(QStringLiteral("vehicle_id")).toLongLong(), vehicle_id);
+    EXPECT_TRUE(stored->value(QStringLiteral("vehicle_id")).isNull());
     EXPECT_EQ(stored->value(QStringLiteral("category")).toString(), QStringLiteral("Мойка"));
     EXPECT_DOUBLE_EQ(stored->value(QStringLiteral("amount")).toDouble(), 2000.0);
     EXPECT_EQ(stored->value(QStringLiteral("updated_at")).toString(), QStringLiteral("2024-03-15 13:30:05"));
@@ -361,7 +358,10 @@ TEST_F(ExpensesTabTest, DeleteAsksWithTheShownAmountAndNeedsASelectedRow)
     ASSERT_EQ(prompt->shown().size(), 1);
     EXPECT_EQ(prompt->last().kind, QStringLiteral("warning_question"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Подтверждение удаления"));
-    EXPECT_EQ(prompt->last().text, QStringLiteral("Вы уверены, что хотите удалить расход на сумму 1 234,50 ₽?"));
+    EXPECT_EQ(
+        prompt->last().text,
+        QStringLiteral(
+            "Вы уверены, что хотите удалить расход на сумму 1 234,50 ₽?"));
     EXPECT_EQ(expense_count(), 2);
 
     select_row(table, 1);
@@ -378,7 +378,10 @@ TEST_F(ExpensesTabTest, StoreErrorsAreShownLoggedAndTheTableKeepsWhatItShowed)
     add_expense(QStringLiteral("2024-03-10"), QStringLiteral("Запчасти"), 300);
     open_expenses();
     const std::pair<const char *, std::function<void()>> cases[] = {
-        {"refresh", [&] { click(*tab, "refresh_expenses_button"); }},
+        {"refresh",
+         [&] {
+             click(*tab, "refresh_expenses_button");
+         }},
         {"delete",
          [&] {
              select_row(table, 0);
