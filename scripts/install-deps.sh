@@ -17,6 +17,7 @@ packages=(
   sqlite3 time
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
+  lintian appstream man-db gzip
   libqt5charts5-dev
 )
 
