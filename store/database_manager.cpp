@@ -2,17 +2,21 @@
 
 #include "store/data_folder.h"
 #include "store/schema.h"
+#include "store/schema_upgrade.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -52,33 +56,79 @@ SQLite::Database DatabaseManager::get_connection() const
 
 namespace {
 
-// Indexes only speed queries up: a file that cannot take them (read-only)
-// opens and works without them.
-void add_missing_indexes(SQLite::Database &db)
+// A file the program cannot write to: the steps that only speed queries up
+// can wait for a start that can.
+bool is_write_refusal(const SQLite::Exception &error)
 {
-    QSet<QString> existing;
-    for (const Record &row : sql::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))) {
-        existing.insert(row.value(QStringLiteral("name")).toString());
+    switch (error.getErrorCode() & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return true;
+    default:
+        return false;
     }
-    QStringList missing;
-    for (const schema::Index &index : schema::indexes()) {
-        if (!existing.contains(index.name)) {
-            missing.append(index.create_sql);
+}
+
+// Everything a file of the program has, or a file with no tables yet.
+void check_file_is_ours(SQLite::Database &db)
+{
+    if (schema::file_version(db) > schema::current_version()) {
+        throw std::runtime_error(schema::newer_version_reason().toStdString());
+    }
+    QSet<QString> program_tables;
+    for (const schema::Table &table : schema::tables()) {
+        program_tables.insert(table.name);
+    }
+    bool has_tables = false;
+    for (const Record &row : sql::query(
+             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                "ESCAPE '\\'"))) {
+        if (program_tables.contains(row.value(QStringLiteral("name")).toString())) {
+            return;
+        }
+        has_tables = true;
+    }
+    if (has_tables) {
+        throw std::runtime_error(
+            QStringLiteral("файл данных принадлежит другой программе: в нём нет ни одной таблицы Трелвикс")
+                .toStdString());
+    }
+}
+
+// The steps after the file's version, with the new version, in one
+// transaction: all of them or none.
+void upgrade(SQLite::Database &db)
+{
+    const int from = schema::file_version(db);
+    QVector<schema::UpgradeStep> pending;
+    for (const schema::UpgradeStep &step : schema::upgrade_steps()) {
+        if (step.version > from) {
+            pending.append(step);
         }
     }
-    if (missing.isEmpty()) {
+    if (pending.isEmpty()) {
         return;
     }
     try {
         SQLite::Transaction transaction(db);
-        for (const QString &statement : missing) {
-            db.exec(statement.toStdString());
+        for (const schema::UpgradeStep &step : pending) {
+            step.apply(db);
         }
+        db.exec("PRAGMA user_version = " + std::to_string(pending.constLast().version));
         transaction.commit();
     } catch (const SQLite::Exception &error) {
-        if ((error.getErrorCode() & 0xff) != SQLITE_READONLY) {
+        const bool can_wait = std::all_of(pending.cbegin(), pending.cend(),
+                                          [](const schema::UpgradeStep &step) { return step.optimisation_only; });
+        if (!can_wait || !is_write_refusal(error)) {
             throw;
         }
+        qWarning().noquote() << "init_database: версия" << from << "оставлена, файл не обновлен:"
+                             << QString::fromUtf8(error.what());
     }
 }
 
@@ -87,6 +137,7 @@ void add_missing_indexes(SQLite::Database &db)
 void DatabaseManager::init_database()
 {
     SQLite::Database db = get_connection();
+    check_file_is_ours(db);
 
     // Read first, write only what is missing: an up-to-date file is left
     // untouched, so a read-only database still opens.
@@ -100,7 +151,7 @@ void DatabaseManager::init_database()
         }
     }
 
-    add_missing_indexes(db);
+    upgrade(db);
 
     QSet<QString> existing_keys;
     for (const Record &row : sql::query(db, QStringLiteral("SELECT key FROM settings"))) {

@@ -176,9 +176,12 @@ public:
     Record get_company_info() const;
     void save_company_info(const Record &fields);
 
-    // Creates what is missing (tables, indexes, settings keys, default cost
-    // items) and changes nothing else. Run by the constructor, and again
-    // after the file's content was replaced by an older copy.
+    // Creates what is missing (tables, settings keys, default cost items),
+    // runs the upgrade steps after the file's version (schema_upgrade.h) and
+    // changes nothing else. Refuses, unchanged, a file of a newer version and
+    // a file that holds tables but none of the program's. Run by the
+    // constructor, and again after the file's content was replaced by an
+    // older copy.
     void init_database();
 
 private:

@@ -25,7 +25,7 @@ struct Index
     QString create_sql;
 };
 
-// The plain indexes the screens' queries need, added to older files at start.
+// The plain indexes the screens' queries need (the first upgrade step).
 // They change no table, key or constraint: a file without them means the same.
 const QVector<Index> &indexes();
 

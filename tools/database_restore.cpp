@@ -1,6 +1,7 @@
 #include "tools/database_restore.h"
 
 #include "store/schema.h"
+#include "store/schema_upgrade.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -54,6 +55,9 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source)
         }
         if (!problems.isEmpty()) {
             fail(QStringLiteral("файл поврежден (%1)").arg(problems.first()));
+        }
+        if (schema::file_version(*db) > schema::current_version()) {
+            fail(schema::newer_version_reason());
         }
         QSet<QString> present;
         SQLite::Statement tables(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");

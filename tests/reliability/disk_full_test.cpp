@@ -1,11 +1,16 @@
+#include "store/schema.h"
+#include "store/schema_upgrade.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/store_fixture.h"
 
 #include <SQLiteCpp/Exception.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -106,6 +111,41 @@ TEST_F(DiskFullTest, WriteThatDoesNotFitFailsWithAMessageAndLosesNothing)
                                     {QStringLiteral("amount"), 1.0},
                                     {QStringLiteral("description"), big}}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 51);
+}
+
+
+TEST_F(DiskFullTest, AStartThatCannotAddTheIndexesGoesOnWithoutThemAndTheNextStartAddsThem)
+{
+    // A file from before the indexes, with enough rows that an index takes pages of its own.
+    for (int i = 0; i < 2000; ++i) {
+        exec_sql(QStringLiteral("INSERT INTO incomes (date, income_type, amount) VALUES (?, 'Наработка ТС', ?)"),
+                 {QStringLiteral("2024-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), 100.0 + i});
+    }
+    for (const schema::Index &index : schema::indexes()) {
+        exec_sql(QStringLiteral("DROP INDEX ") + index.name);
+    }
+    exec_sql(QStringLiteral("PRAGMA user_version = 0"));
+    exec_sql(QStringLiteral("VACUUM"));
+    const QString folder = QFileInfo(db->db_path()).absolutePath();
+    const QString path = db->db_path();
+    const QByteArray before = read_all(path);
+
+    {
+        const LogCapture log;
+        FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        ASSERT_TRUE(limit.active());
+        std::unique_ptr<DatabaseManager> store;
+        ASSERT_NO_THROW(store = std::make_unique<DatabaseManager>(folder));
+        EXPECT_EQ(store->get_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 5000).size(), 2000);
+        EXPECT_TRUE(log.contains(QStringLiteral("init_database"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(read_all(path), before);
+
+    DatabaseManager with_room(folder);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), schema::current_version());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+                  .toInt(),
+              schema::indexes().size());
 }
 
 } // namespace

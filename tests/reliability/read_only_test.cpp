@@ -68,6 +68,7 @@ TEST_F(ReadOnlyStoreTest, ReadsWorkAndEveryWriteFailsWithAMessageLeavingTheFileA
     for (const schema::Index &index : schema::indexes()) {
         exec_sql(QStringLiteral("DROP INDEX ") + index.name);
     }
+    exec_sql(QStringLiteral("PRAGMA user_version = 0"));
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
         set_mode(db->db_path(), c.file_mode);

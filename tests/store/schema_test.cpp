@@ -1,4 +1,5 @@
 #include "store/schema.h"
+#include "store/schema_upgrade.h"
 #include "store/sql.h"
 #include "tests/support/store_fixture.h"
 
@@ -432,22 +433,88 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrder)
               QVariant(QStringLiteral("CREATE INDEX idx_incomes_vehicle_id_date ON incomes (vehicle_id, date)")));
 }
 
-TEST_F(SchemaTest, AnOlderFileGainsTheIndexesAtItsNextStartAndKeepsItsRows)
+// The pattern of every upgrade test: a file laid out as the version before
+// (schema::create_layout), holding rows, is opened by the store and leaves
+// at the current version with its rows.
+TEST_F(SchemaTest, AFileWithoutAVersionIsUpgradedToTheCurrentOneAndKeepsItsRows)
 {
-    db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-01")},
-                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
-                    {QStringLiteral("amount"), 100.0}});
-    for (const schema::Index &index : schema::indexes()) {
-        exec_sql(QStringLiteral("DROP INDEX ") + index.name);
+    const QString folder = QDir(home->path()).filePath(QStringLiteral("older"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("trelvix_data.db"));
+    {
+        SQLite::Database file(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        schema::create_layout(file, 0);
+        file.exec("INSERT INTO incomes (date, income_type, amount) VALUES ('2024-03-01', 'Наработка ТС', 100)");
+        file.exec("CREATE INDEX idx_incomes_date ON incomes (date)"); // one already there
     }
-    exec_sql(QStringLiteral("CREATE INDEX idx_incomes_date ON incomes (date)")); // one already there
 
-    DatabaseManager again(data_folder());
+    DatabaseManager upgraded(folder);
 
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")),
-              QVariant(static_cast<qlonglong>(schema::indexes().size())));
-    EXPECT_EQ(again.get_incomes().size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")), QVariant(QStringLiteral("ok")));
+    SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(schema::file_version(file), schema::current_version());
+    EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").getInt(),
+              schema::indexes().size());
+    EXPECT_EQ(upgraded.get_incomes().size(), 1);
+    EXPECT_EQ(file.execAndGet("PRAGMA integrity_check").getString(), "ok");
+
+    // The layout of a new file and of an upgraded one are the same.
+    const QString layout_sql = QStringLiteral("SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM sqlite_master "
+                                              "WHERE name NOT LIKE 'sqlite%' ORDER BY type, name");
+    QStringList upgraded_layout;
+    SQLite::Statement upgraded_rows(file, layout_sql.toStdString());
+    while (upgraded_rows.executeStep()) {
+        upgraded_layout.append(QString::fromStdString(upgraded_rows.getColumn(0).getString()));
+    }
+    QStringList new_layout;
+    for (const Record &row : rows(layout_sql)) {
+        new_layout.append(row.first().toString());
+    }
+    EXPECT_EQ(upgraded_layout, new_layout);
+}
+
+TEST_F(SchemaTest, ANewFileIsAtTheCurrentVersionAndASecondStartKeepsIt)
+{
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), schema::current_version());
+    EXPECT_GE(schema::current_version(), 1);
+    for (int i = 0; i < schema::upgrade_steps().size(); ++i) {
+        EXPECT_EQ(schema::upgrade_steps()[i].version, i + 1) << "steps are numbered 1, 2, 3 … in order";
+    }
+}
+
+TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedAndLeftAsItWas)
+{
+    exec_sql(QStringLiteral("PRAGMA user_version = %1").arg(schema::current_version() + 1));
+    exec_sql(QStringLiteral("DELETE FROM settings WHERE key = 'theme'")); // a start would put it back
+    const QString path = db->db_path();
+    db.reset();
+    const QByteArray before = file_bytes(path);
+
+    try {
+        DatabaseManager store(data_folder());
+        ADD_FAILURE() << "the newer file was opened";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), schema::newer_version_reason());
+    }
+    EXPECT_EQ(file_bytes(path), before);
+}
+
+TEST_F(SchemaTest, AnotherProgramsFileIsRefusedAndLeftAsItWasWhileAnEmptyFileBecomesADatabase)
+{
+    const QString folder = QDir(home->path()).filePath(QStringLiteral("foreign"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("trelvix_data.db"));
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)");
+        other.exec("INSERT INTO contacts (name) VALUES ('Иванов')");
+    }
+    const QByteArray before = file_bytes(path);
+    EXPECT_THROW(DatabaseManager store(folder), std::runtime_error);
+    EXPECT_EQ(file_bytes(path), before);
+
+    write_file(path, QByteArray());
+    DatabaseManager fresh(folder);
+    EXPECT_EQ(fresh.get_setting(QStringLiteral("theme")), OptionalText(QStringLiteral("light")));
 }
 
 TEST_F(SchemaTest, ColumnsMatchTheDataModel)

@@ -2,6 +2,7 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/schema.h"
+#include "store/schema_upgrade.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
@@ -225,6 +226,12 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         ASSERT_TRUE(file.seek((page - 1) * page_size));
         file.write(QByteArray(static_cast<int>(page_size), '\x7f'));
     }
+    const QString newer = QDir(elsewhere).filePath(QStringLiteral("newer.db"));
+    ASSERT_TRUE(QFile::copy(DatabaseBackup::create(db().db_path(), elsewhere), newer));
+    {
+        SQLite::Database copy(newer.toStdString(), SQLite::OPEN_READWRITE);
+        copy.exec("PRAGMA user_version = " + std::to_string(schema::current_version() + 1));
+    }
     Clock::pin(at(12));
 
     const QByteArray before = read_bytes(db().db_path());
@@ -239,6 +246,7 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         {"not a database", text_file, QStringLiteral("файл не является базой данных")},
         {"another program's database", foreign, QStringLiteral("это не база данных программы: нет таблиц")},
         {"damaged", damaged, QStringLiteral("файл поврежден")},
+        {"made by a newer version", newer, schema::newer_version_reason()},
         {"missing", QDir(elsewhere).filePath(QStringLiteral("gone.db")), QStringLiteral("файл не найден")},
         {"the database itself", db().db_path(), QStringLiteral("выбран сам файл базы данных программы")},
         {"cancelled", QDir(backups).filePath(backup_files().first()), QString()},
@@ -299,6 +307,7 @@ TEST_F(RestoreTest, AnOlderBackupWithoutIndexesOrSomeDefaultsGetsThemBack)
         for (const schema::Index &index : schema::indexes()) {
             copy.exec((QStringLiteral("DROP INDEX ") + index.name).toStdString());
         }
+        copy.exec("PRAGMA user_version = 0");
         copy.exec("DELETE FROM settings WHERE key = 'oil_change_interval'");
         copy.exec("DELETE FROM infrastructure_categories WHERE name = 'Уголь'");
     }
