@@ -51,7 +51,7 @@ if(NOT TRELVIX_GZIP)
 endif()
 set(TRELVIX_DOC_DIR ${CMAKE_CURRENT_BINARY_DIR}/doc)
 set(TRELVIX_DOC_FILES)
-foreach(doc_name changelog trelvix.1)
+foreach(doc_name changelog trelvix.1 trelvix.ru.1)
   set(doc_source ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc_name})
   set(doc_output ${TRELVIX_DOC_DIR}/${doc_name}.gz)
   add_custom_command(
@@ -83,6 +83,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/trelvix.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${TRELVIX_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${TRELVIX_DOC_DIR}/trelvix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TRELVIX_DOC_DIR}/trelvix.ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME trelvix.1.gz)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright ${TRELVIX_DOC_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/trelvix.metainfo.xml

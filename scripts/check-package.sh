@@ -38,6 +38,7 @@ for s in "${icon_sizes[@]}"; do
 done
 expect_entry '-rw-r--r--' usr/share/icons/hicolor/scalable/apps/trelvix.svg
 expect_entry '-rw-r--r--' usr/share/man/man1/trelvix.1.gz
+expect_entry '-rw-r--r--' usr/share/man/ru/man1/trelvix.1.gz
 expect_entry '-rw-r--r--' usr/share/doc/trelvix/copyright
 expect_entry '-rw-r--r--' usr/share/doc/trelvix/changelog.gz
 expect_entry '-rw-r--r--' usr/share/metainfo/trelvix.metainfo.xml
@@ -78,12 +79,12 @@ else
 fi
 grep -v '^running with root privileges' <<<"$lintian_out" || true
 
-# The manual page renders without a warning from man or groff.
-manpage="$root/deb/usr/share/man/man1/trelvix.1.gz"
-if [ -f "$manpage" ]; then
+# The manual pages, English and Russian, render without a warning from man or groff.
+for manpage in "$root"/deb/usr/share/man/man1/trelvix.1.gz "$root"/deb/usr/share/man/ru/man1/trelvix.1.gz; do
+  [ -f "$manpage" ] || continue # reported above
   man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
-  [ -z "$man_warnings" ] || fail "man -l warns about trelvix.1: $man_warnings"
-fi
+  [ -z "$man_warnings" ] || fail "man -l warns about ${manpage#"$root"/deb/}: $man_warnings"
+done
 
 # The changelog's newest entry is this version, signed by the package's maintainer.
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
