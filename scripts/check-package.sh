@@ -179,7 +179,9 @@ fi
 
 # cmake --install lays out the same files under any prefix.
 cmake --install build-package --prefix "$root/prefix" >/dev/null
-for path in bin/trelvix share/applications/trelvix.desktop share/icons/hicolor/scalable/apps/trelvix.svg; do
+for path in bin/trelvix share/applications/trelvix.desktop share/icons/hicolor/scalable/apps/trelvix.svg \
+    share/man/man1/trelvix.1.gz share/man/ru/man1/trelvix.1.gz share/doc/trelvix/copyright \
+    share/doc/trelvix/changelog.gz share/metainfo/trelvix.metainfo.xml; do
   [ -f "$root/prefix/$path" ] || fail "cmake --install did not write $path"
 done
 for s in "${icon_sizes[@]}"; do
