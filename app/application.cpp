@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDir>
 
+#include <clocale>
 #include <exception>
 #include <memory>
 
@@ -33,6 +34,7 @@ int Application::run(int argc, char **argv)
     const bool logging = setup_logging(&log_error);
     // Created even when the log failed: the reason is shown in a box.
     QApplication app(argc, argv);
+    use_c_numeric_locale();
     if (!logging) {
         return fail(log_error);
     }
@@ -49,6 +51,11 @@ bool Application::setup_logging(QString *error)
         return false;
     }
     return LogSetup::install(DataFolder::log_file_path(), error);
+}
+
+void Application::use_c_numeric_locale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 int Application::start(QApplication &app)

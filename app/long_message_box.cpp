@@ -29,6 +29,8 @@ LongMessageBox::LongMessageBox(QMessageBox::Icon icon, const QString &title, con
     : QMessageBox(icon, title, text, QMessageBox::Ok, parent), owner_(parent ? parent->window() : nullptr)
 {
     setObjectName(QStringLiteral("long_message_box"));
+    // The events name what the user typed; shown as typed.
+    setTextFormat(Qt::PlainText);
     if (owner_) {
         owner_->installEventFilter(this);
     }

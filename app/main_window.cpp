@@ -2,6 +2,7 @@
 
 #include "app/status_tip_filter.h"
 #include "app/user_prompt.h"
+#include "app/window_shortcut_filter.h"
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
@@ -229,6 +230,8 @@ void MainWindow::setup_shortcuts()
         }
         addAction(action);
     }
+    // Every action added to the window above wins over the focused field.
+    new WindowShortcutFilter(this);
 }
 
 void MainWindow::apply_theme()

@@ -33,25 +33,33 @@ std::optional<QString> PromptHandler::get_open_file_name(QWidget *, const QStrin
 
 namespace {
 
+// A box that shows its text as plain text: names, plates and notes the user
+// typed appear as typed, never as markup (an "<img src=...>" in a name would
+// otherwise load a local file).
+QMessageBox::StandardButton show_plain_box(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                           const QString &text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton default_button)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(default_button);
+    if (box.exec() == -1) {
+        return QMessageBox::Cancel;
+    }
+    return box.standardButton(box.clickedButton());
+}
+
 class QtPromptHandler final : public PromptHandler
 {
 public:
     void message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
     {
-        switch (icon) {
-        case QMessageBox::Warning:
-            QMessageBox::warning(parent, title, text);
-            break;
-        case QMessageBox::Critical:
-            QMessageBox::critical(parent, title, text);
-            break;
-        case QMessageBox::NoIcon:
+        if (icon == QMessageBox::NoIcon) {
+            // The About box: markup the program wrote itself.
             QMessageBox::about(parent, title, text);
-            break;
-        default:
-            QMessageBox::information(parent, title, text);
-            break;
+            return;
         }
+        show_plain_box(icon, parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
     }
 
     void long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
@@ -64,10 +72,8 @@ public:
                                          const QString &text, QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override
     {
-        if (icon == QMessageBox::Warning) {
-            return QMessageBox::warning(parent, title, text, buttons, default_button);
-        }
-        return QMessageBox::question(parent, title, text, buttons, default_button);
+        return show_plain_box(icon == QMessageBox::Warning ? QMessageBox::Warning : QMessageBox::Question, parent,
+                              title, text, buttons, default_button);
     }
 
     std::optional<QString> get_text(QWidget *parent, const QString &title, const QString &label,

@@ -987,9 +987,10 @@ QString ensure(const QString &folder, const QString &size)
     if (!QDir().rename(partial, folder)) {
         throw std::runtime_error("cannot rename " + partial.toStdString() + " to " + folder.toStdString());
     }
-    std::fprintf(stderr, "  %lld money rows (%lld incomes, %lld expenses) in %.1f s\n",
+    // Qt's formatting: printf's "%f" would follow the C library's locale.
+    std::fprintf(stderr, "  %lld money rows (%lld incomes, %lld expenses) in %s s\n",
                  static_cast<long long>(summary.money_rows()), static_cast<long long>(summary.incomes),
-                 static_cast<long long>(summary.expenses), summary.seconds);
+                 static_cast<long long>(summary.expenses), qPrintable(QString::number(summary.seconds, 'f', 1)));
     return folder;
 }
 

@@ -87,10 +87,11 @@ int main(int argc, char **argv)
                     static_cast<long long>(s.incomes), static_cast<long long>(s.expenses),
                     static_cast<long long>(s.taxes), static_cast<long long>(s.infrastructure),
                     static_cast<long long>(s.money_rows()));
-        std::printf("  maintenance %lld, oil changes %lld, assignments %lld, notes %lld, equipment %lld; %.1f s\n",
+        // Qt's formatting: printf's "%f" would follow the C library's locale.
+        std::printf("  maintenance %lld, oil changes %lld, assignments %lld, notes %lld, equipment %lld; %s s\n",
                     static_cast<long long>(s.maintenance), static_cast<long long>(s.oil_changes),
                     static_cast<long long>(s.assignments), static_cast<long long>(s.notes),
-                    static_cast<long long>(s.equipment), s.seconds);
+                    static_cast<long long>(s.equipment), qPrintable(QString::number(s.seconds, 'f', 1)));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "generate_data: %s\n", error.what());
         return 1;

@@ -1,6 +1,7 @@
 // The export to Excel and the backup on each generated size: the whole work
 // behind the two menu items, without their dialogs.
 
+#include "app/application.h"
 #include "bench/bench_options.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
@@ -141,6 +142,8 @@ int main(int argc, char **argv)
     }
     int app_argc = 1;
     QCoreApplication app(app_argc, argv);
+    // The workbooks are written as the program writes them.
+    Application::use_c_numeric_locale();
     QTemporaryDir out;
     if (!out.isValid()) {
         std::fprintf(stderr, "tools_bench: no temporary folder\n");

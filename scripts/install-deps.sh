@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji fonts-symbola
   clang libclang-rt-14-dev
   sqlite3 time
+  python3 python3-openpyxl
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
   lintian appstream man-db gzip

@@ -267,10 +267,18 @@ QVector<std::pair<QString, QString>> profitability_items()
     };
 }
 
-QString heading3(const QString &anchor, const QString &text)
+QString heading3(const QString &text)
 {
-    const QString target = anchor.isEmpty() ? QString() : QStringLiteral("<a name=\"%1\"></a>").arg(anchor);
-    return QStringLiteral("<h3 style=\"color:%1;\">%2%3</h3>").arg(accent, target, text);
+    return QStringLiteral("<h3 style=\"color:%1;\">%2</h3>").arg(accent, text);
+}
+
+// A section's heading: its emoji, then the anchor its contents entry links
+// to. The rich-text importer attaches a named anchor to the one UTF-16 unit
+// that follows it; in front of the emoji it would split the surrogate pair
+// into two fragments, drawn as two replacement glyphs.
+QString section_heading(const QString &anchor, const QString &emoji, const QString &text)
+{
+    return heading3(emoji + QStringLiteral(" <a name=\"%1\"></a>").arg(anchor) + text);
 }
 
 QString item_list(const QVector<std::pair<QString, QString>> &items)
@@ -299,7 +307,7 @@ QString ManualDocument::html()
 
     QString body;
     for (const Section &section : all) {
-        body += heading3(section.anchor, section.emoji + QLatin1Char(' ') + section.link_text);
+        body += section_heading(section.anchor, section.emoji, section.link_text);
         body += QStringLiteral("<p>%1</p>").arg(section.intro);
         body += item_list(section.items);
         body += section.extra;
@@ -320,13 +328,13 @@ QString ManualDocument::html()
            QStringLiteral("<h2 style=\"color:#333;\">Подробное руководство по работе с программой</h2>") +
            QStringLiteral("<div style=\"background-color:#E3F2FD; padding:15px; border-radius:10px; "
                           "margin-top:10px; margin-bottom:10px;\">") +
-           heading3(QString(), QStringLiteral("📋 СОДЕРЖАНИЕ")) + QStringLiteral("<ul>") + contents +
-           QStringLiteral("</ul></div>") + body + heading3(QString(), QStringLiteral("📌 Горячие клавиши:")) + key_list +
-           heading3(QString(), QStringLiteral("📈 Расчет рентабельности:")) +
+           heading3(QStringLiteral("📋 СОДЕРЖАНИЕ")) + QStringLiteral("<ul>") + contents +
+           QStringLiteral("</ul></div>") + body + heading3(QStringLiteral("📌 Горячие клавиши:")) + key_list +
+           heading3(QStringLiteral("📈 Расчет рентабельности:")) +
            QStringLiteral("<p>Рентабельность рассчитывается по формуле: (Доходы - (Расходы + Налоги + "
                           "Инфраструктура)) / Доходы * 100%</p>"
                           "<p>Все налоги и расходы на инфраструктуру автоматически включаются в общие расходы.</p>") +
-           heading3(QString(), QStringLiteral("📈 Прибыльность ТС:")) +
+           heading3(QStringLiteral("📈 Прибыльность ТС:")) +
            QStringLiteral("<p>Окно показывает, какие ТС приносят прибыль, а какие нет, и как это меняется "
                           "от месяца к месяцу.</p>") +
            item_list(profitability_items()) + QStringLiteral("</body></html>");

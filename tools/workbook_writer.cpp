@@ -74,6 +74,47 @@ void flush_to_disk(const QString &path)
     ::close(fd);
 }
 
+// Whether text[i] begins an "_xHHHH_" that readers would decode.
+bool is_escape_at(const QString &text, int i)
+{
+    if (i + 7 > text.size() || text.at(i + 1) != QLatin1Char('x') || text.at(i + 6) != QLatin1Char('_')) {
+        return false;
+    }
+    for (int digit = i + 2; digit < i + 6; ++digit) {
+        const char16_t c = text.at(digit).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString xml_safe_text(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    const int size = static_cast<int>(text.size());
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            safe += c;
+            safe += text.at(++i);
+        } else if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || c.unicode() == 0) {
+            // XML 1.0 has no way to write these; a NUL would also end the
+            // library's C string there.
+            safe += QChar(QChar::ReplacementCharacter);
+        } else if (c == QLatin1Char('_') && is_escape_at(text, i)) {
+            // Spreadsheet programs read "_xHHHH_" as the character HHHH; a
+            // literal one is kept by escaping its underscore, as Excel does.
+            safe += QStringLiteral("_x005F_");
+        } else {
+            // The library writes the other control characters as "_xHHHH_".
+            safe += c;
+        }
+    }
+    return safe;
+}
+
 } // namespace
 
 WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
@@ -125,14 +166,15 @@ int WorkbookWriter::add_sheet(const QString &name)
 
 QString WorkbookWriter::cell_text(const QString &text)
 {
-    if (text.size() <= max_cell_text) {
-        return text;
+    const QString xml_text = xml_safe_text(text);
+    if (xml_text.size() <= max_cell_text) {
+        return xml_text;
     }
     int length = max_cell_text;
-    if (text.at(length - 1).isHighSurrogate()) {
+    if (xml_text.at(length - 1).isHighSurrogate()) {
         --length;
     }
-    return text.left(length);
+    return xml_text.left(length);
 }
 
 void WorkbookWriter::write_cell(lxw_worksheet *worksheet, int row, int column, const QVariant &value)

@@ -36,8 +36,10 @@ public:
     // Closes the workbook and puts it in place of the target.
     void save();
 
-    // The text as a cell holds it: cut to max_cell_text, never inside a
-    // surrogate pair.
+    // The text as a cell holds it: characters XML cannot carry (U+0000,
+    // U+FFFE, U+FFFF, a surrogate without its partner) replaced by U+FFFD, a
+    // literal "_xHHHH_" escaped so that readers keep it, cut to max_cell_text,
+    // never inside a surrogate pair.
     static QString cell_text(const QString &text);
 
 private:

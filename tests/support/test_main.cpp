@@ -1,3 +1,5 @@
+#include "app/application.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +12,8 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
+    // The program's own start-up step after the application object.
+    Application::use_c_numeric_locale();
     QApplication::setStyle(QStringLiteral("Fusion"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

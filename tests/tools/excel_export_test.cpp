@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/widget_driver.h"
@@ -15,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -327,6 +330,172 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
             }
         }
     }
+}
+
+// The C library's locale as the program has it on a Russian desktop: the
+// application object takes LC_ALL from the environment, then the start-up
+// makes numbers locale-free again. Restored afterwards.
+class RussianDesktopLocale
+{
+public:
+    RussianDesktopLocale() : saved_(std::setlocale(LC_ALL, nullptr))
+    {
+        available_ = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+        Application::use_c_numeric_locale();
+    }
+    ~RussianDesktopLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    RussianDesktopLocale(const RussianDesktopLocale &) = delete;
+    RussianDesktopLocale &operator=(const RussianDesktopLocale &) = delete;
+
+    bool available() const { return available_; }
+
+private:
+    std::string saved_;
+    bool available_ = false;
+};
+
+// The numeric cells of one column from row 4 on, in sheet order.
+QVector<double> column_numbers(const WorkbookReader &book, const QString &sheet, int column)
+{
+    QVector<double> numbers;
+    for (int row = 4; row <= row_count(book, sheet); ++row) {
+        const Cell cell = book.cell(sheet, row, column);
+        EXPECT_EQ(cell.type, Cell::Number) << sheet.toStdString() << " row " << row;
+        numbers.append(cell.number);
+    }
+    return numbers;
+}
+
+TEST_F(ExcelExportTest, AmountsWithKopecksReadBackAsTheStoreHoldsThemOnARussianDesktop)
+{
+    const RussianDesktopLocale locale;
+    ASSERT_TRUE(locale.available()) << "ru_RU.UTF-8 is not installed (scripts/install-deps.sh generates it)";
+    const qint64 truck = db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А001АА77")},
+                                          {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                          {QStringLiteral("model"), QStringLiteral("5490")}});
+    int day = 1;
+    for (const double amount : {12225834.24, 0.1, 777.77, 1234.5, 0.01}) {
+        add_income(QStringLiteral("2024-03-%1").arg(day++, 2, 10, QLatin1Char('0')), amount, truck);
+    }
+    for (const double amount : {99999.99, 0.7, 15.05}) {
+        add_expense(QStringLiteral("2024-03-%1").arg(day++, 2, 10, QLatin1Char('0')), amount);
+    }
+    db->add_tax({{QStringLiteral("date"), QStringLiteral("2024-03-10")},
+                 {QStringLiteral("tax_type"), QStringLiteral("Транспортный налог")},
+                 {QStringLiteral("amount"), 123.45},
+                 {QStringLiteral("description"), QString()}});
+    const RecordList items = db->get_infrastructure_categories_by_type(QStringLiteral("purchase"));
+    ASSERT_FALSE(items.isEmpty());
+    db->add_infrastructure_expense({{QStringLiteral("date"), QStringLiteral("2024-03-11")},
+                                    {QStringLiteral("category_id"), items.first().value(QStringLiteral("id"))},
+                                    {QStringLiteral("amount"), 0.3},
+                                    {QStringLiteral("description"), QString()}});
+    db->add_maintenance({{QStringLiteral("date"), QStringLiteral("2024-03-12")},
+                         {QStringLiteral("vehicle_id"), truck},
+                         {QStringLiteral("mileage"), 99000},
+                         {QStringLiteral("work_type"), QStringLiteral("Ремонт")},
+                         {QStringLiteral("work_cost"), 1500.5},
+                         {QStringLiteral("parts_cost"), 0.99}});
+
+    export_to(target);
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << shown_text().toStdString();
+    // Also every part well-formed, every number and margin written with a point.
+    const WorkbookReader book(target);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+
+    const DashboardStats stats = db->get_dashboard_stats(QStringLiteral("2024-02-15"), QStringLiteral("2024-03-15"));
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("Сводка"), 5, 1).number, stats.total_income);
+    EXPECT_DOUBLE_EQ(stats.total_income, 12225834.24 + 0.1 + 777.77 + 1234.5 + 0.01);
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("Сводка"), 7, 1).number, 123.45);
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("Сводка"), 10, 1).number, stats.total_profit);
+
+    struct Column
+    {
+        QString sheet;
+        int column;
+        QString sql;
+    };
+    const std::vector<Column> columns = {
+        {QStringLiteral("Доходы"), 3, QStringLiteral("SELECT amount FROM incomes ORDER BY date DESC")},
+        {QStringLiteral("Расходы"), 3, QStringLiteral("SELECT amount FROM expenses ORDER BY date DESC")},
+        {QStringLiteral("Налоги"), 2, QStringLiteral("SELECT amount FROM taxes ORDER BY date DESC")},
+        {QStringLiteral("Инфраструктура"), 3,
+         QStringLiteral("SELECT amount FROM infrastructure_expenses ORDER BY date DESC")},
+        {QStringLiteral("Техобслуживание"), 5, QStringLiteral("SELECT work_cost FROM maintenance ORDER BY date DESC")},
+        {QStringLiteral("Техобслуживание"), 6, QStringLiteral("SELECT parts_cost FROM maintenance ORDER BY date DESC")},
+    };
+    for (const Column &c : columns) {
+        SCOPED_TRACE(c.sheet.toStdString() + " column " + std::to_string(c.column));
+        QVector<double> stored;
+        for (const Record &row : rows(c.sql)) {
+            stored.append(row.first().toDouble());
+        }
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(column_numbers(book, c.sheet, c.column), stored);
+    }
+}
+
+TEST_F(ExcelExportTest, CharactersXmlCannotCarryNeverBreakTheWorkbook)
+{
+    const QChar replacement(QChar::ReplacementCharacter);
+    const auto between = [](QChar c) {
+        return QStringLiteral("a") + c + QStringLiteral("b");
+    };
+    struct Case
+    {
+        QString typed;
+        QString read_back;
+    };
+    std::vector<Case> cases = {
+        {between(QChar(0xFFFE)), between(replacement)},
+        {between(QChar(0xFFFF)), between(replacement)},
+        {between(QChar(0xD83D)), between(replacement)}, // a high surrogate alone
+        {between(QChar(0xDE9A)), between(replacement)}, // a low one
+        {QStringLiteral("конец") + QChar(0xD83D), QStringLiteral("конец") + replacement},
+        {between(QChar(0)), between(replacement)},
+        {QStringLiteral("🚚 грузовик"), QStringLiteral("🚚 грузовик")},
+        // Typed as it is: not read as the escapes of "A" and "é".
+        {QStringLiteral("код _x0041_ и _x00e9_"), QStringLiteral("код _x0041_ и _x00e9_")},
+        {QStringLiteral("a_x12_b _xZZZZ_ _x0041"), QStringLiteral("a_x12_b _xZZZZ_ _x0041")},
+    };
+    // Control characters the workbook library writes as "_xHHHH_": kept.
+    for (char16_t control = 1; control < 0x20; ++control) {
+        cases.push_back({between(QChar(control)), between(QChar(control))});
+    }
+    {
+        WorkbookWriter writer(target);
+        const int sheet = writer.add_sheet(QStringLiteral("Тексты"));
+        for (const Case &c : cases) {
+            writer.append_row(sheet, {c.typed, QStringLiteral("после")});
+        }
+        writer.save();
+    }
+    const WorkbookReader written(target);
+    ASSERT_TRUE(written.error().isEmpty()) << written.error().toStdString();
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        expect_row(written, QStringLiteral("Тексты"), i + 1, {cases.at(i).read_back, QStringLiteral("после")});
+    }
+
+    // Pasted into a description: the export stays readable, and the texts
+    // after it are all there.
+    add_income(QStringLiteral("2024-03-02"), 1.0, QVariant(), between(QChar(0xFFFE)));
+    add_income(QStringLiteral("2024-03-01"), 2.0, QVariant(), between(QChar(0xFFFF)));
+    export_to(target);
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << shown_text().toStdString();
+    const WorkbookReader book(target);
+    ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
+    const QString incomes = QStringLiteral("Доходы");
+    expect_row(book, incomes, 3,
+               {QStringLiteral("Дата"), QStringLiteral("Тип дохода"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
+                QStringLiteral("Описание")});
+    expect_row(book, incomes, 4,
+               {QStringLiteral("2024-03-02"), QStringLiteral("Наработка ТС"), QVariant(), 1.0, between(replacement)});
+    expect_row(book, incomes, 5,
+               {QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), QVariant(), 2.0, between(replacement)});
+    expect_row(book, QStringLiteral("Расходы"), 3,
+               {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
+                QStringLiteral("Описание")});
 }
 
 TEST_F(ExcelExportTest, ProfitabilityIsWrittenWithOneDecimalAndAPoint)

@@ -168,6 +168,41 @@ TEST_F(HelpTabTest, ContentsLinkEighteenAnchoredSections)
     }
 }
 
+// A unit of a surrogate pair without its partner.
+bool has_lone_surrogate(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(HelpTabTest, HeadingsKeepTheirEmojiWhole)
+{
+    // Each piece of text is drawn on its own: one that ends or begins inside
+    // a surrogate pair shows as replacement glyphs.
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            EXPECT_FALSE(has_lone_surrogate(it.fragment().text())) << block.text().toStdString();
+        }
+    }
+    for (const Section &section : sections()) {
+        SCOPED_TRACE(section.anchor);
+        const QTextBlock heading = block_with_text(section.emoji + QLatin1Char(' ') + section.link);
+        ASSERT_TRUE(heading.isValid());
+        const QTextFragment first = heading.begin().fragment();
+        EXPECT_TRUE(first.text().startsWith(section.emoji)) << first.text().toStdString();
+    }
+    const QString text = browser->toPlainText();
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    EXPECT_FALSE(has_lone_surrogate(text));
+}
+
 TEST_F(HelpTabTest, ClickingAContentsEntryScrollsToItsSection)
 {
     window->show_manual();

@@ -1,6 +1,7 @@
 #include "tests/tools/workbook_reader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -52,6 +53,45 @@ int row_of(const QString &reference)
     return reference.mid(i).toInt();
 }
 
+// "_xHHHH_" is the character HHHH, as spreadsheet programs read it.
+QString decode_escapes(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString decoded;
+    int from = 0;
+    QRegularExpressionMatchIterator it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        decoded += text.mid(from, match.capturedStart() - from);
+        decoded += QChar(static_cast<char16_t>(match.captured(1).toUShort(nullptr, 16)));
+        from = match.capturedEnd();
+    }
+    return decoded + text.mid(from);
+}
+
+// Every part of the package must be well-formed XML, or readers drop what
+// follows the fault.
+void check_parts(zip_t *archive, QString &error)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && error.isEmpty(); ++i) {
+        const char *name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const QString part = QString::fromUtf8(name);
+        if (!part.endsWith(QLatin1String(".xml")) && !part.endsWith(QLatin1String(".rels"))) {
+            continue;
+        }
+        QXmlStreamReader reader(read_entry(archive, name, error));
+        while (!reader.atEnd()) {
+            reader.readNext();
+        }
+        if (error.isEmpty() && reader.hasError()) {
+            error = QStringLiteral("%1 is not well-formed: %2 (line %3)")
+                        .arg(part, reader.errorString())
+                        .arg(reader.lineNumber());
+        }
+    }
+}
+
 QStringList shared_strings(const QByteArray &xml)
 {
     QStringList strings;
@@ -67,18 +107,28 @@ QStringList shared_strings(const QByteArray &xml)
             strings.append(current);
             in_item = false;
         } else if (in_item && reader.isStartElement() && reader.name() == QLatin1String("t")) {
-            current += reader.readElementText();
+            current += decode_escapes(reader.readElementText());
         }
     }
     return strings;
 }
 
-WorkbookReader::Sheet parse_sheet(const QByteArray &xml, const QStringList &strings)
+WorkbookReader::Sheet parse_sheet(const QByteArray &xml, const QStringList &strings, QString &error)
 {
     WorkbookReader::Sheet rows;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("pageMargins")) {
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                bool ok = false;
+                attribute.value().toDouble(&ok);
+                if (!ok && error.isEmpty()) {
+                    error = QStringLiteral("margin %1=\"%2\" is not a number")
+                                .arg(attribute.name().toString(), attribute.value().toString());
+                }
+            }
+        }
         if (!reader.isStartElement() || reader.name() != QLatin1String("c")) {
             continue;
         }
@@ -106,11 +156,16 @@ WorkbookReader::Sheet parse_sheet(const QByteArray &xml, const QStringList &stri
             cell.text = strings.value(value.toInt());
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
             cell.type = WorkbookReader::Cell::Text;
-            cell.text = type == QLatin1String("str") ? value : inline_text;
+            cell.text = decode_escapes(type == QLatin1String("str") ? value : inline_text);
         } else if (!value.isEmpty()) {
             cell.type = WorkbookReader::Cell::Number;
             cell.text = value;
-            cell.number = value.toDouble();
+            // Numbers are written as in the C locale: "1234.5", never "1234,5".
+            bool ok = false;
+            cell.number = value.toDouble(&ok);
+            if (!ok && error.isEmpty()) {
+                error = QStringLiteral("cell %1 holds \"%2\", not a number").arg(reference, value);
+            }
         }
         const int row = row_of(reference);
         const int column = column_of(reference);
@@ -138,6 +193,10 @@ WorkbookReader::WorkbookReader(const QString &path)
         zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), &zip_discard);
     if (!archive) {
         error_ = QStringLiteral("cannot open %1 (zip error %2)").arg(path).arg(code);
+        return;
+    }
+    check_parts(archive.get(), error_);
+    if (!error_.isEmpty()) {
         return;
     }
     const QByteArray workbook = read_entry(archive.get(), "xl/workbook.xml", error_);
@@ -175,8 +234,13 @@ WorkbookReader::WorkbookReader(const QString &path)
         if (!error_.isEmpty()) {
             return;
         }
+        QString sheet_error;
         names_.append(name);
-        sheets_.insert(name, parse_sheet(xml, strings));
+        sheets_.insert(name, parse_sheet(xml, strings, sheet_error));
+        if (!sheet_error.isEmpty()) {
+            error_ = name + QStringLiteral(": ") + sheet_error;
+            return;
+        }
     }
 }
 

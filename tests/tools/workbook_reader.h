@@ -7,7 +7,8 @@
 #include <QVector>
 
 // Reads an XLSX file back: the sheet names in order and every cell with its
-// stored type, straight from the package's XML.
+// stored type, straight from the package's XML. A part that is not
+// well-formed XML, or a number not written in the C locale, is an error.
 class WorkbookReader
 {
 public:
@@ -21,7 +22,7 @@ public:
             Formula,
         };
         Type type = Empty;
-        QString text; // the text, or the number as written in the XML
+        QString text; // the text ("_xHHHH_" decoded), or the number as written in the XML
         double number = 0.0;
     };
     // Rows from row 1, each from column A; missing cells are Empty.

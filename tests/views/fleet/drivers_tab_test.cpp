@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -313,6 +314,33 @@ TEST_F(DriversTabTest, ActionsWithoutASelectedRowAskForOne)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM drivers")).toLongLong(), 1);
+}
+
+TEST_F(DriversTabTest, MarkupInANameIsShownAsTypedInTheRealDeletionQuestion)
+{
+    const QString name = QStringLiteral("<b>Петров</b> <font color=red size=6>ВНИМАНИЕ</font><br><img src=/tmp/x.png>");
+    const qint64 driver_id = insert_driver(name);
+    open_window();
+    EXPECT_EQ(cell(row_of(name), 1), name);
+    select_row(row_of(name));
+    // The real dialogs, not the scripted ones.
+    prompt.reset();
+
+    const DialogRun run = widget_driver::drive_dialog<QMessageBox>(
+        [&] { click(*tab, "delete_driver_button"); },
+        [&](QMessageBox &box) {
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Подтверждение удаления"));
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(label->text(), QStringLiteral("Вы уверены, что хотите удалить водителя %1?").arg(name));
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+    EXPECT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(db->get_driver_by_id(driver_id)->value(QStringLiteral("is_active")).toLongLong(), 0);
 }
 
 TEST_F(DriversTabTest, DeleteAsksAndRemovesOnlyOnYesKeepingTheHistory)
