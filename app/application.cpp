@@ -3,9 +3,12 @@
 #include "app/app_icon.h"
 #include "app/log_setup.h"
 #include "app/main_window.h"
+#include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
 #include "app/user_prompt.h"
 #include "store/data_folder.h"
+#include "store/store_error_text.h"
+#include "tools/backup_catalog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -65,6 +68,20 @@ int Application::start(QApplication &app)
     // Wayland desktops match the window to the installed menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
 
+    SingleInstanceGuard instance(DataFolder::path());
+    switch (instance.claim()) {
+    case SingleInstanceGuard::Claim::first:
+        break;
+    case SingleInstanceGuard::Claim::asked_running:
+        qInfo().noquote() << "Программа уже запущена: её окну передана просьба выйти на передний план";
+        return 0;
+    case SingleInstanceGuard::Claim::running_unseen:
+        UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
+        return 0;
+    }
+    // No other copy runs here: what a killed copy left half-written goes.
+    BackupCatalog::remove_leftovers(DataFolder::backups_path());
+
     SplashScreen splash;
     splash.show();
     app.processEvents();
@@ -76,9 +93,11 @@ int Application::start(QApplication &app)
         // The splash would cover the box.
         splash.close();
         // SQLite's own message does not say which file it could not use.
-        return fail(QString::fromUtf8(error.what()) + QStringLiteral("\nФайл базы данных: ") +
+        qCritical().noquote() << "start" << QString::fromUtf8(error.what());
+        return fail(StoreErrorText::for_user(error) + QStringLiteral("\nФайл базы данных: ") +
                     QDir::toNativeSeparators(DataFolder::database_path()));
     }
+    instance.set_window(window.get());
     splash.finish(window.get());
     window->show();
     window->make_daily_backup();

@@ -1,7 +1,9 @@
 #include "app/base_dialog.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 
+#include <QDebug>
 #include <QEvent>
 
 #include <exception>
@@ -46,7 +48,8 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
             return;
         }
     } catch (const std::exception &error) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + QString::fromUtf8(error.what()));
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + StoreErrorText::for_user(error));
         return;
     }
     if (!success_text.isEmpty()) {

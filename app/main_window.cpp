@@ -7,6 +7,7 @@
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "store/settings_keys.h"
+#include "store/store_error_text.h"
 #include "tools/about_box.h"
 #include "tools/auto_backup.h"
 #include "tools/backup_action.h"
@@ -277,7 +278,7 @@ void MainWindow::refresh_all_comboboxes()
         vehicles = db_->get_all_vehicles();
     } catch (const std::exception &error) {
         log_failure("refresh_all_comboboxes", error);
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), QString::fromUtf8(error.what()));
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
         return;
     }
     for (const auto &[combo, all_text] : vehicle_filters()) {
@@ -718,7 +719,7 @@ std::unique_ptr<Dialog> build_tool_dialog(QWidget *parent, Arguments &...argumen
         return std::make_unique<Dialog>(arguments..., parent);
     } catch (const std::exception &error) {
         log_failure(Dialog::staticMetaObject.className(), error);
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"), QString::fromUtf8(error.what()));
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
         return nullptr;
     }
 }
@@ -840,10 +841,9 @@ void MainWindow::make_daily_backup()
 
 void MainWindow::restore_backup()
 {
-    RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
-        refresh_all_tabs();
+    if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
-    });
+    }
 }
 
 void MainWindow::refresh_all_tabs()

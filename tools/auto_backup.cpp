@@ -1,6 +1,7 @@
 #include "tools/auto_backup.h"
 
 #include "domain/clock.h"
+#include "store/store_error_text.h"
 #include "tools/backup_catalog.h"
 #include "tools/backup_names.h"
 #include "tools/backup_writer.h"
@@ -67,10 +68,11 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     verify_copy(target);
 
     // The new copy stays even when the clock was set back and older names
-    // look newer.
+    // look newer. A copy dated after now (made while the clock was set
+    // ahead) neither counts nor goes: it would push out the real ones.
     int kept = 1;
     for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
-        if (path == target) {
+        if (path == target || backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
             continue;
         }
         if (kept < kept_copies) {
@@ -90,9 +92,12 @@ QString AutoBackup::run_at_start(const QString &database_path, const QString &ba
         run(database_path, backups_folder);
         return {};
     } catch (const std::exception &error) {
-        QString text =
-            QStringLiteral("Не удалось создать автоматическую резервную копию: ") + QString::fromUtf8(error.what());
-        qWarning().noquote() << "auto_backup" << text;
+        const QString reason = StoreErrorText::for_user(error);
+        const QString original = QString::fromUtf8(error.what());
+        QString text = QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
+        // The status bar's words, and SQLite's own where they differ.
+        qWarning().noquote() << "auto_backup"
+                             << (reason == original ? text : text + QStringLiteral(" (") + original + QLatin1Char(')'));
         return text;
     }
 }

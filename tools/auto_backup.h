@@ -17,10 +17,10 @@ public:
     static bool made_on(const QString &folder, const QDate &day);
 
     // Makes today's copy unless one exists, then removes the automatic copies
-    // beyond the newest 14. Returns the new copy's path, or nothing when
-    // today's copy was there. Throws std::runtime_error when the copy could
-    // not be made or fails its integrity check (the database is damaged); no
-    // older copy is removed then.
+    // beyond the newest 14 dated at or before now; later-dated copies stay.
+    // Returns the new copy's path, or nothing when today's copy was there.
+    // Throws when the copy could not be made or fails its integrity check
+    // (the database is damaged); no older copy is removed then.
     static std::optional<QString> run(const QString &database_path, const QString &backups_folder);
 
     // `run` for the start of the program: a failure is logged and returned as

@@ -1,6 +1,7 @@
 #include "tools/backup_action.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/database_backup.h"
 
@@ -18,11 +19,11 @@ void BackupAction::run(QWidget *parent, const QString &database_path, const QStr
         try {
             path = DatabaseBackup::create(database_path, backups_folder);
         } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
+            qWarning().noquote() << "create_backup" << QString::fromUtf8(error.what());
+            failure = StoreErrorText::for_user(error);
         }
     }
     if (failure) {
-        qWarning().noquote() << "create_backup" << *failure;
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Ошибка при создании резервной копии: ") + *failure);
         return;

@@ -1,12 +1,14 @@
 #include "tools/backup_catalog.h"
 
 #include "tools/backup_names.h"
+#include "tools/hidden_temp_file.h"
 
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -86,6 +88,14 @@ QVector<BackupEntry> BackupCatalog::list(const QString &folder)
         entries.append(entry);
     }
     return entries;
+}
+
+int BackupCatalog::remove_leftovers(const QString &folder)
+{
+    const QString name = QStringLiteral("(?:%1|%2)\\d{8}_\\d{6}\\.db")
+                             .arg(QRegularExpression::escape(backup_names::auto_prefix()),
+                                  QRegularExpression::escape(backup_names::manual_prefix()));
+    return HiddenTempFile::remove_leftovers(folder, QRegularExpression(name));
 }
 
 QString BackupCatalog::size_text(qint64 bytes)

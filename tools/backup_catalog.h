@@ -30,6 +30,11 @@ public:
     // active vehicles and of incomes each holds (read without changing it).
     static QVector<BackupEntry> list(const QString &folder);
 
+    // Removes the half-written copies that a copy ended by a kill or a crash
+    // left under hidden names (see HiddenTempFile); a copy still being
+    // written is left alone. Returns how many files went.
+    static int remove_leftovers(const QString &folder);
+
     // "512 Б", "12,5 КБ", "3,2 МБ".
     static QString size_text(qint64 bytes);
 };

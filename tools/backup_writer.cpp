@@ -1,5 +1,7 @@
 #include "tools/backup_writer.h"
 
+#include "tools/hidden_temp_file.h"
+
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -31,44 +33,6 @@ QString system_message(int error_number)
 {
     throw std::runtime_error(message.toStdString());
 }
-
-// Removes the temporary copy (and a journal SQLite may have left beside it)
-// unless the copy was put in place.
-class TempCopy
-{
-public:
-    explicit TempCopy(const QString &target)
-    {
-        const QFileInfo info(target);
-        QByteArray pattern = QFile::encodeName(
-            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                     .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-        }
-        ::close(fd);
-        path_ = QFile::decodeName(pattern);
-    }
-
-    ~TempCopy()
-    {
-        if (!kept_) {
-            QFile::remove(path_);
-            QFile::remove(path_ + QStringLiteral("-journal"));
-        }
-    }
-
-    TempCopy(const TempCopy &) = delete;
-    TempCopy &operator=(const TempCopy &) = delete;
-
-    const QString &path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    QString path_;
-    bool kept_ = false;
-};
 
 // SQLite's message, with the system's reason when a file operation failed
 // ("disk I/O error" alone does not say that the disk is full).
@@ -153,39 +117,35 @@ void copy_bytes(const QString &source, const QString &temp)
 
 void copy_pages(const QString &source, const QString &temp)
 {
+    // Read-write without create: a missing file fails instead of becoming
+    // an empty database, and a hot journal can be rolled back.
+    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+    if (journal_mode != "wal") {
+        // With the rollback journal the file alone is the database: a
+        // read transaction rolls back a crashed writer's hot journal and
+        // keeps every writer from changing the file until the copy is
+        // done, so a plain copy of its bytes is one consistent snapshot,
+        // and several times faster than copying page by page.
+        from.exec("BEGIN");
+        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        copy_bytes(source, temp);
+        from.exec("COMMIT");
+        return;
+    }
+    // In WAL mode the committed pages may still be in the log beside the
+    // file: SQLite's online backup copies the database as readers see it.
+    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    int result = SQLITE_OK;
     try {
-        // Read-write without create: a missing file fails instead of becoming
-        // an empty database, and a hot journal can be rolled back.
-        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
-        if (journal_mode != "wal") {
-            // With the rollback journal the file alone is the database: a
-            // read transaction rolls back a crashed writer's hot journal and
-            // keeps every writer from changing the file until the copy is
-            // done, so a plain copy of its bytes is one consistent snapshot,
-            // and several times faster than copying page by page.
-            from.exec("BEGIN");
-            from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-            copy_bytes(source, temp);
-            from.exec("COMMIT");
-            return;
-        }
-        // In WAL mode the committed pages may still be in the log beside the
-        // file: SQLite's online backup copies the database as readers see it.
-        SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-        int result = SQLITE_OK;
-        try {
-            SQLite::Backup backup(to, from);
-            // All pages in one step: one read transaction, one snapshot.
-            result = backup.executeStep(-1);
-        } catch (const SQLite::Exception &error) {
-            fail(sqlite_message(error.what(), to, from));
-        }
-        if (result != SQLITE_DONE) {
-            fail(sqlite_message(sqlite3_errstr(result), to, from));
-        }
+        SQLite::Backup backup(to, from);
+        // All pages in one step: one read transaction, one snapshot.
+        result = backup.executeStep(-1);
     } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+        throw SQLite::Exception(sqlite_message(error.what(), to, from).toStdString(), error.getErrorCode());
+    }
+    if (result != SQLITE_DONE) {
+        throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
 }
 
@@ -215,7 +175,7 @@ void BackupWriter::copy_database(const QString &source, const QString &target)
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
-    TempCopy temp(target);
+    HiddenTempFile temp(target);
     copy_pages(source, temp.path());
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {

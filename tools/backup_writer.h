@@ -13,7 +13,8 @@ public:
     // The copy is written under a temporary name beside `target` and renamed
     // only once complete, carrying the source's modification and access times
     // and permission bits. A missing source is an error, never an empty
-    // copy. Throws std::runtime_error with a readable message; on failure
+    // copy. Throws std::runtime_error with a readable message, or
+    // SQLite::Exception with SQLite's result code; on failure
     // `target` is as it was and no temporary file is left.
     static void copy_database(const QString &source, const QString &target);
 };

@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "domain/clock.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QBrush>
@@ -151,8 +152,8 @@ void CalendarDialog::refresh_notes()
     try {
         notes = db_.get_calendar_notes(store_date(calendar_->selectedDate()));
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         notes_list_->clear();
         UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
         return;
@@ -187,8 +188,8 @@ bool CalendarDialog::run_write(const std::function<void()> &write)
         write();
         return true;
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
         return false;
     }

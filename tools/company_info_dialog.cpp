@@ -3,8 +3,10 @@
 #include "app/user_prompt.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -124,9 +126,10 @@ void CompanyInfoDialog::save()
     try {
         db_.save_company_info(values());
     } catch (const std::exception &error) {
+        qCritical().noquote() << "save_company_info" << QString::fromUtf8(error.what());
         UserPrompt::warning(this, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось сохранить сведения о предприятии: ") +
-                                QString::fromUtf8(error.what()));
+                                StoreErrorText::for_user(error));
         return;
     }
     accept();

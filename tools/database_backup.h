@@ -12,6 +12,7 @@ public:
 
     // Copies the database into `backups_folder` (created when missing) under
     // the name of the current local time, replacing a backup of the same
-    // second. Returns the new file's full path; throws std::runtime_error.
+    // second. Returns the new file's full path; throws as
+    // BackupWriter::copy_database does.
     static QString create(const QString &database_path, const QString &backups_folder);
 };

@@ -1,7 +1,6 @@
 #include "tools/database_restore.h"
 
-#include "store/schema.h"
-#include "store/schema_upgrade.h"
+#include "store/schema_check.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -10,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -56,26 +54,22 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source)
         if (!problems.isEmpty()) {
             fail(QStringLiteral("файл поврежден (%1)").arg(problems.first()));
         }
-        if (schema::file_version(*db) > schema::current_version()) {
-            fail(schema::newer_version_reason());
-        }
-        QSet<QString> present;
-        SQLite::Statement tables(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        while (tables.executeStep()) {
-            present.insert(QString::fromStdString(tables.getColumn(0).getString()));
-        }
-        QStringList missing;
-        for (const schema::Table &table : schema::tables()) {
-            if (!present.contains(table.name)) {
-                missing.append(table.name);
-            }
-        }
-        if (!missing.isEmpty()) {
-            fail(QStringLiteral("это не база данных программы: нет таблиц %1").arg(missing.join(QStringLiteral(", "))));
+        const QString problem = SchemaCheck::problem_of(*db);
+        if (!problem.isEmpty()) {
+            fail(problem);
         }
         return db;
     } catch (const SQLite::Exception &error) {
         fail(reason_of(error));
+    }
+}
+
+void set_journal_mode(SQLite::Database &db, const std::string &mode)
+{
+    const std::string now = db.execAndGet("PRAGMA journal_mode = " + mode).getString();
+    if (now != mode) {
+        fail(QStringLiteral("не удалось перевести файл базы данных в режим журнала %1")
+                 .arg(QString::fromStdString(mode)));
     }
 }
 
@@ -105,8 +99,17 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) cons
     if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
-    try {
-        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    // The copy carries the backup's page size and journal mode with its
+    // first page. The live file keeps its own mode; a file in WAL mode
+    // cannot change its page size, so it leaves WAL for the copy.
+    const std::string live_mode = to.execAndGet("PRAGMA journal_mode").getString();
+    const bool pages_differ =
+        to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
+    if (live_mode == "wal" && pages_differ) {
+        set_journal_mode(to, "delete");
+    }
+    {
         SQLite::Backup backup(to, *db_);
         // All pages in one step: one write transaction on the target, taken
         // with the busy wait, committed whole or not at all.
@@ -116,10 +119,11 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) cons
                      .arg(QString::fromUtf8(sqlite3_errstr(result))));
         }
         if (result != SQLITE_DONE) {
-            fail(QString::fromUtf8(sqlite3_errstr(result)));
+            throw SQLite::Exception(sqlite3_errstr(result), result);
         }
-    } catch (const SQLite::Exception &error) {
-        fail(QString::fromUtf8(error.what()));
+    }
+    if (to.execAndGet("PRAGMA journal_mode").getString() != live_mode) {
+        set_journal_mode(to, live_mode);
     }
 }
 

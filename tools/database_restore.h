@@ -18,8 +18,9 @@ public:
     static constexpr int default_busy_timeout_ms = 5000;
 
     // Opens `source` without changing it and checks that it is a sound
-    // database of the program: it passes SQLite's integrity check and holds
-    // every table of the program. Throws std::runtime_error with a readable
+    // database of the program: it passes SQLite's integrity check and
+    // SchemaCheck (a known version, every table and column the program
+    // reads, nothing foreign). Throws std::runtime_error with a readable
     // reason.
     explicit DatabaseRestore(const QString &source);
     ~DatabaseRestore();
@@ -29,8 +30,10 @@ public:
 
     // Replaces the whole content of the database at `target` with the
     // checked file's through SQLite's online backup, in one write transaction
-    // on `target`. A writer holding `target` makes it wait up to
-    // `busy_timeout_ms` and then fail. Throws std::runtime_error; `target` is
+    // on `target`; `target` keeps its journal mode and takes the backup's
+    // page size. A writer holding `target` makes it wait up to
+    // `busy_timeout_ms` and then fail. Throws std::runtime_error, or
+    // SQLite::Exception with SQLite's result code; `target` is
     // unchanged then.
     void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms) const;
 

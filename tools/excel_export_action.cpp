@@ -1,6 +1,7 @@
 #include "tools/excel_export_action.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/excel_exporter.h"
 
@@ -44,11 +45,11 @@ void ExcelExportAction::run(QWidget *parent, const DatabaseManager &db)
                 }
             });
         } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
+            qWarning().noquote() << "export_to_excel" << QString::fromUtf8(error.what());
+            failure = StoreErrorText::for_user(error);
         }
     }
     if (failure) {
-        qWarning().noquote() << "export_to_excel" << *failure;
         UserPrompt::warning(parent, QStringLiteral("Ошибка"), QStringLiteral("Ошибка при экспорте: ") + *failure);
         return;
     }

@@ -4,6 +4,7 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/overview/overview_tab.h"
@@ -203,8 +204,8 @@ bool ProfitabilityWindow::refresh()
         report = db_.get_vehicle_profitability(iso(start), iso(end));
         monthly = db_.get_monthly_profitability(iso(months.start), iso(months.end));
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         UserPrompt::warning(isVisible() ? this : parentWidget(), QStringLiteral("Ошибка"), text);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
+#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/database_backup.h"
 #include "tools/database_restore.h"
@@ -18,10 +19,16 @@ namespace {
 
 const QString failure_lead = QStringLiteral("Ошибка при восстановлении из резервной копии: ");
 
-void report_failure(QWidget *parent, const char *where, const QString &message)
+void report_failure(QWidget *parent, const QString &message)
 {
-    qWarning().noquote() << where << message;
     UserPrompt::warning(parent, QStringLiteral("Ошибка"), failure_lead + message);
+}
+
+// The box's words for a failure; the log keeps the error's own message.
+QString described(const std::exception &error)
+{
+    qWarning().noquote() << "restore_backup" << QString::fromUtf8(error.what());
+    return StoreErrorText::for_user(error);
 }
 
 } // namespace
@@ -39,7 +46,8 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     }
 
     if (DatabaseRestore::same_file(source, db.db_path())) {
-        report_failure(parent, "restore_backup", DatabaseRestore::same_file_reason());
+        qWarning().noquote() << "restore_backup" << DatabaseRestore::same_file_reason();
+        report_failure(parent, DatabaseRestore::same_file_reason());
         return false;
     }
     // Held open until the copy, so the file copied is the one checked.
@@ -48,7 +56,7 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         const BusyCursor busy;
         checked = std::make_unique<DatabaseRestore>(source);
     } catch (const std::exception &error) {
-        report_failure(parent, "restore_backup", QString::fromUtf8(error.what()));
+        report_failure(parent, described(error));
         return false;
     }
 
@@ -68,29 +76,43 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         try {
             safety_copy = DatabaseBackup::create(db.db_path(), backups_folder);
         } catch (const std::exception &error) {
-            failure = QStringLiteral("не удалось сохранить копию текущих данных: ") + QString::fromUtf8(error.what());
+            failure = QStringLiteral("не удалось сохранить копию текущих данных: ") + described(error);
         }
         if (!failure) {
             try {
                 checked->copy_into(db.db_path());
             } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
+                failure = described(error);
             }
         }
     }
     if (failure) {
-        report_failure(parent, "restore_backup", *failure);
+        report_failure(parent, *failure);
         return false;
     }
 
     // A copy made by an older version lacks what later versions add at start.
+    // Should that fail, the data from just before goes back in place.
     try {
         db.init_database();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "restore_backup: init_database" << QString::fromUtf8(error.what());
+        failure = described(error);
+        try {
+            DatabaseRestore(safety_copy).copy_into(db.db_path());
+            db.init_database();
+            failure = *failure + QStringLiteral("\nПрежние данные возвращены из копии ") +
+                      QDir::toNativeSeparators(safety_copy);
+        } catch (const std::exception &second) {
+            failure = *failure + QStringLiteral("\nНе удалось вернуть прежние данные: ") + described(second) +
+                      QStringLiteral("\nКопия прежних данных: ") + QDir::toNativeSeparators(safety_copy);
+        }
     }
     if (refresh) {
         refresh();
+    }
+    if (failure) {
+        report_failure(parent, *failure);
+        return false;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"),
                             QStringLiteral("Данные восстановлены из резервной копии: ") +

@@ -3,10 +3,12 @@
 #include "app/user_prompt.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -154,8 +156,9 @@ void SettingsDialog::save()
         // All eight or none: a half-saved set would mix old and new settings.
         db_.set_settings(values());
     } catch (const std::exception &error) {
+        qCritical().noquote() << "save_settings" << QString::fromUtf8(error.what());
         UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить настройки: ") + QString::fromUtf8(error.what()));
+                            QStringLiteral("Не удалось сохранить настройки: ") + StoreErrorText::for_user(error));
         return;
     }
     accept();

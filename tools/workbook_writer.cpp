@@ -1,10 +1,13 @@
 #include "tools/workbook_writer.h"
 
+#include "tools/hidden_temp_file.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -28,21 +31,6 @@ QString system_message(int error_number)
 QString library_message(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
-}
-
-// A new empty file beside `target`, under a name no other export uses.
-QString create_temp_file(const QString &target)
-{
-    const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(QStringLiteral("не удалось создать файл в папке %1: %2")
-                 .arg(QDir::toNativeSeparators(info.absolutePath()), system_message(errno)));
-    }
-    ::close(fd);
-    return QFile::decodeName(pattern);
 }
 
 // The permission bits the finished workbook gets: those of the file it
@@ -128,10 +116,13 @@ WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
     }
-    temp_path_ = create_temp_file(target_path);
+    // What an export that was killed left here goes first.
+    const QString folder = QFileInfo(target_path).absolutePath();
+    HiddenTempFile::remove_leftovers(folder, QRegularExpression(QStringLiteral(".+\\.xlsx")));
+    temp_ = std::make_unique<HiddenTempFile>(target_path);
+    temp_path_ = temp_->path();
     workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
     if (!workbook_) {
-        QFile::remove(temp_path_);
         fail(QStringLiteral("не удалось создать книгу"));
     }
 }
@@ -149,9 +140,7 @@ void WorkbookWriter::discard()
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
     }
-    if (!temp_path_.isEmpty()) {
-        QFile::remove(temp_path_);
-    }
+    temp_.reset();
 }
 
 int WorkbookWriter::add_sheet(const QString &name)
@@ -238,5 +227,6 @@ void WorkbookWriter::save()
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
     }
+    temp_->keep();
     saved_ = true;
 }

@@ -4,6 +4,10 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <memory>
+
+class HiddenTempFile;
+
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -13,7 +17,8 @@ struct lxw_worksheet;
 // The workbook is written under a temporary name beside the target and
 // renamed over it only once it closed without error, so a failed export never
 // destroys or damages a file already at the target. Every failure throws
-// std::runtime_error; the temporary file is removed.
+// std::runtime_error; the temporary file is removed. The leftovers of an
+// export that was killed in the same folder are removed first.
 class WorkbookWriter
 {
 public:
@@ -53,6 +58,7 @@ private:
     void discard();
 
     QString target_path_;
+    std::unique_ptr<HiddenTempFile> temp_;
     QString temp_path_;
     lxw_workbook *workbook_ = nullptr;
     QVector<Sheet> sheets_;

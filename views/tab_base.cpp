@@ -1,6 +1,7 @@
 #include "views/tab_base.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 
 #include <QDebug>
 #include <QTableWidget>
@@ -41,8 +42,8 @@ bool TabBase::run_guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
         return false;
     }

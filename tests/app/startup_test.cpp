@@ -7,9 +7,11 @@
 #include "domain/clock.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
+#include "store/schema_upgrade.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -297,7 +300,26 @@ TEST_F(StartupTest, FailedStartShowsTheReasonAndEndsWithNonZeroStatus)
              write_bytes(DataFolder::database_path(), not_a_database);
              return DataFolder::database_path();
          },
-         QStringLiteral("file is not a database"), true},
+         QStringLiteral("файл поврежден"), true},
+        {"the database file is another program's",
+         [](const QString &) {
+             QDir().mkpath(DataFolder::path());
+             SQLite::Database other(DataFolder::database_path().toStdString(),
+                                    SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             other.exec("CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT)");
+             return DataFolder::database_path();
+         },
+         QStringLiteral("принадлежит другой программе"), true},
+        {"the database file is of a newer version",
+         [](const QString &) {
+             {
+                 DatabaseManager store(DataFolder::path());
+             }
+             SQLite::Database file(DataFolder::database_path().toStdString(), SQLite::OPEN_READWRITE);
+             file.exec("PRAGMA user_version = " + std::to_string(schema::current_version() + 1));
+             return DataFolder::database_path();
+         },
+         schema::newer_version_reason(), true},
     };
 
     for (const FailureCase &c : cases) {

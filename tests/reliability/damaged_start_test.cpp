@@ -106,7 +106,7 @@ TEST_F(DamagedStartTest, DamagedDatabaseFileStopsTheStartAndIsLeftAsItWas)
     {
         const char *name;
         std::function<void(const QString &path)> damage;
-        QString reason;
+        QString logged; // SQLite's own words, in the log; the box says "файл поврежден"
     };
     const std::vector<Case> cases = {
         {"cut to half its size", [](const QString &path) { cut_to(path, QFileInfo(path).size() / 2); },
@@ -133,13 +133,13 @@ TEST_F(DamagedStartTest, DamagedDatabaseFileStopsTheStartAndIsLeftAsItWas)
         ASSERT_TRUE(FileSnapshot::age(path));
         const FileSnapshot before = FileSnapshot::of(path);
 
-        expect_failed_start(start_program(), c.reason);
+        expect_failed_start(start_program(), QStringLiteral("файл поврежден"));
         EXPECT_EQ(FileSnapshot::of(path), before);
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
-        // The reason is in the log too.
+        // SQLite's own message is in the log.
         QFile log(DataFolder::log_file_path());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(c.reason));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(c.logged));
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(DamagedStartTest, DamagedTableIsReportedWhereItIsReadAndTheRestStaysUsabl
     window.tab_widget()->setCurrentWidget(window.vehicles_tab());
     for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
         EXPECT_EQ(shown.kind, QStringLiteral("warning"));
-        EXPECT_EQ(shown.text, QStringLiteral("database disk image is malformed"));
+        EXPECT_EQ(shown.text, QStringLiteral("файл поврежден"));
     }
     EXPECT_EQ(window.vehicles_tab()->vehicles_table()->rowCount(), 300);
     EXPECT_EQ(FileSnapshot::of(path), before);

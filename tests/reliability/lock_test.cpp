@@ -1,10 +1,14 @@
 #include "tests/reliability/file_snapshot.h"
 #include "tests/reliability/lock_holder.h"
 #include "tests/reliability/store_writes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tools/backup_action.h"
 
 #include <SQLiteCpp/Exception.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -130,6 +134,26 @@ TEST_F(StoreLockTest, ReadUnderAnExclusiveLockFailsAsBusyAfterTheWait)
     EXPECT_GE(waited.elapsed(), 4000);
     EXPECT_TRUE(other.release());
     EXPECT_EQ(db->get_all_vehicles().size(), 1);
+}
+
+TEST_F(StoreLockTest, ABackupUnderAnExclusiveLockSaysSoInRussianAndLogsSqlitesWords)
+{
+    ScriptedPrompt prompt;
+    const LogCapture log;
+    const QString backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    {
+        LockHolder other(db->db_path(), LockHolder::Kind::exclusive);
+        ASSERT_TRUE(other.holding());
+        BackupAction::run(nullptr, db->db_path(), backups);
+        EXPECT_TRUE(other.release());
+    }
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt.last().text,
+              QStringLiteral("Ошибка при создании резервной копии: база данных занята другой программой"));
+    EXPECT_TRUE(log.contains(QStringLiteral("database is locked")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

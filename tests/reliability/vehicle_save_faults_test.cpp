@@ -131,7 +131,8 @@ TEST_F(VehicleSaveFaultTest, SaveUnderAnotherProcessesLockFailsKeepsTheInputAndS
                 ASSERT_EQ(prompt->shown().size(), 1);
                 EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
                 EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-                EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить ТС: database is locked"));
+                EXPECT_EQ(prompt->last().text,
+                          QStringLiteral("Не удалось сохранить ТС: база данных занята другой программой"));
                 EXPECT_TRUE(dialog.isVisible());
                 EXPECT_EQ(read_form(dialog), typed);
                 EXPECT_TRUE(other.release());
@@ -188,8 +189,7 @@ TEST_F(VehicleSaveFaultTest, ReadOnlyDatabaseShowsItsRowsAndRefusesSavesWithAMes
                 ASSERT_EQ(prompt->shown().size(), 1);
                 EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
                 EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-                EXPECT_EQ(prompt->last().text,
-                          QStringLiteral("Не удалось сохранить ТС: attempt to write a readonly database"));
+                EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить ТС: нет прав на запись в файл"));
                 EXPECT_EQ(read_form(dialog), typed);
             });
         EXPECT_TRUE(run.opened);
@@ -202,8 +202,7 @@ TEST_F(VehicleSaveFaultTest, ReadOnlyDatabaseShowsItsRowsAndRefusesSavesWithAMes
             [&](IncomeDialog &dialog) {
                 click(dialog, "ok_button");
                 ASSERT_EQ(prompt->shown().size(), 1);
-                EXPECT_EQ(prompt->last().text,
-                          QStringLiteral("Не удалось сохранить доход: attempt to write a readonly database"));
+                EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить доход: нет прав на запись в файл"));
             });
         EXPECT_TRUE(income_run.still_open);
 
@@ -215,7 +214,7 @@ TEST_F(VehicleSaveFaultTest, ReadOnlyDatabaseShowsItsRowsAndRefusesSavesWithAMes
         click(*window->vehicles_tab(), "delete_vehicle_button");
         ASSERT_FALSE(prompt->shown().isEmpty());
         EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
-        EXPECT_EQ(prompt->last().text, QStringLiteral("attempt to write a readonly database"));
+        EXPECT_EQ(prompt->last().text, QStringLiteral("нет прав на запись в файл"));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(listed_plates(), (QStringList{QStringLiteral("А001АА77"), QStringLiteral("В002ВВ77")}));
         window.reset();

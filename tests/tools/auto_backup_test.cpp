@@ -122,11 +122,34 @@ TEST_F(AutoBackupTest, RotationKeepsTheNewestFourteenAutomaticCopiesAndEveryOthe
     EXPECT_FALSE(AutoBackup::run(db.db_path(), backups).has_value());
     EXPECT_EQ(files(), expected);
 
-    // A clock set back: the new copy stays although its name is the oldest.
+    // A clock set back: the new copy stays although its name is the oldest,
+    // and the copies dated after it are neither counted nor removed.
     Clock::pin(at(1, 10, 8));
     ASSERT_TRUE(AutoBackup::run(db.db_path(), backups).has_value());
-    expected.removeOne(february.at(2));
     expected.append(auto_name(at(1, 10, 8)));
+    expected.sort();
+    EXPECT_EQ(files(), expected);
+}
+
+TEST_F(AutoBackupTest, CopiesDatedInTheFutureNeitherCountNorAreRemoved)
+{
+    DatabaseManager db(home.data_folder());
+    QStringList real;
+    for (int day = 1; day <= 14; ++day) {
+        real.append(auto_name(at(3, day, 10)));
+        touch(real.last());
+    }
+    // Made once while the clock stood in 2030.
+    QStringList future;
+    for (int day = 1; day <= 3; ++day) {
+        future.append(auto_name(QDateTime(QDate(2030, 1, day), QTime(10, 0))));
+        touch(future.last());
+    }
+
+    Clock::pin(at(3, 15, 12));
+    ASSERT_TRUE(AutoBackup::run(db.db_path(), backups).has_value());
+
+    QStringList expected = real.mid(1) + future + QStringList{auto_name(at(3, 15, 12))};
     expected.sort();
     EXPECT_EQ(files(), expected);
 }

@@ -594,6 +594,38 @@ TEST_F(ExcelExportTest, ProgressNamesEachSheetAndTheFileAppearsOnlyWhenComplete)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
 }
 
+TEST_F(ExcelExportTest, WhatAKilledExportLeftIsRemovedByTheNextExportIntoThatFolder)
+{
+    add_income(QStringLiteral("2024-03-01"), 100.0);
+    // An export killed half-way, in a process of its own.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ExcelExporter(*db).export_to(target, [](int done, const QString &) {
+            if (done == 3) {
+                ::kill(::getpid(), SIGKILL);
+            }
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".отчет.xlsx."))) << left.first().toStdString();
+    // The user's own hidden file stays.
+    QFile own(out.filePath(QStringLiteral(".заметки.xlsx")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+
+    export_to(out.filePath(QStringLiteral("второй.xlsx")));
+
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << shown_text().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".заметки.xlsx"), QStringLiteral("второй.xlsx")}));
+}
+
 TEST_F(ExcelExportTest, CancellingTheDialogWritesAndShowsNothing)
 {
     export_to(QString());

@@ -232,6 +232,32 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         SQLite::Database copy(newer.toStdString(), SQLite::OPEN_READWRITE);
         copy.exec("PRAGMA user_version = " + std::to_string(schema::current_version() + 1));
     }
+    // Sound copies of the program's file, each changed by one statement.
+    const auto altered = [&](const char *name, const std::vector<std::string> &statements) {
+        const QString path = QDir(elsewhere).filePath(QString::fromUtf8(name) + QStringLiteral(".db"));
+        EXPECT_TRUE(QFile::copy(DatabaseBackup::create(db().db_path(), elsewhere), path));
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READWRITE);
+        for (const std::string &statement : statements) {
+            copy.exec(statement);
+        }
+        return path;
+    };
+    const QString dropped_column = altered("dropped", {"ALTER TABLE vehicles DROP COLUMN platon_device_date"});
+    const QString trigger =
+        altered("trigger", {"CREATE TRIGGER wipe AFTER INSERT ON incomes BEGIN DELETE FROM expenses; "
+                            "DELETE FROM incomes; END"});
+    const QString view = altered("view", {"CREATE VIEW everything AS SELECT * FROM incomes"});
+    const QString extra_table = altered("extra_table", {"CREATE TABLE contacts (id INTEGER PRIMARY KEY)"});
+    const QString unique_index = altered(
+        "unique_index", {"DROP INDEX idx_incomes_date", "CREATE UNIQUE INDEX idx_incomes_date ON incomes (date)"});
+    // The program's fourteen table names, none with the program's columns.
+    const QString hollow = QDir(elsewhere).filePath(QStringLiteral("hollow.db"));
+    {
+        SQLite::Database file(hollow.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (const schema::Table &table : schema::tables()) {
+            file.exec((QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral("(x)")).toStdString());
+        }
+    }
     Clock::pin(at(12));
 
     const QByteArray before = read_bytes(db().db_path());
@@ -247,6 +273,15 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         {"another program's database", foreign, QStringLiteral("это не база данных программы: нет таблиц")},
         {"damaged", damaged, QStringLiteral("файл поврежден")},
         {"made by a newer version", newer, schema::newer_version_reason()},
+        {"the program's table names with other columns", hollow,
+         QStringLiteral("это не база данных программы: в таблице vehicles нет столбцов id, license_plate")},
+        {"a column dropped", dropped_column,
+         QStringLiteral("это не база данных программы: в таблице vehicles нет столбцов platon_device_date")},
+        {"a trigger", trigger, QStringLiteral("в файле есть чужие объекты: триггер wipe")},
+        {"a view", view, QStringLiteral("в файле есть чужие объекты: представление everything")},
+        {"another table", extra_table, QStringLiteral("в файле есть чужие объекты: таблица contacts")},
+        {"an index of its own under the program's name", unique_index,
+         QStringLiteral("в файле есть чужие объекты: индекс idx_incomes_date")},
         {"missing", QDir(elsewhere).filePath(QStringLiteral("gone.db")), QStringLiteral("файл не найден")},
         {"the database itself", db().db_path(), QStringLiteral("выбран сам файл базы данных программы")},
         {"cancelled", QDir(backups).filePath(backup_files().first()), QString()},
@@ -326,6 +361,108 @@ TEST_F(RestoreTest, AnOlderBackupWithoutIndexesOrSomeDefaultsGetsThemBack)
     }
     EXPECT_EQ(db().get_setting(QStringLiteral("oil_change_interval")), QStringLiteral("38000"));
     EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM infrastructure_categories").getInt(), 81);
+}
+
+} // namespace
+
+namespace {
+
+QString journal_mode_of(const QString &path)
+{
+    SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(file.execAndGet("PRAGMA journal_mode").getString());
+}
+
+TEST_F(RestoreTest, BackupsInWalModeOrWithLargePagesAreRestoredAndTheLiveFileKeepsItsJournalMode)
+{
+    add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
+    struct Case
+    {
+        const char *name;
+        bool backup_in_wal;
+        int backup_page_size;
+        bool live_in_wal;
+    };
+    const std::vector<Case> cases = {
+        {"a backup in WAL mode", true, 4096, false},
+        {"a backup with 65536-byte pages", false, 65536, false},
+        {"a WAL backup with 65536-byte pages", true, 65536, false},
+        {"65536-byte pages into a live file in WAL mode", false, 65536, true},
+    };
+    int hour = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::pin(at(hour++));
+        const QString candidate = QDir(home.path()).filePath(QString::fromUtf8(c.name) + QStringLiteral(".db"));
+        ASSERT_TRUE(QFile::copy(DatabaseBackup::create(db().db_path(), home.path()), candidate));
+        {
+            SQLite::Database copy(candidate.toStdString(), SQLite::OPEN_READWRITE);
+            copy.exec("UPDATE vehicles SET license_plate = 'В777ВВ77'");
+            copy.exec("PRAGMA page_size = " + std::to_string(c.backup_page_size));
+            copy.exec("VACUUM");
+            if (c.backup_in_wal) {
+                copy.exec("PRAGMA journal_mode = WAL");
+                // Rows still in the log count too.
+                copy.exec("PRAGMA wal_autocheckpoint = 0");
+                copy.exec("UPDATE vehicles SET brand = 'МАЗ'");
+            }
+        }
+        {
+            SQLite::Database live(db().db_path().toStdString(), SQLite::OPEN_READWRITE);
+            live.exec(c.live_in_wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
+        }
+        const QString live_mode = journal_mode_of(db().db_path());
+
+        restore_other_file(candidate);
+
+        ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << prompt.last().text.toStdString();
+        EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("В777ВВ77")});
+        EXPECT_EQ(journal_mode_of(db().db_path()), live_mode);
+        SQLite::Database live(db().db_path().toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(live.execAndGet("PRAGMA page_size").getInt(), c.backup_page_size);
+        EXPECT_EQ(live.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        EXPECT_EQ(QString::fromStdString(live.execAndGet("SELECT brand FROM vehicles").getString()),
+                  c.backup_in_wal ? QStringLiteral("МАЗ") : QStringLiteral("КАМАЗ"));
+        // The store goes on writing to it.
+        EXPECT_NO_THROW(db().set_setting(QStringLiteral("theme"), QStringLiteral("light")));
+        db().update_vehicle(db().get_all_vehicles().first().value(QStringLiteral("id")).toLongLong(),
+                            {{QStringLiteral("license_plate"), QStringLiteral("А001АА77")},
+                             {QStringLiteral("brand"), QStringLiteral("КАМАЗ")}});
+    }
+}
+
+TEST_F(RestoreTest, AFileThatCannotBeBroughtUpToDateIsReplacedByTheDataFromJustBefore)
+{
+    add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
+    Clock::pin(at(10));
+    // It passes every check, but the settings it lacks cannot be added: each
+    // key must be a vehicle's plate.
+    const QString crafted = QDir(home.path()).filePath(QStringLiteral("crafted.db"));
+    ASSERT_TRUE(QFile::copy(DatabaseBackup::create(db().db_path(), home.path()), crafted));
+    {
+        SQLite::Database copy(crafted.toStdString(), SQLite::OPEN_READWRITE);
+        copy.exec("UPDATE vehicles SET license_plate = 'В777ВВ77'");
+        copy.exec("CREATE TABLE settings_new (key TEXT PRIMARY KEY REFERENCES vehicles (license_plate), value TEXT, "
+                  "updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)");
+        copy.exec("DROP TABLE settings");
+        copy.exec("ALTER TABLE settings_new RENAME TO settings");
+    }
+    Clock::pin(at(12));
+
+    restore_other_file(crafted);
+
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Ошибка")) << prompt.last().text.toStdString();
+    EXPECT_TRUE(prompt.last().text.startsWith(lead)) << prompt.last().text.toStdString();
+    EXPECT_TRUE(prompt.last().text.contains(QStringLiteral("Прежние данные возвращены из копии")));
+    for (const auto &shown : prompt.shown()) {
+        EXPECT_NE(shown.title, QStringLiteral("Успех"));
+    }
+    EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("А001АА77")});
+    EXPECT_EQ(db().get_setting(QStringLiteral("theme")), QStringLiteral("light"));
+    EXPECT_NE(window->status_bar()->currentMessage(), QStringLiteral("Данные восстановлены из резервной копии"));
+    // The next start opens the file as it was.
+    window.reset();
+    EXPECT_NO_THROW(DatabaseManager again(home.data_folder()));
 }
 
 } // namespace

@@ -188,7 +188,8 @@ TEST_F(SettingsDialogTest, ALockedFileStoresNoneOfTheSettingsAndKeepsTheDialogOp
         ASSERT_EQ(prompt->shown().size(), 1);
         EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
         EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-        EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить настройки: database is locked"));
+        EXPECT_EQ(prompt->last().text,
+                  QStringLiteral("Не удалось сохранить настройки: база данных занята другой программой"));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(theme->currentIndex(), 1);
         EXPECT_EQ(child<QSpinBox>(dialog, "salary_percentage")->value(), 25);

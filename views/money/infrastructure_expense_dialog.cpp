@@ -3,6 +3,7 @@
 #include "app/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/infra_category_type.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
 #include "views/record_values.h"
@@ -98,8 +99,8 @@ void InfrastructureExpenseDialog::on_kind_changed()
     try {
         fill_items();
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << objectName() << text;
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         category_->clear();
         UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
     }

@@ -1,6 +1,7 @@
 #include "views/money/salary_actions.h"
 
 #include "app/user_prompt.h"
+#include "store/store_error_text.h"
 #include "views/money/salary_period_dialog.h"
 #include "views/money/salary_result_dialog.h"
 
@@ -29,8 +30,8 @@ template <typename Result, typename Work> std::optional<Result> calculate(QWidge
     try {
         return work();
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        qCritical().noquote() << "salary" << text;
+        qCritical().noquote() << "salary" << QString::fromUtf8(error.what());
+        const QString text = StoreErrorText::for_user(error);
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось рассчитать зарплату: ") + text);
         return std::nullopt;

@@ -1,0 +1,34 @@
+#include "store/store_error_text.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <sqlite3.h>
+
+QString StoreErrorText::for_code(int result_code)
+{
+    switch (result_code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("база данных занята другой программой");
+    case SQLITE_FULL:
+        return QStringLiteral("недостаточно места на диске");
+    case SQLITE_READONLY:
+        return QStringLiteral("нет прав на запись в файл");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("файл поврежден");
+    default:
+        return {};
+    }
+}
+
+QString StoreErrorText::for_user(const std::exception &error)
+{
+    if (const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error)) {
+        const QString text = for_code(sqlite_error->getErrorCode());
+        if (!text.isNull()) {
+            return text;
+        }
+    }
+    return QString::fromUtf8(error.what());
+}

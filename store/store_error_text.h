@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// What a box says about a failed store operation or copy: the common SQLite
+// failures in Russian, told apart by SQLite's result code (never by its
+// English text); any other error in its own words. The log keeps the
+// original message (what()).
+class StoreErrorText
+{
+public:
+    static QString for_user(const std::exception &error);
+    // The Russian text of an SQLite result code (primary or extended), or a
+    // null text where the code has none.
+    static QString for_code(int result_code);
+};
