@@ -20,6 +20,7 @@
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
+#include "tools/tab_print_action.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -165,6 +166,12 @@ void MainWindow::setup_menu()
     connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
     QAction *export_action = file_menu->addAction(QStringLiteral("Экспорт в Excel"));
     connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
+    QAction *print_action = file_menu->addAction(QStringLiteral("Печать…"));
+    print_action->setObjectName(QStringLiteral("action_print_menu"));
+    connect(print_action, &QAction::triggered, this, &MainWindow::print_current_tab);
+    QAction *pdf_action = file_menu->addAction(QStringLiteral("Экспорт в PDF…"));
+    pdf_action->setObjectName(QStringLiteral("action_export_pdf"));
+    connect(pdf_action, &QAction::triggered, this, &MainWindow::export_current_tab_pdf);
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
@@ -220,6 +227,7 @@ void MainWindow::setup_shortcuts()
         {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L),
          &MainWindow::open_calendar},
         {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
+        {"action_print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P), &MainWindow::print_current_tab},
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *action = new QAction(shortcut.text, this);
@@ -788,6 +796,16 @@ void MainWindow::edit_company_info()
 void MainWindow::export_to_excel()
 {
     ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::print_current_tab()
+{
+    TabPrintAction::print(this, *db_, tab_widget_);
+}
+
+void MainWindow::export_current_tab_pdf()
+{
+    TabPrintAction::export_pdf(this, *db_, tab_widget_);
 }
 
 void MainWindow::create_backup()

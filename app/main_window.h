@@ -143,6 +143,9 @@ public:
 
     // Tools: export, backup, manual, About
     void export_to_excel();
+    // The current tab, through the print preview or as a PDF file.
+    void print_current_tab();
+    void export_current_tab_pdf();
     void create_backup();
     void setup_help_tab();
     void show_manual();

@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 
 void PromptHandler::long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
@@ -30,6 +32,8 @@ std::optional<QString> PromptHandler::get_open_file_name(QWidget *, const QStrin
 {
     return std::nullopt;
 }
+
+void PromptHandler::print_preview(QWidget *, QPrinter *, const std::function<void(QPrinter *)> &) {}
 
 namespace {
 
@@ -121,6 +125,15 @@ public:
         const QString file = QFileDialog::getOpenFileName(parent, title, path, filter);
         return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
     }
+
+    void print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(printer, parent);
+        dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.resize(1000, 800);
+        dialog.exec();
+    }
 };
 
 PromptHandler *qt_handler_instance()
@@ -205,6 +218,11 @@ std::optional<QString> UserPrompt::get_open_file_name(QWidget *parent, const QSt
                                                       const QString &filter)
 {
     return current_handler()->get_open_file_name(parent, title, path, filter);
+}
+
+void UserPrompt::print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+{
+    current_handler()->print_preview(parent, printer, paint);
 }
 
 void UserPrompt::set_handler(PromptHandler *handler)

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // Every message box and input dialog of the program goes through here.
@@ -34,6 +36,9 @@ public:
                                                       const QString &filter);
     virtual std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                                       const QString &filter);
+    // The print preview of what `paint` draws on the printer it is given; the
+    // user prints from there. A handler that shows nothing prints nothing.
+    virtual void print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint);
 };
 
 class UserPrompt
@@ -65,6 +70,8 @@ public:
     // An existing file to read; nothing when cancelled.
     static std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                                      const QString &filter);
+
+    static void print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint);
 
     // Replaces the handler (nullptr restores the real dialogs). Not owned.
     static void set_handler(PromptHandler *handler);

@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/user_prompt.h"
 #include "bench/bench_options.h"
+#include "bench/demo_home.h"
+#include "bench/silent_prompt.h"
 #include "domain/clock.h"
 #include "tools/profitability_window.h"
 
@@ -21,22 +23,6 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-// The start-up alert of the demo data is answered at once.
-class SilentPrompt : public PromptHandler
-{
-public:
-    void message(QMessageBox::Icon, QWidget *, const QString &, const QString &) override {}
-    QMessageBox::StandardButton question(QMessageBox::Icon, QWidget *, const QString &, const QString &,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton button) override
-    {
-        return button;
-    }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     if (argc != 3) {
@@ -46,15 +32,11 @@ int main(int argc, char **argv)
     const QString source = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
 
-    QTemporaryDir home;
-    const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Трелвикс"));
-    if (!home.isValid() || !QDir().mkpath(data) ||
-        !QFile::copy(QDir(source).filePath(QStringLiteral("trelvix_data.db")),
-                     QDir(data).filePath(QStringLiteral("trelvix_data.db")))) {
-        std::fprintf(stderr, "profitability_screenshot: cannot copy the database of %s\n", argv[1]);
+    DemoHome home;
+    if (!home.open(source, "profitability_screenshot")) {
         return 1;
     }
-    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString data = home.data_folder();
 
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));

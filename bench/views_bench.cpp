@@ -1,9 +1,11 @@
 // Full refreshes of the overview and of every data tab: the store reads plus
 // the filling of cards, labels and tables, on real widgets shown headless
-// (QT_QPA_PLATFORM=offscreen unless a platform is set).
+// (QT_QPA_PLATFORM=offscreen unless a platform is set); and the printing of
+// a long list and of the pay statements (print_benchmarks).
 
 #include "app/user_prompt.h"
 #include "bench/bench_options.h"
+#include "bench/print_benchmarks.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "views/fleet/assignments_tab.h"
@@ -21,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
@@ -131,6 +135,11 @@ int main(int argc, char **argv)
     QApplication app(app_argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     UserPrompt::set_handler(&prompt);
+    QTemporaryDir out;
+    if (!out.isValid()) {
+        std::fprintf(stderr, "views_bench: no temporary folder\n");
+        return 1;
+    }
 
     std::vector<std::unique_ptr<SizeContext>> contexts;
     try {
@@ -160,6 +169,9 @@ int main(int argc, char **argv)
                     run_refreshes(state, *c, *page);
                 })->Unit(benchmark::kMillisecond);
             }
+            const QString pdf_folder = out.filePath(size);
+            QDir().mkpath(pdf_folder);
+            register_print_benchmarks(*c->db, c->last_day, suffix, pdf_folder);
             contexts.push_back(std::move(context));
         }
     } catch (const std::exception &error) {

@@ -58,7 +58,7 @@ echo "== store"
 "$bin/store_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/store.json" --benchmark_out_format=json
 echo
-echo "== views (QT_QPA_PLATFORM=offscreen)"
+echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen)"
 QT_QPA_PLATFORM=offscreen "$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/views.json" --benchmark_out_format=json
 echo

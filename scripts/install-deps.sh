@@ -20,6 +20,7 @@ packages=(
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
   lintian appstream man-db gzip
   libqt5charts5-dev
+  poppler-utils
 )
 
 # Locales the tests switch the C library to, to prove the output ignores them.

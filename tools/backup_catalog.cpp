@@ -1,7 +1,7 @@
 #include "tools/backup_catalog.h"
 
 #include "tools/backup_names.h"
-#include "tools/hidden_temp_file.h"
+#include "store/hidden_temp_file.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -1,6 +1,6 @@
 #include "tools/backup_writer.h"
 
-#include "tools/hidden_temp_file.h"
+#include "store/hidden_temp_file.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>

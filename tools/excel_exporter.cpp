@@ -3,6 +3,7 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/replaced_file.h"
 #include "tools/workbook_writer.h"
 
 #include <QDir>
@@ -38,26 +39,13 @@ void write_table(WorkbookWriter &book, int sheet, const QString &title, const QS
     }
 }
 
-// Whether both paths name the same existing file (also through a link).
-bool same_file(const QString &first, const QString &second)
-{
-    struct stat a
-    {
-    };
-    struct stat b
-    {
-    };
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 ExcelExporter::ExcelExporter(const DatabaseManager &db) : db_(db) {}
 
 void ExcelExporter::export_to(const QString &path, const Progress &progress) const
 {
-    if (same_file(path, db_.db_path())) {
+    if (ReplacedFile::same_file(path, db_.db_path())) {
         throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());

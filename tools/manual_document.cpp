@@ -314,8 +314,9 @@ QString ManualDocument::html()
     }
 
     const std::pair<const char *, const char *> keys[] = {
-        {"Ctrl+N", "новое ТС"},    {"Ctrl+D", "новый водитель"}, {"Ctrl+I", "новый доход"}, {"Ctrl+E", "новый расход"},
-        {"Ctrl+T", "новый налог"}, {"Ctrl+K", "калькулятор"},    {"Ctrl+L", "календарь"},   {"F1", "справка"},
+        {"Ctrl+N", "новое ТС"},     {"Ctrl+D", "новый водитель"}, {"Ctrl+I", "новый доход"},
+        {"Ctrl+E", "новый расход"}, {"Ctrl+T", "новый налог"},    {"Ctrl+K", "калькулятор"},
+        {"Ctrl+L", "календарь"},    {"Ctrl+P", "печать"},         {"F1", "справка"},
     };
     QString key_list = QStringLiteral("<ul>");
     for (const auto &[key, text] : keys) {

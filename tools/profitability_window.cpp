@@ -8,6 +8,7 @@
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/overview/overview_tab.h"
+#include "views/print_action.h"
 #include "views/record_table.h"
 
 #include <QBrush>
@@ -176,7 +177,33 @@ QWidget *ProfitabilityWindow::build_period_group()
     connect(refresh_button, &QPushButton::clicked, this, &ProfitabilityWindow::refresh);
     layout->addWidget(refresh_button);
     layout->addStretch();
+    QPushButton *print_button = field_builders::make_button(group, QStringLiteral("profitability_print_button"),
+                                                            QStringLiteral("🖨️ Печать"));
+    print_button->setAutoDefault(false);
+    connect(print_button, &QPushButton::clicked, this, [this] { PrintAction::preview(this, report_document()); });
+    layout->addWidget(print_button);
+    QPushButton *pdf_button =
+        field_builders::make_button(group, QStringLiteral("profitability_pdf_button"), QStringLiteral("📄 PDF"));
+    pdf_button->setAutoDefault(false);
+    connect(pdf_button, &QPushButton::clicked, this,
+            [this] { PrintAction::export_pdf(this, db_, report_document(), QStringLiteral("Прибыльность ТС")); });
+    layout->addWidget(pdf_button);
     return group;
+}
+
+PrintDocument ProfitabilityWindow::report_document() const
+{
+    const QString title = QStringLiteral("📈 Прибыльность ТС");
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    PrintDocument document(title);
+    document.add_heading(PrintAction::company_name(db_), title,
+                         {QStringLiteral("Период: %1 – %2")
+                              .arg(start_date_->date().toString(format), end_date_->date().toString(format))});
+    document.add_table(PrintTable::from_table_widget(table_));
+    document.add_space();
+    document.add_line(chart_->title(), PrintDocument::Style::subtitle);
+    document.add_image(chart_view_->grab().toImage());
+    return document;
 }
 
 void ProfitabilityWindow::choose_period(QuickChoice choice)

@@ -2,6 +2,7 @@
 
 #include "store/profitability_report.h"
 #include "tools/profitability_period.h"
+#include "views/print_document.h"
 
 #include <QDate>
 #include <QDialog>
@@ -78,6 +79,9 @@ private:
     };
 
     QWidget *build_period_group();
+    // The period, the table as sorted (with its unassigned and total rows)
+    // and the chart as shown.
+    PrintDocument report_document() const;
     void on_header_clicked(int column);
     void sort_lines();
     void fill_table();

@@ -1,20 +1,15 @@
 #include "tools/workbook_writer.h"
 
-#include "tools/hidden_temp_file.h"
+#include "store/replaced_file.h"
 
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,35 +26,6 @@ QString system_message(int error_number)
 QString library_message(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
-}
-
-// The permission bits the finished workbook gets: those of the file it
-// replaces, or what a newly created file would get.
-mode_t target_mode(const QString &target)
-{
-    struct stat existing
-    {
-    };
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
-        return existing.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void flush_to_disk(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error_number = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(path), system_message(error_number)));
-    }
-    ::close(fd);
 }
 
 // Whether text[i] begins an "_xHHHH_" that readers would decode.
@@ -105,23 +71,10 @@ QString xml_safe_text(const QString &text)
 
 } // namespace
 
-WorkbookWriter::WorkbookWriter(const QString &target_path) : target_path_(target_path)
+WorkbookWriter::WorkbookWriter(const QString &target_path)
+    : target_path_(target_path), file_(std::make_unique<ReplacedFile>(target_path))
 {
-    // Renaming would replace even a file its owner made read-only; writing
-    // over it in place would have been refused, and so it is here.
-    const QByteArray target = QFile::encodeName(target_path);
-    // The effective ids decide, as they do for open().
-    if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(target_path), system_message(errno)));
-    }
-    // What an export that was killed left here goes first.
-    const QString folder = QFileInfo(target_path).absolutePath();
-    HiddenTempFile::remove_leftovers(folder, QRegularExpression(QStringLiteral(".+\\.xlsx")));
-    temp_ = std::make_unique<HiddenTempFile>(target_path);
-    temp_path_ = temp_->path();
-    workbook_ = workbook_new(QFile::encodeName(temp_path_).constData());
+    workbook_ = workbook_new(QFile::encodeName(file_->temp_path()).constData());
     if (!workbook_) {
         fail(QStringLiteral("не удалось создать книгу"));
     }
@@ -140,7 +93,7 @@ void WorkbookWriter::discard()
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
     }
-    temp_.reset();
+    file_.reset();
 }
 
 int WorkbookWriter::add_sheet(const QString &name)
@@ -219,14 +172,6 @@ void WorkbookWriter::save()
         }
         fail(QStringLiteral("не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(target_path_), message));
     }
-    flush_to_disk(temp_path_);
-    const QByteArray temp = QFile::encodeName(temp_path_);
-    const QByteArray target = QFile::encodeName(target_path_);
-    if (::chmod(temp.constData(), target_mode(target_path_)) != 0 ||
-        ::rename(temp.constData(), target.constData()) != 0) {
-        fail(QStringLiteral("не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(target_path_), system_message(errno)));
-    }
-    temp_->keep();
+    file_->commit();
     saved_ = true;
 }

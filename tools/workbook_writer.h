@@ -6,10 +6,9 @@
 
 #include <memory>
 
-class HiddenTempFile;
-
 struct lxw_workbook;
 struct lxw_worksheet;
+class ReplacedFile;
 
 // Writes an XLSX workbook of plain cells: numbers as numeric cells, text as
 // text cells (never as formulas), null values as empty cells.
@@ -58,8 +57,7 @@ private:
     void discard();
 
     QString target_path_;
-    std::unique_ptr<HiddenTempFile> temp_;
-    QString temp_path_;
+    std::unique_ptr<ReplacedFile> file_;
     lxw_workbook *workbook_ = nullptr;
     QVector<Sheet> sheets_;
     bool saved_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/base_dialog.h"
 #include "store/database_manager.h"
+#include "views/printout.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,6 +26,10 @@ public:
 
     // Re-reads everything the tab shows from the store.
     virtual void refresh() = 0;
+
+    // What "Печать…" and "Экспорт в PDF…" print of the tab: what it lists,
+    // the filters in words and the summary line. Nothing by default.
+    virtual TablePrintout printout() const { return {}; }
 
     // A refresh the tab may put off: a tab that was never on screen in its
     // shown window is filled when it is first shown, with what the store

@@ -113,9 +113,10 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     };
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
-         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"),
-          QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
-          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
+         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
+          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Создать резервную копию"),
+          QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
+          QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},
@@ -135,7 +136,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     }
 }
 
-TEST_F(MainWindowTest, EightWindowShortcutsOnTheWindowItself)
+TEST_F(MainWindowTest, WindowShortcutsOnTheWindowItself)
 {
     struct ShortcutCase
     {
@@ -151,6 +152,7 @@ TEST_F(MainWindowTest, EightWindowShortcutsOnTheWindowItself)
         {QStringLiteral("Калькулятор"), QKeySequence(QStringLiteral("Ctrl+K"))},
         {QStringLiteral("Календарь"), QKeySequence(QStringLiteral("Ctrl+L"))},
         {QStringLiteral("Справка"), QKeySequence(QStringLiteral("F1"))},
+        {QStringLiteral("Печать"), QKeySequence(QStringLiteral("Ctrl+P"))},
     };
     const QList<QAction *> actions = window->actions();
     ASSERT_EQ(actions.size(), static_cast<int>(expected.size()));

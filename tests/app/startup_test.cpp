@@ -262,7 +262,7 @@ TEST_F(StartupTest, AlertComesUpOverTheFinishedWindowWithTheSplashClosed)
     EXPECT_FALSE(witness.splash_visible);
     EXPECT_TRUE(witness.window_maximized);
     EXPECT_EQ(witness.tabs, 12);
-    EXPECT_EQ(witness.shortcuts, 8);
+    EXPECT_EQ(witness.shortcuts, 9);
     EXPECT_EQ(witness.window_colour, QColor(53, 53, 53));
     // The window was closed only once the splash had gone.
     EXPECT_EQ(visible_top_level<SplashScreen>(), nullptr);

@@ -113,6 +113,14 @@ TEST_F(WindowShortcutsTest, EveryWindowShortcutWorksFromADateField)
     press(Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(shown<CalendarDialog>(), 1);
 
+    // Ctrl+P: the print preview of the overview, the tab the field is on.
+    ASSERT_NO_FATAL_FAILURE(focus(date));
+    press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("preview"));
+    EXPECT_EQ(prompt->last().title, QStringLiteral("📊 Обзор"));
+    prompt->clear();
+
     ASSERT_NO_FATAL_FAILURE(focus(date));
     press(Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(window->tab_widget()->currentWidget(), window->findChild<HelpTab *>(QStringLiteral("help_tab")));

@@ -3,7 +3,7 @@
 #include "tests/support/store_fixture.h"
 #include "tools/auto_backup.h"
 #include "tools/database_backup.h"
-#include "tools/hidden_temp_file.h"
+#include "store/hidden_temp_file.h"
 
 #include <QDir>
 #include <QFile>

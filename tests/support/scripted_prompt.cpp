@@ -1,5 +1,7 @@
 #include "tests/support/scripted_prompt.h"
 
+#include <QPrinter>
+
 ScriptedPrompt::ScriptedPrompt()
 {
     UserPrompt::set_handler(this);
@@ -71,4 +73,14 @@ std::optional<QString> ScriptedPrompt::get_open_file_name(QWidget *, const QStri
     // The text holds the proposed folder and the filter.
     shown_.append({QStringLiteral("open"), title, path + QLatin1Char('|') + filter});
     return next_input();
+}
+
+void ScriptedPrompt::print_preview(QWidget *, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+{
+    shown_.append({QStringLiteral("preview"), printer->docName(), QString()});
+    if (!preview_path_.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(preview_path_);
+        paint(printer);
+    }
 }

@@ -17,7 +17,8 @@ public:
     {
         // "warning", "information", "critical", "about", "question" (question icon),
         // "warning_question" (warning icon with a choice), "text", "item", "save"
-        // and "open" (whose text is the proposed path and the filter, joined by "|")
+        // and "open" (whose text is the proposed path and the filter, joined by "|"), "preview"
+        // (whose title is the document's name)
         QString kind;
         QString title;
         QString text;
@@ -28,6 +29,9 @@ public:
 
     void answer_question(QMessageBox::StandardButton button) { questions_.enqueue(button); }
     void answer_input(const std::optional<QString> &value) { inputs_.enqueue(value); }
+
+    // A print preview then prints to this PDF file instead of being shown.
+    void print_previews_to(const QString &pdf_path) { preview_path_ = pdf_path; }
 
     const QList<Shown> &shown() const { return shown_; }
     void clear() { shown_.clear(); }
@@ -47,9 +51,12 @@ public:
     std::optional<QString> get_open_file_name(QWidget *parent, const QString &title, const QString &path,
                                               const QString &filter) override;
 
+    void print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
+
 private:
     std::optional<QString> next_input();
 
+    QString preview_path_;
     QList<Shown> shown_;
     QQueue<QMessageBox::StandardButton> questions_;
     QQueue<std::optional<QString>> inputs_;

@@ -107,3 +107,8 @@ void AssignmentsTab::delete_assignment()
         },
         [this](qint64 id) { db_.delete_assignment(id); }, QStringLiteral("Назначение удалено"));
 }
+
+TablePrintout AssignmentsTab::printout() const
+{
+    return TablePrintout::of_table(assignments_table_);
+}

@@ -18,6 +18,7 @@ public:
 
     // refresh_assignments
     void refresh() override;
+    TablePrintout printout() const override;
     void add_assignment();
     void edit_assignment();
     void delete_assignment();

@@ -128,3 +128,8 @@ void DriversTab::calculate_driver_salary()
         record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), name_column);
     salary_actions::calculate_for_driver(db_, window(), *driver_id, name);
 }
+
+TablePrintout DriversTab::printout() const
+{
+    return TablePrintout::of_table(drivers_table_);
+}

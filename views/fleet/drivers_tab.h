@@ -17,6 +17,7 @@ public:
 
     // refresh_drivers
     void refresh() override;
+    TablePrintout printout() const override;
     void add_driver();
     void edit_driver();
     void delete_driver();

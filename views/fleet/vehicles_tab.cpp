@@ -3,12 +3,15 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "views/field_builders.h"
+#include "views/fleet/vehicle_card.h"
 #include "views/fleet/vehicle_dialog.h"
+#include "views/print_action.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,6 +54,10 @@ void VehiclesTab::build_page()
     add_button("edit_vehicle_button", QStringLiteral("✏️ Редактировать"), &VehiclesTab::edit_vehicle);
     add_button("delete_vehicle_button", QStringLiteral("🗑️ Удалить"), &VehiclesTab::delete_vehicle);
     add_button("refresh_vehicles_button", QStringLiteral("🔄 Обновить"), &VehiclesTab::refresh);
+    add_button("print_vehicle_card_button", QStringLiteral("🖨️ Печать"), &VehiclesTab::print_vehicle_card)
+        ->setToolTip(QStringLiteral("Карточка ТС"));
+    add_button("pdf_vehicle_card_button", QStringLiteral("📄 PDF"), &VehiclesTab::export_vehicle_card_pdf)
+        ->setToolTip(QStringLiteral("Карточка ТС в PDF"));
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -63,6 +70,8 @@ void VehiclesTab::build_page()
     };
     vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"), headers);
     edit_on_double_click(vehicles_table_, [this] { edit_vehicle(); });
+    vehicles_table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vehicles_table_, &QWidget::customContextMenuRequested, this, &VehiclesTab::show_context_menu);
     layout->addWidget(vehicles_table_);
 }
 
@@ -120,4 +129,52 @@ void VehiclesTab::delete_vehicle()
                 .arg(record_table::cell_text(vehicles_table_, row, plate_column));
         },
         [this](qint64 id) { db_.delete_vehicle(id); }, QStringLiteral("ТС удалено"));
+}
+
+TablePrintout VehiclesTab::printout() const
+{
+    return TablePrintout::of_table(vehicles_table_);
+}
+
+void VehiclesTab::show_context_menu(const QPoint &position)
+{
+    const QModelIndex index = vehicles_table_->indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    vehicles_table_->selectRow(index.row());
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("vehicle_context_menu"));
+    connect(menu.addAction(QStringLiteral("🖨️ Печать карточки ТС")), &QAction::triggered, this,
+            &VehiclesTab::print_vehicle_card);
+    connect(menu.addAction(QStringLiteral("📄 Карточка ТС в PDF")), &QAction::triggered, this,
+            &VehiclesTab::export_vehicle_card_pdf);
+    menu.exec(vehicles_table_->viewport()->mapToGlobal(position));
+}
+
+std::optional<PrintDocument> VehiclesTab::selected_card()
+{
+    const OptionalId id = picked_id(vehicles_table_, QStringLiteral("Выберите ТС для карточки"));
+    if (!id) {
+        return std::nullopt;
+    }
+    std::optional<PrintDocument> card;
+    if (!run_guarded([&] { card = VehicleCard::build(db_, *id, Clock::today()); })) {
+        return std::nullopt;
+    }
+    return card;
+}
+
+void VehiclesTab::print_vehicle_card()
+{
+    if (const std::optional<PrintDocument> card = selected_card()) {
+        PrintAction::preview(window(), *card);
+    }
+}
+
+void VehiclesTab::export_vehicle_card_pdf()
+{
+    if (const std::optional<PrintDocument> card = selected_card()) {
+        PrintAction::export_pdf(window(), db_, *card, card->title());
+    }
 }

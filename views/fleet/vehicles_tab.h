@@ -1,8 +1,12 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/print_document.h"
 #include "views/record_tab.h"
 
+#include <optional>
+
+class QPoint;
 class QTableWidget;
 
 // The vehicle register: the table of active vehicles and the add, edit,
@@ -17,9 +21,13 @@ public:
 
     // refresh_vehicles
     void refresh() override;
+    TablePrintout printout() const override;
     void add_vehicle();
     void edit_vehicle();
     void delete_vehicle();
+    // "Карточка ТС" of the selected vehicle, through the print preview or as a PDF.
+    void print_vehicle_card();
+    void export_vehicle_card_pdf();
 
     QTableWidget *vehicles_table() const { return vehicles_table_; }
 
@@ -29,6 +37,10 @@ protected:
 
 private:
     void build_page();
+    void show_context_menu(const QPoint &position);
+    // The selected vehicle's card, or nothing (a warning without a selected
+    // row, or after a failed read).
+    std::optional<PrintDocument> selected_card();
 
     QTableWidget *vehicles_table_ = nullptr;
 };

@@ -48,3 +48,9 @@ OptionalText DateRangeFilter::end_date() const
 {
     return end_->date().toString(Qt::ISODate);
 }
+
+QString DateRangeFilter::in_words() const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    return QStringLiteral("Период: %1 – %2").arg(start_->date().toString(format), end_->date().toString(format));
+}

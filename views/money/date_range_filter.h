@@ -27,6 +27,9 @@ public:
     // Today minus one calendar month (31 March gives the last of February) .. today.
     void reset() const;
 
+    // "Период: 01.12.2026 – 21.12.2026", as a printed list names it.
+    QString in_words() const;
+
     // YYYY-MM-DD in ASCII digits whatever the locale.
     OptionalText start_date() const;
     OptionalText end_date() const;

@@ -176,3 +176,11 @@ void ExpensesTab::delete_expense()
         },
         [this](qint64 id) { db_.delete_expense(id); }, QStringLiteral("Расход удален"));
 }
+
+TablePrintout ExpensesTab::printout() const
+{
+    return TablePrintout::of_table(
+        expenses_table_,
+        {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Категория:"), expense_category_filter_),
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), expense_vehicle_filter_)});
+}

@@ -23,6 +23,7 @@ public:
     // refresh_expenses: the latest 100 expenses under the filters. When the
     // read fails, the warning is shown and the table keeps its contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_expense_filters();
     void add_expense();
     void edit_expense();

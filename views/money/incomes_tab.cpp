@@ -208,4 +208,13 @@ void IncomesTab::delete_income()
         [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
 }
 
+TablePrintout IncomesTab::printout() const
+{
+    return TablePrintout::of_table(
+        incomes_table_,
+        {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Категория:"), income_category_filter_),
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), income_vehicle_filter_)},
+        income_summary_label_->text());
+}
+
 IncomesTab::~IncomesTab() = default;

@@ -24,6 +24,7 @@ public:
     // refresh_incomes: the table (latest 100 under the filters) and the summary.
     // When a read fails, the warning is shown and both keep their contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_income_filters();
     void add_income();
     void edit_income();

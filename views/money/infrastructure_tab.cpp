@@ -285,3 +285,12 @@ void InfrastructureTab::delete_infrastructure_expense()
         },
         [this](qint64 id) { db_.delete_infrastructure_expense(id); }, QStringLiteral("Расход удален"));
 }
+
+TablePrintout InfrastructureTab::printout() const
+{
+    return TablePrintout::of_table(
+        infrastructure_table_,
+        {dates_->in_words(),
+         TablePrintout::choice_in_words(QStringLiteral("Вид затрат:"), infrastructure_type_filter_)},
+        infrastructure_total_label_->text() + QStringLiteral(" | ") + infrastructure_summary_label_->text());
+}

@@ -25,6 +25,7 @@ public:
     // their totals. When the read fails, the warning is shown and the table
     // and labels keep their contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_infrastructure_filters();
     // Runs the cost-item dialog for the kind with that code.
     void add_infrastructure_category(const QString &category_type);

@@ -57,7 +57,7 @@ void calculate_all(DatabaseManager &db, QWidget *parent)
     if (!report) {
         return;
     }
-    SalaryResultDialog dialog(*report, parent);
+    SalaryResultDialog dialog(db, {date_of(*dates, "start_date"), date_of(*dates, "end_date")}, *report, parent);
     dialog.exec();
 }
 
@@ -74,7 +74,8 @@ void calculate_for_driver(DatabaseManager &db, QWidget *parent, qint64 driver_id
         return;
     }
     result->driver_name = driver_name;
-    SalaryResultDialog dialog(*result, driver_name, parent);
+    SalaryResultDialog dialog(db, {date_of(*dates, "start_date"), date_of(*dates, "end_date")}, *result, driver_name,
+                              parent);
     dialog.exec();
 }
 

@@ -1,9 +1,14 @@
 #include "views/money/salary_result_dialog.h"
 
+#include "app/user_prompt.h"
 #include "domain/formatters.h"
+#include "store/database_manager.h"
 #include "views/field_builders.h"
+#include "views/print_action.h"
+#include "views/print_document.h"
 #include "views/record_table.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFormLayout>
@@ -18,17 +23,10 @@
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
 
-namespace {
+#include <exception>
+#include <optional>
 
-// The percentage with a decimal point and at least one decimal: 15 is "15.0%".
-QString percent_text(double percentage)
-{
-    QString text = QString::number(percentage, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        text += QStringLiteral(".0");
-    }
-    return text + QStringLiteral("%");
-}
+namespace {
 
 QLabel *make_label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -47,11 +45,30 @@ QLabel *make_caption_label(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-SalaryResultDialog::SalaryResultDialog(const SalaryReport &report, QWidget *parent) : BaseDialog(parent)
+SalaryResultDialog::SalaryResultDialog(const DatabaseManager &db, const PayStatement::Period &period,
+                                       const SalaryReport &report, QWidget *parent)
+    : BaseDialog(parent), db_(db), period_(period)
 {
     set_up(QString());
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     layout->addWidget(build_summary(report.summary));
+    auto *print_row = new QHBoxLayout();
+    add_print_buttons(
+        print_row, this,
+        [this, report] {
+            // The report carries the totals only: each driver's incomes are
+            // read as the one-driver calculation reads them.
+            SalaryReport detailed = report;
+            for (SalaryResult &entry : detailed.drivers) {
+                SalaryResult result = db_.calculate_driver_salary(entry.driver_id, period_.start, period_.end);
+                result.driver_name = entry.driver_name;
+                entry = result;
+            }
+            return PayStatement::of_all(PrintAction::company_name(db_), period_, detailed);
+        },
+        QStringLiteral("Расчетные листы"));
+    print_row->addStretch();
+    layout->addLayout(print_row);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("summary_line"));
@@ -75,8 +92,9 @@ SalaryResultDialog::SalaryResultDialog(const SalaryReport &report, QWidget *pare
     finish_layout();
 }
 
-SalaryResultDialog::SalaryResultDialog(const SalaryResult &result, const QString &driver_name, QWidget *parent)
-    : BaseDialog(parent)
+SalaryResultDialog::SalaryResultDialog(const DatabaseManager &db, const PayStatement::Period &period,
+                                       const SalaryResult &result, const QString &driver_name, QWidget *parent)
+    : BaseDialog(parent), db_(db), period_(period)
 {
     set_up(driver_name);
     layout()->addWidget(build_driver_group(result, this));
@@ -116,7 +134,7 @@ QWidget *SalaryResultDialog::build_summary(const SalaryReport::Summary &summary)
         group, QStringLiteral("total_income_label"), QStringLiteral("Общий доход:"),
         QStringLiteral("<span style=\"color: #4CAF50;\">%1</span>").arg(format_currency(summary.total_income_all))));
     row->addWidget(make_caption_label(group, QStringLiteral("percentage_label"), QStringLiteral("Процент:"),
-                                      percent_text(summary.salary_percentage)));
+                                      PayStatement::percent_text(summary.salary_percentage)));
     row->addWidget(make_caption_label(group, QStringLiteral("total_salary_label"), QStringLiteral("Общая зарплата:"),
                                       QStringLiteral("<span style=\"color: #2196F3; font-size: 14px;\">%1</span>")
                                           .arg(format_currency(summary.total_salary_all))));
@@ -131,14 +149,21 @@ QGroupBox *SalaryResultDialog::build_driver_group(const SalaryResult &result, QW
     auto *form = new QFormLayout();
     form->addRow(QStringLiteral("Общий доход:"),
                  make_label(group, QStringLiteral("income_value"), format_currency(result.total_income)));
-    form->addRow(QStringLiteral("Процент зарплаты:"),
-                 make_label(group, QStringLiteral("percentage_value"), percent_text(result.salary_percentage)));
+    form->addRow(QStringLiteral("Процент зарплаты:"), make_label(group, QStringLiteral("percentage_value"),
+                                                                 PayStatement::percent_text(result.salary_percentage)));
     QLabel *salary = make_label(group, QStringLiteral("salary_value"), format_currency(result.salary));
     QFont bold = salary->font();
     bold.setBold(true);
     salary->setFont(bold);
     form->addRow(QStringLiteral("Итого зарплата:"), salary);
     layout->addLayout(form);
+    auto *print_row = new QHBoxLayout();
+    add_print_buttons(
+        print_row, group,
+        [this, result] { return PayStatement::of_driver(PrintAction::company_name(db_), period_, result); },
+        QStringLiteral("Расчетный лист ") + result.driver_name.value_or(QString()));
+    print_row->addStretch();
+    layout->addLayout(print_row);
 
     if (!result.details.isEmpty()) {
         layout->addWidget(build_details(result, group));
@@ -176,4 +201,37 @@ QGroupBox *SalaryResultDialog::build_details(const SalaryResult &result, QWidget
 
     layout->addWidget(table);
     return group;
+}
+
+std::optional<PrintDocument> SalaryResultDialog::read_document(const std::function<PrintDocument()> &document)
+{
+    try {
+        return document();
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qWarning().noquote() << "pay_statement" << text;
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось рассчитать зарплату: ") + text);
+        return std::nullopt;
+    }
+}
+
+void SalaryResultDialog::add_print_buttons(QBoxLayout *row, QWidget *parent,
+                                           const std::function<PrintDocument()> &document, const QString &file_name)
+{
+    QPushButton *print_button = field_builders::make_button(parent, QStringLiteral("print_statement_button"),
+                                                            QStringLiteral("🖨️ Печать"));
+    connect(print_button, &QPushButton::clicked, this, [this, document] {
+        if (const std::optional<PrintDocument> built = read_document(document)) {
+            PrintAction::preview(this, *built);
+        }
+    });
+    QPushButton *pdf_button =
+        field_builders::make_button(parent, QStringLiteral("pdf_statement_button"), QStringLiteral("📄 PDF"));
+    connect(pdf_button, &QPushButton::clicked, this, [this, document, file_name] {
+        if (const std::optional<PrintDocument> built = read_document(document)) {
+            PrintAction::export_pdf(this, db_, *built, file_name);
+        }
+    });
+    row->addWidget(print_button);
+    row->addWidget(pdf_button);
 }

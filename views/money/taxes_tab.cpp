@@ -135,3 +135,8 @@ void TaxesTab::delete_tax()
         },
         [this](qint64 id) { db_.delete_tax(id); }, QStringLiteral("Налог удален"));
 }
+
+TablePrintout TaxesTab::printout() const
+{
+    return TablePrintout::of_table(taxes_table_, {dates_->in_words()});
+}

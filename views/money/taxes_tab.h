@@ -22,6 +22,7 @@ public:
     // refresh_taxes: the latest 100 payments of the range. When the read
     // fails, the warning is shown and the table keeps its contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_tax_filters();
     void add_tax();
     void edit_tax();

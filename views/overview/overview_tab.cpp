@@ -336,3 +336,25 @@ void OverviewTab::fill_operations(const QVector<RecentOperation> &operations)
         operations_table_->setItem(row, 4, amount_item);
     }
 }
+
+TablePrintout OverviewTab::printout() const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    TablePrintout printout;
+    printout.filters.append(
+        QStringLiteral("Период: %1 – %2")
+            .arg(overview_start_date_->date().toString(format), overview_end_date_->date().toString(format)));
+    PrintTable figures;
+    figures.headers = QStringList{QStringLiteral("Показатель"), QStringLiteral("Значение")};
+    for (const CardDefinition &definition : card_definitions()) {
+        const QLabel *value = stat_cards_.value(QLatin1String(definition.key));
+        figures.rows.append({PrintCell{definition.title, Qt::AlignLeft, {}, {}, false},
+                             PrintCell{value ? value->text() : QString(), Qt::AlignRight, {}, {}, true}});
+    }
+    printout.sections.append({QStringLiteral("Статистика за период"), figures});
+    printout.sections.append(
+        {QStringLiteral("📅 Предстоящие события (7 дней)"), PrintTable::from_table_widget(events_table_)});
+    printout.sections.append(
+        {QStringLiteral("🔄 Последние операции"), PrintTable::from_table_widget(operations_table_)});
+    return printout;
+}

@@ -29,6 +29,8 @@ public:
     // update_overview_stats: refills the cards and both tables. When a read
     // fails, the warning is shown and everything keeps its previous contents.
     void refresh() override;
+    // The period, the figures, the coming events and the latest operations.
+    TablePrintout printout() const override;
 
     // "25.0 %": one decimal, a point, the exact double rounded half-to-even.
     static QString format_rentability(double percent);

@@ -203,3 +203,11 @@ void EquipmentTab::delete_equipment()
         },
         [this](qint64 id) { db_.delete_equipment(id); }, QStringLiteral("Оборудование удалено"));
 }
+
+TablePrintout EquipmentTab::printout() const
+{
+    return TablePrintout::of_table(
+        equipment_table_, {TablePrintout::choice_in_words(QStringLiteral("Статус:"), equipment_status_filter_),
+                           TablePrintout::choice_in_words(QStringLiteral("Категория:"), equipment_category_filter_),
+                           TablePrintout::choice_in_words(QStringLiteral("ТС:"), equipment_vehicle_filter_)});
+}

@@ -21,6 +21,7 @@ public:
     // then newest first. When the read fails, the warning is shown and the
     // table keeps its contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_equipment_filters();
     // Rebuilds the category filter, keeping the chosen category while it
     // still exists; the table is not re-read.

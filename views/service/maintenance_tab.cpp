@@ -172,3 +172,11 @@ void MaintenanceTab::delete_maintenance()
         [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о техобслуживании?"); },
         [this](qint64 id) { db_.delete_maintenance(id); }, QStringLiteral("ТО удалено"));
 }
+
+TablePrintout MaintenanceTab::printout() const
+{
+    return TablePrintout::of_table(
+        maintenance_table_,
+        {TablePrintout::choice_in_words(QStringLiteral("Тип работ:"), maintenance_work_type_filter_),
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), maintenance_vehicle_filter_)});
+}

@@ -19,6 +19,7 @@ public:
     // refresh_maintenance: the 100 newest entries under the filters. When the
     // read fails, the warning is shown and the table keeps its contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_maintenance_filters();
     void add_maintenance();
     void edit_maintenance();

@@ -196,3 +196,9 @@ void OilChangesTab::delete_oil_change()
         [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о замене масла?"); },
         [this](qint64 id) { db_.delete_oil_change(id); }, QStringLiteral("Замена масла удалена"));
 }
+
+TablePrintout OilChangesTab::printout() const
+{
+    return TablePrintout::of_table(
+        oil_changes_table_, {TablePrintout::choice_in_words(QStringLiteral("ТС:"), oil_changes_vehicle_filter_)});
+}

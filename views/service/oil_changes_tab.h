@@ -35,6 +35,7 @@ public:
     // refresh_oil_changes: the 100 newest changes under the filter. When a
     // read fails, the warning is shown and the table keeps its contents.
     void refresh() override;
+    TablePrintout printout() const override;
     void clear_oil_changes_filters();
     void add_oil_change();
     void edit_oil_change();

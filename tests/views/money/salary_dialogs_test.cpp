@@ -301,7 +301,8 @@ TEST_F(SalaryDialogsTest, ZerosForAnEmptyPeriodAndNoActiveDriver)
     SalaryResult result =
         db->calculate_driver_salary(driver, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
     result.driver_name = QStringLiteral("Андреев");
-    const SalaryResultDialog single(result, QStringLiteral("Андреев"), nullptr);
+    const PayStatement::Period march{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")};
+    const SalaryResultDialog single(*db, march, result, QStringLiteral("Андреев"), nullptr);
     EXPECT_EQ(label_text(single, "income_value"), QStringLiteral("0,00 ₽"));
     EXPECT_EQ(label_text(single, "salary_value"), QStringLiteral("0,00 ₽"));
     EXPECT_EQ(label_text(single, "percentage_value"), QStringLiteral("15.0%"));
@@ -310,7 +311,8 @@ TEST_F(SalaryDialogsTest, ZerosForAnEmptyPeriodAndNoActiveDriver)
     // Every active driver is listed, with zeros; the setting shows as a real.
     db->set_setting(QStringLiteral("salary_percentage"), QStringLiteral("20"));
     const SalaryResultDialog report(
-        db->calculate_all_drivers_salary(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")), nullptr);
+        *db, march, db->calculate_all_drivers_salary(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")),
+        nullptr);
     EXPECT_EQ(label_text(report, "drivers_count_label"), QStringLiteral("Всего водителей: 1"));
     EXPECT_EQ(label_text(report, "percentage_label"), QStringLiteral("Процент: 20.0%"));
     ASSERT_EQ(driver_groups(report).size(), 1);
@@ -320,7 +322,8 @@ TEST_F(SalaryDialogsTest, ZerosForAnEmptyPeriodAndNoActiveDriver)
     // No active driver: an empty scroll area.
     db->delete_driver(driver);
     const SalaryResultDialog nobody(
-        db->calculate_all_drivers_salary(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")), nullptr);
+        *db, march, db->calculate_all_drivers_salary(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")),
+        nullptr);
     EXPECT_EQ(label_text(nobody, "drivers_count_label"), QStringLiteral("Всего водителей: 0"));
     EXPECT_EQ(label_text(nobody, "total_income_label"), QStringLiteral("Общий доход: 0,00 ₽"));
     EXPECT_EQ(label_text(nobody, "total_salary_label"), QStringLiteral("Общая зарплата: 0,00 ₽"));

@@ -1,4 +1,4 @@
-#include "tools/hidden_temp_file.h"
+#include "store/hidden_temp_file.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class DatabaseManager;
+class PrintDocument;
+
+// "Карточка ТС": the vehicle's data and documents with their dates (expired
+// and due-soon marked as in the vehicles table), the current driver and the
+// assignment history, the maintenance and oil-change history, and this
+// year's incomes, expenses and profit. Read from the store afresh.
+class VehicleCard
+{
+public:
+    // Throws on a failed read, or when the vehicle is gone.
+    static PrintDocument build(const DatabaseManager &db, qint64 vehicle_id, const QDate &today);
+};
