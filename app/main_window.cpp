@@ -11,10 +11,10 @@
 #include "tools/about_box.h"
 #include "tools/auto_backup.h"
 #include "tools/backup_action.h"
-#include "tools/busy_cursor.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
+#include "tools/copy_job.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
 #include "tools/profitability_window.h"
@@ -39,10 +39,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -845,16 +847,54 @@ void MainWindow::make_daily_backup()
     if (AutoBackup::made_on(folder, Clock::today())) {
         return;
     }
-    // A large file takes seconds: the window is painted first and says why it waits.
-    status_bar_->showMessage(QStringLiteral("Создание автоматической резервной копии…"));
-    repaint();
-    QString failure;
-    {
-        const BusyCursor busy;
-        failure = AutoBackup::run_at_start(db_->db_path(), folder);
+    if (daily_backup_) {
+        return;
     }
-    // A failure stays until the next message replaces it.
-    status_bar_->showMessage(failure.isEmpty() ? QStringLiteral("Готово к работе") : failure);
+    const QString lead = QStringLiteral("Создание автоматической резервной копии…");
+    status_bar_->showMessage(lead);
+    const QString database_path = db_->db_path();
+    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
+        AutoBackup::run(database_path, folder, progress);
+    };
+    auto *job = new CopyJob(copy, this);
+    daily_backup_ = job;
+    connect(job, &CopyJob::progress, this,
+            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
+    connect(job, &CopyJob::finished, this, [this, job] {
+        if (const auto &failure = job->failure()) {
+            const QString text = AutoBackup::failure_text(*failure);
+            // The status bar's words, and SQLite's own where they differ.
+            const QString &original = job->failure_detail();
+            qWarning().noquote() << "auto_backup"
+                                 << (*failure == original ? text
+                                                          : text + QStringLiteral(" (") + original + QLatin1Char(')'));
+            // A failure stays until the next message replaces it.
+            status_bar_->showMessage(text);
+        } else {
+            status_bar_->showMessage(QStringLiteral("Готово к работе"));
+        }
+        job->deleteLater();
+    });
+    job->start();
+}
+
+void MainWindow::wait_for_daily_backup()
+{
+    if (!daily_backup_ || !daily_backup_->running()) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
+    QEventLoop loop;
+    connect(daily_backup_, &CopyJob::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    for (CopyJob *job : findChildren<CopyJob *>(QString(), Qt::FindDirectChildrenOnly)) {
+        job->stop_and_wait();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::restore_backup()

@@ -8,6 +8,7 @@
 #include <utility>
 
 class AssignmentsTab;
+class CopyJob;
 class DatabaseManager;
 class EquipmentTab;
 class ExpensesTab;
@@ -154,9 +155,13 @@ public:
 
     // Daily automatic backup and restore
     // Once per local day, called at start once the window is on screen and
-    // the start-up alert has run: a failure is logged and shown in the
-    // status bar, never stops the program.
+    // the start-up alert has run. The copy runs on a worker thread, its
+    // progress in the status bar; a failure is logged and shown there, never
+    // stops the program.
     void make_daily_backup();
+    // Returns once the daily copy started by make_daily_backup() has ended,
+    // the window's events going on meanwhile.
+    void wait_for_daily_backup();
     void restore_backup();
     // Every tab re-reads the store (after the whole database changed).
     void refresh_all_tabs();
@@ -177,6 +182,11 @@ public:
     InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
     DriversTab *drivers_tab() const { return drivers_tab_; }
     AssignmentsTab *assignments_tab() const { return assignments_tab_; }
+
+protected:
+    // A copy still running is stopped and waited for: it leaves no file
+    // under a final name.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setup_ui();
@@ -199,6 +209,7 @@ private:
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;
+    QPointer<CopyJob> daily_backup_;
     bool important_events_shown_ = false;
 
     OverviewTab *overview_tab_ = nullptr;

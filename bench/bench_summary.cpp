@@ -23,6 +23,7 @@ struct Measurement
 {
     double ms = 0.0;
     std::optional<double> max_rss_mib;
+    std::optional<double> quit_ms;
     QString error;
 };
 
@@ -68,7 +69,7 @@ const QVector<Operation> &operations()
         {"get_oil_changes_100", "get_oil_changes (limit 100)", read},
         {"get_equipment", "get_equipment", read},
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", read},
-        {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", tab},
+        {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", 100},
         {"add_income", "add_income", 2},
         {"export_to_excel", "export to Excel (8 sheets)", 500},
         {"file_copy", "plain copy of the database file", 0},
@@ -139,6 +140,9 @@ bool read_file(const QString &path, QMap<QString, Measurement> *results)
                      entry.value(QStringLiteral("time_unit")).toString());
         if (entry.contains(QStringLiteral("max_rss_MiB"))) {
             m.max_rss_mib = entry.value(QStringLiteral("max_rss_MiB")).toDouble();
+        }
+        if (entry.contains(QStringLiteral("quit_ms"))) {
+            m.quit_ms = entry.value(QStringLiteral("quit_ms")).toDouble();
         }
         if (entry.value(QStringLiteral("error_occurred")).toBool()) {
             m.error = entry.value(QStringLiteral("error_message")).toString();
@@ -254,24 +258,32 @@ int main(int argc, char **argv)
         }
     }
 
-    // The backup against a plain copy of the same file in the same run.
-    for (const QString &size : sizes) {
-        const QString backup = QStringLiteral("create_backup/") + size;
-        const QString copy = QStringLiteral("file_copy/") + size;
-        if (!results.contains(backup)) {
-            continue;
+    // The backup and the restore against a plain copy of the same file in
+    // the same run.
+    const struct
+    {
+        const char *key;
+        double limit;
+    } against_copy[] = {{"create_backup", 1.5}, {"restore", 2.0}};
+    for (const auto &[key, limit] : against_copy) {
+        const QString target = QStringLiteral("<= ") + QString::number(limit) + QStringLiteral("x file copy");
+        for (const QString &size : sizes) {
+            const QString name = QLatin1String(key) + QLatin1Char('/') + size;
+            const QString copy = QStringLiteral("file_copy/") + size;
+            if (!results.contains(name)) {
+                continue;
+            }
+            const Measurement m = results.value(name);
+            if (!m.error.isEmpty() || !results.contains(copy) || results.value(copy).ms <= 0) {
+                rows.append({QLatin1String(key), size, m.error.isEmpty() ? ms_text(m.ms) : QStringLiteral("error"),
+                             target, m.error.isEmpty() ? QStringLiteral("no file copy") : m.error});
+                continue;
+            }
+            const double ratio = m.ms / results.value(copy).ms;
+            rows.append({QLatin1String(key), size,
+                         ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
+                         target, status_of(ratio, limit)});
         }
-        const Measurement m = results.value(backup);
-        if (!m.error.isEmpty() || !results.contains(copy) || results.value(copy).ms <= 0) {
-            rows.append({QStringLiteral("create_backup"), size,
-                         m.error.isEmpty() ? ms_text(m.ms) : QStringLiteral("error"), QStringLiteral("<= 2x file copy"),
-                         m.error.isEmpty() ? QStringLiteral("no file copy") : m.error});
-            continue;
-        }
-        const double ratio = m.ms / results.value(copy).ms;
-        rows.append({QStringLiteral("create_backup"), size,
-                     ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
-                     QStringLiteral("<= 2x file copy"), status_of(ratio, 2.0)});
     }
 
     const QString baseline_name = QStringLiteral("startup/baseline");
@@ -294,6 +306,20 @@ int main(int argc, char **argv)
             rows.append({QStringLiteral("start-up to first paint"), size,
                          ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
                          QStringLiteral("<= 1.5x baseline (aim 1.3x)"), status_of(ratio, 1.5)});
+        }
+        // Nothing is saved at exit: the close of the window to the end of the process.
+        constexpr double quit_limit_ms = 200;
+        if (base.quit_ms) {
+            rows.append({QStringLiteral("quit (close to process end)"), QStringLiteral("baseline"),
+                         ms_text(*base.quit_ms), QStringLiteral("reference"), QString()});
+        }
+        for (const QString &size : sizes) {
+            const QString name = QStringLiteral("startup/") + size;
+            if (results.contains(name) && results.value(name).quit_ms) {
+                const double ms = *results.value(name).quit_ms;
+                rows.append({QStringLiteral("quit (close to process end)"), size, ms_text(ms),
+                             QStringLiteral("<= ") + ms_text(quit_limit_ms), status_of(ms, quit_limit_ms)});
+            }
         }
         if (base.max_rss_mib) {
             rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("baseline"),

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,20 +33,49 @@ protected:
     }
 
 private:
-    void report()
+    static void print_time(const char *name)
     {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("first_paint_ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::printf("%s %lld\n", name, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         std::fflush(stdout);
-        // The paint may come in a loop that start-up runs before the main
-        // event loop (a splash waiting for the window): keep asking until
-        // the main loop is there to end.
-        auto *quitter = new QTimer(this);
-        connect(quitter, &QTimer::timeout, qApp, &QCoreApplication::quit);
-        quitter->start(0);
-        QCoreApplication::quit();
     }
+
+    void report()
+    {
+        print_time("first_paint_ns");
+        // The paint may come in a loop that start-up runs before the main
+        // event loop (a splash waiting for the window): the close waits for
+        // the main loop, and asks until that loop is there to end. (A timer
+        // of no interval would keep such a loop from ever running out of
+        // events.)
+        auto *closer = new QTimer(this);
+        closer->setInterval(settle_ms);
+        connect(closer, &QTimer::timeout, this, [closer] {
+            if (QThread::currentThread()->loopLevel() != 1) {
+                return;
+            }
+            closer->stop();
+            // A day's use: every tab opened (and filled) before the quit.
+            if (qEnvironmentVariableIsSet("FIRST_PAINT_OPEN_TABS")) {
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+                        for (int i = 0; i < tabs->count(); ++i) {
+                            tabs->setCurrentIndex(i);
+                            QCoreApplication::processEvents();
+                        }
+                    }
+                }
+            }
+            print_time("quit_ns");
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+        closer->start();
+    }
+
+    // Long enough for what start-up does after the first paint.
+    static constexpr int settle_ms = 300;
 
     bool seen_ = false;
 };

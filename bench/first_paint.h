@@ -3,8 +3,13 @@
 // The end of a start-up measurement: after the first paint of a main window
 // (a QMainWindow at the top level) has been flushed, prints
 //   first_paint_ns <CLOCK_MONOTONIC nanoseconds>
-// on stdout and ends the event loop. The clock is the system-wide monotonic
-// one, so the parent that started the process can subtract its own reading.
+// on stdout; a moment later, once the start has settled, prints
+//   quit_ns <CLOCK_MONOTONIC nanoseconds>
+// and closes every window, as "Выход" or the window's close button do, so
+// the program ends. The clock is the system-wide monotonic one, so the
+// parent that started the process can subtract its own reading. With
+// FIRST_PAINT_OPEN_TABS set, every tab of the window is opened before the
+// close.
 namespace first_paint {
 
 // Installs the watch on the application object; call once it exists.

@@ -2,7 +2,9 @@
 // and painted, for the program on each data size and for the baseline window
 // in the same run. Each run is a fresh process; the time is taken before the
 // process is spawned and at its first paint (both on CLOCK_MONOTONIC), the
-// peak memory is the child's maximum resident set from wait4().
+// peak memory is the child's maximum resident set from wait4(). The probe
+// closes its windows once the start has settled: the time from that close to
+// the end of the process is the quit's ("quit_ms").
 //
 // Extra option: --runs=N (default 7); the median of the runs is reported.
 
@@ -47,6 +49,8 @@ struct Target
 struct RunResult
 {
     double seconds = 0.0;
+    // From the probe's close of every window to the end of the process.
+    double quit_ms = 0.0;
     double max_rss_mib = 0.0;
     int prompts = 0;
     std::string error;
@@ -103,6 +107,7 @@ RunResult run_once(const Target &target)
     // Read the child's lines until it ends; the paint line carries the time.
     std::string output;
     long long painted = 0;
+    long long quit = 0;
     const long long deadline = started + child_timeout_ms * 1000000LL;
     for (;;) {
         const long long left_ms = (deadline - monotonic_ns()) / 1000000LL;
@@ -127,6 +132,7 @@ RunResult run_once(const Target &target)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    const long long ended = monotonic_ns();
     result.max_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     size_t line_start = 0;
@@ -138,6 +144,8 @@ RunResult run_once(const Target &target)
         const std::string line = output.substr(line_start, line_end - line_start);
         if (line.rfind("first_paint_ns ", 0) == 0) {
             painted = std::stoll(line.substr(15));
+        } else if (line.rfind("quit_ns ", 0) == 0) {
+            quit = std::stoll(line.substr(8));
         } else if (line.rfind("note prompt ", 0) == 0) {
             ++result.prompts;
         }
@@ -147,6 +155,7 @@ RunResult run_once(const Target &target)
         result.error = program + " ended without painting (status " + std::to_string(status) + "), see " + stderr_path;
     }
     result.seconds = static_cast<double>(painted - started) / 1e9;
+    result.quit_ms = static_cast<double>(ended - quit) / 1e6;
     return result;
 }
 
@@ -160,6 +169,7 @@ void measure(benchmark::State &state, const Target &target)
         }
         state.SetIterationTime(run.seconds);
         state.counters["max_rss_MiB"] = run.max_rss_mib;
+        state.counters["quit_ms"] = run.quit_ms;
         // Only where boxes can come up: a counter that is always 0 has no
         // defined spread, and Google Benchmark writes that as NaN.
         if (target.counts_prompts) {

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,8 +205,9 @@ void register_reads(SizeContext &c)
         ProfitabilityReport report;
         MonthlyProfitability monthly;
         for (auto _ : state) {
-            report = db.get_vehicle_profitability(year_start, *end);
-            monthly = db.get_monthly_profitability(year_start, *end);
+            ProfitabilityFigures figures = db.get_profitability(year_start, *end, year_start, *end);
+            report = std::move(figures.report);
+            monthly = std::move(figures.monthly);
             benchmark::DoNotOptimize(report);
             benchmark::DoNotOptimize(monthly);
         }

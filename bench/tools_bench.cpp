@@ -80,6 +80,9 @@ void run_file_copy(benchmark::State &state, const SizeContext &c, const QString 
 void run_daily_backup(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
     const QString backups = QDir(folder).filePath(QStringLiteral("daily"));
+    // Each repetition starts again from the same day: the copies of an
+    // earlier one would make every copy of this one "already made today".
+    QDir(backups).removeRecursively();
     QDate day = c.last_day;
     try {
         for (auto _ : state) {

@@ -163,6 +163,11 @@ public:
     // Every month from the start's to the end's (both dates required); the
     // first and last month count only the days within the bounds.
     MonthlyProfitability get_monthly_profitability(const QString &start_date, const QString &end_date) const;
+    // Both at once, in one pass over the incomes and one over the expenses
+    // of the two periods together: the report for `start_date`–`end_date`,
+    // the months for `chart_start`–`chart_end`.
+    ProfitabilityFigures get_profitability(const QString &start_date, const QString &end_date,
+                                           const QString &chart_start, const QString &chart_end) const;
 
     // ---- driver salary
     SalaryResult calculate_driver_salary(qint64 driver_id, const QString &start_date, const QString &end_date) const;

@@ -75,3 +75,11 @@ struct MonthlyProfitability
     // One entry per month, zeros for a vehicle without figures.
     QVector<MonthFigures> for_vehicle(qint64 vehicle_id) const;
 };
+
+// One refresh of the profitability window: the table's period and the
+// chart's months, read together.
+struct ProfitabilityFigures
+{
+    ProfitabilityReport report;
+    MonthlyProfitability monthly;
+};

@@ -1,5 +1,5 @@
-// Profit per vehicle and month by month. Each kind of figure is one grouped
-// query over the period, however many vehicles and months there are.
+// Profit per vehicle and month by month. Each table is read once over both
+// periods, the report's and the chart's; each row adds to what it falls in.
 
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
@@ -7,82 +7,199 @@
 #include "store/where_clause.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <QDate>
 #include <QMap>
 
+#include <cstring>
+#include <string>
+
 namespace {
-
-// The group without a vehicle comes back as a null id.
-std::optional<qint64> vehicle_of(const Record &row)
-{
-    const QVariant id = row.value(QStringLiteral("vehicle_id"));
-    if (id.isNull()) {
-        return std::nullopt;
-    }
-    return id.toLongLong();
-}
-
-double number(const Record &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toDouble();
-}
 
 QString month_of(const QDate &date)
 {
     return date.toString(Qt::ISODate).left(7);
 }
 
+// Inclusive date bounds, an empty one open, compared as SQLite compares
+// text (byte by byte).
+class DateBounds
+{
+public:
+    DateBounds(const QString &start, const QString &end) : start_(start.toStdString()), end_(end.toStdString()) {}
+
+    bool contains(const char *date) const
+    {
+        return (start_.empty() || std::strcmp(date, start_.c_str()) >= 0) &&
+               (end_.empty() || std::strcmp(date, end_.c_str()) <= 0);
+    }
+
+private:
+    std::string start_;
+    std::string end_;
+};
+
+// Months since year 0 of a "YYYY-MM…" text; -1 for anything else.
+int month_number(const char *date)
+{
+    const auto digit = [date](int at) {
+        return date[at] >= '0' && date[at] <= '9' ? date[at] - '0' : -1;
+    };
+    for (int at : {0, 1, 2, 3, 5, 6}) {
+        if (digit(at) < 0) {
+            return -1;
+        }
+    }
+    if (date[4] != '-') {
+        return -1;
+    }
+    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int month = digit(5) * 10 + digit(6);
+    return month >= 1 && month <= 12 ? year * 12 + month - 1 : -1;
+}
+
+// The earlier (`earliest`) or later of two bounds; an empty one is open and wins.
+QString outer_bound(const QString &a, const QString &b, bool earliest)
+{
+    if (a.isEmpty() || b.isEmpty()) {
+        return {};
+    }
+    return (a < b) == earliest ? a : b;
+}
+
 } // namespace
 
 ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &start_date, const QString &end_date) const
 {
+    return get_profitability(start_date, end_date, QString(), QString()).report;
+}
+
+MonthlyProfitability DatabaseManager::get_monthly_profitability(const QString &start_date,
+                                                                const QString &end_date) const
+{
+    const QDate first = QDate::fromString(start_date, Qt::ISODate);
+    const QDate last = QDate::fromString(end_date, Qt::ISODate);
+    if (!first.isValid() || !last.isValid() || first > last) {
+        return {};
+    }
+    return get_profitability(start_date, end_date, start_date, end_date).monthly;
+}
+
+ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_date, const QString &end_date,
+                                                        const QString &chart_start, const QString &chart_end) const
+{
+    ProfitabilityFigures figures;
+    ProfitabilityReport &report = figures.report;
+    MonthlyProfitability &monthly = figures.monthly;
+
+    // The chart's months: every month from the start's to the end's.
+    const QDate first = QDate::fromString(chart_start, Qt::ISODate);
+    const QDate last = QDate::fromString(chart_end, Qt::ISODate);
+    const bool with_chart = first.isValid() && last.isValid() && first <= last;
+    if (with_chart) {
+        for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1)) {
+            monthly.months.append(month_of(month));
+        }
+        monthly.fleet.resize(monthly.months.size());
+    }
+
+    // Both periods in one range, read row by row in date order: grouping in
+    // SQL (a temporary B-tree per statement) costs several times the scan.
+    WhereClause range;
+    if (with_chart) {
+        range.add_date_range(QStringLiteral("date"), outer_bound(start_date, chart_start, true),
+                             outer_bound(end_date, chart_end, false));
+    } else {
+        range.add_date_range(QStringLiteral("date"), start_date, end_date);
+    }
+    const DateBounds in_report(start_date, end_date);
+    const DateBounds in_chart(chart_start, chart_end);
+    const int first_month = with_chart ? first.year() * 12 + first.month() - 1 : 0;
+    const auto chart_month = [&](const char *date) {
+        if (!with_chart || !in_chart.contains(date)) {
+            return -1;
+        }
+        const int index = month_number(date) - first_month;
+        return index >= 0 && index < monthly.months.size() ? index : -1;
+    };
+
     SQLite::Database db = get_connection();
-    // Bounds as in the overview's sums: inclusive, an empty one open.
-    WhereClause period;
-    period.add_date_range(QStringLiteral("date"), start_date, end_date);
-
-    ProfitabilityReport report;
-    QMap<qint64, VehicleProfit> figures;
-
-    for (const Record &row : sql::query(db,
-                                        QStringLiteral("SELECT vehicle_id, TOTAL(amount) AS income FROM incomes") +
-                                            period.text() + QStringLiteral(" GROUP BY vehicle_id"),
-                                        period.params())) {
-        const std::optional<qint64> vehicle = vehicle_of(row);
-        if (vehicle) {
-            figures[*vehicle].income = number(row, "income");
-        } else {
-            report.unattached.income = number(row, "income");
+    QMap<qint64, VehicleProfit> vehicles;
+    const auto add_to_chart = [&](int index, const std::optional<qint64> &vehicle, double amount, bool is_income) {
+        if (index < 0) {
+            return;
         }
-    }
-
-    QVariantList expense_params{fixed_texts::diesel_fuel()};
-    expense_params += period.params();
-    for (const Record &row : sql::query(db,
-                                        QStringLiteral("SELECT vehicle_id, TOTAL(amount) AS expenses, "
-                                                       "TOTAL(CASE WHEN category = ? THEN amount END) AS diesel "
-                                                       "FROM expenses") +
-                                            period.text() + QStringLiteral(" GROUP BY vehicle_id"),
-                                        expense_params)) {
-        const std::optional<qint64> vehicle = vehicle_of(row);
+        MonthFigures &fleet = monthly.fleet[index];
+        (is_income ? fleet.income : fleet.costs) += amount;
         if (vehicle) {
-            figures[*vehicle].expenses = number(row, "expenses");
-            figures[*vehicle].diesel = number(row, "diesel");
-        } else {
-            report.unattached.expenses = number(row, "expenses");
-            report.unattached.diesel = number(row, "diesel");
+            QVector<MonthFigures> &months = monthly.by_vehicle[*vehicle];
+            months.resize(monthly.months.size());
+            (is_income ? months[index].income : months[index].costs) += amount;
         }
-    }
+    };
+    const auto scan = [&](const QString &columns, const QString &table, const auto &row_handler) {
+        SQLite::Statement statement(
+            db, (QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + range.text()).toStdString());
+        sql::bind_all(statement, range.params());
+        while (statement.executeStep()) {
+            row_handler(statement);
+        }
+    };
+    const auto vehicle_in = [](const SQLite::Statement &row) -> std::optional<qint64> {
+        const SQLite::Column column = row.getColumn(0);
+        if (column.isNull()) {
+            return std::nullopt;
+        }
+        return column.getInt64();
+    };
 
-    const OptionalRecord other =
-        sql::query_one(db,
-                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM taxes") + period.text() +
-                           QStringLiteral(") AS taxes, (SELECT TOTAL(amount) FROM infrastructure_expenses") +
-                           period.text() + QStringLiteral(") AS infrastructure"),
-                       period.params() + period.params());
-    report.unattached.taxes = number(*other, "taxes");
-    report.unattached.infrastructure = number(*other, "infrastructure");
+    scan(QStringLiteral("vehicle_id, date, amount"), QStringLiteral("incomes"), [&](const SQLite::Statement &row) {
+        const std::optional<qint64> vehicle = vehicle_in(row);
+        const char *date = row.getColumn(1).getText();
+        const double amount = row.getColumn(2).getDouble();
+        if (in_report.contains(date)) {
+            (vehicle ? vehicles[*vehicle].income : report.unattached.income) += amount;
+        }
+        add_to_chart(chart_month(date), vehicle, amount, true);
+    });
+
+    const std::string diesel = fixed_texts::diesel_fuel().toStdString();
+    scan(QStringLiteral("vehicle_id, date, amount, category"), QStringLiteral("expenses"),
+         [&](const SQLite::Statement &row) {
+             const std::optional<qint64> vehicle = vehicle_in(row);
+             const char *date = row.getColumn(1).getText();
+             const double amount = row.getColumn(2).getDouble();
+             if (in_report.contains(date)) {
+                 const SQLite::Column category = row.getColumn(3);
+                 const double fuel = !category.isNull() && diesel == category.getText() ? amount : 0.0;
+                 if (vehicle) {
+                     VehicleProfit &figures_of = vehicles[*vehicle];
+                     figures_of.expenses += amount;
+                     figures_of.diesel += fuel;
+                 } else {
+                     report.unattached.expenses += amount;
+                     report.unattached.diesel += fuel;
+                 }
+             }
+             add_to_chart(chart_month(date), vehicle, amount, false);
+         });
+
+    for (const auto &[table, total] : {std::pair<const char *, double *>{"taxes", &report.unattached.taxes},
+                                       {"infrastructure_expenses", &report.unattached.infrastructure}}) {
+        double *sum = total;
+        scan(QStringLiteral("date, amount"), QLatin1String(table), [&](const SQLite::Statement &row) {
+            const char *date = row.getColumn(0).getText();
+            const double amount = row.getColumn(1).getDouble();
+            if (in_report.contains(date)) {
+                *sum += amount;
+            }
+            const int index = chart_month(date);
+            if (index >= 0) {
+                monthly.fleet[index].costs += amount;
+            }
+        });
+    }
 
     // A removed vehicle is listed only for the money it carried in the period.
     for (const Record &row :
@@ -90,13 +207,13 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
                                        "ORDER BY license_plate, id"))) {
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
         const bool active = row.value(QStringLiteral("is_active")).toLongLong() == 1;
-        const auto found = figures.find(id);
-        if (!active && found == figures.end()) {
+        const auto found = vehicles.find(id);
+        if (!active && found == vehicles.end()) {
             continue;
         }
-        VehicleProfit vehicle = found == figures.end() ? VehicleProfit{} : *found;
-        if (found != figures.end()) {
-            figures.erase(found);
+        VehicleProfit vehicle = found == vehicles.end() ? VehicleProfit{} : *found;
+        if (found != vehicles.end()) {
+            vehicles.erase(found);
         }
         vehicle.vehicle_id = id;
         vehicle.license_plate = row.value(QStringLiteral("license_plate")).toString();
@@ -107,71 +224,12 @@ ProfitabilityReport DatabaseManager::get_vehicle_profitability(const QString &st
     }
     // Money of a vehicle id with no row left (written while foreign keys were
     // off) still counts toward the totals; by id.
-    for (auto left = figures.begin(); left != figures.end(); ++left) {
+    for (auto left = vehicles.begin(); left != vehicles.end(); ++left) {
         VehicleProfit vehicle = *left;
         vehicle.vehicle_id = left.key();
         vehicle.license_plate = QStringLiteral("#") + QString::number(left.key());
         vehicle.is_active = false;
         report.vehicles.append(vehicle);
     }
-    return report;
-}
-
-MonthlyProfitability DatabaseManager::get_monthly_profitability(const QString &start_date,
-                                                                const QString &end_date) const
-{
-    MonthlyProfitability result;
-    const QDate first = QDate::fromString(start_date, Qt::ISODate);
-    const QDate last = QDate::fromString(end_date, Qt::ISODate);
-    if (!first.isValid() || !last.isValid() || first > last) {
-        return result;
-    }
-    QHash<QString, int> month_index;
-    for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1)) {
-        month_index.insert(month_of(month), result.months.size());
-        result.months.append(month_of(month));
-    }
-    result.fleet.resize(result.months.size());
-
-    SQLite::Database db = get_connection();
-    WhereClause period;
-    period.add_date_range(QStringLiteral("date"), start_date, end_date);
-
-    const auto vehicle_months = [&](const QString &table, bool is_income) {
-        for (const Record &row : sql::query(db,
-                                            QStringLiteral("SELECT vehicle_id, substr(date, 1, 7) AS month, "
-                                                           "TOTAL(amount) AS amount FROM ") +
-                                                table + period.text() + QStringLiteral(" GROUP BY vehicle_id, month"),
-                                            period.params())) {
-            const int index = month_index.value(row.value(QStringLiteral("month")).toString(), -1);
-            if (index < 0) {
-                continue;
-            }
-            const double amount = number(row, "amount");
-            MonthFigures &fleet = result.fleet[index];
-            (is_income ? fleet.income : fleet.costs) += amount;
-            if (const std::optional<qint64> vehicle = vehicle_of(row)) {
-                QVector<MonthFigures> &months = result.by_vehicle[*vehicle];
-                months.resize(result.months.size());
-                (is_income ? months[index].income : months[index].costs) += amount;
-            }
-        }
-    };
-    vehicle_months(QStringLiteral("incomes"), true);
-    vehicle_months(QStringLiteral("expenses"), false);
-
-    for (const char *table : {"taxes", "infrastructure_expenses"}) {
-        for (const Record &row :
-             sql::query(db,
-                        QStringLiteral("SELECT substr(date, 1, 7) AS month, TOTAL(amount) AS "
-                                       "amount FROM ") +
-                            QLatin1String(table) + period.text() + QStringLiteral(" GROUP BY month"),
-                        period.params())) {
-            const int index = month_index.value(row.value(QStringLiteral("month")).toString(), -1);
-            if (index >= 0) {
-                result.fleet[index].costs += number(row, "amount");
-            }
-        }
-    }
-    return result;
+    return figures;
 }

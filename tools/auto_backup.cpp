@@ -14,17 +14,31 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
 
 // A damaged database copies faithfully; such a copy must not take the place
 // of a sound older one.
-void verify_copy(const QString &path)
+// Part of the time on a large file; a stop interrupts the check.
+constexpr int copy_share = 80;
+
+// SQLite's progress handler: non-zero interrupts the statement.
+int check_interrupted(void *progress)
+{
+    const auto &told = *static_cast<const BackupWriter::Progress *>(progress);
+    return told && !told(-1) ? 1 : 0;
+}
+
+void verify_copy(const QString &path, const BackupWriter::Progress &progress)
 {
     QString problem;
     try {
         SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
+        constexpr int instructions_per_check = 10000;
+        sqlite3_progress_handler(copy.getHandle(), instructions_per_check, &check_interrupted,
+                                 const_cast<BackupWriter::Progress *>(&progress));
         const std::string result = copy.execAndGet("PRAGMA quick_check").getString();
         if (result != "ok") {
             problem = QString::fromStdString(result);
@@ -34,6 +48,9 @@ void verify_copy(const QString &path)
     }
     if (!problem.isEmpty()) {
         QFile::remove(path);
+        if (progress && !progress(-1)) {
+            throw BackupWriter::Stopped();
+        }
         throw std::runtime_error(
             QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem).toStdString());
     }
@@ -51,7 +68,8 @@ bool AutoBackup::made_on(const QString &folder, const QDate &day)
     return false;
 }
 
-std::optional<QString> AutoBackup::run(const QString &database_path, const QString &backups_folder)
+std::optional<QString> AutoBackup::run(const QString &database_path, const QString &backups_folder,
+                                       const BackupWriter::Progress &progress)
 {
     const QDateTime now = Clock::now();
     if (made_on(backups_folder, now.date())) {
@@ -64,8 +82,13 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     const QString target =
         QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
             .absoluteFilePath();
-    BackupWriter::copy_database(database_path, target);
-    verify_copy(target);
+    BackupWriter::copy_database(database_path, target, [&progress](int percent) {
+        return !progress || progress(percent < 0 ? percent : percent * copy_share / 100);
+    });
+    verify_copy(target, progress);
+    if (progress) {
+        progress(100);
+    }
 
     // The new copy stays even when the clock was set back and older names
     // look newer. A copy dated after now (made while the clock was set
@@ -86,18 +109,7 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     return target;
 }
 
-QString AutoBackup::run_at_start(const QString &database_path, const QString &backups_folder)
+QString AutoBackup::failure_text(const QString &reason)
 {
-    try {
-        run(database_path, backups_folder);
-        return {};
-    } catch (const std::exception &error) {
-        const QString reason = StoreErrorText::for_user(error);
-        const QString original = QString::fromUtf8(error.what());
-        QString text = QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
-        // The status bar's words, and SQLite's own where they differ.
-        qWarning().noquote() << "auto_backup"
-                             << (reason == original ? text : text + QStringLiteral(" (") + original + QLatin1Char(')'));
-        return text;
-    }
+    return QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/backup_writer.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,10 +22,11 @@ public:
     // beyond the newest 14 dated at or before now; later-dated copies stay.
     // Returns the new copy's path, or nothing when today's copy was there.
     // Throws when the copy could not be made or fails its integrity check
-    // (the database is damaged); no older copy is removed then.
-    static std::optional<QString> run(const QString &database_path, const QString &backups_folder);
+    // (the database is damaged); no older copy is removed then. A stop
+    // through `progress` throws BackupWriter::Stopped and leaves no new copy.
+    static std::optional<QString> run(const QString &database_path, const QString &backups_folder,
+                                      const BackupWriter::Progress &progress = {});
 
-    // `run` for the start of the program: a failure is logged and returned as
-    // the status bar's text; empty when there was none. Never throws.
-    static QString run_at_start(const QString &database_path, const QString &backups_folder);
+    // The status bar's text for a failure of `run`.
+    static QString failure_text(const QString &reason);
 };

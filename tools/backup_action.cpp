@@ -1,29 +1,27 @@
 #include "tools/backup_action.h"
 
 #include "app/user_prompt.h"
-#include "store/store_error_text.h"
-#include "tools/busy_cursor.h"
+#include "tools/copy_job.h"
+#include "tools/copy_progress_dialog.h"
 #include "tools/database_backup.h"
 
 #include <QDebug>
 
-#include <exception>
-#include <optional>
-
 void BackupAction::run(QWidget *parent, const QString &database_path, const QString &backups_folder)
 {
     QString path;
-    std::optional<QString> failure;
-    {
-        const BusyCursor busy;
-        try {
-            path = DatabaseBackup::create(database_path, backups_folder);
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "create_backup" << QString::fromUtf8(error.what());
-            failure = StoreErrorText::for_user(error);
-        }
+    // A child of the window, which stops it when it closes.
+    CopyJob job(
+        [&](const BackupWriter::Progress &progress) {
+            path = DatabaseBackup::create(database_path, backups_folder, progress);
+        },
+        parent ? parent->window() : nullptr);
+    CopyProgressDialog::run(parent, job, QStringLiteral("Создание резервной копии…"));
+    if (job.was_stopped()) {
+        return;
     }
-    if (failure) {
+    if (const auto &failure = job.failure()) {
+        qWarning().noquote() << "create_backup" << job.failure_detail();
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Ошибка при создании резервной копии: ") + *failure);
         return;

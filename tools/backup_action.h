@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// "Создать резервную копию": one backup of the database, reported in a box.
+// "Создать резервную копию": one backup of the database on a worker thread,
+// its progress in a box over the window, the result in a box.
 class BackupAction
 {
 public:

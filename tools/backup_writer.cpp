@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +33,23 @@ QString system_message(int error_number)
 [[noreturn]] void fail(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
+}
+
+// Pages per step of the online backup: a few megabytes, so progress is told
+// and a stop is heard about a hundred times on a large file.
+constexpr int pages_per_step = 1024;
+
+// Asks `progress`, when there is one, and stops the copy if it says so.
+void report(const BackupWriter::Progress &progress, int percent)
+{
+    if (progress && !progress(percent)) {
+        throw BackupWriter::Stopped();
+    }
+}
+
+int percent_of(long long done, long long total)
+{
+    return total > 0 ? static_cast<int>(done * 100 / total) : 100;
 }
 
 // SQLite's message, with the system's reason when a file operation failed
@@ -71,7 +89,7 @@ private:
 // The file's bytes into `temp`, every write checked and the copy flushed to
 // the disk; the system's reason names a failure ("File too large", "No space
 // left on device").
-void copy_bytes(const QString &source, const QString &temp)
+void copy_bytes(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
     const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
@@ -86,6 +104,12 @@ void copy_bytes(const QString &source, const QString &temp)
     if (out.get() < 0) {
         write_failed();
     }
+    struct stat source_size
+    {
+    };
+    const long long total = ::fstat(in.get(), &source_size) == 0 ? static_cast<long long>(source_size.st_size) : 0;
+    long long done = 0;
+    report(progress, 0);
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
@@ -109,44 +133,63 @@ void copy_bytes(const QString &source, const QString &temp)
             }
             written += put;
         }
+        done += got;
+        report(progress, percent_of(done, total));
     }
     if (::fsync(out.get()) != 0) {
         write_failed();
     }
 }
 
-void copy_pages(const QString &source, const QString &temp)
+void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
-    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
-    const std::string journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
+    const BackupWriter::BusyWait wait(from.getHandle(), progress, busy_timeout_ms);
+    // The read transaction the whole copy is made under; it waits for a busy
+    // file until the timeout or a stop.
+    std::string journal_mode;
+    try {
+        journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+        from.exec("BEGIN");
+        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const SQLite::Exception &) {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
+        throw;
+    }
     if (journal_mode != "wal") {
         // With the rollback journal the file alone is the database: a
         // read transaction rolls back a crashed writer's hot journal and
         // keeps every writer from changing the file until the copy is
         // done, so a plain copy of its bytes is one consistent snapshot,
         // and several times faster than copying page by page.
-        from.exec("BEGIN");
-        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        copy_bytes(source, temp);
+        copy_bytes(source, temp, progress);
         from.exec("COMMIT");
         return;
     }
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
+    // The read transaction held over every step makes them one snapshot.
     SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
     int result = SQLITE_OK;
     try {
         SQLite::Backup backup(to, from);
-        // All pages in one step: one read transaction, one snapshot.
-        result = backup.executeStep(-1);
+        report(progress, 0);
+        do {
+            result = backup.executeStep(pages_per_step);
+            const int total = backup.getTotalPageCount();
+            report(progress, percent_of(total - backup.getRemainingPageCount(), total));
+        } while (result == SQLITE_OK);
     } catch (const SQLite::Exception &error) {
         throw SQLite::Exception(sqlite_message(error.what(), to, from).toStdString(), error.getErrorCode());
     }
     if (result != SQLITE_DONE) {
         throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
+    from.exec("COMMIT");
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -170,13 +213,39 @@ void copy_file_attributes(const QString &source, const QString &temp)
 
 } // namespace
 
-void BackupWriter::copy_database(const QString &source, const QString &target)
+BackupWriter::BusyWait::BusyWait(sqlite3 *connection, const Progress &progress, int timeout_ms)
+    : connection_(connection), progress_(progress), timeout_ms_(timeout_ms)
+{
+    sqlite3_busy_handler(connection_, &BusyWait::on_busy, this);
+}
+
+BackupWriter::BusyWait::~BusyWait()
+{
+    sqlite3_busy_handler(connection_, nullptr, nullptr);
+}
+
+int BackupWriter::BusyWait::on_busy(void *self, int count)
+{
+    constexpr int pause_ms = 10;
+    auto *wait = static_cast<BusyWait *>(self);
+    if (wait->progress_ && !wait->progress_(-1)) {
+        wait->stopped_ = true;
+        return 0;
+    }
+    if (count * pause_ms >= wait->timeout_ms_) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    return 1;
+}
+
+void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    copy_pages(source, temp.path());
+    copy_pages(source, temp.path(), progress);
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         fail(QStringLiteral("не удалось записать файл %1: %2")

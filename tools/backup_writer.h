@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <stdexcept>
+
+struct sqlite3;
+
 // Copies an SQLite database file under SQLite's control (a read transaction
 // that holds writers off, or its online backup for a file in WAL mode), so
 // the copy is a consistent database even while another connection is writing
@@ -9,12 +14,48 @@
 class BackupWriter
 {
 public:
+    // Told the share of the copy done, 0 to 100, now and then (-1 while it
+    // waits for a busy file); answers whether to go on. An empty one is
+    // never asked.
+    using Progress = std::function<bool(int percent)>;
+
+    // A copy given up because its progress said to stop.
+    class Stopped : public std::runtime_error
+    {
+    public:
+        Stopped() : std::runtime_error("копирование прервано") {}
+    };
+
     // Copies the database at `source` to `target`, replacing a file there.
     // The copy is written under a temporary name beside `target` and renamed
     // only once complete, carrying the source's modification and access times
     // and permission bits. A missing source is an error, never an empty
     // copy. Throws std::runtime_error with a readable message, or
     // SQLite::Exception with SQLite's result code; on failure
-    // `target` is as it was and no temporary file is left.
-    static void copy_database(const QString &source, const QString &target);
+    // `target` is as it was and no temporary file is left. A stop through
+    // `progress` throws Stopped, also while waiting for a busy file.
+    static void copy_database(const QString &source, const QString &target, const Progress &progress = {});
+
+    // Waits for a busy database file on `connection` like SQLite's own busy
+    // timeout, but gives up as soon as `progress` says to stop. Installed for
+    // the life of the object; the connection must outlive it.
+    class BusyWait
+    {
+    public:
+        BusyWait(sqlite3 *connection, const Progress &progress, int timeout_ms);
+        ~BusyWait();
+        BusyWait(const BusyWait &) = delete;
+        BusyWait &operator=(const BusyWait &) = delete;
+
+        // Whether the last wait ended because of a stop.
+        bool stopped() const { return stopped_; }
+
+    private:
+        static int on_busy(void *self, int count);
+
+        sqlite3 *connection_;
+        const Progress &progress_;
+        int timeout_ms_;
+        bool stopped_ = false;
+    };
 };

@@ -16,7 +16,8 @@ QString DatabaseBackup::file_name(const QDateTime &moment)
     return backup_names::file_name(backup_names::manual_prefix(), moment);
 }
 
-QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder)
+QString DatabaseBackup::create(const QString &database_path, const QString &backups_folder,
+                               const BackupWriter::Progress &progress)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(backups_folder).toStdString()), error);
@@ -27,6 +28,6 @@ QString DatabaseBackup::create(const QString &database_path, const QString &back
                 .toStdString());
     }
     const QString target = QDir(backups_folder).filePath(file_name(Clock::now()));
-    BackupWriter::copy_database(database_path, target);
+    BackupWriter::copy_database(database_path, target, progress);
     return target;
 }

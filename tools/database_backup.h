@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/backup_writer.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,6 +15,8 @@ public:
     // Copies the database into `backups_folder` (created when missing) under
     // the name of the current local time, replacing a backup of the same
     // second. Returns the new file's full path; throws as
-    // BackupWriter::copy_database does.
-    static QString create(const QString &database_path, const QString &backups_folder);
+    // BackupWriter::copy_database does (BackupWriter::Stopped after a stop
+    // through `progress`).
+    static QString create(const QString &database_path, const QString &backups_folder,
+                          const BackupWriter::Progress &progress = {});
 };

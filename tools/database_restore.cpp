@@ -91,7 +91,8 @@ DatabaseRestore::DatabaseRestore(const QString &source) : source_(source), db_(o
 
 DatabaseRestore::~DatabaseRestore() = default;
 
-void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) const
+void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
+                                const BackupWriter::Progress &progress) const
 {
     if (same_file(source_, target)) {
         fail(same_file_reason());
@@ -99,21 +100,47 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms) cons
     if (!QFileInfo(target).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(target)));
     }
-    SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE);
+    const BackupWriter::BusyWait wait(to.getHandle(), progress, busy_timeout_ms);
+    const auto stop_if_asked = [&wait] {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
+    };
     // The copy carries the backup's page size and journal mode with its
     // first page. The live file keeps its own mode; a file in WAL mode
     // cannot change its page size, so it leaves WAL for the copy.
-    const std::string live_mode = to.execAndGet("PRAGMA journal_mode").getString();
-    const bool pages_differ =
-        to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
-    if (live_mode == "wal" && pages_differ) {
-        set_journal_mode(to, "delete");
+    std::string live_mode;
+    try {
+        live_mode = to.execAndGet("PRAGMA journal_mode").getString();
+        const bool pages_differ =
+            to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
+        if (live_mode == "wal" && pages_differ) {
+            set_journal_mode(to, "delete");
+        }
+    } catch (const SQLite::Exception &) {
+        stop_if_asked();
+        throw;
     }
     {
         SQLite::Backup backup(to, *db_);
-        // All pages in one step: one write transaction on the target, taken
-        // with the busy wait, committed whole or not at all.
-        const int result = backup.executeStep(-1);
+        // The target's write transaction is taken with the busy wait by the
+        // first step and held over every step: the content is committed
+        // whole at the last one, or rolled back when the copy ends early.
+        constexpr int pages_per_step = 1024;
+        const auto tell = [&progress](int percent) {
+            if (progress && !progress(percent)) {
+                throw BackupWriter::Stopped();
+            }
+        };
+        tell(0);
+        int result = SQLITE_OK;
+        do {
+            result = backup.executeStep(pages_per_step);
+            stop_if_asked();
+            const int total = backup.getTotalPageCount();
+            tell(total > 0 ? (total - backup.getRemainingPageCount()) * 100 / total : 100);
+        } while (result == SQLITE_OK);
         if (result == SQLITE_BUSY || result == SQLITE_LOCKED) {
             fail(QStringLiteral("файл базы данных занят другой программой, данные не изменены (%1)")
                      .arg(QString::fromUtf8(sqlite3_errstr(result))));

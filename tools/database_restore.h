@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/backup_writer.h"
+
 #include <QString>
 
 #include <memory>
@@ -34,8 +36,10 @@ public:
     // page size. A writer holding `target` makes it wait up to
     // `busy_timeout_ms` and then fail. Throws std::runtime_error, or
     // SQLite::Exception with SQLite's result code; `target` is
-    // unchanged then.
-    void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms) const;
+    // unchanged then, also after a stop through `progress`
+    // (BackupWriter::Stopped).
+    void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms,
+                   const BackupWriter::Progress &progress = {}) const;
 
     // Checks `source` and copies it into `target`.
     static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);

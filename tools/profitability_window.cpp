@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 using namespace QtCharts;
 using profitability_period::QuickChoice;
@@ -228,8 +229,9 @@ bool ProfitabilityWindow::refresh()
     try {
         // A year of a large fleet takes a noticeable moment.
         const BusyCursor busy;
-        report = db_.get_vehicle_profitability(iso(start), iso(end));
-        monthly = db_.get_monthly_profitability(iso(months.start), iso(months.end));
+        ProfitabilityFigures figures = db_.get_profitability(iso(start), iso(end), iso(months.start), iso(months.end));
+        report = std::move(figures.report);
+        monthly = std::move(figures.monthly);
     } catch (const std::exception &error) {
         qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
         const QString text = StoreErrorText::for_user(error);

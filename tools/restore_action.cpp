@@ -4,16 +4,25 @@
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
+#include "tools/copy_job.h"
+#include "tools/copy_progress_dialog.h"
 #include "tools/database_backup.h"
 #include "tools/database_restore.h"
 #include "tools/restore_dialog.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QMainWindow>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -23,6 +32,60 @@ void report_failure(QWidget *parent, const QString &message)
 {
     UserPrompt::warning(parent, QStringLiteral("Ошибка"), failure_lead + message);
 }
+
+// Nothing of the program takes input while its database is replaced: the
+// window's content, menus and shortcuts and every other window are off. The
+// window itself stays enabled, so the progress box over it is too.
+class EditsDisabled
+{
+public:
+    explicit EditsDisabled(QWidget *parent)
+    {
+        QWidget *main = parent ? parent->window() : nullptr;
+        if (auto *frame = qobject_cast<QMainWindow *>(main)) {
+            disable(frame->centralWidget());
+            disable(frame->menuWidget());
+            for (QAction *action : frame->actions()) {
+                if (action->isEnabled()) {
+                    action->setEnabled(false);
+                    actions_.append(action);
+                }
+            }
+        }
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != main && window->isVisible()) {
+                disable(window);
+            }
+        }
+    }
+    ~EditsDisabled()
+    {
+        for (const QPointer<QWidget> &widget : widgets_) {
+            if (widget) {
+                widget->setEnabled(true);
+            }
+        }
+        for (const QPointer<QAction> &action : actions_) {
+            if (action) {
+                action->setEnabled(true);
+            }
+        }
+    }
+    EditsDisabled(const EditsDisabled &) = delete;
+    EditsDisabled &operator=(const EditsDisabled &) = delete;
+
+private:
+    void disable(QWidget *widget)
+    {
+        if (widget && widget->isEnabled()) {
+            widget->setEnabled(false);
+            widgets_.append(widget);
+        }
+    }
+
+    QVector<QPointer<QWidget>> widgets_;
+    QVector<QPointer<QAction>> actions_;
+};
 
 // The box's words for a failure; the log keeps the error's own message.
 QString described(const std::exception &error)
@@ -69,21 +132,34 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         return false;
     }
 
+    // Both copies on a worker thread with connections of their own: first
+    // the current data, then the backup's content in its place.
     QString safety_copy;
+    const QString database_path = db.db_path();
     std::optional<QString> failure;
     {
-        const BusyCursor busy;
-        try {
-            safety_copy = DatabaseBackup::create(db.db_path(), backups_folder);
-        } catch (const std::exception &error) {
-            failure = QStringLiteral("не удалось сохранить копию текущих данных: ") + described(error);
+        const EditsDisabled edits_off(parent);
+        bool safety_copy_failed = false;
+        CopyJob job(
+            [&](const BackupWriter::Progress &progress) {
+                safety_copy_failed = true;
+                safety_copy = DatabaseBackup::create(database_path, backups_folder, [&progress](int percent) {
+                    return progress(percent < 0 ? percent : percent / 2);
+                });
+                safety_copy_failed = false;
+                checked->copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, [&progress](int percent) {
+                    return progress(percent < 0 ? percent : 50 + percent / 2);
+                });
+            },
+            parent ? parent->window() : nullptr);
+        CopyProgressDialog::run(parent, job, QStringLiteral("Восстановление из резервной копии…"));
+        if (job.was_stopped()) {
+            return false;
         }
-        if (!failure) {
-            try {
-                checked->copy_into(db.db_path());
-            } catch (const std::exception &error) {
-                failure = described(error);
-            }
+        if (job.failure()) {
+            qWarning().noquote() << "restore_backup" << job.failure_detail();
+            failure = (safety_copy_failed ? QStringLiteral("не удалось сохранить копию текущих данных: ") : QString()) +
+                      *job.failure();
         }
     }
     if (failure) {

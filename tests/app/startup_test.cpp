@@ -119,6 +119,8 @@ private:
             return;
         }
         poll_.stop();
+        // The day's copy runs on a worker thread; a close would stop it.
+        window->wait_for_daily_backup();
         was_maximized = window->windowState().testFlag(Qt::WindowMaximized);
         title = window->windowTitle();
         closed = window->close();

@@ -66,6 +66,7 @@ TEST(AutoBackupFailureTest, AnUnwritableBackupsFolderIsLoggedAndShownAndTheProgr
         ASSERT_FALSE(UnprivilegedScope::can_write(backups));
         auto window = std::make_unique<MainWindow>();
         window->make_daily_backup();
+        window->wait_for_daily_backup();
         EXPECT_TRUE(window->isVisible());
         const QString status = window->status_bar()->currentMessage();
         EXPECT_TRUE(status.startsWith(QStringLiteral("Не удалось создать автоматическую резервную копию: ")))
@@ -124,6 +125,7 @@ TEST(AutoBackupFailureTest, ADamagedDatabaseGivesNoCopyAndNoOlderCopyIsRemoved)
     const LogCapture log;
     auto window = std::make_unique<MainWindow>();
     window->make_daily_backup();
+    window->wait_for_daily_backup();
     Clock::unpin();
     const QString status = window->status_bar()->currentMessage();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Не удалось создать автоматическую резервную копию: база данных "

@@ -246,3 +246,67 @@ TEST_F(ProfitabilityStoreTest, MonthsAcrossTheYearBoundaryForTheFleetAndEachVehi
 }
 
 } // namespace
+
+namespace {
+
+// The window reads the table's period and the chart's months together; each
+// pair must give what the two reads on their own give.
+TEST_F(ProfitabilityStoreTest, OneReadOfBothPeriodsEqualsTheTwoReadsOnTheirOwn)
+{
+    arrange();
+    struct Periods
+    {
+        const char *start, *end, *chart_start, *chart_end;
+    };
+    const Periods cases[] = {
+        {"2024-02-10", "2024-02-20", "2023-03-01", "2024-02-20"}, // a few days, a year of months
+        {"2024-01-31", "2024-03-01", "2024-02-01", "2024-02-29"}, // the report wider than the chart
+        {"2024-02-01", "2024-02-29", "2024-02-15", "2024-03-31"}, // overlapping, the chart from mid-month
+        {"", "", "2024-01-01", "2024-03-31"},                     // an open report
+        {"2024-02-01", "2024-02-29", "", ""},                     // no chart
+    };
+    for (const Periods &p : cases) {
+        SCOPED_TRACE(std::string(p.start) + "…" + p.end + " / " + p.chart_start + "…" + p.chart_end);
+        const QString start = QLatin1String(p.start), end = QLatin1String(p.end);
+        const QString chart_start = QLatin1String(p.chart_start), chart_end = QLatin1String(p.chart_end);
+        const ProfitabilityFigures both = db->get_profitability(start, end, chart_start, chart_end);
+        const ProfitabilityReport report = db->get_vehicle_profitability(start, end);
+        const MonthlyProfitability monthly = db->get_monthly_profitability(chart_start, chart_end);
+
+        ASSERT_EQ(both.report.vehicles.size(), report.vehicles.size());
+        for (int i = 0; i < report.vehicles.size(); ++i) {
+            EXPECT_EQ(both.report.vehicles[i].vehicle_id, report.vehicles[i].vehicle_id);
+            EXPECT_DOUBLE_EQ(both.report.vehicles[i].income, report.vehicles[i].income);
+            EXPECT_DOUBLE_EQ(both.report.vehicles[i].expenses, report.vehicles[i].expenses);
+            EXPECT_DOUBLE_EQ(both.report.vehicles[i].diesel, report.vehicles[i].diesel);
+        }
+        EXPECT_DOUBLE_EQ(both.report.total_income(), report.total_income());
+        EXPECT_DOUBLE_EQ(both.report.total_costs(), report.total_costs());
+        EXPECT_DOUBLE_EQ(both.report.total_diesel(), report.total_diesel());
+
+        EXPECT_EQ(both.monthly.months, monthly.months);
+        ASSERT_EQ(both.monthly.fleet.size(), monthly.fleet.size());
+        for (int i = 0; i < monthly.fleet.size(); ++i) {
+            EXPECT_DOUBLE_EQ(both.monthly.fleet[i].income, monthly.fleet[i].income) << i;
+            EXPECT_DOUBLE_EQ(both.monthly.fleet[i].costs, monthly.fleet[i].costs) << i;
+        }
+        for (const qint64 vehicle : {earner, spender, gone_busy}) {
+            const QVector<MonthFigures> a = both.monthly.for_vehicle(vehicle);
+            const QVector<MonthFigures> b = monthly.for_vehicle(vehicle);
+            ASSERT_EQ(a.size(), b.size());
+            for (int i = 0; i < a.size(); ++i) {
+                EXPECT_DOUBLE_EQ(a[i].income, b[i].income);
+                EXPECT_DOUBLE_EQ(a[i].costs, b[i].costs);
+            }
+        }
+    }
+    // The first case by hand: the days of the report, whole months of the chart.
+    const ProfitabilityFigures few_days =
+        db->get_profitability(QStringLiteral("2024-02-10"), QStringLiteral("2024-02-20"), QStringLiteral("2023-03-01"),
+                              QStringLiteral("2024-02-29"));
+    EXPECT_DOUBLE_EQ(few_days.report.total_income(), 25000);
+    EXPECT_DOUBLE_EQ(few_days.monthly.fleet.last().income, 175000);
+    EXPECT_DOUBLE_EQ(few_days.monthly.fleet[few_days.monthly.fleet.size() - 2].income, 10000);
+}
+
+} // namespace

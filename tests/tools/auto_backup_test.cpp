@@ -47,6 +47,7 @@ protected:
         Clock::pin(moment);
         auto window = std::make_unique<MainWindow>();
         window->make_daily_backup();
+        window->wait_for_daily_backup();
         last_status = window->status_bar()->currentMessage();
     }
 

@@ -3,7 +3,9 @@
 #include "tests/tools/file_size_limit.h"
 #include "tests/tools/other_user.h"
 #include "tools/backup_action.h"
+#include "tools/backup_writer.h"
 #include "tools/database_backup.h"
+#include "tools/database_restore.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,6 +296,76 @@ TEST_F(BackupTest, AHotJournalOfAKilledWriterIsRolledBackFirst)
     SQLite::Database copy(copy_path.toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM calendar_notes").getInt(), 3000);
     EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM calendar_notes WHERE note LIKE 'X%'").getInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A stop asked for part-way (at the second figure told) ends the copy: the
+// earlier file under the final name is untouched and nothing else is left.
+TEST_F(BackupTest, AStopPartWayLeavesTheEarlierFileAndNoTemporaryOne)
+{
+    for (int i = 0; i < 300; ++i) {
+        add_vehicle(QStringLiteral("А%1АА77").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        std::unique_ptr<SQLite::Database> holder;
+        if (wal) {
+            holder = std::make_unique<SQLite::Database>(db->db_path().toStdString(), SQLite::OPEN_READWRITE);
+            holder->exec("PRAGMA journal_mode = WAL");
+        }
+        QDir().mkpath(backups);
+        const QString target = QDir(backups).filePath(QStringLiteral("copy.db"));
+        {
+            QFile earlier(target);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        int asked = 0;
+        EXPECT_THROW(BackupWriter::copy_database(db->db_path(), target, [&asked](int) { return ++asked < 2; }),
+                     BackupWriter::Stopped);
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(backup_folder_entries(), QStringList{QStringLiteral("copy.db")});
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+        QFile::remove(target);
+        if (holder) {
+            holder->exec("PRAGMA journal_mode = DELETE");
+        }
+    }
+}
+
+// The restore's write, stopped part-way, is rolled back whole.
+TEST_F(BackupTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
+{
+    add_vehicle(QStringLiteral("А001АА77"));
+    const QString source = QDir(home->path()).filePath(QStringLiteral("source.db"));
+    BackupWriter::copy_database(db->db_path(), source);
+    {
+        SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("DELETE FROM vehicles");
+        // A dozen megabytes, so the copy takes several steps.
+        other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                   "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', hex(randomblob(2000)) FROM n");
+    }
+    const QByteArray before = [this] {
+        QFile file(db->db_path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    int asked = 0;
+    const DatabaseRestore restore(source);
+    EXPECT_THROW(restore.copy_into(db->db_path(), DatabaseRestore::default_busy_timeout_ms,
+                                   [&asked](int) { return ++asked < 3; }),
+                 BackupWriter::Stopped);
+    EXPECT_EQ(asked, 3);
+    QFile file(db->db_path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(checked_plates(db->db_path()), QStringList{QStringLiteral("А001АА77")});
 }
 
 } // namespace

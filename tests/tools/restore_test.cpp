@@ -67,6 +67,7 @@ protected:
         window = std::make_unique<MainWindow>();
         widget_driver::open_every_tab(window->tab_widget());
         window->make_daily_backup();
+        window->wait_for_daily_backup();
         backups = QDir(home.data_folder()).filePath(QStringLiteral("backups"));
     }
 

@@ -204,15 +204,18 @@ QWidget *OverviewTab::build_stats_group(QWidget *page)
     auto *grid = new QGridLayout(group);
     constexpr int per_row = 3;
     int position = 0;
+    QString style;
     for (const CardDefinition &definition : card_definitions()) {
         const QString key = QLatin1String(definition.key);
-        auto *card = new StatCard(definition.title, definition.background, definition.border, group);
+        auto *card = new StatCard(definition.title, group);
         card->setObjectName(key + QStringLiteral("_card"));
+        style += StatCard::style_rule(card->objectName(), definition.background, definition.border);
         card->value_label()->setObjectName(key);
         stat_cards_.insert(key, card->value_label());
         grid->addWidget(card, position / per_row, position % per_row);
         ++position;
     }
+    group->setStyleSheet(style);
     return group;
 }
 

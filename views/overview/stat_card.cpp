@@ -4,12 +4,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-StatCard::StatCard(const QString &title, const QString &background, const QString &border, QWidget *parent)
-    : QFrame(parent)
+QString StatCard::style_rule(const QString &object_name, const QString &background, const QString &border)
+{
+    return QStringLiteral("#%1, #%1 QLabel { background-color: %2; border: 2px solid %3; border-radius: 10px; "
+                          "padding: 5px; }\n")
+        .arg(object_name, background, border);
+}
+
+StatCard::StatCard(const QString &title, QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    setStyleSheet(QStringLiteral("background-color: %1; border: 2px solid %2; border-radius: 10px; padding: 5px;")
-                      .arg(background, border));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);

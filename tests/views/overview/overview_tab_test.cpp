@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -219,9 +220,15 @@ TEST_F(OverviewTabTest, CardsStandInTheirGridOrderWithTitlesColoursAndFonts)
         auto *frame = qobject_cast<QFrame *>(cell->widget());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->frameStyle(), QFrame::StyledPanel | QFrame::Raised);
-        EXPECT_EQ(frame->styleSheet(),
-                  QStringLiteral("background-color: %1; border: 2px solid %2; border-radius: 10px; padding: 5px;")
-                      .arg(QLatin1String(expected[i].background), QLatin1String(expected[i].border)));
+        // The colours as painted: the border at the top edge, the background
+        // inside it, and the labels on the same background.
+        frame->resize(frame->sizeHint().expandedTo(QSize(200, 80)));
+        const QImage painted = frame->grab().toImage();
+        EXPECT_EQ(painted.pixelColor(painted.width() / 2, 0), QColor(QLatin1String(expected[i].border)));
+        EXPECT_EQ(painted.pixelColor(3, painted.height() / 2), QColor(QLatin1String(expected[i].background)));
+        const QImage title = frame->findChild<QLabel *>(QStringLiteral("title"))->grab().toImage();
+        EXPECT_EQ(title.pixelColor(title.width() / 2, 0), QColor(QLatin1String(expected[i].border)));
+        EXPECT_EQ(title.pixelColor(3, title.height() / 2), QColor(QLatin1String(expected[i].background)));
         ASSERT_NE(frame->layout(), nullptr);
         EXPECT_EQ(frame->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
         EXPECT_EQ(frame->layout()->spacing(), 2);
