@@ -19,6 +19,7 @@ packages=(
   python3 python3-openpyxl
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
+  lintian appstream man-db gzip
   libqt5charts5-dev
   poppler-utils
 )
