@@ -6,7 +6,9 @@
 #include <functional>
 
 // The base of the program's record and tool dialogs: no context-help button,
-// and a What's-This request shows the About box instead.
+// and a What's-This request shows the About box instead. When first shown,
+// every field of its forms is named (for screen readers) by its label, and
+// the cursor stands in the first field unless the dialog put it elsewhere.
 class BaseDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // For a save whose update found no row: says so ("Ошибка") and closes
     // the dialog with the result Vanished.
@@ -43,4 +46,8 @@ protected:
 
 private:
     void show_about();
+    void name_fields_by_labels();
+    void focus_first_field();
+
+    bool prepared_ = false;
 };

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "app/compact_tab_style.h"
 #include "app/daily_backup.h"
 #include "app/startup_alert.h"
 #include "app/status_tip_filter.h"
+#include "app/tool_window.h"
 #include "app/user_prompt.h"
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
@@ -16,6 +18,7 @@
 #include "tools/copy_job.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
+#include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
@@ -105,6 +108,7 @@ void MainWindow::setup_ui()
     setup_equipment_tab();
     setup_infrastructure_tab();
     setup_help_tab();
+    CompactTabStyle::fit_to_width(tab_widget_);
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
@@ -149,6 +153,12 @@ void MainWindow::setup_menu()
     QAction *pdf_action = file_menu->addAction(QStringLiteral("Экспорт в PDF…"));
     pdf_action->setObjectName(QStringLiteral("action_export_pdf"));
     connect(pdf_action, &QAction::triggered, this, &MainWindow::export_current_tab_pdf);
+    // Every tab shows the records an import added or took back.
+    ImportAction::add_entries(file_menu, this, *db_, [this](const QString &status) {
+        refresh_all_tabs();
+        refresh_profitability();
+        show_status(status);
+    });
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
@@ -263,6 +273,9 @@ void MainWindow::on_drivers_changed()
 void MainWindow::setup_overview_tab()
 {
     overview_tab_ = add_tab<OverviewTab>(QStringLiteral("📊 Обзор"));
+    connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
+        tab_widget_->setCurrentWidget(drivers_only ? static_cast<QWidget *>(drivers_tab_) : vehicles_tab_);
+    });
     connect_quick_access();
 }
 
@@ -388,40 +401,6 @@ void MainWindow::calculate_all_salary()
 
 // ---- tools
 
-namespace {
-
-// Brings the open tool window to the front, restoring it when minimised.
-// False when there is none on screen, so a new one is to be built.
-bool raise_tool_window(QWidget *window)
-{
-    if (!window || !window->isVisible()) {
-        return false;
-    }
-    if (window->isMinimized()) {
-        window->showNormal();
-    }
-    window->raise();
-    window->activateWindow();
-    return true;
-}
-
-// Builds a tool dialog, which reads the store while it is built. A failed
-// read is shown and nothing opens: an empty form confirmed by OK would
-// overwrite the stored values.
-template <typename Dialog, typename... Arguments>
-std::unique_ptr<Dialog> build_tool_dialog(QWidget *parent, Arguments &...arguments)
-{
-    try {
-        return std::make_unique<Dialog>(arguments..., parent);
-    } catch (const std::exception &error) {
-        log_failure(Dialog::staticMetaObject.className(), error);
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
-        return nullptr;
-    }
-}
-
-} // namespace
-
 void MainWindow::connect_quick_access()
 {
     using Action = QuickAccessPanel::Action;
@@ -439,7 +418,7 @@ void MainWindow::connect_quick_access()
 
 void MainWindow::open_calculator()
 {
-    if (raise_tool_window(calculator_dialog_)) {
+    if (ToolWindow::raise(calculator_dialog_)) {
         return;
     }
     delete calculator_dialog_;
@@ -450,10 +429,10 @@ void MainWindow::open_calculator()
 
 void MainWindow::open_calendar()
 {
-    if (raise_tool_window(calendar_dialog_)) {
+    if (ToolWindow::raise(calendar_dialog_)) {
         return;
     }
-    std::unique_ptr<CalendarDialog> dialog = build_tool_dialog<CalendarDialog>(this, *db_);
+    std::unique_ptr<CalendarDialog> dialog = ToolWindow::build<CalendarDialog>(this, *db_);
     if (!dialog) {
         return;
     }
@@ -464,7 +443,7 @@ void MainWindow::open_calendar()
 
 void MainWindow::open_settings()
 {
-    std::unique_ptr<SettingsDialog> dialog = build_tool_dialog<SettingsDialog>(this, *db_);
+    std::unique_ptr<SettingsDialog> dialog = ToolWindow::build<SettingsDialog>(this, *db_);
     if (dialog && dialog->exec() == QDialog::Accepted) {
         apply_theme();
         show_status(QStringLiteral("Настройки сохранены"));
@@ -473,7 +452,7 @@ void MainWindow::open_settings()
 
 void MainWindow::edit_company_info()
 {
-    std::unique_ptr<CompanyInfoDialog> dialog = build_tool_dialog<CompanyInfoDialog>(this, *db_);
+    std::unique_ptr<CompanyInfoDialog> dialog = ToolWindow::build<CompanyInfoDialog>(this, *db_);
     if (dialog && dialog->exec() == QDialog::Accepted) {
         show_status(QStringLiteral("Сведения о предприятии обновлены"));
     }
@@ -569,7 +548,7 @@ void MainWindow::refresh_all_tabs()
 
 void MainWindow::open_profitability()
 {
-    if (raise_tool_window(profitability_window_)) {
+    if (ToolWindow::raise(profitability_window_)) {
         return;
     }
     // The overview's period; a window whose first read fails is not shown.

@@ -19,7 +19,7 @@ bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already
         if (once == QLatin1String("1") && already_shown) {
             return false;
         }
-        const QString text = ImportantEvents::build_text(db.get_upcoming_events(7));
+        const QString text = ImportantEvents::build_text(db.get_upcoming_events(7), db.get_expired_documents());
         if (text.isEmpty()) {
             return false;
         }

@@ -18,17 +18,21 @@ QPalette dark_palette()
     QPalette palette;
     const QColor dark(53, 53, 53);
     const QColor link(42, 130, 218);
+    // Links read at 4.5 : 1 on the dark base; the selection keeps the first blue.
+    const QColor readable_link(90, 160, 230);
     palette.setColor(QPalette::Window, dark);
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Base, QColor(25, 25, 25));
     palette.setColor(QPalette::AlternateBase, dark);
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, dark);
     palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, dark);
     palette.setColor(QPalette::ButtonText, Qt::white);
     palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, link);
+    palette.setColor(QPalette::Link, readable_link);
+    palette.setColor(QPalette::LinkVisited, readable_link);
     palette.setColor(QPalette::Highlight, link);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     return palette;

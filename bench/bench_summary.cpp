@@ -1,5 +1,5 @@
 // One table from the JSON files of the benchmark programs:
-//   bench_summary store.json views.json tools.json startup.json
+//   bench_summary store.json views.json tools.json import.json startup.json
 // Operation, size, time, target, status. The targets are the ones set for
 // the "large" data; they are reported, never enforced (the exit status is 0
 // whatever the figures). A run with repetitions contributes its median.
@@ -76,6 +76,9 @@ const QVector<Operation> &operations()
         {"daily_backup", "daily backup at start (copy, check, rotation)", 0},
         {"restore_list", "restore: list of the kept backups", 0},
         {"restore", "restore of a backup", 0},
+        {"import_100k_incomes", "CSV import of 100 000 incomes (read, check, store)", 3000},
+        {"import_cancelled_half_way", "CSV import cancelled half-way (nothing stored)", 0},
+        {"import_preview_100mb", "import window's reading of a 100 MB file", 1000},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 # Installing the program as a desktop application, and its Debian package:
-#   cmake --install <build> [--prefix /usr]   bin/, the desktop entry, the icons
+#   cmake --install <build> [--prefix /usr]   bin/, the desktop entry, the icons,
+#                                              the manual page, the copyright and
+#                                              changelog, the AppStream metadata
 #   cpack (or the "package" target)            trelvix_<version>_amd64.deb
 include(GNUInstallDirs)
 
@@ -40,10 +42,54 @@ add_custom_command(
   VERBATIM)
 add_custom_target(trelvix_icons ALL DEPENDS ${TRELVIX_ICON_FILES})
 
+# The changelog and the manual page are installed compressed as Debian has
+# them: gzip's best compression, no name or time stamp in the header, so the
+# same sources give the same bytes.
+find_program(TRELVIX_GZIP gzip)
+if(NOT TRELVIX_GZIP)
+  message(FATAL_ERROR "gzip not found: it compresses the changelog and the manual page")
+endif()
+set(TRELVIX_DOC_DIR ${CMAKE_CURRENT_BINARY_DIR}/doc)
+set(TRELVIX_DOC_FILES)
+foreach(doc_name changelog trelvix.1 trelvix.ru.1)
+  set(doc_source ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc_name})
+  set(doc_output ${TRELVIX_DOC_DIR}/${doc_name}.gz)
+  add_custom_command(
+    OUTPUT ${doc_output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${doc_source} ${TRELVIX_DOC_DIR}/${doc_name}
+    COMMAND ${TRELVIX_GZIP} -9nf ${TRELVIX_DOC_DIR}/${doc_name}
+    DEPENDS ${doc_source}
+    COMMENT "Compressing ${doc_name}"
+    VERBATIM)
+  list(APPEND TRELVIX_DOC_FILES ${doc_output})
+endforeach()
+add_custom_target(trelvix_docs ALL DEPENDS ${TRELVIX_DOC_FILES})
+
 install(TARGETS trelvix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package) also drops what `strip` keeps but an
+# installed program never needs: the compilers' .comment section and the .note
+# section, as Debian's own packages do. The build id stays.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    set(trelvix_installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:trelvix>\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\${trelvix_installed}\"
+                    RESULT_VARIABLE trelvix_strip_result)
+    if(NOT trelvix_strip_result EQUAL 0)
+      message(FATAL_ERROR \"strip of \${trelvix_installed} failed: \${trelvix_strip_result}\")
+    endif()
+  endif()")
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/trelvix.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${TRELVIX_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${TRELVIX_DOC_DIR}/trelvix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TRELVIX_DOC_DIR}/trelvix.ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME trelvix.1.gz)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright ${TRELVIX_DOC_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/trelvix.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/trelvix.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME trelvix)
 
 # The Debian package. Its dependencies come from the executable's shared
 # libraries (dpkg-shlibdeps), so it pulls in runtime libraries only.
@@ -51,7 +97,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trelvix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Trelvix")
-set(CPACK_PACKAGE_CONTACT "Trelvix maintainers <maintainers@trelvix.invalid>")
+# The same name and address sign the changelog's entries.
+set(CPACK_PACKAGE_CONTACT "Trelvix project <maintainers@trelvix.ru>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://trelvix.ru/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fleet accounting for a small road-haulage business (Трелвикс)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Single-user desktop program with a Russian interface: the register of vehicles

@@ -78,13 +78,17 @@ QString format_currency(const QVariant &amount)
 
 QString format_currency(double amount)
 {
-    const QString rouble_suffix = QStringLiteral(" ₽");
+    return format_amount(amount) + QStringLiteral(" ₽");
+}
+
+QString format_amount(double amount)
+{
     // SQLite stores NaN as null, so NaN reads as no amount.
     if (std::isnan(amount)) {
         amount = 0.0;
     }
     if (std::isinf(amount)) {
-        return infinity_text(amount) + rouble_suffix;
+        return infinity_text(amount);
     }
     // A negative zero is no negative amount; -0.001 keeps its sign through the rounding.
     QString text = format_fixed(std::fabs(amount), 2);
@@ -93,7 +97,7 @@ QString format_currency(double amount)
     if (amount < 0) {
         whole.prepend(QLatin1Char('-'));
     }
-    return whole + QLatin1Char(',') + text.mid(point + 1) + rouble_suffix;
+    return whole + QLatin1Char(',') + text.mid(point + 1);
 }
 
 QString format_mileage(const QVariant &value)

@@ -10,6 +10,8 @@
 // a negative amount that rounds to zero. Null (or text that is no number) gives "0,00 ₽".
 QString format_currency(const QVariant &amount);
 QString format_currency(double amount);
+// The same amount without the unit: "1 234 567,89".
+QString format_amount(double amount);
 
 // "150 000": rounded half-to-even to a whole number, no unit. Null gives the empty text.
 QString format_mileage(const QVariant &value);

@@ -38,7 +38,7 @@ done
 
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELVIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench startup_bench bench_summary
+cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench import_bench startup_bench bench_summary
 
 bin="$build/bench"
 data="$build/bench-data"
@@ -66,6 +66,11 @@ echo "== export and backup"
 "$bin/tools_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/tools.json" --benchmark_out_format=json
 
+echo
+echo "== import from CSV"
+"$bin/import_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
+  --benchmark_out="$results/import.json" --benchmark_out_format=json
+
 # Start-up: fresh processes under a virtual X display (offscreen when Xvfb is
 # missing), baseline and program runs interleaved, median of seven each.
 echo
@@ -89,5 +94,6 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 {
   echo
   echo "== summary ($(date '+%Y-%m-%d %H:%M'), $(nproc) CPUs, ${cpu:-unknown CPU}, ${ram_gib} GiB RAM)"
-  "$bin/bench_summary" "$results/store.json" "$results/views.json" "$results/tools.json" "$results/startup.json"
+  "$bin/bench_summary" "$results/store.json" "$results/views.json" "$results/tools.json" "$results/import.json" \
+    "$results/startup.json"
 } | tee "$results/summary.txt"

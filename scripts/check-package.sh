@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh) and checks it: the files it installs, that the
-# desktop entry is valid, and that it depends on the runtime libraries the program links and on
-# no development package.
+# desktop entry, the manual page and the AppStream metadata are valid, that Debian's checker
+# (lintian) finds nothing, that it was built with Debian's hardening flags, and that it depends on
+# the runtime libraries the program links and on no development package.
 # (No pipe here ends early: under pipefail a writer killed by SIGPIPE would fail the script.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +37,11 @@ for s in "${icon_sizes[@]}"; do
   expect_entry '-rw-r--r--' "usr/share/icons/hicolor/${s}x${s}/apps/trelvix.png"
 done
 expect_entry '-rw-r--r--' usr/share/icons/hicolor/scalable/apps/trelvix.svg
+expect_entry '-rw-r--r--' usr/share/man/man1/trelvix.1.gz
+expect_entry '-rw-r--r--' usr/share/man/ru/man1/trelvix.1.gz
+expect_entry '-rw-r--r--' usr/share/doc/trelvix/copyright
+expect_entry '-rw-r--r--' usr/share/doc/trelvix/changelog.gz
+expect_entry '-rw-r--r--' usr/share/metainfo/trelvix.metainfo.xml
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -61,6 +67,75 @@ if [ -f "$desktop" ]; then
       'Categories=Office;Finance;'; do
     grep -qxF "$line" "$desktop" || fail "trelvix.desktop has no line $line"
   done
+fi
+
+# Debian's checker: every error, warning or information tag fails, except the ones the package's
+# overrides explain (/usr/share/lintian/overrides/trelvix).
+# (--show-overrides is left out: with it, lintian counts the overridden tags as failures.)
+if lintian_out=$(lintian --fail-on error,warning,info --display-info "$deb" 2>&1); then
+  echo "lintian: no error, warning or information tag"
+else
+  fail "lintian reports a problem"
+fi
+grep -v '^running with root privileges' <<<"$lintian_out" || true
+
+# The manual pages, English and Russian, render without a warning from man or groff.
+for manpage in "$root"/deb/usr/share/man/man1/trelvix.1.gz "$root"/deb/usr/share/man/ru/man1/trelvix.1.gz; do
+  [ -f "$manpage" ] || continue # reported above
+  man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
+  [ -z "$man_warnings" ] || fail "man -l warns about ${manpage#"$root"/deb/}: $man_warnings"
+done
+
+# The changelog's newest entry is this version, signed by the package's maintainer.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+changelog="$root/deb/usr/share/doc/trelvix/changelog.gz"
+if [ -f "$changelog" ]; then
+  zcat "$changelog" >"$root/changelog"
+  changelog_version=$(dpkg-parsechangelog -l "$root/changelog" -S Version)
+  [ "$changelog_version" = "$version" ] || fail "changelog.gz starts with $changelog_version, the package is $version"
+  changelog_maintainer=$(dpkg-parsechangelog -l "$root/changelog" -S Maintainer)
+  [ "$changelog_maintainer" = "$maintainer" ] \
+    || fail "changelog.gz is signed by $changelog_maintainer, the package's Maintainer is $maintainer"
+fi
+case "$maintainer" in
+  *.invalid\>* | *example* | *localhost*) fail "Maintainer is a placeholder: $maintainer" ;;
+esac
+
+# The AppStream metadata: valid offline (the screenshots are not fetched), its newest release this
+# version, its desktop entry installed, each screenshot a picture of docs/.
+metainfo="$root/deb/usr/share/metainfo/trelvix.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects trelvix.metainfo.xml"
+  release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
+  release=${release%%$'\n'*}
+  [ "$release" = "$version" ] || fail "trelvix.metainfo.xml's newest release is '$release', the package is $version"
+  launchable=$(sed -n 's/.*<launchable type="desktop-id">\([^<]*\)<.*/\1/p' "$metainfo")
+  [ -n "$launchable" ] && [ -f "$root/deb/usr/share/applications/$launchable" ] \
+    || fail "trelvix.metainfo.xml launches '$launchable', which the package does not install"
+  mapfile -t screenshots < <(sed -n 's/.*<image[^>]*>[^<]*\/docs\/\([^<]*\)<\/image>.*/\1/p' "$metainfo")
+  [ ${#screenshots[@]} -gt 0 ] || fail "trelvix.metainfo.xml names no screenshot of docs/"
+  for picture in "${screenshots[@]}"; do
+    [ -f "docs/$picture" ] || fail "trelvix.metainfo.xml shows docs/$picture, which does not exist"
+  done
+fi
+
+# Hardening: every file was compiled with the fortified functions and the stack protector, and
+# the executable's relocations are read-only and bound at start.
+commands=$(grep '"command":' build-package/compile_commands.json)
+compiled=$(grep -c . <<<"$commands")
+hardened=$(grep -F -- '-D_FORTIFY_SOURCE=2' <<<"$commands" | grep -cF -- '-fstack-protector-strong' || true)
+[ "$hardened" -eq "$compiled" ] \
+  || fail "$((compiled - hardened)) of $compiled files were compiled without -D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+binary="$root/deb/usr/bin/trelvix"
+if [ -f "$binary" ]; then
+  elf_segments=$(readelf -lW "$binary")
+  elf_dynamic=$(readelf -dW "$binary")
+  elf_symbols=$(readelf --dyn-syms -W "$binary")
+  elf_sections=$(readelf -SW "$binary")
+  grep -q 'GNU_RELRO' <<<"$elf_segments" || fail "usr/bin/trelvix has no read-only relocations (relro)"
+  grep -qE 'BIND_NOW|Flags:.* NOW' <<<"$elf_dynamic" || fail "usr/bin/trelvix is not bound at start (bindnow)"
+  grep -q '__stack_chk_fail' <<<"$elf_symbols" || fail "usr/bin/trelvix has no stack protector"
+  ! grep -qE '\] \.(comment|note) ' <<<"$elf_sections" || fail "usr/bin/trelvix keeps a .comment or .note section"
 fi
 
 # Dependencies: package names without versions or alternatives' bars.
@@ -104,7 +179,9 @@ fi
 
 # cmake --install lays out the same files under any prefix.
 cmake --install build-package --prefix "$root/prefix" >/dev/null
-for path in bin/trelvix share/applications/trelvix.desktop share/icons/hicolor/scalable/apps/trelvix.svg; do
+for path in bin/trelvix share/applications/trelvix.desktop share/icons/hicolor/scalable/apps/trelvix.svg \
+    share/man/man1/trelvix.1.gz share/man/ru/man1/trelvix.1.gz share/doc/trelvix/copyright \
+    share/doc/trelvix/changelog.gz share/metainfo/trelvix.metainfo.xml; do
   [ -f "$root/prefix/$path" ] || fail "cmake --install did not write $path"
 done
 for s in "${icon_sizes[@]}"; do

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
+  libcsv-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
@@ -18,6 +19,7 @@ packages=(
   python3 python3-openpyxl
   locales
   libqt5svg5-dev dpkg-dev file binutils desktop-file-utils
+  lintian appstream man-db gzip
   libqt5charts5-dev
   poppler-utils
 )

@@ -17,6 +17,9 @@
 #                            the data has urgent items) in the picture
 #   TRELVIX_SCREENSHOT_SIZE  the screen's size, WIDTHxHEIGHT (default 1600x900),
 #                            such as 1366x768 for a small laptop screen
+#   TRELVIX_SCREENSHOT_KEYS  keys typed into the main window before the capture,
+#                            as xdotool names them, such as "ctrl+Tab ctrl+Tab"
+#                            for the third tab
 #
 # Needs xvfb and xauth (xvfb-run), matchbox-window-manager (so that the
 # window is maximised), x11-utils (xprop, xwininfo), x11-apps (xwd) and netpbm
@@ -104,6 +107,17 @@ capture() {
       fi
       tries=$((tries + 1))
       sleep 0.25
+    done
+  fi
+
+  # Keys the picture asks for (another tab, say), typed as a user would.
+  if [ -n "${TRELVIX_SCREENSHOT_KEYS:-}" ]; then
+    sleep 1
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+    local key
+    for key in $TRELVIX_SCREENSHOT_KEYS; do
+      xdotool key --clearmodifiers "$key" 2>/dev/null || true
+      sleep 0.3
     done
   fi
 

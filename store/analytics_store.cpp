@@ -73,6 +73,51 @@ UpcomingEvent oil_event(OilStatus status, const QString &plate, const QString &e
 
 } // namespace
 
+QVector<ExpiredDocument> DatabaseManager::get_expired_documents() const
+{
+    SQLite::Database db = get_connection();
+    const QDate today = Clock::today();
+    // An empty date is no document; the kind number orders documents of one day.
+    const auto expired = [&db, &today](const QString &sql_text, bool of_driver) {
+        QVector<ExpiredDocument> documents;
+        for (const Record &row : sql::query(db, sql_text, {today.toString(Qt::ISODate)})) {
+            ExpiredDocument document;
+            document.subject = row.value(QStringLiteral("subject")).toString();
+            document.document = row.value(QStringLiteral("document")).toString();
+            document.date = row.value(QStringLiteral("date")).toString();
+            document.of_driver = of_driver;
+            const QDate date = QDate::fromString(document.date, Qt::ISODate);
+            document.days_overdue = date.isValid() ? date.daysTo(today) : 0;
+            documents.append(document);
+        }
+        return documents;
+    };
+    QVector<ExpiredDocument> documents = expired(
+        QStringLiteral("SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ОСАГО' AS document "
+                       "FROM vehicles WHERE is_active = 1 AND osago_date <> '' AND osago_date < ?1 "
+                       "UNION ALL "
+                       "SELECT 2, id, license_plate, inspection_date, 'Техосмотр' "
+                       "FROM vehicles WHERE is_active = 1 AND inspection_date <> '' AND inspection_date < ?1 "
+                       "UNION ALL "
+                       "SELECT 3, id, license_plate, platon_device_date, 'Платон' "
+                       "FROM vehicles WHERE is_active = 1 AND platon_device_date <> '' AND platon_device_date < ?1 "
+                       "UNION ALL "
+                       "SELECT 4, id, license_plate, tachograph_date, 'Калибровка тахографа' "
+                       "FROM vehicles WHERE is_active = 1 AND tachograph_date <> '' AND tachograph_date < ?1 "
+                       "ORDER BY date, kind, id"),
+        false);
+    documents += expired(
+        QStringLiteral("SELECT 1 AS kind, id, full_name AS subject, license_expiry_date AS date, 'ВУ' AS document "
+                       "FROM drivers WHERE is_active = 1 AND license_expiry_date <> '' AND license_expiry_date < ?1 "
+                       "UNION ALL "
+                       "SELECT 2, id, full_name, medical_certificate_expiry, 'Медсправка' "
+                       "FROM drivers WHERE is_active = 1 "
+                       " AND medical_certificate_expiry <> '' AND medical_certificate_expiry < ?1 "
+                       "ORDER BY date, kind, id"),
+        true);
+    return documents;
+}
+
 DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, const QString &end_date) const
 {
     SQLite::Database db = get_connection();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/expired_document.h"
+#include "store/import_batch.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -8,10 +10,12 @@
 #include "store/salary_result.h"
 #include "store/upcoming_event.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,6 +25,8 @@ class Database;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
+// Rows stored so far and all of them; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
 
 // The one way into the database file. Every operation opens its own
 // connection, runs in at most one transaction, commits, and closes on every
@@ -84,6 +90,9 @@ public:
     RecordList get_incomes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                            const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                            int limit = 20) const;
+    // How many incomes the filters of get_incomes match, unlimited.
+    qint64 count_incomes(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                         const OptionalText &category) const;
     RecordList get_incomes_summary(const OptionalText &start_date = std::nullopt,
                                    const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_income_by_id(qint64 income_id) const;
@@ -96,6 +105,8 @@ public:
     RecordList get_expenses(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                             const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
+    qint64 count_expenses(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                          const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
     void delete_expense(qint64 expense_id);
@@ -107,6 +118,7 @@ public:
     void add_tax(const Record &values);
     RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
+    qint64 count_taxes(const OptionalText &start_date, const OptionalText &end_date) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
@@ -122,6 +134,8 @@ public:
     RecordList get_infrastructure_expenses(const OptionalText &start_date = std::nullopt,
                                            const OptionalText &end_date = std::nullopt,
                                            const OptionalText &category_type = std::nullopt, int limit = 1000) const;
+    qint64 count_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                         const OptionalText &category_type) const;
     OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
     bool update_infrastructure_expense(qint64 expense_id, const Record &values);
     void delete_infrastructure_expense(qint64 expense_id);
@@ -132,6 +146,7 @@ public:
     void add_maintenance(const Record &values);
     RecordList get_maintenance(const OptionalId &vehicle_id = std::nullopt,
                                const OptionalText &work_type = std::nullopt, int limit = 100) const;
+    qint64 count_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type) const;
     OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
     bool update_maintenance(qint64 maintenance_id, const Record &values);
     void delete_maintenance(qint64 maintenance_id);
@@ -139,6 +154,7 @@ public:
 
     void add_oil_change(const Record &values);
     RecordList get_oil_changes(const OptionalId &vehicle_id = std::nullopt, int limit = 100) const;
+    qint64 count_oil_changes(const OptionalId &vehicle_id) const;
     OptionalRecord get_oil_change_by_id(qint64 oil_change_id) const;
     bool update_oil_change(qint64 oil_change_id, const Record &values);
     void delete_oil_change(qint64 oil_change_id);
@@ -155,6 +171,9 @@ public:
     // Every sum treats an empty bound as open on that side.
     DashboardStats get_dashboard_stats(const QString &start_date, const QString &end_date) const;
     QVector<UpcomingEvent> get_upcoming_events(int days = 7) const;
+    // The documents of active vehicles, then of active drivers, whose date is
+    // before today: the oldest first.
+    QVector<ExpiredDocument> get_expired_documents() const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
     // ---- profitability per vehicle
@@ -176,10 +195,35 @@ public:
     // ---- calendar notes and company details
     void add_calendar_note(const QString &date, const QString &note);
     RecordList get_calendar_notes(const QString &date) const;
+    // The days from `first_day` to `last_day` (YYYY-MM-DD) that have notes, in order.
+    QStringList get_calendar_note_dates(const QString &first_day, const QString &last_day) const;
     bool update_calendar_note(qint64 note_id, const QString &note);
     void delete_calendar_note(qint64 note_id);
     Record get_company_info() const;
     void save_company_info(const Record &fields);
+
+    // ---- import from CSV
+    // The named columns of every row of `table` (also removed vehicles and drivers).
+    RecordList get_columns(const QString &table, const QStringList &columns) const;
+    // The same as lists of values in the order of `columns`, of the rows
+    // dated from `from_date` to `to_date` (both empty: every row).
+    QVector<QVariantList> get_column_values(const QString &table, const QStringList &columns,
+                                            const QString &from_date = QString(),
+                                            const QString &to_date = QString()) const;
+    // The rows dated from `from_date` to `to_date` (both empty: every row), each as one text: the
+    // values of `columns` joined by U+001F, those of `kopeck_columns` in
+    // whole kopecks, a null as the empty text.
+    QSet<QString> get_record_keys(const QString &table, const QStringList &columns, const QStringList &kopeck_columns,
+                                  const QString &from_date, const QString &to_date) const;
+    // Stores the batch and notes each record in the import journal, all in
+    // one transaction. The number stored, or nothing when cancelled: then
+    // nothing is stored.
+    std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // How many records of the last import are still there (0: nothing to undo).
+    int count_last_import() const;
+    // Takes those records back (vehicles and drivers are removed as
+    // everywhere, by is_active) and forgets the import; returns their number.
+    int undo_last_import();
 
     // Creates what is missing (tables, settings keys, default cost items),
     // runs the upgrade steps after the file's version (schema_upgrade.h) and

@@ -58,14 +58,25 @@ void DatabaseManager::add_infrastructure_expense(const Record &values)
     table_rows::add_stamped(*this, QStringLiteral("infrastructure_expenses"), values);
 }
 
-RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
-                                                        const OptionalText &category_type, int limit) const
+namespace {
+
+WhereClause expense_filters(const OptionalText &start_date, const OptionalText &end_date,
+                            const OptionalText &category_type)
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("e.date"), start_date, end_date);
     if (sql::is_given(category_type) && !category_type->isEmpty() && *category_type != all_kinds) {
         where.add(QStringLiteral("c.category_type = ?"), *category_type);
     }
+    return where;
+}
+
+} // namespace
+
+RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                                        const OptionalText &category_type, int limit) const
+{
+    const WhereClause where = expense_filters(start_date, end_date, category_type);
     QVariantList params = where.params();
     QString sql_text = expense_select + where.text() + QStringLiteral(" ORDER BY e.date DESC, e.id DESC");
     // Zero or less: every matching row.
@@ -75,6 +86,19 @@ RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &star
     }
     SQLite::Database db = get_connection();
     return sql::query(db, sql_text, params);
+}
+
+qint64 DatabaseManager::count_infrastructure_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                                      const OptionalText &category_type) const
+{
+    const WhereClause where = expense_filters(start_date, end_date, category_type);
+    SQLite::Database db = get_connection();
+    return sql::query_value(db,
+                            QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses e "
+                                           "JOIN infrastructure_categories c ON c.id = e.category_id") +
+                                where.text(),
+                            where.params())
+        .toLongLong();
 }
 
 OptionalRecord DatabaseManager::get_infrastructure_expense_by_id(qint64 expense_id) const

@@ -25,9 +25,8 @@ bool is_category_filter(const OptionalText &category)
 
 // Incomes and expenses share one list shape: vehicle plate joined in,
 // optional date, vehicle and category filters, latest first.
-RecordList read_ledger(const DatabaseManager &store, const QString &table, const QString &category_column,
-                       const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
-                       const OptionalText &category, int limit)
+WhereClause ledger_filters(const QString &category_column, const OptionalText &start_date, const OptionalText &end_date,
+                           const OptionalId &vehicle_id, const OptionalText &category)
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("t.date"), start_date, end_date);
@@ -37,6 +36,14 @@ RecordList read_ledger(const DatabaseManager &store, const QString &table, const
     if (is_category_filter(category)) {
         where.add(QStringLiteral("t.") + category_column + QStringLiteral(" = ?"), *category);
     }
+    return where;
+}
+
+RecordList read_ledger(const DatabaseManager &store, const QString &table, const QString &category_column,
+                       const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                       const OptionalText &category, int limit)
+{
+    const WhereClause where = ledger_filters(category_column, start_date, end_date, vehicle_id, category);
     QVariantList params = where.params();
     // A negative limit would mean "no limit" to SQLite; these reads are always capped.
     params.append(std::max(limit, 0));
@@ -47,6 +54,18 @@ RecordList read_ledger(const DatabaseManager &store, const QString &table, const
                           QStringLiteral(" AS t LEFT JOIN vehicles AS v ON v.id = t.vehicle_id") + where.text() +
                           QStringLiteral(" ORDER BY t.date DESC, t.id DESC LIMIT ?"),
                       params);
+}
+
+qint64 count_ledger(const DatabaseManager &store, const QString &table, const QString &category_column,
+                    const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
+                    const OptionalText &category)
+{
+    const WhereClause where = ledger_filters(category_column, start_date, end_date, vehicle_id, category);
+    SQLite::Database db = store.get_connection();
+    return sql::query_value(db,
+                            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" AS t") + where.text(),
+                            where.params())
+        .toLongLong();
 }
 
 // A stored list, or the built-in one when the settings hold no value.
@@ -84,6 +103,13 @@ RecordList DatabaseManager::get_incomes(const OptionalText &start_date, const Op
 {
     return read_ledger(*this, QStringLiteral("incomes"), QStringLiteral("income_type"), start_date, end_date,
                        vehicle_id, category, limit);
+}
+
+qint64 DatabaseManager::count_incomes(const OptionalText &start_date, const OptionalText &end_date,
+                                      const OptionalId &vehicle_id, const OptionalText &category) const
+{
+    return count_ledger(*this, QStringLiteral("incomes"), QStringLiteral("income_type"), start_date, end_date,
+                        vehicle_id, category);
 }
 
 RecordList DatabaseManager::get_incomes_summary(const OptionalText &start_date, const OptionalText &end_date) const
@@ -137,6 +163,13 @@ RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const O
                        category, limit);
 }
 
+qint64 DatabaseManager::count_expenses(const OptionalText &start_date, const OptionalText &end_date,
+                                       const OptionalId &vehicle_id, const OptionalText &category) const
+{
+    return count_ledger(*this, QStringLiteral("expenses"), QStringLiteral("category"), start_date, end_date, vehicle_id,
+                        category);
+}
+
 OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 {
     return table_rows::by_id(*this, QStringLiteral("expenses"), expense_id);
@@ -188,6 +221,15 @@ RecordList DatabaseManager::get_taxes(const OptionalText &start_date, const Opti
                       QStringLiteral("SELECT * FROM taxes") + where.text() +
                           QStringLiteral(" ORDER BY date DESC, id DESC LIMIT ?"),
                       params);
+}
+
+qint64 DatabaseManager::count_taxes(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("date"), start_date, end_date);
+    SQLite::Database db = get_connection();
+    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params())
+        .toLongLong();
 }
 
 double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const OptionalText &end_date) const

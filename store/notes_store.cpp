@@ -28,6 +28,18 @@ RecordList DatabaseManager::get_calendar_notes(const QString &date) const
         db, QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"), {date});
 }
 
+QStringList DatabaseManager::get_calendar_note_dates(const QString &first_day, const QString &last_day) const
+{
+    SQLite::Database db = get_connection();
+    QStringList dates;
+    for (const Record &row : sql::query(
+             db, QStringLiteral("SELECT DISTINCT date FROM calendar_notes WHERE date BETWEEN ? AND ? ORDER BY date"),
+             {first_day, last_day})) {
+        dates.append(row.value(QStringLiteral("date")).toString());
+    }
+    return dates;
+}
+
 bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 {
     SQLite::Database db = get_connection();

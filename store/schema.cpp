@@ -231,6 +231,21 @@ const QVector<Index> &indexes()
     return all;
 }
 
+const Table &import_journal()
+{
+    // Keyed by import first: the last import and its records are found by the key's own index.
+    static const Table table{QStringLiteral("import_journal"),
+                             QStringLiteral(R"(CREATE TABLE IF NOT EXISTS import_journal (
+    import_id INTEGER NOT NULL,
+    table_name TEXT NOT NULL,
+    record_id INTEGER NOT NULL,
+    file_name TEXT,
+    imported_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    PRIMARY KEY (import_id, record_id)
+))")};
+    return table;
+}
+
 const QVector<std::pair<QString, QString>> &default_settings()
 {
     static const QVector<std::pair<QString, QString>> all = {

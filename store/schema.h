@@ -29,6 +29,9 @@ struct Index
 // They change no table, key or constraint: a file without them means the same.
 const QVector<Index> &indexes();
 
+// The journal of the records each CSV import added (upgrade step 2).
+const Table &import_journal();
+
 // The eight settings keys with their defaults, in order.
 const QVector<std::pair<QString, QString>> &default_settings();
 

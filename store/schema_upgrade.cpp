@@ -17,12 +17,22 @@ void add_indexes(SQLite::Database &db)
     }
 }
 
+// The journal of the records each CSV import added, so that the last import
+// can be taken back exactly.
+void add_import_journal(SQLite::Database &db)
+{
+    db.exec(import_journal().create_sql.toStdString());
+}
+
 } // namespace
 
 const QVector<UpgradeStep> &upgrade_steps()
 {
     static const QVector<UpgradeStep> all = {
         {1, true, add_indexes},
+        // Only an import writes to the journal or reads it: a file that cannot
+        // take it cannot take an import either, and works without it.
+        {2, true, add_import_journal},
     };
     return all;
 }

@@ -18,9 +18,9 @@ namespace schema {
 struct UpgradeStep
 {
     int version;
-    // The step only speeds queries up: a file that cannot take it (a full
-    // disk, a read-only file) works without it, and the next start tries
-    // again.
+    // The step only speeds queries up, or serves only a write: a file that
+    // cannot take it (a full disk, a read-only file) works without it, and
+    // the next start tries again.
     bool optimisation_only;
     void (*apply)(SQLite::Database &db);
 };

@@ -47,8 +47,9 @@ void DatabaseManager::add_maintenance(const Record &values)
     table_rows::add_stamped(*this, QStringLiteral("maintenance"), values);
 }
 
-RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type,
-                                            int limit) const
+namespace {
+
+WhereClause maintenance_filters(const OptionalId &vehicle_id, const OptionalText &work_type)
 {
     WhereClause where;
     if (vehicle_id) {
@@ -57,6 +58,24 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
     if (sql::is_given(work_type) && *work_type != all_work_types) {
         where.add(QStringLiteral("m.work_type = ?"), *work_type);
     }
+    return where;
+}
+
+WhereClause oil_change_filters(const OptionalId &vehicle_id)
+{
+    WhereClause where;
+    if (vehicle_id) {
+        where.add(QStringLiteral("o.vehicle_id = ?"), *vehicle_id);
+    }
+    return where;
+}
+
+} // namespace
+
+RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type,
+                                            int limit) const
+{
+    const WhereClause where = maintenance_filters(vehicle_id, work_type);
     QVariantList params = where.params();
     // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
     params.append(std::max(limit, 0));
@@ -67,6 +86,19 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
                                      "JOIN vehicles v ON v.id = m.vehicle_id") +
                           where.text() + QStringLiteral(" ORDER BY m.date DESC, m.id ASC LIMIT ?"),
                       params);
+}
+
+qint64 DatabaseManager::count_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type) const
+{
+    const WhereClause where = maintenance_filters(vehicle_id, work_type);
+    SQLite::Database db = get_connection();
+    // The same join as the list: a row without its vehicle is not listed.
+    return sql::query_value(
+               db,
+               QStringLiteral("SELECT COUNT(*) FROM maintenance m JOIN vehicles v ON v.id = m.vehicle_id") +
+                   where.text(),
+               where.params())
+        .toLongLong();
 }
 
 OptionalRecord DatabaseManager::get_maintenance_by_id(qint64 maintenance_id) const
@@ -106,10 +138,7 @@ void DatabaseManager::add_oil_change(const Record &values)
 
 RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int limit) const
 {
-    WhereClause where;
-    if (vehicle_id) {
-        where.add(QStringLiteral("o.vehicle_id = ?"), *vehicle_id);
-    }
+    const WhereClause where = oil_change_filters(vehicle_id);
     QVariantList params = where.params();
     // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
     params.append(std::max(limit, 0));
@@ -120,6 +149,18 @@ RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int li
                                      "JOIN vehicles v ON v.id = o.vehicle_id") +
                           where.text() + QStringLiteral(" ORDER BY o.date DESC, o.id ASC LIMIT ?"),
                       params);
+}
+
+qint64 DatabaseManager::count_oil_changes(const OptionalId &vehicle_id) const
+{
+    const WhereClause where = oil_change_filters(vehicle_id);
+    SQLite::Database db = get_connection();
+    return sql::query_value(
+               db,
+               QStringLiteral("SELECT COUNT(*) FROM oil_changes o JOIN vehicles v ON v.id = o.vehicle_id") +
+                   where.text(),
+               where.params())
+        .toLongLong();
 }
 
 OptionalRecord DatabaseManager::get_oil_change_by_id(qint64 oil_change_id) const

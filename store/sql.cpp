@@ -97,6 +97,17 @@ Record read_row(const SQLite::Statement &statement)
     return row;
 }
 
+QVariantList read_values(const SQLite::Statement &statement)
+{
+    QVariantList values;
+    const int count = statement.getColumnCount();
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        values.append(column_value(statement.getColumn(i)));
+    }
+    return values;
+}
+
 RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
 {
     SQLite::Statement statement(db, utf8(sql_text));

@@ -22,6 +22,10 @@ void bind_all(SQLite::Statement &statement, const QVariantList &params);
 // The current row as a Record (every column, by its name in the result).
 Record read_row(const SQLite::Statement &statement);
 
+// The current row's values in the order of the result's columns: lighter
+// than a Record where many rows are read for a few columns.
+QVariantList read_values(const SQLite::Statement &statement);
+
 RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
 OptionalRecord query_one(SQLite::Database &db, const QString &sql_text, const QVariantList &params = {});
 // The first column of the first row, or null when there is no row.

@@ -49,10 +49,10 @@ CalendarDialog::CalendarDialog(DatabaseManager &db, QWidget *parent) : BaseDialo
     const QDate today = Clock::today();
     calendar_->setSelectedDate(today);
     calendar_->setCurrentPage(today.year(), today.month());
-    mark_holidays();
+    mark_days();
     fill_notes(db_.get_calendar_notes(store_date(calendar_->selectedDate())));
 
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &CalendarDialog::mark_holidays);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &CalendarDialog::mark_days);
     // Mouse, arrow keys and month paging all end here.
     connect(calendar_, &QCalendarWidget::selectionChanged, this, &CalendarDialog::refresh_notes);
 }
@@ -131,7 +131,7 @@ void CalendarDialog::build_ui()
     layout->addWidget(legend);
 }
 
-void CalendarDialog::mark_holidays()
+void CalendarDialog::mark_days()
 {
     calendar_->setDateTextFormat(QDate(), QTextCharFormat());
     QTextCharFormat format;
@@ -143,6 +143,28 @@ void CalendarDialog::mark_holidays()
         if (date.isValid()) {
             calendar_->setDateTextFormat(date, format);
         }
+    }
+
+    // The grid shows up to six weeks around the month.
+    const QDate month(year, calendar_->monthShown(), 1);
+    QStringList note_days;
+    try {
+        note_days = db_.get_calendar_note_dates(store_date(month.addDays(-7)), store_date(month.addDays(31 + 14)));
+    } catch (const std::exception &error) {
+        // The notes of the selected day are still listed; only the marks are missing.
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        return;
+    }
+    for (const QString &day : note_days) {
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        if (!date.isValid()) {
+            continue;
+        }
+        QTextCharFormat marked = calendar_->dateTextFormat(date);
+        marked.setFontWeight(QFont::Bold);
+        marked.setFontUnderline(true);
+        marked.setToolTip(QStringLiteral("Есть заметки"));
+        calendar_->setDateTextFormat(date, marked);
     }
 }
 
@@ -208,6 +230,7 @@ void CalendarDialog::add_note()
     }
     if (run_write([&] { db_.add_calendar_note(store_date(date), note); })) {
         refresh_notes();
+        mark_days();
     }
 }
 
@@ -253,5 +276,6 @@ void CalendarDialog::delete_note()
     }
     if (run_write([&] { db_.delete_calendar_note(note_id); })) {
         refresh_notes();
+        mark_days();
     }
 }

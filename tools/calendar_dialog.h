@@ -36,7 +36,9 @@ public:
 
 private:
     void build_ui();
-    void mark_holidays();
+    // The shown page's holidays in red, and its days with notes in bold,
+    // underlined, with the tool tip "Есть заметки".
+    void mark_days();
     // Re-reads the notes of the selected date. A failed read is shown and
     // leaves the list empty: rows of another day must not stay on screen.
     void refresh_notes();

@@ -15,6 +15,13 @@ public:
 
     QTextBrowser *browser() const { return browser_; }
 
+protected:
+    // The manual's coloured texts follow the theme.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void load_manual();
+
     QTextBrowser *browser_ = nullptr;
+    bool dark_ = false;
 };

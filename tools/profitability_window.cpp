@@ -24,10 +24,12 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -82,6 +85,70 @@ bool less_optional(const std::optional<double> &a, const std::optional<double> &
         return !a && b;
     }
     return *a < *b;
+}
+
+constexpr int period_pause_ms = 300;
+
+struct MoneyAxisTicks
+{
+    double first = 0.0;
+    double step = 1.0;
+    int count = 1;
+};
+
+// Round ticks (1, 2 or 5 times a power of ten apart) over the range, five to
+// ten of them.
+MoneyAxisTicks money_axis_ticks(double low, double high)
+{
+    if (!(high > low)) {
+        high = low + 1.0;
+    }
+    const double rough = (high - low) / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = magnitude;
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if ((high - low) / step <= 10.0) {
+            break;
+        }
+    }
+    MoneyAxisTicks ticks;
+    ticks.step = step;
+    ticks.first = std::floor(low / step) * step;
+    ticks.count = std::max(1, static_cast<int>(std::ceil((high - ticks.first) / step - 1e-9)));
+    return ticks;
+}
+
+// "100 млн ₽", "2,5 млн ₽", "500 тыс. ₽", "0 ₽": the unit of the tick step,
+// the thousands grouped, a decimal comma only where the step needs one.
+QString money_axis_label(double value, double step)
+{
+    struct Unit
+    {
+        double size;
+        QString name;
+    };
+    const std::array<Unit, 3> units = {{
+        {1e6, QStringLiteral(" млн ₽")},
+        {1e3, QStringLiteral(" тыс. ₽")},
+        {1.0, QStringLiteral(" ₽")},
+    }};
+    const Unit *unit = &units.back();
+    for (const Unit &candidate : units) {
+        if (step >= candidate.size / 10.0 - 1e-9) {
+            unit = &candidate;
+            break;
+        }
+    }
+    if (std::fabs(value) < step / 2.0) {
+        return QStringLiteral("0 ₽");
+    }
+    const double scaled_step = step / unit->size;
+    const int decimals = scaled_step >= 1.0 - 1e-9 ? 0 : (scaled_step >= 0.1 - 1e-9 ? 1 : 2);
+    QString amount = format_amount(value / unit->size);
+    // format_amount gives two decimals; keep the ones the step needs.
+    amount.chop(decimals == 0 ? 3 : 2 - decimals);
+    return amount + unit->name;
 }
 
 } // namespace
@@ -135,8 +202,14 @@ ProfitabilityWindow::ProfitabilityWindow(DatabaseManager &db, const QDate &start
     // The dates are set before their signals are connected: building reads nothing.
     start_date_->setDate(start);
     end_date_->setDate(end);
-    connect(start_date_, &QDateEdit::dateChanged, this, &ProfitabilityWindow::refresh);
-    connect(end_date_, &QDateEdit::dateChanged, this, &ProfitabilityWindow::refresh);
+    // Stepping a date with the keyboard passes through every day between:
+    // the store is read once the period has stood still for a moment.
+    period_pause_ = new QTimer(this);
+    period_pause_->setSingleShot(true);
+    period_pause_->setInterval(period_pause_ms);
+    connect(period_pause_, &QTimer::timeout, this, &ProfitabilityWindow::refresh);
+    connect(start_date_, &QDateEdit::dateChanged, period_pause_, qOverload<>(&QTimer::start));
+    connect(end_date_, &QDateEdit::dateChanged, period_pause_, qOverload<>(&QTimer::start));
 }
 
 QWidget *ProfitabilityWindow::build_period_group()
@@ -220,6 +293,7 @@ void ProfitabilityWindow::choose_period(QuickChoice choice)
 
 bool ProfitabilityWindow::refresh()
 {
+    period_pause_->stop();
     const QDate start = start_date_->date();
     const QDate end = end_date_->date();
     const profitability_period::DatePeriod months = profitability_period::chart_period(start, end);
@@ -321,7 +395,9 @@ void ProfitabilityWindow::fill_table()
     other.expenses = unattached.costs();
     other.diesel = unattached.diesel;
     other.profit = unattached.profit();
-    other.rentability = ratio(other.profit, other.income);
+    // Costs without a vehicle against the few incomes without one: a ratio
+    // of the two says nothing about any vehicle or the business.
+    other.rentability = std::nullopt;
     other.share = ratio(other.income, total_income);
     other.expenses_tip = QStringLiteral("Расходы без ТС: %1\nНалоги: %2\nИнфраструктура: %3")
                              .arg(format_currency(unattached.expenses), format_currency(unattached.taxes),
@@ -456,10 +532,16 @@ void ProfitabilityWindow::update_chart()
     bars->attachAxis(months_axis);
     profit->attachAxis(months_axis);
 
-    auto *money_axis = new QValueAxis();
-    money_axis->setLabelFormat(QStringLiteral("%.0f"));
-    money_axis->setRange(low, high > low ? high : low + 1.0);
-    money_axis->applyNiceNumbers();
+    // Labelled in the unit of the range: "20 млн ₽" rather than "20000000".
+    const MoneyAxisTicks ticks = money_axis_ticks(low, high);
+    auto *money_axis = new QCategoryAxis();
+    money_axis->setObjectName(QStringLiteral("money_axis"));
+    money_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    money_axis->setRange(ticks.first, ticks.first + ticks.step * ticks.count);
+    for (int tick = 0; tick <= ticks.count; ++tick) {
+        const double value = ticks.first + ticks.step * tick;
+        money_axis->append(money_axis_label(value, ticks.step), value);
+    }
     chart_->addAxis(money_axis, Qt::AlignLeft);
     bars->attachAxis(money_axis);
     profit->attachAxis(money_axis);

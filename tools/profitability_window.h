@@ -13,6 +13,7 @@
 class DatabaseManager;
 class QDateEdit;
 class QTableWidget;
+class QTimer;
 
 namespace QtCharts {
 class QChart;
@@ -36,7 +37,8 @@ public:
     // whether the read succeeded.
     bool refresh();
 
-    // Sets both dates and re-reads once.
+    // Sets both dates and re-reads once. A date changed in its field is read
+    // once the period has stood still for 300 ms.
     void choose_period(profitability_period::QuickChoice choice);
 
     QTableWidget *table() const { return table_; }
@@ -102,4 +104,6 @@ private:
     Qt::SortOrder sort_order_ = Qt::DescendingOrder;
     std::optional<qint64> chart_vehicle_;
     bool filling_ = false;
+    // Runs refresh once a changed date has stood still for 300 ms.
+    QTimer *period_pause_ = nullptr;
 };

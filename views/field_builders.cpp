@@ -1,6 +1,7 @@
 #include "views/field_builders.h"
 
 #include "views/cut_text_tip_delegate.h"
+#include "views/money_spin_box.h"
 #include "views/wheel_guard.h"
 
 #include <QBoxLayout>
@@ -49,6 +50,16 @@ QDoubleSpinBox *make_double_spin_box(QWidget *parent, const QString &name, doubl
     return spin;
 }
 
+QDoubleSpinBox *make_money_spin_box(QWidget *parent, const QString &name, double minimum, double maximum)
+{
+    auto *spin = new MoneySpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(minimum, maximum);
+    spin->setValue(minimum);
+    WheelGuard::install(spin);
+    return spin;
+}
+
 QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items)
 {
     auto *combo = new QComboBox(parent);
@@ -72,6 +83,9 @@ QTextEdit *make_plain_text_edit(QWidget *parent, const QString &name, int maximu
     auto *edit = new QTextEdit(parent);
     edit->setObjectName(name);
     edit->setAcceptRichText(false);
+    // Tab goes on to the next field (the OK button stays in reach); a tab
+    // character is not a thing a note needs.
+    edit->setTabChangesFocus(true);
     edit->setMaximumHeight(maximum_height);
     return edit;
 }
@@ -101,10 +115,20 @@ QLabel *make_required_hint(QWidget *parent)
     return hint;
 }
 
+QLabel *make_capped_line(QWidget *parent, const QString &name)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(name);
+    line->hide();
+    return line;
+}
+
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("form_scroll"));
+    // The fields take the focus, not the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto *form_widget = new QWidget(scroll);
     auto *form = new QFormLayout(form_widget);
@@ -124,6 +148,8 @@ QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStr
     // A display only: an edit typed into a cell would never reach the store.
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSortingEnabled(false);
+    // Tab leaves the table for the next widget; the arrows move inside it.
+    table->setTabKeyNavigation(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setItemDelegate(new CutTextTipDelegate(table));
     return table;

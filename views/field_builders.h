@@ -30,10 +30,13 @@ QSpinBox *make_spin_box(QWidget *parent, const QString &name, int minimum, int m
 // The decimals are set before the range, so the bounds keep their digits.
 QDoubleSpinBox *make_double_spin_box(QWidget *parent, const QString &name, double minimum, double maximum,
                                      int decimals);
+// An amount of roubles, "₽ 15 000,50", within the bounds, standing on `minimum`.
+QDoubleSpinBox *make_money_spin_box(QWidget *parent, const QString &name, double minimum, double maximum);
 QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items = {});
 // A date field with the calendar pop-up; the caller sets its date.
 QDateEdit *make_date_edit(QWidget *parent, const QString &name);
-// A multi-line field that holds plain text only (pasted rich text arrives as its text).
+// A multi-line field that holds plain text only (pasted rich text arrives as
+// its text); Tab leaves it for the next field.
 QTextEdit *make_plain_text_edit(QWidget *parent, const QString &name, int maximum_height);
 QPushButton *make_button(QWidget *parent, const QString &name, const QString &text);
 // OK ("ok_button") and Cancel ("cancel_button"); Cancel rejects the dialog,
@@ -42,13 +45,17 @@ QDialogButtonBox *make_ok_cancel_buttons(QDialog *dialog);
 // "* - обязательные поля" ("required_hint"), small and grey, under a form's buttons.
 QLabel *make_required_hint(QWidget *parent);
 
+// The line under a capped table that says how many rows it leaves out
+// (record_table::show_capped_note); hidden at first.
+QLabel *make_capped_line(QWidget *parent, const QString &name);
+
 // A form that scrolls when the dialog is short: a scroll area named
 // "form_scroll" appended to `layout`. The fields belong to the returned
 // layout's parent widget.
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout);
 // A table of records for display: whole rows selected, alternating row
-// colours, no editing in place, no sorting, the last column stretched, and a
-// cut cell shows its whole text as a tool tip. Fill it through record_table.
+// colours, no editing in place, no sorting, the last column stretched, a
+// cut cell shows its whole text as a tool tip, and Tab leaves the table. Fill it through record_table.
 QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStringList &headers);
 
 } // namespace field_builders

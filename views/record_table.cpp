@@ -2,12 +2,15 @@
 
 #include "domain/formatters.h"
 #include "views/cut_text_tip_delegate.h"
+#include "views/record_choice_keeper.h"
+#include "views/text_contrast.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSet>
 #include <QTableWidget>
 
@@ -173,9 +176,26 @@ void finish_fill(QTableWidget *table)
         header->resizeSection(last, std::max(width, header->minimumSectionSize()));
     }
     header->setStretchLastSection(true);
+    text_contrast::make_cells_readable(table);
     // The rows may now hold other records: a highlight left on one would
-    // point edit and delete at a record the user never chose.
-    table->clearSelection();
+    // point edit and delete at a record the user never chose. The chosen
+    // record's own row is selected again.
+    RecordChoiceKeeper::restore(table);
+}
+
+QString capped_note(int shown, qint64 matched)
+{
+    if (matched <= shown) {
+        return {};
+    }
+    return QStringLiteral("(показаны последние %1 из %2)").arg(QString::number(shown), QString::number(matched));
+}
+
+void show_capped_note(QLabel *line, int shown, qint64 matched)
+{
+    const QString note = capped_note(shown, matched);
+    line->setText(note);
+    line->setVisible(!note.isEmpty());
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

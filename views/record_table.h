@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDate;
+class QLabel;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -24,8 +25,15 @@ QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today);
 void set_row_items(QTableWidget *table, int row, const QStringList &cells);
 // After every fill: columns sized to their contents, the last one stretched
 // to the table's edge and no further (a long text is cut there and shows as a
-// tool tip), and no row left selected.
+// tool tip), and no row left selected but the chosen record's (see
+// RecordChoiceKeeper).
 void finish_fill(QTableWidget *table);
+
+// "(показаны последние 100 из 754)" when a capped list shows fewer rows than
+// its filters match, else the empty text.
+QString capped_note(int shown, qint64 matched);
+// The same note on a line of its own, hidden while the list is whole.
+void show_capped_note(QLabel *line, int shown, qint64 matched);
 
 // The text of a cell, empty where the cell holds no item.
 QString cell_text(const QTableWidget *table, int row, int column);

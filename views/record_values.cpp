@@ -63,6 +63,16 @@ void select_id(QComboBox *combo, const QVariant &id)
     }
 }
 
+void insert_id_choice(Record &record, const QString &column, const QComboBox *combo, const QVariant &loaded)
+{
+    const QVariant chosen = combo->currentData();
+    if (!chosen.isNull()) {
+        record.insert(column, chosen.toLongLong());
+    } else if (!loaded.isNull() && combo->findData(QVariant(loaded.toLongLong())) >= 0) {
+        record.insert(column, QVariant());
+    }
+}
+
 void select_text(QComboBox *combo, const QVariant &value)
 {
     if (value.isNull()) {

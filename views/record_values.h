@@ -30,6 +30,11 @@ void load_number(QSpinBox *spin, const QVariant &value);
 // The item whose data is the stored id; an id without an item (a removed
 // vehicle or driver) leaves the current item.
 void select_id(QComboBox *combo, const QVariant &id);
+// The chosen item's id under `column` in `record`. "Не указано" (null data)
+// chosen over the stored id `loaded` unlinks the record (a null id) when that
+// id is listed, so the user did choose it away; a stored id that is not
+// listed (a removed vehicle) is left out, so the record keeps it.
+void insert_id_choice(Record &record, const QString &column, const QComboBox *combo, const QVariant &loaded);
 // The item with exactly the stored text; a text without an item leaves the current item.
 void select_text(QComboBox *combo, const QVariant &value);
 

@@ -2,15 +2,22 @@
 
 #include "app/user_prompt.h"
 #include "store/store_error_text.h"
+#include "views/record_choice_keeper.h"
 #include "views/record_values.h"
+#include "views/text_contrast.h"
 
 #include <QComboBox>
 #include <QDebug>
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <exception>
 
-TabBase::TabBase(DatabaseManager &db, QWidget *parent) : QWidget(parent), db_(db) {}
+TabBase::TabBase(DatabaseManager &db, QWidget *parent)
+    : QWidget(parent), db_(db), dark_(text_contrast::is_dark(palette()))
+{}
 
 void TabBase::request_refresh()
 {
@@ -38,6 +45,23 @@ void TabBase::showEvent(QShowEvent *event)
     }
 }
 
+void TabBase::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) {
+        return;
+    }
+    const bool dark = text_contrast::is_dark(palette());
+    if (dark != dark_) {
+        dark_ = dark;
+        // Queued: the tab hears of the new palette before its tables do.
+        if (filled_) {
+            QMetaObject::invokeMethod(
+                this, [this] { request_refresh(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
 bool TabBase::run_guarded(const std::function<void()> &work)
 {
     try {
@@ -51,10 +75,20 @@ bool TabBase::run_guarded(const std::function<void()> &work)
     }
 }
 
-void TabBase::edit_on_double_click(QTableWidget *table, const std::function<void()> &edit)
+void TabBase::bind_row_actions(QTableWidget *table, const std::function<void()> &edit,
+                               const std::function<void()> &remove)
 {
     // The double click has selected its row by the time this runs.
     connect(table, &QTableWidget::cellDoubleClicked, this, [edit](int, int) { edit(); });
+    const auto bind_key = [this, table](const QKeySequence &key, const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind_key(QKeySequence(Qt::Key_Return), edit);
+    bind_key(QKeySequence(Qt::Key_Enter), edit);
+    bind_key(QKeySequence(Qt::Key_F2), edit);
+    bind_key(QKeySequence(Qt::Key_Delete), remove);
+    RecordChoiceKeeper::install(table);
 }
 
 void TabBase::set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles)

@@ -63,6 +63,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A switch between the light and the dark theme refills a filled tab:
+    // its cells' colours are chosen for the theme's backgrounds.
+    void changeEvent(QEvent *event) override;
 
     // Runs a store call made by a refresh or a delete. A failure is written
     // to the log and shown as a warning titled "Ошибка"; the caller keeps what
@@ -122,8 +125,11 @@ protected:
         row->addWidget(reset);
     }
 
-    // A double click on a row of `table` runs `edit`, as its edit button does.
-    void edit_on_double_click(QTableWidget *table, const std::function<void()> &edit);
+    // The row actions of a record table (ids in column 0): a double click,
+    // Enter or F2 on a row runs `edit`, as the edit button does, and Delete
+    // runs `remove`, as the delete button does. The chosen record stays
+    // selected over refreshes.
+    void bind_row_actions(QTableWidget *table, const std::function<void()> &edit, const std::function<void()> &remove);
 
     DatabaseManager &db_;
 
@@ -132,4 +138,5 @@ private:
     QString vehicle_filter_all_text_;
     bool refresh_pending_ = false;
     bool filled_ = false;
+    bool dark_ = false;
 };

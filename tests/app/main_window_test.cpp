@@ -114,7 +114,8 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
          {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
-          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Создать резервную копию"),
+          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"),
+          QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
           QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
           QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
@@ -177,13 +178,16 @@ TEST_F(MainWindowTest, ThemeSettingSwitchesThePaletteWithoutARestart)
         {QPalette::WindowText, Qt::white},
         {QPalette::Base, QColor(25, 25, 25)},
         {QPalette::AlternateBase, QColor(53, 53, 53)},
-        {QPalette::ToolTipBase, Qt::white},
+        // White tips on white would be blank.
+        {QPalette::ToolTipBase, QColor(53, 53, 53)},
         {QPalette::ToolTipText, Qt::white},
         {QPalette::Text, Qt::white},
         {QPalette::Button, QColor(53, 53, 53)},
         {QPalette::ButtonText, Qt::white},
         {QPalette::BrightText, Qt::red},
-        {QPalette::Link, QColor(42, 130, 218)},
+        {QPalette::Link, QColor(90, 160, 230)},
+        {QPalette::LinkVisited, QColor(90, 160, 230)},
+        {QPalette::PlaceholderText, QColor(160, 160, 160)},
         {QPalette::Highlight, QColor(42, 130, 218)},
         {QPalette::HighlightedText, Qt::black},
     };

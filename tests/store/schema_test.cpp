@@ -234,6 +234,15 @@ const QVector<ExpectedTable> &expected_tables()
           updated_at},
          {{"category_id", "infrastructure_categories", "id", "CASCADE"}},
          {}},
+        // Added by upgrade step 2, after the fourteen.
+        {"import_journal",
+         {{"import_id", "INTEGER", true, nullptr, true},
+          {"table_name", "TEXT", true},
+          {"record_id", "INTEGER", true, nullptr, true},
+          {"file_name", "TEXT"},
+          {"imported_at", "TIMESTAMP", false, "CURRENT_TIMESTAMP"}},
+         {},
+         {}},
     };
     return all;
 }
@@ -389,7 +398,7 @@ protected:
     int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 };
 
-TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrder)
+TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrderAndTheImportJournal)
 {
     EXPECT_TRUE(QFileInfo(db->db_path()).isFile());
     EXPECT_EQ(db->db_path(), QDir(data_folder()).filePath(QStringLiteral("trelvix_data.db")));
@@ -470,6 +479,39 @@ TEST_F(SchemaTest, AFileWithoutAVersionIsUpgradedToTheCurrentOneAndKeepsItsRows)
         new_layout.append(row.first().toString());
     }
     EXPECT_EQ(upgraded_layout, new_layout);
+}
+
+// Version 2 adds the import journal; a file of version 1 gets it, empty, and
+// keeps its rows; an import then works on it.
+TEST_F(SchemaTest, AFileOfVersionOneGetsTheImportJournal)
+{
+    const QString folder = QDir(home->path()).filePath(QStringLiteral("version1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("trelvix_data.db"));
+    {
+        SQLite::Database file(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        schema::create_layout(file, 1);
+        file.exec("INSERT INTO taxes (date, tax_type, amount) VALUES ('2024-03-01', 'НДС', 100)");
+        ASSERT_EQ(file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'import_journal'").getInt(), 0);
+    }
+
+    DatabaseManager upgraded(folder);
+
+    {
+        SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(schema::file_version(file), 2);
+        EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM import_journal").getInt(), 0);
+    }
+    EXPECT_EQ(upgraded.get_taxes().size(), 1);
+    EXPECT_EQ(upgraded.count_last_import(), 0);
+    ImportBatch batch{QStringLiteral("taxes"),
+                      QStringLiteral("t.csv"),
+                      {{{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                        {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                        {QStringLiteral("amount"), 5.0}}},
+                      {}};
+    EXPECT_EQ(upgraded.import_records(batch), std::optional<int>(1));
+    EXPECT_EQ(upgraded.count_last_import(), 1);
 }
 
 TEST_F(SchemaTest, ANewFileIsAtTheCurrentVersionAndASecondStartKeepsIt)

@@ -323,4 +323,36 @@ TEST_F(CalendarTest, AFailedReadOpensNothing)
     EXPECT_EQ(prompt->last().text, QStringLiteral("no such table: calendar_notes"));
 }
 
+TEST_F(CalendarTest, DaysWithNotesAreMarkedAndFollowAddsAndDeletes)
+{
+    add_note(QStringLiteral("2024-03-04"), QStringLiteral("ТО"), QStringLiteral("2024-03-01 10:00:00"));
+    // A holiday with a note keeps its red and is marked as well.
+    add_note(QStringLiteral("2024-03-08"), QStringLiteral("Цветы"), QStringLiteral("2024-03-01 10:00:00"));
+    open_calendar();
+
+    const auto has_notes = [this](const QDate &date) {
+        const QTextCharFormat format = calendar->dateTextFormat(date);
+        return format.fontWeight() == QFont::Bold && format.fontUnderline() &&
+               format.toolTip() == QStringLiteral("Есть заметки");
+    };
+    EXPECT_TRUE(has_notes(QDate(2024, 3, 4)));
+    EXPECT_TRUE(has_notes(QDate(2024, 3, 8)));
+    EXPECT_TRUE(marked(QDate(2024, 3, 8)));
+    EXPECT_FALSE(has_notes(QDate(2024, 3, 5)));
+    EXPECT_FALSE(has_notes(QDate(2024, 3, 15)));
+
+    // Today gets its first note: marked at once.
+    prompt->answer_input(QStringLiteral("Позвонить"));
+    click(*dialog, "add_note_button");
+    EXPECT_TRUE(has_notes(QDate(2024, 3, 15)));
+
+    // Its only note deleted: the mark goes.
+    list->setCurrentRow(0);
+    prompt->answer_question(QMessageBox::Yes);
+    click(*dialog, "delete_note_button");
+    ASSERT_EQ(list->count(), 0);
+    EXPECT_FALSE(has_notes(QDate(2024, 3, 15)));
+    EXPECT_TRUE(has_notes(QDate(2024, 3, 4)));
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
@@ -255,8 +256,8 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
               (QStringList{format_currency(10000.0), format_currency(5000.0), format_currency(-4000.0),
                            format_currency(200.0), format_currency(11200.0)}));
     EXPECT_EQ(column(table, Column::rentability_column),
-              (QStringList{QStringLiteral("83.3 %"), QStringLiteral("5.0 %"), QStringLiteral("—"),
-                           QStringLiteral("20.0 %"), QStringLiteral("9.9 %")}));
+              (QStringList{QStringLiteral("83.3 %"), QStringLiteral("5.0 %"), QStringLiteral("—"), QStringLiteral("—"),
+                           QStringLiteral("9.9 %")}));
     EXPECT_EQ(column(table, Column::share_column).first(), QStringLiteral("10.6 %"));
     EXPECT_EQ(table->item(2, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
     EXPECT_NE(table->item(0, Column::profit_column)->foreground().color(), QColor(QStringLiteral("#F44336")));
@@ -388,6 +389,54 @@ TEST(ProfitabilityManualTest, TheManualDescribesTheWindow)
                                  "Итого", "График", "Сортировка"}) {
         EXPECT_TRUE(section.contains(QString::fromUtf8(fragment))) << fragment;
     }
+}
+
+TEST_F(ProfitabilityWindowTest, MoneyAxisReadsInMillionsOfRoubles)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А100АА77"), QStringLiteral("КАМАЗ"), QStringLiteral("5490"));
+    income(QStringLiteral("2024-01-10"), 95000000, truck);
+    expense(QStringLiteral("2024-02-10"), 12500000, truck);
+    open_main_window();
+    ProfitabilityWindow *opened = open_from_menu();
+    ASSERT_NE(opened, nullptr);
+    widget_driver::click(*opened, "period_last_12_months");
+
+    auto *axis = qobject_cast<QtCharts::QCategoryAxis *>(opened->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QStringList labels = axis->categoriesLabels();
+    // February's loss of 12,5 million reaches below zero.
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("-20 млн ₽"), QStringLiteral("0 ₽"), QStringLiteral("20 млн ₽"),
+                           QStringLiteral("40 млн ₽"), QStringLiteral("60 млн ₽"),
+                           QStringLiteral("80 млн ₽"), QStringLiteral("100 млн ₽")}));
+    EXPECT_DOUBLE_EQ(axis->min(), -20000000.0);
+    EXPECT_DOUBLE_EQ(axis->max(), 100000000.0);
+}
+
+TEST_F(ProfitabilityWindowTest, SteppedDatesAreReadOnceThePeriodStandsStill)
+{
+    arrange();
+    open_main_window();
+    ProfitabilityWindow *opened = open_from_menu();
+    ASSERT_NE(opened, nullptr);
+    const QtCharts::QChart *before = opened->chart();
+
+    // Ten steps of the day with the keyboard: nothing is read meanwhile.
+    QDateEdit *start = opened->start_date_edit();
+    start->setFocus();
+    start->setSelectedSection(QDateTimeEdit::DaySection);
+    const QDate first = start->date();
+    for (int step = 0; step < 10; ++step) {
+        QTest::keyClick(start, Qt::Key_Down);
+    }
+    ASSERT_NE(start->date(), first);
+    EXPECT_EQ(opened->chart(), before);
+
+    // Read once, 300 ms after the last step.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->chart() != before; }, 2000));
+    const QtCharts::QChart *after = opened->chart();
+    QTest::qWait(400);
+    EXPECT_EQ(opened->chart(), after);
 }
 
 } // namespace

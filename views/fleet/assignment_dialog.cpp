@@ -136,6 +136,10 @@ QString AssignmentDialog::validation_message() const
     if (vehicle_->currentData().isNull()) {
         return QStringLiteral("Выберите ТС");
     }
+    // An assignment that ends before it starts covers no day and earns nothing.
+    if (has_unassignment_date_->isChecked() && unassignment_date_->date() < assignment_date_->date()) {
+        return QStringLiteral("Дата окончания не может быть раньше даты начала");
+    }
     return {};
 }
 

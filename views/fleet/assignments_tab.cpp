@@ -56,7 +56,8 @@ void AssignmentsTab::build_page()
 
     assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"),
                                                            record_columns::titles(assignment_columns()));
-    edit_on_double_click(assignments_table_, [this] { edit_assignment(); });
+    bind_row_actions(
+        assignments_table_, [this] { edit_assignment(); }, [this] { delete_assignment(); });
     layout->addWidget(assignments_table_);
 }
 

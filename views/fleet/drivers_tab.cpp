@@ -62,7 +62,8 @@ void DriversTab::build_page()
 
     drivers_table_ = field_builders::make_record_table(this, QStringLiteral("drivers_table"),
                                                        record_columns::titles(driver_columns(Clock::today())));
-    edit_on_double_click(drivers_table_, [this] { edit_driver(); });
+    bind_row_actions(
+        drivers_table_, [this] { edit_driver(); }, [this] { delete_driver(); });
     layout->addWidget(drivers_table_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
+#include "domain/input_limits.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
 #include "domain/vin_validator.h"
@@ -76,7 +77,8 @@ void VehicleDialog::build_form()
     model_ = make_line_edit(form_widget, QStringLiteral("model"), QStringLiteral("Например: 5490"));
     form->addRow(QStringLiteral("Модель *:"), model_);
 
-    year_ = make_spin_box(form_widget, QStringLiteral("year"), 1990, 2030);
+    year_ = make_spin_box(form_widget, QStringLiteral("year"), input_limits::vehicle_year_min,
+                          input_limits::vehicle_year_max);
     year_->setValue(2020);
     form->addRow(QStringLiteral("Год выпуска:"), year_);
 
@@ -128,7 +130,8 @@ void VehicleDialog::build_form()
     driver_ = make_combo_box(form_widget, QStringLiteral("driver_id"));
     form->addRow(QStringLiteral("Водитель:"), driver_);
 
-    current_mileage_ = make_spin_box(form_widget, QStringLiteral("current_mileage"), 0, 9999999, QStringLiteral(" км"));
+    current_mileage_ = make_spin_box(form_widget, QStringLiteral("current_mileage"), 0, input_limits::mileage_max,
+                                     QStringLiteral(" км"));
     form->addRow(QStringLiteral("Текущий пробег:"), current_mileage_);
 
     notes_ = make_plain_text_edit(form_widget, QStringLiteral("notes"), 100);

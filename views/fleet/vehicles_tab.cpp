@@ -73,7 +73,8 @@ void VehiclesTab::build_page()
 
     vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"),
                                                         record_columns::titles(vehicle_columns(Clock::today())));
-    edit_on_double_click(vehicles_table_, [this] { edit_vehicle(); });
+    bind_row_actions(
+        vehicles_table_, [this] { edit_vehicle(); }, [this] { delete_vehicle(); });
     vehicles_table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vehicles_table_, &QWidget::customContextMenuRequested, this, &VehiclesTab::show_context_menu);
     layout->addWidget(vehicles_table_);

@@ -5,7 +5,6 @@
 
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QLabel>
 
 DateRangeFilter::DateRangeFilter(QWidget *parent, const QString &prefix)
@@ -22,14 +21,6 @@ void DateRangeFilter::add_to(QBoxLayout *row) const
     row->addWidget(start_);
     row->addWidget(new QLabel(QStringLiteral("По:"), parent_));
     row->addWidget(end_);
-}
-
-void DateRangeFilter::add_to(QGridLayout *grid, int row) const
-{
-    grid->addWidget(new QLabel(QStringLiteral("С:"), parent_), row, 0);
-    grid->addWidget(start_, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("По:"), parent_), row, 2);
-    grid->addWidget(end_, row, 3);
 }
 
 void DateRangeFilter::reset() const

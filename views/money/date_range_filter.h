@@ -4,7 +4,6 @@
 
 class QBoxLayout;
 class QDateEdit;
-class QGridLayout;
 class QWidget;
 
 // The "С:" / "По:" pair of date fields of a ledger's filters. Both bounds are
@@ -21,8 +20,6 @@ public:
 
     // "С:", start, "По:", end, appended to a row.
     void add_to(QBoxLayout *row) const;
-    // The same in columns 0 to 3 of a grid row.
-    void add_to(QGridLayout *grid, int row) const;
 
     // Today minus one calendar month (31 March gives the last of February) .. today.
     void reset() const;

@@ -65,9 +65,12 @@ void ExpensesTab::build_page()
 
     expenses_table_ = field_builders::make_record_table(this, QStringLiteral("expenses_table"),
                                                         record_columns::titles(expense_columns()));
-    edit_on_double_click(expenses_table_, [this] { edit_expense(); });
+    bind_row_actions(
+        expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(id_column, true);
     layout->addWidget(expenses_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("expenses_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 QWidget *ExpensesTab::build_filters()
@@ -129,13 +132,18 @@ void ExpensesTab::refresh()
     const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList expenses;
+    qint64 matched = 0;
     if (!run_guarded([&] {
             expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, row_limit);
+            matched = expenses.size() < row_limit
+                          ? expenses.size()
+                          : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
         })) {
         return;
     }
 
     record_columns::fill(expenses_table_, expense_columns(), expenses);
+    record_table::show_capped_note(capped_line_, expenses.size(), matched);
     expenses_table_->setColumnHidden(id_column, true);
 }
 

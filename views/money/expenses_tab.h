@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QTableWidget;
 
 // The expense ledger with its filters; it shows no sum. The filters take
@@ -43,4 +44,6 @@ private:
     QComboBox *expense_category_filter_ = nullptr;
     QComboBox *expense_vehicle_filter_ = nullptr;
     QTableWidget *expenses_table_ = nullptr;
+    // "(показаны последние 100 из 754)" while the table is capped.
+    QLabel *capped_line_ = nullptr;
 };

@@ -41,9 +41,13 @@ const RecordColumns &income_columns()
 }
 
 // "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
-QString summary_text(double shown_total, const RecordList &groups)
+QString summary_text(double shown_total, const QString &capped_note, const RecordList &groups)
 {
-    QString text = QStringLiteral("Всего: ") + format_currency(shown_total) + QStringLiteral(" | ");
+    QString text = QStringLiteral("Всего: ") + format_currency(shown_total);
+    if (!capped_note.isEmpty()) {
+        text += QLatin1Char(' ') + capped_note;
+    }
+    text += QStringLiteral(" | ");
     for (const Record &group : groups) {
         text += plain_text(group.value(QStringLiteral("category"))) + QStringLiteral(": ") +
                 format_currency(group.value(QStringLiteral("total"))) + QStringLiteral(" (") +
@@ -73,7 +77,7 @@ void IncomesTab::build_page()
     income_summary_label_ = new QLabel(QStringLiteral("Загрузка..."), summary_group);
     income_summary_label_->setObjectName(QStringLiteral("income_summary_label"));
     income_summary_label_->setStyleSheet(
-        QStringLiteral("background-color: #E8F5E9; padding: 5px; border-radius: 3px;"));
+        QStringLiteral("background-color: #E8F5E9; color: #212121; padding: 5px; border-radius: 3px;"));
     summary_layout->addWidget(income_summary_label_);
     layout->addWidget(summary_group);
 
@@ -90,7 +94,8 @@ void IncomesTab::build_page()
 
     incomes_table_ = field_builders::make_record_table(this, QStringLiteral("incomes_table"),
                                                        record_columns::titles(income_columns()));
-    edit_on_double_click(incomes_table_, [this] { edit_income(); });
+    bind_row_actions(
+        incomes_table_, [this] { edit_income(); }, [this] { delete_income(); });
     incomes_table_->setColumnHidden(id_column, true);
     layout->addWidget(incomes_table_);
 }
@@ -157,8 +162,11 @@ void IncomesTab::refresh()
 
     RecordList incomes;
     RecordList summary;
+    qint64 matched = 0;
     if (!run_guarded([&] {
             incomes = db_.get_incomes(start_date, end_date, vehicle_id, category, row_limit);
+            matched = incomes.size() < row_limit ? incomes.size()
+                                                 : db_.count_incomes(start_date, end_date, vehicle_id, category);
             summary = db_.get_incomes_summary(start_date, end_date);
         })) {
         return;
@@ -171,7 +179,8 @@ void IncomesTab::refresh()
     }
     incomes_table_->setColumnHidden(id_column, true);
 
-    income_summary_label_->setText(summary_text(shown_total, summary));
+    income_summary_label_->setText(
+        summary_text(shown_total, record_table::capped_note(incomes.size(), matched), summary));
 }
 
 void IncomesTab::add_income()

@@ -13,7 +13,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +30,8 @@ namespace {
 using record_values::plain_text;
 
 constexpr int id_column = 0;
+// The list shows the latest thousand costs under the filters.
+constexpr int row_limit = 1000;
 
 // The confirmation quotes this much of the description.
 constexpr int quoted_description_length = 30;
@@ -106,7 +107,7 @@ void InfrastructureTab::build_page()
     auto *title = new QLabel(QStringLiteral("🏢 Расходы на содержание внутренней инфраструктуры"), this);
     title->setObjectName(QStringLiteral("infrastructure_title"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1976D2; "
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1565C0; "
                                         "background-color: #E3F2FD; padding: 10px; border-radius: 5px; margin: 5px;"));
     layout->addWidget(title);
     layout->addWidget(build_filters());
@@ -149,7 +150,8 @@ void InfrastructureTab::build_page()
                                                               record_columns::titles(cost_columns()));
     // Until the user clicks a header: the newest id on top.
     infrastructure_table_->horizontalHeader()->setSortIndicator(id_column, Qt::DescendingOrder);
-    edit_on_double_click(infrastructure_table_, [this] { edit_infrastructure_expense(); });
+    bind_row_actions(
+        infrastructure_table_, [this] { edit_infrastructure_expense(); }, [this] { delete_infrastructure_expense(); });
     infrastructure_table_->setColumnHidden(id_column, true);
     layout->addWidget(infrastructure_table_);
 }
@@ -158,10 +160,11 @@ QWidget *InfrastructureTab::build_filters()
 {
     auto *group = new QGroupBox(QStringLiteral("Фильтры"), this);
     group->setObjectName(QStringLiteral("infrastructure_filters_group"));
-    auto *grid = new QGridLayout(group);
+    // One row, the fields at their own width, as on the other ledger tabs.
+    auto *row = new QHBoxLayout(group);
 
     dates_ = std::make_unique<DateRangeFilter>(group, QStringLiteral("infrastructure"));
-    dates_->add_to(grid, 0);
+    dates_->add_to(row);
 
     infrastructure_type_filter_ = field_builders::make_combo_box(group, QStringLiteral("infrastructure_type_filter"));
     for (const auto &[code, text] : InfraCategoryType::get_all_for_combo()) {
@@ -173,10 +176,11 @@ QWidget *InfrastructureTab::build_filters()
     QPushButton *clear_button = field_builders::make_button(
         group, QStringLiteral("clear_infrastructure_filters_button"), QStringLiteral("Очистить"));
     connect(clear_button, &QPushButton::clicked, this, &InfrastructureTab::clear_infrastructure_filters);
-    grid->addWidget(new QLabel(QStringLiteral("Вид затрат:"), group), 1, 0);
-    grid->addWidget(infrastructure_type_filter_, 1, 1);
-    grid->addWidget(apply_button, 1, 2);
-    grid->addWidget(clear_button, 1, 3);
+    row->addWidget(new QLabel(QStringLiteral("Вид затрат:"), group));
+    row->addWidget(infrastructure_type_filter_);
+    row->addWidget(apply_button);
+    row->addWidget(clear_button);
+    row->addStretch();
     reset_filter_values();
     return group;
 }
@@ -190,12 +194,12 @@ QWidget *InfrastructureTab::build_totals()
     infrastructure_total_label_->setObjectName(QStringLiteral("infrastructure_total_label"));
     infrastructure_total_label_->setAlignment(Qt::AlignCenter);
     infrastructure_total_label_->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: bold; color: #1976D2; background-color: #E8F5E9; "
+        QStringLiteral("font-size: 16px; font-weight: bold; color: #1565C0; background-color: #E8F5E9; "
                        "padding: 10px; border-radius: 5px;"));
     infrastructure_summary_label_ = new QLabel(QStringLiteral("По видам затрат: загрузка..."), group);
     infrastructure_summary_label_->setObjectName(QStringLiteral("infrastructure_summary_label"));
     infrastructure_summary_label_->setStyleSheet(
-        QStringLiteral("background-color: #F5F5F5; padding: 5px; border-radius: 3px;"));
+        QStringLiteral("background-color: #F5F5F5; color: #212121; padding: 5px; border-radius: 3px;"));
     column->addWidget(infrastructure_total_label_);
     column->addWidget(infrastructure_summary_label_);
     return group;
@@ -217,8 +221,12 @@ void InfrastructureTab::refresh()
 {
     const OptionalText category_type = infrastructure_type_filter_->currentData().toString();
     RecordList costs;
+    qint64 matched = 0;
     if (!run_guarded([&] {
-            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type);
+            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type, row_limit);
+            matched = costs.size() < row_limit
+                          ? costs.size()
+                          : db_.count_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type);
         })) {
         return;
     }
@@ -250,7 +258,9 @@ void InfrastructureTab::refresh()
     table->setSortingEnabled(true);
     table->setColumnHidden(id_column, true);
 
-    infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total));
+    const QString note = record_table::capped_note(costs.size(), matched);
+    infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total) +
+                                         (note.isEmpty() ? QString() : QLatin1Char(' ') + note));
     QString summary = QStringLiteral("По видам затрат: ");
     for (const auto &[code, kind_total] : kind_totals) {
         summary += InfraCategoryType::get_display_name(code) + QStringLiteral(": ") + format_currency(kind_total) +

@@ -76,7 +76,8 @@ void LedgerEntryDialog::load_entry()
     const Record &entry = *found;
     money_form::load_ledger_values(entry, date_, setup_.kind_column, kind_, amount_, description_);
     // A removed vehicle is not offered; "Не указано" stays.
-    record_values::select_id(vehicle_, entry.value(QStringLiteral("vehicle_id")));
+    loaded_vehicle_id_ = entry.value(QStringLiteral("vehicle_id"));
+    record_values::select_id(vehicle_, loaded_vehicle_id_);
 }
 
 QString LedgerEntryDialog::validation_message() const
@@ -93,7 +94,7 @@ QString LedgerEntryDialog::validation_message() const
 Record LedgerEntryDialog::values() const
 {
     Record record = money_form::ledger_values(date_, setup_.kind_column, kind_, amount_, description_);
-    money_form::insert_vehicle_choice(record, vehicle_);
+    record_values::insert_id_choice(record, QStringLiteral("vehicle_id"), vehicle_, loaded_vehicle_id_);
     return record;
 }
 

@@ -3,6 +3,8 @@
 #include "app/base_dialog.h"
 #include "store/database_manager.h"
 
+#include <QVariant>
+
 #include <functional>
 
 class QComboBox;
@@ -47,7 +49,8 @@ private:
     void load_entry();
     // The first refused rule's message, or an empty text when the input passes.
     QString validation_message() const;
-    // The column map passed to the store; vehicle_id only when one is chosen.
+    // The column map passed to the store; vehicle_id when one is chosen, or
+    // null when the listed stored vehicle was changed to "Не указано".
     Record values() const;
     void save();
 
@@ -58,6 +61,8 @@ private:
     QDateEdit *date_ = nullptr;
     QComboBox *kind_ = nullptr;
     QComboBox *vehicle_ = nullptr;
+    // The vehicle id the edited entry was stored with.
+    QVariant loaded_vehicle_id_;
     QDoubleSpinBox *amount_ = nullptr;
     QTextEdit *description_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "views/money/money_form.h"
 
+#include "domain/input_limits.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 
@@ -12,11 +13,8 @@ namespace money_form {
 
 QDoubleSpinBox *make_amount_field(QWidget *parent)
 {
-    QDoubleSpinBox *amount =
-        field_builders::make_double_spin_box(parent, QStringLiteral("amount"), 0.01, 10000000.00, 2);
-    amount->setPrefix(QStringLiteral("₽ "));
-    amount->setValue(amount->minimum());
-    return amount;
+    return field_builders::make_money_spin_box(parent, QStringLiteral("amount"), input_limits::amount_min,
+                                               input_limits::amount_max);
 }
 
 QComboBox *make_kind_field(QWidget *parent, const QString &name)
@@ -59,14 +57,6 @@ void load_ledger_values(const Record &stored, QDateEdit *date, const QString &ki
     load_kind(kind, stored.value(kind_column));
     record_values::load_number(amount, stored.value(QStringLiteral("amount")));
     description->setPlainText(record_values::plain_text(stored.value(QStringLiteral("description"))));
-}
-
-void insert_vehicle_choice(Record &record, const QComboBox *vehicle)
-{
-    const QVariant vehicle_id = vehicle->currentData();
-    if (!vehicle_id.isNull()) {
-        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
-    }
 }
 
 } // namespace money_form

@@ -32,8 +32,4 @@ Record ledger_values(const QDateEdit *date, const QString &kind_column, const QC
 void load_ledger_values(const Record &stored, QDateEdit *date, const QString &kind_column, QComboBox *kind,
                         QDoubleSpinBox *amount, QTextEdit *description);
 
-// The chosen vehicle's id into `record`; without a choice the field is left
-// out, so an edit keeps the stored vehicle.
-void insert_vehicle_choice(Record &record, const QComboBox *vehicle);
-
 } // namespace money_form

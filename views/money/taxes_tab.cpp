@@ -58,8 +58,8 @@ void TaxesTab::build_page()
         new QLabel(QStringLiteral("💡 Налоги автоматически учитываются в расходах и влияют на рентабельность"), this);
     banner->setObjectName(QStringLiteral("tax_banner"));
     banner->setAlignment(Qt::AlignCenter);
-    banner->setStyleSheet(
-        QStringLiteral("background-color: #FFF3CD; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
+    banner->setStyleSheet(QStringLiteral(
+        "background-color: #FFF3CD; color: #212121; border: 1px solid #FFECB5; border-radius: 5px; padding: 10px;"));
     layout->addWidget(banner);
 
     auto *buttons = new QHBoxLayout();
@@ -74,9 +74,12 @@ void TaxesTab::build_page()
 
     taxes_table_ =
         field_builders::make_record_table(this, QStringLiteral("taxes_table"), record_columns::titles(tax_columns()));
-    edit_on_double_click(taxes_table_, [this] { edit_tax(); });
+    bind_row_actions(
+        taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
     taxes_table_->setColumnHidden(id_column, true);
     layout->addWidget(taxes_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("taxes_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 void TaxesTab::clear_tax_filters()
@@ -88,11 +91,17 @@ void TaxesTab::clear_tax_filters()
 void TaxesTab::refresh()
 {
     RecordList taxes;
-    if (!run_guarded([&] { taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit); })) {
+    qint64 matched = 0;
+    if (!run_guarded([&] {
+            taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit);
+            matched =
+                taxes.size() < row_limit ? taxes.size() : db_.count_taxes(dates_->start_date(), dates_->end_date());
+        })) {
         return;
     }
 
     record_columns::fill(taxes_table_, tax_columns(), taxes);
+    record_table::show_capped_note(capped_line_, taxes.size(), matched);
     taxes_table_->setColumnHidden(id_column, true);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLabel;
 class QTableWidget;
 
 // The tax payments of a date range; they count against profit on the
@@ -35,4 +36,6 @@ private:
 
     std::unique_ptr<DateRangeFilter> dates_;
     QTableWidget *taxes_table_ = nullptr;
+    // "(показаны последние 100 из 754)" while the table is capped.
+    QLabel *capped_line_ = nullptr;
 };

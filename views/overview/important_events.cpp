@@ -9,9 +9,15 @@ QString subject_of(const UpcomingEvent &event)
 
 } // namespace
 
-QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events)
+QString ImportantEvents::expired_line(const ExpiredDocument &document)
 {
-    if (events.isEmpty()) {
+    return QStringLiteral("• %1: %2, %3, просрочено %4 дн.")
+        .arg(document.subject, document.document, document.date, QString::number(document.days_overdue));
+}
+
+QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events, const QVector<ExpiredDocument> &expired)
+{
+    if (events.isEmpty() && expired.isEmpty()) {
         return {};
     }
     QVector<UpcomingEvent> urgent;
@@ -46,6 +52,15 @@ QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events)
         for (const UpcomingEvent &event : other) {
             text += QStringLiteral("• ") + event.date + QStringLiteral(" - ") + event.description + QLatin1Char(' ') +
                     subject_of(event) + QLatin1Char('\n');
+        }
+    }
+    if (!expired.isEmpty()) {
+        if (!other.isEmpty()) {
+            text += QLatin1Char('\n');
+        }
+        text += QStringLiteral("Просроченные документы:\n");
+        for (const ExpiredDocument &document : expired) {
+            text += expired_line(document) + QLatin1Char('\n');
         }
     }
     return text;

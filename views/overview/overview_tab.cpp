@@ -5,9 +5,11 @@
 #include "store/database_manager.h"
 #include "views/field_builders.h"
 #include "views/oil_status_colours.h"
+#include "views/overview/important_events.h"
 #include "views/overview/quick_access_panel.h"
 #include "views/overview/stat_card.h"
 #include "views/record_table.h"
+#include "views/text_contrast.h"
 
 #include <QBrush>
 #include <QColor>
@@ -23,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -159,6 +162,14 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(build_period_group(page));
     layout->addWidget(build_stats_group(page));
+    expired_line_ = new QPushButton(page);
+    expired_line_->setObjectName(QStringLiteral("expired_documents_line"));
+    expired_line_->setFlat(true);
+    expired_line_->setCursor(Qt::PointingHandCursor);
+    expired_line_->hide();
+    connect(expired_line_, &QPushButton::clicked, this,
+            [this] { Q_EMIT expired_documents_requested(expired_drivers_only_); });
+    layout->addWidget(expired_line_);
     layout->addWidget(build_tables(page), 1);
 
     quick_access_panel_ = new QuickAccessPanel(page);
@@ -221,7 +232,8 @@ QWidget *OverviewTab::build_stats_group(QWidget *page)
 QWidget *OverviewTab::build_tables(QWidget *page)
 {
     auto *splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setMinimumHeight(300);
+    // Low enough that the quick-access panel stays in sight on a laptop screen.
+    splitter->setMinimumHeight(150);
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
     auto *events_layout = new QVBoxLayout(events_group);
@@ -250,7 +262,10 @@ QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringL
     // Read-only like every record table: an edit in place would never be
     // stored and would vanish at the next refresh. A cut cell (the oil
     // details) shows its whole text as a tool tip.
-    return field_builders::make_record_table(parent, object_name, headers);
+    QTableWidget *table = field_builders::make_record_table(parent, object_name, headers);
+    // Row numbers tell nothing here and take the width the details need.
+    table->verticalHeader()->hide();
+    return table;
 }
 
 void OverviewTab::refresh()
@@ -260,16 +275,19 @@ void OverviewTab::refresh()
     DashboardStats stats;
     QVector<UpcomingEvent> events;
     QVector<RecentOperation> operations;
-    // Nothing is replaced until all three reads have succeeded.
+    QVector<ExpiredDocument> expired;
+    // Nothing is replaced until all the reads have succeeded.
     const bool read = run_guarded([&] {
         stats = db_.get_dashboard_stats(start, end);
         events = db_.get_upcoming_events(upcoming_days);
         operations = db_.get_recent_operations(recent_limit);
+        expired = db_.get_expired_documents();
     });
     if (!read) {
         return;
     }
     show_stats(stats);
+    show_expired(expired);
     fill_events(events);
     fill_operations(operations);
 }
@@ -295,8 +313,26 @@ void OverviewTab::show_stats(const DashboardStats &stats)
     set_text("events_today", QString::number(stats.events_today));
 
     stat_cards_.value(QStringLiteral("events_today"))
-        ->setStyleSheet(stats.events_today == 0 ? QStringLiteral("color: #999;")
-                                                : QStringLiteral("color: #E91E63; font-weight: bold;"));
+        ->setStyleSheet(stats.events_today == 0 ? QStringLiteral("color: #666;")
+                                                : QStringLiteral("color: #C2185B; font-weight: bold;"));
+}
+
+void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
+{
+    expired_drivers_only_ =
+        std::all_of(expired.begin(), expired.end(), [](const ExpiredDocument &document) { return document.of_driver; });
+    expired_line_->setText(QStringLiteral("⚠ Просрочено документов: %1").arg(expired.size()));
+    QStringList lines;
+    for (const ExpiredDocument &document : expired) {
+        lines.append(ImportantEvents::expired_line(document));
+    }
+    expired_line_->setToolTip(lines.join(QLatin1Char('\n')));
+    // Red that reads on the theme's window; a theme switch refreshes the tab.
+    const QColor red = text_contrast::readable_on(QColor(QStringLiteral("#D32F2F")), palette().color(QPalette::Window));
+    expired_line_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
+            .arg(red.name()));
+    expired_line_->setVisible(!expired.isEmpty());
 }
 
 void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
@@ -311,6 +347,13 @@ void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
         events_table_->setItem(row, 1, make_item(event.description, colours));
         events_table_->setItem(row, 2, make_item(subject, colours));
         events_table_->setItem(row, 3, make_item(event.extra_info.value_or(QString()), colours));
+        // On a narrow screen the details column is the one cut short: the
+        // whole row shows them as its tool tip.
+        if (event.extra_info && !event.extra_info->isEmpty()) {
+            for (int column = 0; column < events_table_->columnCount(); ++column) {
+                events_table_->item(row, column)->setToolTip(*event.extra_info);
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/expired_document.h"
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
 #include "views/tab_base.h"
@@ -43,6 +44,13 @@ public:
     QuickAccessPanel *quick_access_panel() const { return quick_access_panel_; }
     // "🔄 Обновить" of the period: re-reads the file.
     QPushButton *refresh_button() const { return refresh_button_; }
+    // "⚠ Просрочено документов: N" above the events; hidden while none is.
+    QPushButton *expired_line() const { return expired_line_; }
+
+Q_SIGNALS:
+    // The expired line was clicked: the register to open is the drivers'
+    // when only drivers' documents are expired, else the vehicles'.
+    void expired_documents_requested(bool drivers_only);
 
 private:
     QWidget *build_period_group(QWidget *page);
@@ -52,6 +60,7 @@ private:
 
     void show_stats(const DashboardStats &stats);
     void fill_events(const QVector<UpcomingEvent> &events);
+    void show_expired(const QVector<ExpiredDocument> &expired);
     void fill_operations(const QVector<RecentOperation> &operations);
 
     QDateEdit *overview_start_date_ = nullptr;
@@ -61,4 +70,6 @@ private:
     QTableWidget *operations_table_ = nullptr;
     QuickAccessPanel *quick_access_panel_ = nullptr;
     QPushButton *refresh_button_ = nullptr;
+    QPushButton *expired_line_ = nullptr;
+    bool expired_drivers_only_ = false;
 };

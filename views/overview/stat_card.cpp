@@ -6,8 +6,11 @@
 
 QString StatCard::style_rule(const QString &object_name, const QString &background, const QString &border)
 {
-    return QStringLiteral("#%1, #%1 QLabel { background-color: %2; border: 2px solid %3; border-radius: 10px; "
-                          "padding: 5px; }\n")
+    // The card's own text colour: the light card reads alike in either theme.
+    // The labels pad little, so that the cards leave a laptop screen room
+    // for the tables and the quick-access panel.
+    return QStringLiteral("#%1, #%1 QLabel { background-color: %2; color: #212121; border: 2px solid %3; "
+                          "border-radius: 10px; padding: 5px; }\n#%1 QLabel { padding: 0px; }\n")
         .arg(object_name, background, border);
 }
 

@@ -62,9 +62,7 @@ void EquipmentDialog::build_form()
     priority_->setCurrentIndex(0);
     form->addRow(QStringLiteral("Приоритет:"), priority_);
 
-    price_ = field_builders::make_double_spin_box(this, QStringLiteral("price"), 0.0, max_price, 2);
-    price_->setPrefix(QStringLiteral("₽ "));
-    price_->setValue(0.0);
+    price_ = field_builders::make_money_spin_box(this, QStringLiteral("price"), 0.0, max_price);
     form->addRow(QStringLiteral("Цена:"), price_);
 
     notes_ = field_builders::make_plain_text_edit(this, QStringLiteral("notes"), 80);
@@ -92,7 +90,8 @@ void EquipmentDialog::load_equipment()
 
     item_name_->setText(plain_text(field("item_name")));
     // No vehicle, or a removed one: "Не указано" stays.
-    record_values::select_id(vehicle_, field("vehicle_id"));
+    loaded_vehicle_id_ = field("vehicle_id");
+    record_values::select_id(vehicle_, loaded_vehicle_id_);
     record_values::select_text(status_, field("status"));
     if (const auto priority = EquipmentPriority::get_by_value(field("priority"))) {
         const int index = priority_->findData(priority->priority_value());
@@ -112,11 +111,7 @@ Record EquipmentDialog::values() const
     record.insert(QStringLiteral("priority"), priority_->currentData().toInt());
     record.insert(QStringLiteral("price"), price_->value());
     record.insert(QStringLiteral("notes"), notes_->toPlainText().trimmed());
-    // Without a choice the field is left out, so an edit keeps the stored vehicle.
-    const QVariant vehicle_id = vehicle_->currentData();
-    if (!vehicle_id.isNull()) {
-        record.insert(QStringLiteral("vehicle_id"), vehicle_id.toLongLong());
-    }
+    record_values::insert_id_choice(record, QStringLiteral("vehicle_id"), vehicle_, loaded_vehicle_id_);
     return record;
 }
 

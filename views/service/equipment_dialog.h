@@ -3,6 +3,8 @@
 #include "app/base_dialog.h"
 #include "store/database_manager.h"
 
+#include <QVariant>
+
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -22,7 +24,8 @@ public:
 private:
     void build_form();
     void load_equipment();
-    // The column map passed to the store; vehicle_id only when one is chosen.
+    // The column map passed to the store; vehicle_id when one is chosen, or
+    // null when the listed stored vehicle was changed to "Не указано".
     Record values() const;
     void save();
 
@@ -31,6 +34,8 @@ private:
 
     QLineEdit *item_name_ = nullptr;
     QComboBox *vehicle_ = nullptr;
+    // The vehicle id the edited item was stored with.
+    QVariant loaded_vehicle_id_;
     QComboBox *status_ = nullptr;
     QComboBox *priority_ = nullptr;
     QDoubleSpinBox *price_ = nullptr;

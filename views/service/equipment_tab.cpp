@@ -77,7 +77,8 @@ void EquipmentTab::build_page()
 
     equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"),
                                                          record_columns::titles(equipment_columns()));
-    edit_on_double_click(equipment_table_, [this] { edit_equipment(); });
+    bind_row_actions(
+        equipment_table_, [this] { edit_equipment(); }, [this] { delete_equipment(); });
     equipment_table_->setColumnHidden(id_column, true);
     layout->addWidget(equipment_table_);
 }

@@ -1,6 +1,7 @@
 #include "views/service/maintenance_dialog.h"
 
 #include "domain/clock.h"
+#include "domain/input_limits.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 #include "views/service/service_form.h"
@@ -20,15 +21,12 @@ namespace {
 
 using record_values::plain_text;
 
-constexpr int max_mileage = 9999999;
-constexpr double max_cost = 1000000.0;
+constexpr int max_mileage = input_limits::mileage_max;
+constexpr double max_cost = input_limits::service_cost_max;
 
 QDoubleSpinBox *make_cost_field(QWidget *parent, const QString &name)
 {
-    QDoubleSpinBox *field = field_builders::make_double_spin_box(parent, name, 0.0, max_cost, 2);
-    field->setPrefix(QStringLiteral("₽ "));
-    field->setValue(0.0);
-    return field;
+    return field_builders::make_money_spin_box(parent, name, 0.0, max_cost);
 }
 
 } // namespace

@@ -63,9 +63,12 @@ void MaintenanceTab::build_page()
 
     maintenance_table_ = field_builders::make_record_table(this, QStringLiteral("maintenance_table"),
                                                            record_columns::titles(maintenance_columns()));
-    edit_on_double_click(maintenance_table_, [this] { edit_maintenance(); });
+    bind_row_actions(
+        maintenance_table_, [this] { edit_maintenance(); }, [this] { delete_maintenance(); });
     maintenance_table_->setColumnHidden(id_column, true);
     layout->addWidget(maintenance_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("maintenance_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 QWidget *MaintenanceTab::build_filters()
@@ -113,11 +116,16 @@ void MaintenanceTab::refresh()
     const OptionalText work_type = maintenance_work_type_filter_->currentText();
 
     RecordList entries;
-    if (!run_guarded([&] { entries = db_.get_maintenance(vehicle_id, work_type, row_limit); })) {
+    qint64 matched = 0;
+    if (!run_guarded([&] {
+            entries = db_.get_maintenance(vehicle_id, work_type, row_limit);
+            matched = entries.size() < row_limit ? entries.size() : db_.count_maintenance(vehicle_id, work_type);
+        })) {
         return;
     }
 
     record_columns::fill(maintenance_table_, maintenance_columns(), entries);
+    record_table::show_capped_note(capped_line_, entries.size(), matched);
     maintenance_table_->setColumnHidden(id_column, true);
 }
 

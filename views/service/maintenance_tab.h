@@ -4,6 +4,7 @@
 #include "views/record_tab.h"
 
 class QComboBox;
+class QLabel;
 class QTableWidget;
 
 // The log of maintenance work. The filters take effect on "Применить" (or any
@@ -41,4 +42,6 @@ private:
     QComboBox *maintenance_work_type_filter_ = nullptr;
     QComboBox *maintenance_vehicle_filter_ = nullptr;
     QTableWidget *maintenance_table_ = nullptr;
+    // "(показаны последние 100 из 754)" while the table is capped.
+    QLabel *capped_line_ = nullptr;
 };

@@ -93,9 +93,12 @@ void OilChangesTab::build_page()
 
     oil_changes_table_ = field_builders::make_record_table(this, QStringLiteral("oil_changes_table"),
                                                            record_columns::titles(oil_change_columns()));
-    edit_on_double_click(oil_changes_table_, [this] { edit_oil_change(); });
+    bind_row_actions(
+        oil_changes_table_, [this] { edit_oil_change(); }, [this] { delete_oil_change(); });
     oil_changes_table_->setColumnHidden(id_column, true);
     layout->addWidget(oil_changes_table_);
+    capped_line_ = field_builders::make_capped_line(this, QStringLiteral("oil_changes_capped_line"));
+    layout->addWidget(capped_line_);
 }
 
 QWidget *OilChangesTab::build_filters()
@@ -123,9 +126,11 @@ void OilChangesTab::refresh()
     const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList changes;
+    qint64 matched = 0;
     RecordList vehicles;
     if (!run_guarded([&] {
             changes = db_.get_oil_changes(vehicle_id, row_limit);
+            matched = changes.size() < row_limit ? changes.size() : db_.count_oil_changes(vehicle_id);
             vehicles = db_.get_all_vehicles();
         })) {
         return;
@@ -148,6 +153,7 @@ void OilChangesTab::refresh()
                 item->setForeground(QBrush(colours->text));
             }
         });
+    record_table::show_capped_note(capped_line_, changes.size(), matched);
     oil_changes_table_->setColumnHidden(id_column, true);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QTableWidget;
 
 // The engine-oil changes, each row coloured by how close its vehicle's
@@ -51,4 +52,6 @@ private:
 
     QComboBox *oil_changes_vehicle_filter_ = nullptr;
     QTableWidget *oil_changes_table_ = nullptr;
+    // "(показаны последние 100 из 754)" while the table is capped.
+    QLabel *capped_line_ = nullptr;
 };

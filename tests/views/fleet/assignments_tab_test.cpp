@@ -221,18 +221,46 @@ TEST_F(AssignmentsTabTest, PastAssignmentLeavesTheVehiclesDriverAsItWas)
                          choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
                          choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
                          child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 1, 1));
-                         // An end before the start is accepted.
+                         // Ended before today: the vehicle's driver stays.
                          QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
-                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2023, 12, 1));
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 2, 1));
                          click(dialog, "ok_button");
                      });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     const Record added = rows(QStringLiteral("SELECT * FROM driver_vehicle_assignment ORDER BY id DESC")).first();
     EXPECT_EQ(added.value(QStringLiteral("assignment_date")).toString(), QStringLiteral("2024-01-01"));
-    EXPECT_EQ(added.value(QStringLiteral("unassignment_date")).toString(), QStringLiteral("2023-12-01"));
+    EXPECT_EQ(added.value(QStringLiteral("unassignment_date")).toString(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(stored_driver(kamaz).toLongLong(), ivanov);
     EXPECT_EQ(driver_cell(QStringLiteral("А123ВВ777")), QStringLiteral("Иванов"));
+}
+
+TEST_F(AssignmentsTabTest, EndBeforeStartIsRefusedAndTheDialogStaysOpen)
+{
+    insert_driver(QStringLiteral("Петров"));
+    insert_vehicle(QStringLiteral("А123ВВ777"));
+    open_window();
+
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "add_assignment_button"); },
+                     [&](AssignmentDialog &dialog) {
+                         choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
+                         choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+                         child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 3, 21));
+                         QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 1));
+                         click(dialog, "ok_button");
+                         EXPECT_TRUE(dialog.isVisible());
+                         // The same day is a one-day assignment, and is taken.
+                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 21));
+                         click(dialog, "ok_button");
+                     });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(prompt->shown().first().text, QStringLiteral("Дата окончания не может быть раньше даты начала"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment")).toLongLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT unassignment_date FROM driver_vehicle_assignment")).toString(),
+              QStringLiteral("2024-03-21"));
 }
 
 TEST_F(AssignmentsTabTest, EndDateIsChosenOnlyWhileTheBoxIsCheckedAndResetsToToday)

@@ -145,9 +145,8 @@ TEST_F(VehiclesTabTest, TableIsADisplayWithTheIdColumnHidden)
     EXPECT_EQ(table->horizontalHeaderItem(8)->text(), QStringLiteral("Пробег"));
     EXPECT_EQ(table->horizontalHeaderItem(12)->text(), QStringLiteral("Калибровка"));
 
-    // Typing on a selected row changes nothing.
+    // Typing on a selected row changes nothing (F2 opens the dialog, not a cell editor).
     select_row(0);
-    QTest::keyClick(table, Qt::Key_F2);
     type_text(table, QStringLiteral("X"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("В777ОО77"));
     EXPECT_EQ(cell(0, 8), QStringLiteral("98 765"));

@@ -270,7 +270,7 @@ TEST_F(ExpensesTabTest, RefusedInputKeepsTheDialogOpenWithTheFirstRulesMessage)
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Готово к работе"));
 }
 
-TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNoChoiceKeepsItsVehicle)
+TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNotSpecifiedUnlinksItsVehicle)
 {
     const qint64 vehicle_id = add_vehicle(QStringLiteral("М001ММ77"));
     add_expense(QStringLiteral("2024-03-12"), QStringLiteral("Запчасти"), 500);
@@ -302,7 +302,7 @@ TEST_F(ExpensesTabTest, EditLoadsTheExpenseAndNoChoiceKeepsItsVehicle)
 
     const OptionalRecord stored = db->get_expense_by_id(expense_id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->value(QStringLiteral("vehicle_id")).toLongLong(), vehicle_id);
+    EXPECT_TRUE(stored->value(QStringLiteral("vehicle_id")).isNull());
     EXPECT_EQ(stored->value(QStringLiteral("category")).toString(), QStringLiteral("Мойка"));
     EXPECT_DOUBLE_EQ(stored->value(QStringLiteral("amount")).toDouble(), 2000.0);
     EXPECT_EQ(stored->value(QStringLiteral("updated_at")).toString(), QStringLiteral("2024-03-15 13:30:05"));

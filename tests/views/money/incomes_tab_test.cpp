@@ -118,9 +118,8 @@ TEST_F(IncomesTabTest, PageStartsWithItsFiltersAndAReadOnlyTable)
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(cell(0, 3), QStringLiteral("Б150ББ77"));
 
-    // Typing on a selected row changes nothing.
+    // Typing on a selected row changes nothing (F2 opens the dialog, not a cell editor).
     select_row(table, 0);
-    QTest::keyClick(table, Qt::Key_F2);
     type_text(table, QStringLiteral("9"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("100,00 ₽"));
     EXPECT_EQ(cell(0, 5), QStringLiteral("старый"));
@@ -409,11 +408,13 @@ TEST_F(IncomesTabTest, TableKeepsTheLatestHundredAndTheKindsCountEveryIncome)
     ASSERT_EQ(table->rowCount(), 100);
     EXPECT_EQ(cell(0, 1), QStringLiteral("2024-03-10"));
     EXPECT_EQ(cell(99, 1), QStringLiteral("2024-03-01"));
+    // "Всего" adds up the listed rows and says that it lists only some.
     EXPECT_EQ(summary->text(),
-              QStringLiteral("Всего: 1 000,00 ₽ | Наработка ТС: 1 050,00 ₽ (150 шт.) "));
+              QStringLiteral("Всего: 1 000,00 ₽ (показаны последние 100 из 150) | "
+                             "Наработка ТС: 1 050,00 ₽ (150 шт.) "));
 }
 
-TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNoChoiceKeepsItsVehicle)
+TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNotSpecifiedUnlinksItsVehicle)
 {
     const qint64 vehicle_id = add_vehicle(QStringLiteral("М001ММ77"));
     add_income(QStringLiteral("2024-03-12"), QStringLiteral("Наработка ТС"), 500, vehicle_id);
@@ -448,14 +449,14 @@ TEST_F(IncomesTabTest, EditLoadsTheIncomeAndNoChoiceKeepsItsVehicle)
 
     const OptionalRecord stored = db->get_income_by_id(income_id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->value(QStringLiteral("vehicle_id")).toLongLong(), vehicle_id);
+    EXPECT_TRUE(stored->value(QStringLiteral("vehicle_id")).isNull());
     EXPECT_EQ(stored->value(QStringLiteral("income_type")).toString(), QStringLiteral("Перевозка"));
     EXPECT_DOUBLE_EQ(stored->value(QStringLiteral("amount")).toDouble(), 2000.25);
     EXPECT_EQ(stored->value(QStringLiteral("description")).toString(), QStringLiteral("строка 1\n<b>строка 2</b>"));
     EXPECT_EQ(stored->value(QStringLiteral("created_at")).toString(), QStringLiteral("2024-03-15 12:00:00"));
     EXPECT_EQ(stored->value(QStringLiteral("updated_at")).toString(), QStringLiteral("2024-03-15 13:30:05"));
 
-    EXPECT_EQ(cell(1, 3), QStringLiteral("М001ММ77"));
+    EXPECT_EQ(cell(1, 3), QString());
     EXPECT_EQ(cell(1, 4), QStringLiteral("2 000,25 ₽"));
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Доход обновлен"));
     EXPECT_EQ(overview_income(), QStringLiteral("2 500,25 ₽"));

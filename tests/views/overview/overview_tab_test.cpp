@@ -152,7 +152,7 @@ TEST_F(OverviewTabTest, FreshDatabaseShowsZerosAndEmptyReadOnlyTables)
     EXPECT_EQ(card(QStringLiteral("rentability")), QStringLiteral("0.0 %"));
     EXPECT_EQ(card(QStringLiteral("active_vehicles")), QStringLiteral("0"));
     EXPECT_EQ(card(QStringLiteral("events_today")), QStringLiteral("0"));
-    EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(), QStringLiteral("color: #999;"));
+    EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(), QStringLiteral("color: #666;"));
     EXPECT_TRUE(prompt.shown().isEmpty());
 
     const struct
@@ -264,20 +264,22 @@ TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->spacing(), 10);
     EXPECT_EQ(page->contentsMargins(), QMargins(10, 10, 10, 10));
-    ASSERT_EQ(page->count(), 4);
+    ASSERT_EQ(page->count(), 5);
 
     auto *period = qobject_cast<QGroupBox *>(page->itemAt(0)->widget());
     auto *figures = qobject_cast<QGroupBox *>(page->itemAt(1)->widget());
-    auto *splitter = qobject_cast<QSplitter *>(page->itemAt(2)->widget());
-    auto *quick_access = qobject_cast<QGroupBox *>(page->itemAt(3)->widget());
-    ASSERT_TRUE(period && figures && splitter && quick_access);
+    auto *expired = qobject_cast<QPushButton *>(page->itemAt(2)->widget());
+    auto *splitter = qobject_cast<QSplitter *>(page->itemAt(3)->widget());
+    auto *quick_access = qobject_cast<QGroupBox *>(page->itemAt(4)->widget());
+    ASSERT_TRUE(period && figures && expired && splitter && quick_access);
+    EXPECT_EQ(expired, tab->expired_line());
     EXPECT_EQ(period->title(), QStringLiteral("Период для статистики"));
     EXPECT_EQ(figures->title(), QStringLiteral("Статистика за период"));
     EXPECT_EQ(quick_access->title(), QStringLiteral("Быстрый доступ"));
     EXPECT_EQ(quick_access, tab->quick_access_group());
     // Only the splitter takes the spare height.
-    const int stretches[] = {0, 0, 1, 0};
-    for (int i = 0; i < 4; ++i) {
+    const int stretches[] = {0, 0, 0, 1, 0};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(page->stretch(i), stretches[i]) << i;
     }
 
@@ -293,7 +295,7 @@ TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
     EXPECT_NE(row->itemAt(5)->spacerItem(), nullptr);
 
     EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
-    EXPECT_EQ(splitter->minimumHeight(), 300);
+    EXPECT_EQ(splitter->minimumHeight(), 150);
     // Set to 400 and 400: on screen the two sides share the width equally.
     tab->resize(1200, 900);
     tab->show();
@@ -417,7 +419,7 @@ TEST_F(OverviewTabTest, CountersShowActiveVehiclesAndTodaysSubjects)
     EXPECT_EQ(card(QStringLiteral("active_vehicles")), QStringLiteral("2"));
     EXPECT_EQ(card(QStringLiteral("events_today")), QStringLiteral("1"));
     EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(),
-              QStringLiteral("color: #E91E63; font-weight: bold;"));
+              QStringLiteral("color: #C2185B; font-weight: bold;"));
 }
 
 TEST_F(OverviewTabTest, StartAfterEndZeroesTheSumsOnly)
@@ -729,8 +731,10 @@ void show_at(MainWindow &window, const QSize &size)
     QApplication::processEvents();
 }
 
-TEST_F(OverviewTabTest, SmallWindowScrollsThePageAndKeepsEveryCardWhole)
+TEST_F(OverviewTabTest, OnlyAWindowBelowALaptopScreenScrollsThePageAndEveryCardStaysWhole)
 {
+    // The expired line takes its row too.
+    add_vehicle(QStringLiteral("А001АА77"), 1000, {{QStringLiteral("osago_date"), QStringLiteral("2024-03-01")}});
     MainWindow window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto *overview = window.overview_tab();
@@ -742,7 +746,8 @@ TEST_F(OverviewTabTest, SmallWindowScrollsThePageAndKeepsEveryCardWhole)
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         show_at(window, size);
         ASSERT_EQ(window.size(), size);
-        const bool small = size.height() < 1000;
+        // A laptop's 1366 x 768 shows the page down to the quick-access panel.
+        const bool small = size.height() < 768;
         EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, small);
         for (QLabel *value : overview->stat_cards()) {
             auto *card = qobject_cast<QFrame *>(value->parentWidget());
@@ -756,9 +761,9 @@ TEST_F(OverviewTabTest, SmallWindowScrollsThePageAndKeepsEveryCardWhole)
             }
         }
         // "Быстрый доступ" stands below the tables, not over them.
-        EXPECT_GE(splitter->height(), 300);
+        EXPECT_GE(splitter->height(), splitter->minimumHeight());
         EXPECT_GT(overview->quick_access_group()->geometry().top(), splitter->geometry().bottom());
-        if (!small) {
+        if (size.height() > 1000) {
             // Room to spare goes to the tables.
             EXPECT_GT(splitter->height(), 400);
         }

@@ -271,7 +271,7 @@ TEST_F(EquipmentTabTest, OrderAndStoredValuesOutsideTheLists)
     EXPECT_EQ(cell(table, row, 4), QStringLiteral("Низкий"));
     EXPECT_EQ(cell(table, row, 5), QStringLiteral("0,00 ₽"));
 
-    // The edit opens on the first items; "Не указано" keeps the stored vehicle.
+    // The edit opens on the first items; "Не указано" chosen over the listed vehicle unlinks it.
     select_row(table, row);
     const DialogRun run =
         drive([&] { click(*tab, "edit_equipment_button"); },
@@ -288,7 +288,7 @@ TEST_F(EquipmentTabTest, OrderAndStoredValuesOutsideTheLists)
     EXPECT_FALSE(run.still_open);
     const OptionalRecord stored = db->get_equipment_by_id(odd);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->value(QStringLiteral("vehicle_id")).toLongLong(), truck);
+    EXPECT_TRUE(stored->value(QStringLiteral("vehicle_id")).isNull());
     EXPECT_EQ(stored->value(QStringLiteral("priority")).toLongLong(), 1);
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Оборудование обновлено"));
 }

@@ -1,0 +1,167 @@
+#include "domain/import_kind.h"
+
+#include <algorithm>
+
+namespace import_kinds {
+
+namespace {
+
+QStringList titles(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts) {
+        list.append(QString::fromUtf8(text));
+    }
+    return list;
+}
+
+ImportField field(const char *column, const char *title, ImportFieldType type, bool required,
+                  std::initializer_list<const char *> header_titles)
+{
+    return {QString::fromUtf8(column), QString::fromUtf8(title), type, required, titles(header_titles)};
+}
+
+ImportField date_field(const char *title, std::initializer_list<const char *> header_titles)
+{
+    return field("date", title, ImportFieldType::date, true, header_titles);
+}
+
+ImportField amount_field()
+{
+    return field("amount", "Сумма", ImportFieldType::money, true,
+                 {"Сумма", "Сумма, руб.", "Сумма (руб.)", "Сумма, ₽", "Сумма (₽)", "Итого", "Amount"});
+}
+
+ImportField vehicle_field(bool required)
+{
+    return field("vehicle_id", "ТС", ImportFieldType::vehicle, required,
+                 {"ТС", "Госномер", "Гос. номер", "Гос номер", "Номер ТС", "Автомобиль", "Машина", "Транспорт"});
+}
+
+ImportField description_field(const char *column = "description", const char *title = "Описание")
+{
+    return field(column, title, ImportFieldType::text, false,
+                 {title, "Описание", "Комментарий", "Назначение платежа", "Примечание", "Примечания"});
+}
+
+QVector<ImportKindInfo> build()
+{
+    return {
+        {ImportKind::incomes,
+         QStringLiteral("Доходы"),
+         QStringLiteral("incomes"),
+         QStringLiteral("ДОХОДЫ"),
+         {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Дата поступления", "Date"}),
+          field("income_type", "Тип дохода", ImportFieldType::text, true,
+                {"Тип дохода", "Вид дохода", "Тип", "Вид", "Категория"}),
+          vehicle_field(false), amount_field(), description_field()},
+         titles({"date", "amount", "vehicle_id", "income_type", "description"})},
+        {ImportKind::expenses,
+         QStringLiteral("Расходы"),
+         QStringLiteral("expenses"),
+         QStringLiteral("РАСХОДЫ"),
+         {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
+          field("category", "Категория", ImportFieldType::text, true,
+                {"Категория", "Категория расхода", "Вид расхода", "Статья", "Тип", "Вид"}),
+          vehicle_field(false), amount_field(), description_field()},
+         titles({"date", "amount", "vehicle_id", "category", "description"})},
+        {ImportKind::taxes,
+         QStringLiteral("Налоги"),
+         QStringLiteral("taxes"),
+         QStringLiteral("НАЛОГИ"),
+         {date_field("Дата уплаты", {"Дата уплаты", "Дата", "Дата платежа", "Date"}),
+          field("tax_type", "Вид налога", ImportFieldType::text, true,
+                {"Вид налога", "Налог", "Тип налога", "Вид", "Тип", "Категория"}),
+          amount_field(), description_field()},
+         titles({"date", "amount", "tax_type", "description"})},
+        {ImportKind::infrastructure,
+         QStringLiteral("Расходы на инфраструктуру"),
+         QStringLiteral("infrastructure_expenses"),
+         QStringLiteral("РАСХОДЫ НА ИНФРАСТРУКТУРУ"),
+         {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
+          field("", "Вид затрат", ImportFieldType::cost_kind, false, {"Вид затрат", "Вид", "Тип"}),
+          field("category_id", "Статья расходов", ImportFieldType::cost_item, true,
+                {"Статья расходов", "Статья", "Категория"}),
+          amount_field(), description_field()},
+         titles({"date", "amount", "category_id", "description"})},
+        {ImportKind::maintenance,
+         QStringLiteral("Техобслуживание"),
+         QStringLiteral("maintenance"),
+         QStringLiteral("ТЕХОБСЛУЖИВАНИЕ"),
+         {date_field("Дата", {"Дата", "Дата работ", "Date"}), vehicle_field(true),
+          field("mileage", "Пробег", ImportFieldType::mileage, false, {"Пробег", "Пробег, км"}),
+          field("work_type", "Вид работ", ImportFieldType::text, true, {"Вид работ", "Работы", "Работа", "Вид"}),
+          field("executor", "Исполнитель", ImportFieldType::text, false, {"Исполнитель", "Сервис"}),
+          field("work_cost", "Стоимость работ", ImportFieldType::service_cost, false, {"Стоимость работ"}),
+          field("parts_cost", "Стоимость запчастей", ImportFieldType::service_cost, false, {"Стоимость запчастей"}),
+          description_field("notes", "Примечания")},
+         titles({"date", "vehicle_id", "work_type", "mileage", "work_cost", "parts_cost", "notes"})},
+        {ImportKind::vehicles,
+         QStringLiteral("ТС"),
+         QStringLiteral("vehicles"),
+         QStringLiteral("ТРАНСПОРТНЫЕ СРЕДСТВА"),
+         {field("license_plate", "Госномер", ImportFieldType::plate, true,
+                {"Госномер", "Гос. номер", "Гос номер", "Номер", "Номер ТС", "ТС"}),
+          field("vin", "VIN", ImportFieldType::vin, false, {"VIN", "ВИН"}),
+          field("brand", "Марка", ImportFieldType::text, true, {"Марка"}),
+          field("model", "Модель", ImportFieldType::text, true, {"Модель"}),
+          field("year", "Год", ImportFieldType::year, false, {"Год", "Год выпуска"}),
+          field("category", "Категория", ImportFieldType::text, false, {"Категория"}),
+          field("current_mileage", "Пробег", ImportFieldType::mileage, false, {"Пробег", "Пробег, км"}),
+          field("osago_date", "ОСАГО до", ImportFieldType::date, false, {"ОСАГО до", "ОСАГО"}),
+          field("inspection_date", "Техосмотр до", ImportFieldType::date, false, {"Техосмотр до", "Техосмотр"}),
+          field("platon_device_date", "Платон до", ImportFieldType::date, false, {"Платон до", "Платон"}),
+          field("tachograph_date", "Калибровка", ImportFieldType::date, false, {"Калибровка", "Тахограф"}),
+          field("color", "Цвет", ImportFieldType::text, false, {"Цвет"}), description_field("notes", "Примечания")},
+         titles({"license_plate"})},
+        {ImportKind::drivers,
+         QStringLiteral("Водители"),
+         QStringLiteral("drivers"),
+         QStringLiteral("ВОДИТЕЛИ"),
+         {field("full_name", "ФИО", ImportFieldType::text, true, {"ФИО", "Водитель", "Ф.И.О."}),
+          field("phone", "Телефон", ImportFieldType::phone, false, {"Телефон", "Тел."}),
+          field("driver_license", "ВУ", ImportFieldType::text, false, {"ВУ", "Водительское удостоверение"}),
+          field("license_category", "Категория", ImportFieldType::text, false, {"Категория", "Категории"}),
+          field("license_expiry_date", "Срок ВУ", ImportFieldType::date, false, {"Срок ВУ", "ВУ до"}),
+          field("medical_certificate_expiry", "Медсправка", ImportFieldType::date, false,
+                {"Медсправка", "Медсправка до"}),
+          field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
+          field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
+          field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
+         titles({"full_name", "driver_license"})},
+    };
+}
+
+} // namespace
+
+const QVector<ImportKindInfo> &all()
+{
+    static const QVector<ImportKindInfo> kinds = build();
+    return kinds;
+}
+
+const ImportKindInfo &info(ImportKind kind)
+{
+    return all().at(static_cast<int>(kind));
+}
+
+bool is_import_table(const QString &table)
+{
+    return std::any_of(all().cbegin(), all().cend(),
+                       [&table](const ImportKindInfo &kind) { return kind.table == table; });
+}
+
+QString title_key(const QString &title)
+{
+    QString key;
+    for (const QChar c : title.toLower()) {
+        if (c == QChar(0x0451)) {
+            key.append(QChar(0x0435));
+        } else if (c.isLetterOrNumber()) {
+            key.append(c);
+        }
+    }
+    return key;
+}
+
+} // namespace import_kinds

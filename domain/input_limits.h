@@ -1,0 +1,18 @@
+#pragma once
+
+// The bounds the record forms hold their numbers to; the CSV import checks
+// the same ones.
+namespace input_limits {
+
+// Incomes, expenses, taxes and infrastructure costs, roubles.
+constexpr double amount_min = 0.01;
+constexpr double amount_max = 10000000.00;
+// Work and parts costs of a maintenance entry, roubles.
+constexpr double service_cost_max = 1000000.0;
+// Odometer readings, km.
+constexpr int mileage_max = 9999999;
+// Year of manufacture of a vehicle.
+constexpr int vehicle_year_min = 1990;
+constexpr int vehicle_year_max = 2030;
+
+} // namespace input_limits

@@ -1,0 +1,275 @@
+#include "domain/clock.h"
+#include "domain/import_kind.h"
+#include "store/database_manager.h"
+#include "store/sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString journal_table = QStringLiteral("import_journal");
+const QString cost_items_table = QStringLiteral("infrastructure_categories");
+
+// Vehicles and drivers leave the registers as everywhere in the program: by
+// is_active, so nothing that refers to them goes with them.
+bool is_register(const QString &table)
+{
+    return table == QStringLiteral("vehicles") || table == QStringLiteral("drivers");
+}
+
+void check_import_table(const QString &table)
+{
+    if (!import_kinds::is_import_table(table)) {
+        throw std::invalid_argument(QStringLiteral("no import writes to table %1").arg(table).toStdString());
+    }
+}
+
+// One prepared INSERT per set of columns: the rows of one import share theirs.
+class RowInserter
+{
+public:
+    RowInserter(SQLite::Database &db, QString table) : db_(db), table_(std::move(table)) {}
+
+    qint64 insert(const Record &values)
+    {
+        const QStringList columns = values.keys();
+        const QString signature = columns.join(QLatin1Char(','));
+        auto found = statements_.find(signature);
+        if (found == statements_.end()) {
+            sql::check_columns(db_, table_, values);
+            QStringList marks;
+            QStringList names;
+            for (const QString &column : columns) {
+                names.append(QLatin1Char('"') + column + QLatin1Char('"'));
+                marks.append(QStringLiteral("?"));
+            }
+            const QString text = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                     .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            found =
+                statements_.insert(signature, std::make_shared<SQLite::Statement>(db_, text.toUtf8().toStdString()));
+        }
+        SQLite::Statement &statement = **found;
+        statement.reset();
+        statement.clearBindings();
+        sql::bind_all(statement, values.values());
+        statement.exec();
+        return db_.getLastInsertRowid();
+    }
+
+private:
+    SQLite::Database &db_;
+    QString table_;
+    QHash<QString, std::shared_ptr<SQLite::Statement>> statements_;
+};
+
+} // namespace
+
+RecordList DatabaseManager::get_columns(const QString &table, const QStringList &columns) const
+{
+    SQLite::Database db = get_connection();
+    Record names;
+    for (const QString &column : columns) {
+        names.insert(column, QVariant());
+    }
+    sql::check_columns(db, table, names);
+    QStringList quoted;
+    for (const QString &column : columns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    }
+    return sql::query(db, QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QStringLiteral(", ")), table));
+}
+
+QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, const QStringList &columns,
+                                                         const QString &from_date, const QString &to_date) const
+{
+    SQLite::Database db = get_connection();
+    Record names;
+    for (const QString &column : columns) {
+        names.insert(column, QVariant());
+    }
+    if (!from_date.isEmpty() || !to_date.isEmpty()) {
+        names.insert(QStringLiteral("date"), QVariant());
+    }
+    sql::check_columns(db, table, names);
+    QStringList quoted;
+    for (const QString &column : columns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    }
+    QString text = QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QStringLiteral(", ")), table);
+    QVariantList params;
+    if (!from_date.isEmpty() || !to_date.isEmpty()) {
+        text += QStringLiteral(" WHERE date >= ? AND date <= ?");
+        params = {from_date, to_date.isEmpty() ? QStringLiteral("9999-12-31") : to_date};
+    }
+    SQLite::Statement statement(db, text.toUtf8().toStdString());
+    sql::bind_all(statement, params);
+    QVector<QVariantList> rows;
+    while (statement.executeStep()) {
+        rows.append(sql::read_values(statement));
+    }
+    return rows;
+}
+
+QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStringList &columns,
+                                               const QStringList &kopeck_columns, const QString &from_date,
+                                               const QString &to_date) const
+{
+    SQLite::Database db = get_connection();
+    Record names{{QStringLiteral("date"), QVariant()}};
+    for (const QString &column : columns) {
+        names.insert(column, QVariant());
+    }
+    sql::check_columns(db, table, names);
+    QStringList parts;
+    for (const QString &column : columns) {
+        const QString quoted = QLatin1Char('"') + column + QLatin1Char('"');
+        parts.append(kopeck_columns.contains(column)
+                         ? QStringLiteral("IFNULL(CAST(ROUND(%1 * 100) AS INTEGER), '')").arg(quoted)
+                         : QStringLiteral("IFNULL(%1, '')").arg(quoted));
+    }
+    const bool whole_table = from_date.isEmpty() && to_date.isEmpty();
+    // The whole table is read straight through, not by the date index.
+    const QString text = QStringLiteral("SELECT %1 FROM \"%2\"%3")
+                             .arg(parts.join(QStringLiteral(" || char(31) || ")), table,
+                                  whole_table ? QString() : QStringLiteral(" WHERE date >= ? AND date <= ?"));
+    SQLite::Statement statement(db, text.toUtf8().toStdString());
+    if (!whole_table) {
+        sql::bind_all(statement, {from_date, to_date});
+    }
+    QSet<QString> keys;
+    while (statement.executeStep()) {
+        const SQLite::Column key = statement.getColumn(0);
+        keys.insert(QString::fromUtf8(key.getText(), key.getBytes()));
+    }
+    return keys;
+}
+
+std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
+{
+    check_import_table(batch.table);
+    const QString stamp = Clock::now_stamp();
+    SQLite::Database db = get_connection();
+    // The rows go into indexes of tables of years: pages enough to keep their
+    // paths in memory, for this connection only.
+    db.exec("PRAGMA cache_size = -65536");
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+
+    QVector<qint64> cost_item_ids;
+    for (const auto &[type, name] : batch.new_cost_items) {
+        sql::execute(db,
+                     QStringLiteral("INSERT INTO infrastructure_categories (category_type, name, is_active) "
+                                    "VALUES (?, ?, 1)"),
+                     {type, name});
+        cost_item_ids.append(db.getLastInsertRowid());
+    }
+
+    const qint64 import_id =
+        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
+    RowInserter rows(db, batch.table);
+    RowInserter journal(db, journal_table);
+    const QString created_column = QStringLiteral("created_at");
+    const QString updated_column = QStringLiteral("updated_at");
+    const QString cost_item_column = QStringLiteral("category_id");
+    int done = 0;
+    for (Record values : batch.rows) {
+        values.insert(created_column, stamp);
+        values.insert(updated_column, stamp);
+        const auto cost_item = values.constFind(cost_item_column);
+        if (cost_item != values.cend() && cost_item->toLongLong() < 0) {
+            const qint64 index = -cost_item->toLongLong() - 1;
+            if (index >= cost_item_ids.size()) {
+                throw std::invalid_argument("an imported row refers to a cost item the import does not add");
+            }
+            values.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
+        }
+        const qint64 id = rows.insert(values);
+        journal.insert(Record{{QStringLiteral("import_id"), import_id},
+                              {QStringLiteral("table_name"), batch.table},
+                              {QStringLiteral("record_id"), id},
+                              {QStringLiteral("file_name"), batch.file_name},
+                              {QStringLiteral("imported_at"), stamp}});
+        ++done;
+        // Asked now and then: the question costs more than a row.
+        if (progress && (done % 1000 == 0 || done == batch.rows.size()) && !progress(done, batch.rows.size())) {
+            return std::nullopt; // the transaction rolls back
+        }
+    }
+    transaction.commit();
+    return done;
+}
+
+namespace {
+
+// The last import's table and the ids of its records that are still there.
+struct LastImport
+{
+    qint64 import_id = 0;
+    QString table;
+    QVariantList ids;
+};
+
+std::optional<LastImport> read_last_import(SQLite::Database &db)
+{
+    const QVariant last = sql::query_value(db, QStringLiteral("SELECT MAX(import_id) FROM import_journal"));
+    if (last.isNull()) {
+        return std::nullopt;
+    }
+    LastImport result;
+    result.import_id = last.toLongLong();
+    result.table = sql::query_value(db, QStringLiteral("SELECT table_name FROM import_journal WHERE import_id = ?"),
+                                    {result.import_id})
+                       .toString();
+    check_import_table(result.table);
+    const QString still_there = is_register(result.table) ? QStringLiteral(" AND t.is_active = 1") : QString();
+    for (const Record &row :
+         sql::query(db,
+                    QStringLiteral("SELECT j.record_id FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
+                                   "WHERE j.import_id = ?%2")
+                        .arg(result.table, still_there),
+                    {result.import_id})) {
+        result.ids.append(row.value(QStringLiteral("record_id")));
+    }
+    return result;
+}
+
+} // namespace
+
+int DatabaseManager::count_last_import() const
+{
+    SQLite::Database db = get_connection();
+    const std::optional<LastImport> last = read_last_import(db);
+    return last ? static_cast<int>(last->ids.size()) : 0;
+}
+
+int DatabaseManager::undo_last_import()
+{
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const std::optional<LastImport> last = read_last_import(db);
+    if (!last) {
+        return 0;
+    }
+    const QString removal = is_register(last->table)
+                                ? QStringLiteral("UPDATE \"%1\" SET is_active = 0, updated_at = ? WHERE id = ?")
+                                : QStringLiteral("DELETE FROM \"%1\" WHERE id = ?");
+    SQLite::Statement statement(db, removal.arg(last->table).toUtf8().toStdString());
+    const QString stamp = Clock::now_stamp();
+    for (const QVariant &id : last->ids) {
+        statement.reset();
+        statement.clearBindings();
+        sql::bind_all(statement, is_register(last->table) ? QVariantList{stamp, id} : QVariantList{id});
+        statement.exec();
+    }
+    // Taken back whole: the next undo is of the import before.
+    sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id = ?"), {last->import_id});
+    transaction.commit();
+    return static_cast<int>(last->ids.size());
+}

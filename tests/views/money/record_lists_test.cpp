@@ -1,0 +1,154 @@
+#include "tests/views/money/money_tab_fixture.h"
+#include "views/money/expenses_tab.h"
+#include "views/money/income_dialog.h"
+#include "views/money/incomes_tab.h"
+#include "views/record_table.h"
+#include "views/service/oil_changes_tab.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using namespace widget_driver;
+using namespace money_tab_test;
+
+class RecordListsTest : public MoneyTabFixture
+{
+protected:
+    qint64 add_income(const QString &date, double amount, const QVariant &vehicle_id = QVariant())
+    {
+        db->add_income({{QStringLiteral("date"), date},
+                        {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                        {QStringLiteral("vehicle_id"), vehicle_id},
+                        {QStringLiteral("amount"), amount},
+                        {QStringLiteral("description"), QString()}});
+        return scalar(QStringLiteral("SELECT MAX(id) FROM incomes")).toLongLong();
+    }
+
+    void open_incomes()
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("incomes_tab"));
+        table = child<QTableWidget>(*window->incomes_tab(), "incomes_table");
+        ASSERT_NE(table, nullptr);
+    }
+
+    qint64 chosen_id() const { return record_table::selected_row_id(table).value_or(-1); }
+
+    QTableWidget *table = nullptr;
+};
+
+TEST_F(RecordListsTest, TheChosenRecordStaysChosenOverRefreshesAndSavesAndGoesWithItsDeletion)
+{
+    add_income(QStringLiteral("2024-03-01"), 100);
+    const qint64 middle = add_income(QStringLiteral("2024-03-05"), 200);
+    add_income(QStringLiteral("2024-03-10"), 300);
+    open_incomes();
+    select_row(table, row_of(table, middle));
+    ASSERT_EQ(chosen_id(), middle);
+
+    // "🔄 Обновить", then "✏️ Редактировать" edits the same income.
+    click(*window->incomes_tab(), "refresh_incomes_button");
+    EXPECT_EQ(chosen_id(), middle);
+    const DialogRun run =
+        drive_dialog<IncomeDialog>([&] { click(*window->incomes_tab(), "edit_income_button"); },
+                                   [](IncomeDialog &dialog) {
+                                       EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "amount")->value(), 200.0);
+                                       click(dialog, "ok_button");
+                                   });
+    ASSERT_TRUE(run.opened);
+    EXPECT_TRUE(prompt->shown().isEmpty());
+    EXPECT_EQ(chosen_id(), middle);
+
+    // A newer income pushes it down a row: its own row is chosen, never the one at its old place.
+    add_income(QStringLiteral("2024-03-12"), 400);
+    window->incomes_tab()->refresh();
+    EXPECT_EQ(chosen_id(), middle);
+    EXPECT_EQ(record_table::selected_row(table), 2);
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
+
+    // A filter that leaves it out clears the choice; it is not chosen again later.
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Аренда ТС"));
+    window->incomes_tab()->refresh();
+    EXPECT_EQ(record_table::selected_row(table), -1);
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Все"));
+    window->incomes_tab()->refresh();
+    EXPECT_EQ(record_table::selected_row(table), -1);
+
+    // The last row chosen, then a filter lists it alone: its row is now the first.
+    const qint64 rent = add_income(QStringLiteral("2024-02-20"), 50);
+    exec_sql(QStringLiteral("UPDATE incomes SET income_type = 'Аренда ТС' WHERE id = ?"), {rent});
+    window->incomes_tab()->refresh();
+    select_row(table, row_of(table, rent));
+    ASSERT_EQ(record_table::selected_row(table), table->rowCount() - 1);
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Аренда ТС"));
+    window->incomes_tab()->refresh();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(chosen_id(), rent);
+    choose(child<QComboBox>(*window->incomes_tab(), "income_category_filter"), QStringLiteral("Все"));
+    window->incomes_tab()->refresh();
+
+    // Deleted: nothing is left chosen.
+    select_row(table, row_of(table, middle));
+    prompt->answer_question(QMessageBox::Yes);
+    click(*window->incomes_tab(), "delete_income_button");
+    EXPECT_EQ(row_of(table, middle), -1);
+    EXPECT_EQ(record_table::selected_row(table), -1);
+}
+
+TEST_F(RecordListsTest, CappedListsSayHowManyRowsTheyLeaveOut)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А100АА77"));
+    const qint64 other = add_vehicle(QStringLiteral("В200ВВ77"));
+    // 101 oil changes of the truck, 5 of the other.
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 106) "
+                            "INSERT INTO oil_changes (vehicle_id, date, mileage, next_change_km) "
+                            "SELECT CASE WHEN i <= 101 THEN ?1 ELSE ?2 END, '2024-01-01', i * 100, 15000 FROM n"),
+             {truck, other});
+    // 100 expenses exactly: all listed, nothing to say.
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                            "INSERT INTO expenses (date, category, amount, description) "
+                            "SELECT '2024-03-01', 'Мойка', 10, '' FROM n"));
+    ASSERT_NO_FATAL_FAILURE(open_window("oil_changes_tab"));
+    open_every_tab(window->tab_widget());
+
+    auto *oil_line = child<QLabel>(*window->oil_changes_tab(), "oil_changes_capped_line");
+    ASSERT_NE(oil_line, nullptr);
+    EXPECT_TRUE(oil_line->isVisibleTo(window->oil_changes_tab()));
+    EXPECT_EQ(oil_line->text(), QStringLiteral("(показаны последние 100 из 106)"));
+    // The count follows the filter: the truck alone.
+    choose(child<QComboBox>(*window->oil_changes_tab(), "oil_changes_vehicle_filter"), QStringLiteral("А100АА77"));
+    window->oil_changes_tab()->refresh();
+    EXPECT_EQ(oil_line->text(), QStringLiteral("(показаны последние 100 из 101)"));
+    choose(child<QComboBox>(*window->oil_changes_tab(), "oil_changes_vehicle_filter"), QStringLiteral("В200ВВ77"));
+    window->oil_changes_tab()->refresh();
+    EXPECT_FALSE(oil_line->isVisibleTo(window->oil_changes_tab()));
+
+    auto *expenses_line = child<QLabel>(*window->expenses_tab(), "expenses_capped_line");
+    ASSERT_NE(expenses_line, nullptr);
+    EXPECT_EQ(child<QTableWidget>(*window->expenses_tab(), "expenses_table")->rowCount(), 100);
+    EXPECT_FALSE(expenses_line->isVisibleTo(window->expenses_tab()));
+}
+
+TEST_F(RecordListsTest, AnIncomeOfARemovedVehicleKeepsItWhenSaved)
+{
+    const qint64 gone = add_vehicle(QStringLiteral("Б150ББ77"));
+    const qint64 income = add_income(QStringLiteral("2024-03-05"), 100, gone);
+    db->delete_vehicle(gone);
+    open_incomes();
+    select_row(table, row_of(table, income));
+    const DialogRun run =
+        drive_dialog<IncomeDialog>([&] { click(*window->incomes_tab(), "edit_income_button"); },
+                                   [](IncomeDialog &dialog) {
+                                       // Not offered, so "Не указано" stands; it was not chosen.
+                                       EXPECT_EQ(child<QComboBox>(dialog, "vehicle_id")->currentIndex(), 0);
+                                       click(dialog, "ok_button");
+                                   });
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vehicle_id FROM incomes WHERE id = ?"), {income}).toLongLong(), gone);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "tools/import_action.h"
+
+#include "app/user_prompt.h"
+#include "store/database_manager.h"
+#include "store/store_error_text.h"
+#include "tools/import_detector.h"
+#include "tools/import_dialog.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDialog>
+#include <QMenu>
+
+#include <exception>
+
+void ImportAction::add_entries(QMenu *menu, QWidget *parent, DatabaseManager &db,
+                               const std::function<void(const QString &status)> &after)
+{
+    QObject::connect(
+        menu->addAction(QStringLiteral("Импорт из CSV…")), &QAction::triggered, parent, [parent, &db, after] {
+            run(parent, db, [after](int count) { after(QStringLiteral("Импортировано записей: %1").arg(count)); });
+        });
+    QObject::connect(menu->addAction(QStringLiteral("Отменить последний импорт")), &QAction::triggered, parent,
+                     [parent, &db, after] {
+                         undo_last(parent, db, [after](int count) {
+                             after(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count));
+                         });
+                     });
+}
+
+void ImportAction::run(QWidget *parent, DatabaseManager &db, const std::function<void(int)> &on_imported)
+{
+    const std::optional<QString> path = UserPrompt::get_open_file_name(
+        parent, QStringLiteral("Импорт из CSV"), QString(), QStringLiteral("Файлы CSV (*.csv *.txt);;Все файлы (*)"));
+    if (!path || path->isEmpty()) {
+        return;
+    }
+    std::optional<ImportSettings> settings;
+    try {
+        settings = ImportDetector::detect(*path);
+    } catch (const std::exception &error) {
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
+                            QStringLiteral("Файл не импортирован. ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    ImportDialog dialog(db, *path, *settings, parent);
+    if (dialog.exec() == QDialog::Accepted && dialog.imported_count() > 0 && on_imported) {
+        on_imported(dialog.imported_count());
+    }
+}
+
+void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::function<void(int)> &on_undone)
+{
+    int count = 0;
+    try {
+        count = db.count_last_import();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "undo_last_import" << error.what();
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось прочитать журнал импорта: ") + StoreErrorText::for_user(error));
+        return;
+    }
+    if (count == 0) {
+        UserPrompt::information(parent, QStringLiteral("Информация"),
+                                QStringLiteral("Нет импорта, который можно отменить."));
+        return;
+    }
+    if (UserPrompt::warning_question(parent, QStringLiteral("Отмена импорта"),
+                                     QStringLiteral("Удалить записи последнего импорта (%1)?").arg(count),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    int removed = 0;
+    try {
+        removed = db.undo_last_import();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "undo_last_import" << error.what();
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось отменить импорт: ") + StoreErrorText::for_user(error));
+        return;
+    }
+    UserPrompt::information(parent, QStringLiteral("Успех"), QStringLiteral("Удалено записей: %1").arg(removed));
+    if (on_undone) {
+        on_undone(removed);
+    }
+}
