@@ -7,6 +7,7 @@
 #include "app/splash_screen.h"
 #include "app/user_prompt.h"
 #include "store/data_folder.h"
+#include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/backup_catalog.h"
 
@@ -88,7 +89,7 @@ int Application::start(QApplication &app)
 
     std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>());
     } catch (const std::exception &error) {
         // The splash would cover the box.
         splash.close();

@@ -1,5 +1,6 @@
 #include "app/base_dialog.h"
 
+#include "app/about_box_host.h"
 #include "app/user_prompt.h"
 #include "store/store_error_text.h"
 
@@ -165,9 +166,8 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
 void BaseDialog::show_about()
 {
     // The main window offers the full About box; anything else gets the short one.
-    QWidget *owner = parentWidget();
-    if (owner && owner->metaObject()->indexOfMethod("show_about()") >= 0) {
-        QMetaObject::invokeMethod(owner, "show_about");
+    if (auto *host = dynamic_cast<AboutBoxHost *>(parentWidget())) {
+        host->show_about();
         return;
     }
     UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));

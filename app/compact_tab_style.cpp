@@ -1,5 +1,8 @@
 #include "app/compact_tab_style.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 #include <algorithm>
 
 int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
@@ -10,4 +13,16 @@ int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
         return std::max(size / 2, 8);
     }
     return size;
+}
+
+void CompactTabStyle::fit_to_width(QTabWidget *tabs)
+{
+    auto *style = new CompactTabStyle();
+    style->setParent(tabs->tabBar());
+    tabs->tabBar()->setStyle(style);
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideRight);
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setTabToolTip(index, tabs->tabText(index));
+    }
 }

@@ -1,16 +1,16 @@
 #include "app/main_window.h"
 
 #include "app/compact_tab_style.h"
+#include "app/daily_backup.h"
+#include "app/startup_alert.h"
 #include "app/status_tip_filter.h"
+#include "app/tool_window.h"
 #include "app/user_prompt.h"
 #include "app/window_shortcut_filter.h"
-#include "domain/clock.h"
-#include "domain/fixed_texts.h"
+#include "app/window_theme.h"
 #include "store/database_manager.h"
-#include "store/settings_keys.h"
 #include "store/store_error_text.h"
 #include "tools/about_box.h"
-#include "tools/auto_backup.h"
 #include "tools/backup_action.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
@@ -31,31 +31,23 @@
 #include "views/money/infrastructure_tab.h"
 #include "views/money/salary_actions.h"
 #include "views/money/taxes_tab.h"
-#include "views/overview/important_events.h"
 #include "views/overview/overview_tab.h"
 #include "views/overview/quick_access_panel.h"
-#include "views/record_values.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPushButton>
-#include <QSplashScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -66,31 +58,6 @@ namespace {
 
 constexpr int status_timeout_ms = 3000;
 
-QPalette dark_palette()
-{
-    QPalette palette;
-    const QColor dark(53, 53, 53);
-    const QColor link(42, 130, 218);
-    // Links read at 4.5 : 1 on the dark base; the selection keeps the first blue.
-    const QColor readable_link(90, 160, 230);
-    palette.setColor(QPalette::Window, dark);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(25, 25, 25));
-    palette.setColor(QPalette::AlternateBase, dark);
-    palette.setColor(QPalette::ToolTipBase, dark);
-    palette.setColor(QPalette::ToolTipText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, dark);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, readable_link);
-    palette.setColor(QPalette::LinkVisited, readable_link);
-    palette.setColor(QPalette::Highlight, link);
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    return palette;
-}
-
 void log_failure(const char *where, const std::exception &error)
 {
     qCritical().noquote() << where << QString::fromUtf8(error.what());
@@ -98,7 +65,9 @@ void log_failure(const char *where, const std::exception &error)
 
 } // namespace
 
-MainWindow::MainWindow() : db_(std::make_unique<DatabaseManager>())
+MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
+
+MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
     setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
@@ -139,21 +108,23 @@ void MainWindow::setup_ui()
     setup_equipment_tab();
     setup_infrastructure_tab();
     setup_help_tab();
-    fit_tabs_to_width();
+    CompactTabStyle::fit_to_width(tab_widget_);
 
     status_bar_ = statusBar();
     status_bar_->setObjectName(QStringLiteral("status_bar"));
     status_bar_->showMessage(QStringLiteral("Готово к работе"));
     new StatusTipFilter(this, status_bar_);
+    daily_backup_ = new DailyBackup(this, status_bar_);
 
     setup_menu();
 }
 
-void MainWindow::add_empty_tab(const QString &object_name, const QString &title)
+template <typename Tab> Tab *MainWindow::add_tab(const QString &title)
 {
-    auto *page = new QWidget(tab_widget_);
-    page->setObjectName(object_name);
-    tab_widget_->addTab(page, title);
+    auto *tab = new Tab(*db_, tab_widget_);
+    connect_tab(tab);
+    tab_widget_->addTab(tab, title);
+    return tab;
 }
 
 void MainWindow::connect_tab(TabBase *tab)
@@ -161,8 +132,9 @@ void MainWindow::connect_tab(TabBase *tab)
     connect(tab, &TabBase::status_message, this, &MainWindow::show_status);
     connect(tab, &TabBase::vehicles_changed, this, &MainWindow::on_vehicles_changed);
     connect(tab, &TabBase::drivers_changed, this, &MainWindow::on_drivers_changed);
-    connect(tab, &TabBase::assignments_changed, this, &MainWindow::refresh_vehicles);
+    connect(tab, &TabBase::assignments_changed, this, [this] { vehicles_tab_->request_refresh(); });
     connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
+    connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
 }
 
 void MainWindow::setup_menu()
@@ -181,10 +153,12 @@ void MainWindow::setup_menu()
     QAction *pdf_action = file_menu->addAction(QStringLiteral("Экспорт в PDF…"));
     pdf_action->setObjectName(QStringLiteral("action_export_pdf"));
     connect(pdf_action, &QAction::triggered, this, &MainWindow::export_current_tab_pdf);
-    connect(file_menu->addAction(QStringLiteral("Импорт из CSV…")), &QAction::triggered, this,
-            &MainWindow::import_from_csv);
-    connect(file_menu->addAction(QStringLiteral("Отменить последний импорт")), &QAction::triggered, this,
-            &MainWindow::undo_last_import);
+    // Every tab shows the records an import added or took back.
+    ImportAction::add_entries(file_menu, this, *db_, [this](const QString &status) {
+        refresh_all_tabs();
+        refresh_profitability();
+        show_status(status);
+    });
     QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
     connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
     QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
@@ -258,38 +232,12 @@ void MainWindow::setup_shortcuts()
 
 void MainWindow::apply_theme()
 {
-    QString theme = QStringLiteral("light");
-    try {
-        theme = db_->get_setting(settings_keys::theme(), QStringLiteral("light")).value_or(QString());
-    } catch (const std::exception &error) {
-        log_failure("apply_theme", error);
-    }
-    setPalette(theme == QLatin1String("dark") ? dark_palette() : QApplication::style()->standardPalette());
+    WindowTheme::apply(*this, *db_);
 }
 
 void MainWindow::show_status(const QString &text)
 {
     status_bar_->showMessage(text, status_timeout_ms);
-}
-
-QVector<std::pair<QComboBox *, QString>> MainWindow::vehicle_filters() const
-{
-    // Incomes, expenses, maintenance, oil changes, equipment: the tabs that
-    // are built take part.
-    QVector<std::pair<QComboBox *, QString>> filters;
-    const std::pair<QComboBox *, QString> all[] = {
-        {incomes_tab_ ? incomes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
-        {expenses_tab_ ? expenses_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
-        {maintenance_tab_ ? maintenance_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
-        {oil_changes_tab_ ? oil_changes_tab_->vehicle_filter() : nullptr, fixed_texts::all_filter()},
-        {equipment_tab_ ? equipment_tab_->vehicle_filter() : nullptr, fixed_texts::all_vehicles_filter()},
-    };
-    for (const auto &filter : all) {
-        if (filter.first) {
-            filters.append(filter);
-        }
-    }
-    return filters;
 }
 
 void MainWindow::refresh_all_comboboxes()
@@ -302,16 +250,15 @@ void MainWindow::refresh_all_comboboxes()
         UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
         return;
     }
-    for (const auto &[combo, all_text] : vehicle_filters()) {
-        record_values::fill_vehicle_filter(combo, all_text, vehicles);
-    }
+    // The tabs are connected in their order on the tab widget.
+    Q_EMIT vehicles_listed(vehicles);
 }
 
 void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
-    refresh_assignments();
+    assignments_tab_->request_refresh();
     refresh_all_comboboxes();
     update_overview_stats();
 }
@@ -325,13 +272,11 @@ void MainWindow::on_drivers_changed()
 
 void MainWindow::setup_overview_tab()
 {
-    overview_tab_ = new OverviewTab(*db_, tab_widget_);
-    connect_tab(overview_tab_);
+    overview_tab_ = add_tab<OverviewTab>(QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
         tab_widget_->setCurrentWidget(drivers_only ? static_cast<QWidget *>(drivers_tab_) : vehicles_tab_);
     });
     connect_quick_access();
-    tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
 }
 
 void MainWindow::update_overview_stats()
@@ -342,28 +287,8 @@ void MainWindow::update_overview_stats()
 
 void MainWindow::show_important_events()
 {
-    try {
-        const QString once =
-            db_->get_setting(settings_keys::show_important_events_once(), QStringLiteral("0")).value_or(QString());
-        if (once == QLatin1String("1") && important_events_shown_) {
-            return;
-        }
-        const QString text = ImportantEvents::build_text(db_->get_upcoming_events(7), db_->get_expired_documents());
-        if (text.isEmpty()) {
-            return;
-        }
-        // The splash stays on top: it would cover the box, and the modal box
-        // would take the click that hides it.
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *splash = qobject_cast<QSplashScreen *>(widget)) {
-                splash->close();
-            }
-        }
-        UserPrompt::long_information(this, QStringLiteral("Важные события"), text);
+    if (StartupAlert::show(this, *db_, important_events_shown_)) {
         important_events_shown_ = true;
-    } catch (const std::exception &error) {
-        // The window still comes up; the alert is skipped.
-        log_failure("show_important_events", error);
     }
 }
 
@@ -371,14 +296,7 @@ void MainWindow::show_important_events()
 
 void MainWindow::setup_vehicles_tab()
 {
-    vehicles_tab_ = new VehiclesTab(*db_, tab_widget_);
-    connect_tab(vehicles_tab_);
-    tab_widget_->addTab(vehicles_tab_, QStringLiteral("🚚 ТС"));
-}
-
-void MainWindow::refresh_vehicles()
-{
-    vehicles_tab_->request_refresh();
+    vehicles_tab_ = add_tab<VehiclesTab>(QStringLiteral("🚚 ТС"));
 }
 
 void MainWindow::add_vehicle()
@@ -386,33 +304,11 @@ void MainWindow::add_vehicle()
     vehicles_tab_->add_vehicle();
 }
 
-void MainWindow::edit_vehicle()
-{
-    vehicles_tab_->edit_vehicle();
-}
-
-void MainWindow::delete_vehicle()
-{
-    vehicles_tab_->delete_vehicle();
-}
-
 // ---- incomes
 
 void MainWindow::setup_incomes_tab()
 {
-    incomes_tab_ = new IncomesTab(*db_, tab_widget_);
-    connect_tab(incomes_tab_);
-    tab_widget_->addTab(incomes_tab_, QStringLiteral("💰 Доходы"));
-}
-
-void MainWindow::refresh_incomes()
-{
-    incomes_tab_->request_refresh();
-}
-
-void MainWindow::clear_income_filters()
-{
-    incomes_tab_->clear_income_filters();
+    incomes_tab_ = add_tab<IncomesTab>(QStringLiteral("💰 Доходы"));
 }
 
 void MainWindow::add_income()
@@ -420,140 +316,32 @@ void MainWindow::add_income()
     incomes_tab_->add_income();
 }
 
-void MainWindow::edit_income()
-{
-    incomes_tab_->edit_income();
-}
-
-void MainWindow::delete_income()
-{
-    incomes_tab_->delete_income();
-}
-
 // ---- maintenance
 
 void MainWindow::setup_maintenance_tab()
 {
-    maintenance_tab_ = new MaintenanceTab(*db_, tab_widget_);
-    connect_tab(maintenance_tab_);
-    tab_widget_->addTab(maintenance_tab_, QStringLiteral("🔧 Техобслуживание"));
-}
-
-void MainWindow::refresh_maintenance()
-{
-    maintenance_tab_->request_refresh();
-}
-
-void MainWindow::clear_maintenance_filters()
-{
-    maintenance_tab_->clear_maintenance_filters();
-}
-
-void MainWindow::add_maintenance()
-{
-    maintenance_tab_->add_maintenance();
-}
-
-void MainWindow::edit_maintenance()
-{
-    maintenance_tab_->edit_maintenance();
-}
-
-void MainWindow::delete_maintenance()
-{
-    maintenance_tab_->delete_maintenance();
+    maintenance_tab_ = add_tab<MaintenanceTab>(QStringLiteral("🔧 Техобслуживание"));
 }
 
 // ---- oil changes
 
 void MainWindow::setup_oil_changes_tab()
 {
-    oil_changes_tab_ = new OilChangesTab(*db_, tab_widget_);
-    connect_tab(oil_changes_tab_);
-    tab_widget_->addTab(oil_changes_tab_, QStringLiteral("🛢️ Замена моторного масла"));
-}
-
-void MainWindow::refresh_oil_changes()
-{
-    oil_changes_tab_->request_refresh();
-}
-
-void MainWindow::clear_oil_changes_filters()
-{
-    oil_changes_tab_->clear_oil_changes_filters();
-}
-
-void MainWindow::add_oil_change()
-{
-    oil_changes_tab_->add_oil_change();
-}
-
-void MainWindow::edit_oil_change()
-{
-    oil_changes_tab_->edit_oil_change();
-}
-
-void MainWindow::delete_oil_change()
-{
-    oil_changes_tab_->delete_oil_change();
+    oil_changes_tab_ = add_tab<OilChangesTab>(QStringLiteral("🛢️ Замена моторного масла"));
 }
 
 // ---- equipment
 
 void MainWindow::setup_equipment_tab()
 {
-    equipment_tab_ = new EquipmentTab(*db_, tab_widget_);
-    connect_tab(equipment_tab_);
-    tab_widget_->addTab(equipment_tab_, QStringLiteral("📦 Требуется"));
-}
-
-void MainWindow::refresh_equipment()
-{
-    equipment_tab_->request_refresh();
-}
-
-void MainWindow::clear_equipment_filters()
-{
-    equipment_tab_->clear_equipment_filters();
-}
-
-void MainWindow::refresh_equipment_categories()
-{
-    equipment_tab_->refresh_equipment_categories();
-}
-
-void MainWindow::add_equipment()
-{
-    equipment_tab_->add_equipment();
-}
-
-void MainWindow::edit_equipment()
-{
-    equipment_tab_->edit_equipment();
-}
-
-void MainWindow::delete_equipment()
-{
-    equipment_tab_->delete_equipment();
+    equipment_tab_ = add_tab<EquipmentTab>(QStringLiteral("📦 Требуется"));
 }
 
 // ---- expenses
 
 void MainWindow::setup_expenses_tab()
 {
-    expenses_tab_ = new ExpensesTab(*db_, tab_widget_);
-    connect_tab(expenses_tab_);
-    tab_widget_->addTab(expenses_tab_, QStringLiteral("💸 Расходы"));
-}
-
-void MainWindow::refresh_expenses()
-{
-    expenses_tab_->request_refresh();
-}
-
-void MainWindow::clear_expense_filters()
-{
-    expenses_tab_->clear_expense_filters();
+    expenses_tab_ = add_tab<ExpensesTab>(QStringLiteral("💸 Расходы"));
 }
 
 void MainWindow::add_expense()
@@ -561,33 +349,11 @@ void MainWindow::add_expense()
     expenses_tab_->add_expense();
 }
 
-void MainWindow::edit_expense()
-{
-    expenses_tab_->edit_expense();
-}
-
-void MainWindow::delete_expense()
-{
-    expenses_tab_->delete_expense();
-}
-
 // ---- taxes
 
 void MainWindow::setup_taxes_tab()
 {
-    taxes_tab_ = new TaxesTab(*db_, tab_widget_);
-    connect_tab(taxes_tab_);
-    tab_widget_->addTab(taxes_tab_, QStringLiteral("💼 Налоги"));
-}
-
-void MainWindow::refresh_taxes()
-{
-    taxes_tab_->request_refresh();
-}
-
-void MainWindow::clear_tax_filters()
-{
-    taxes_tab_->clear_tax_filters();
+    taxes_tab_ = add_tab<TaxesTab>(QStringLiteral("💼 Налоги"));
 }
 
 void MainWindow::add_tax()
@@ -595,38 +361,11 @@ void MainWindow::add_tax()
     taxes_tab_->add_tax();
 }
 
-void MainWindow::edit_tax()
-{
-    taxes_tab_->edit_tax();
-}
-
-void MainWindow::delete_tax()
-{
-    taxes_tab_->delete_tax();
-}
-
 // ---- infrastructure
 
 void MainWindow::setup_infrastructure_tab()
 {
-    infrastructure_tab_ = new InfrastructureTab(*db_, tab_widget_);
-    connect_tab(infrastructure_tab_);
-    tab_widget_->addTab(infrastructure_tab_, QStringLiteral("🏗️ Инфраструктура"));
-}
-
-void MainWindow::refresh_infrastructure()
-{
-    infrastructure_tab_->request_refresh();
-}
-
-void MainWindow::clear_infrastructure_filters()
-{
-    infrastructure_tab_->clear_infrastructure_filters();
-}
-
-void MainWindow::add_infrastructure_category(const QString &category_type)
-{
-    infrastructure_tab_->add_infrastructure_category(category_type);
+    infrastructure_tab_ = add_tab<InfrastructureTab>(QStringLiteral("🏗️ Инфраструктура"));
 }
 
 void MainWindow::add_infrastructure_expense()
@@ -634,28 +373,11 @@ void MainWindow::add_infrastructure_expense()
     infrastructure_tab_->add_infrastructure_expense();
 }
 
-void MainWindow::edit_infrastructure_expense()
-{
-    infrastructure_tab_->edit_infrastructure_expense();
-}
-
-void MainWindow::delete_infrastructure_expense()
-{
-    infrastructure_tab_->delete_infrastructure_expense();
-}
-
 // ---- drivers
 
 void MainWindow::setup_drivers_tab()
 {
-    drivers_tab_ = new DriversTab(*db_, tab_widget_);
-    connect_tab(drivers_tab_);
-    tab_widget_->addTab(drivers_tab_, QStringLiteral("👨 Водители"));
-}
-
-void MainWindow::refresh_drivers()
-{
-    drivers_tab_->request_refresh();
+    drivers_tab_ = add_tab<DriversTab>(QStringLiteral("👨 Водители"));
 }
 
 void MainWindow::add_driver()
@@ -663,43 +385,11 @@ void MainWindow::add_driver()
     drivers_tab_->add_driver();
 }
 
-void MainWindow::edit_driver()
-{
-    drivers_tab_->edit_driver();
-}
-
-void MainWindow::delete_driver()
-{
-    drivers_tab_->delete_driver();
-}
-
 // ---- assignments
 
 void MainWindow::setup_assignments_tab()
 {
-    assignments_tab_ = new AssignmentsTab(*db_, tab_widget_);
-    connect_tab(assignments_tab_);
-    tab_widget_->addTab(assignments_tab_, QStringLiteral("📋 Назначения"));
-}
-
-void MainWindow::refresh_assignments()
-{
-    assignments_tab_->request_refresh();
-}
-
-void MainWindow::add_assignment()
-{
-    assignments_tab_->add_assignment();
-}
-
-void MainWindow::edit_assignment()
-{
-    assignments_tab_->edit_assignment();
-}
-
-void MainWindow::delete_assignment()
-{
-    assignments_tab_->delete_assignment();
+    assignments_tab_ = add_tab<AssignmentsTab>(QStringLiteral("📋 Назначения"));
 }
 
 // ---- salary
@@ -709,51 +399,12 @@ void MainWindow::calculate_all_salary()
     salary_actions::calculate_all(*db_, this);
 }
 
-void MainWindow::calculate_driver_salary()
-{
-    drivers_tab_->calculate_driver_salary();
-}
-
 // ---- tools
-
-namespace {
-
-// Brings the open tool window to the front, restoring it when minimised.
-// False when there is none on screen, so a new one is to be built.
-bool raise_tool_window(QWidget *window)
-{
-    if (!window || !window->isVisible()) {
-        return false;
-    }
-    if (window->isMinimized()) {
-        window->showNormal();
-    }
-    window->raise();
-    window->activateWindow();
-    return true;
-}
-
-// Builds a tool dialog, which reads the store while it is built. A failed
-// read is shown and nothing opens: an empty form confirmed by OK would
-// overwrite the stored values.
-template <typename Dialog, typename... Arguments>
-std::unique_ptr<Dialog> build_tool_dialog(QWidget *parent, Arguments &...arguments)
-{
-    try {
-        return std::make_unique<Dialog>(arguments..., parent);
-    } catch (const std::exception &error) {
-        log_failure(Dialog::staticMetaObject.className(), error);
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
-        return nullptr;
-    }
-}
-
-} // namespace
 
 void MainWindow::connect_quick_access()
 {
     using Action = QuickAccessPanel::Action;
-    auto *panel = overview_tab_->findChild<QuickAccessPanel *>();
+    QuickAccessPanel *panel = overview_tab_->quick_access_panel();
     panel->set_action(Action::add_vehicle, [this] { add_vehicle(); });
     panel->set_action(Action::add_driver, [this] { add_driver(); });
     panel->set_action(Action::add_income, [this] { add_income(); });
@@ -767,7 +418,7 @@ void MainWindow::connect_quick_access()
 
 void MainWindow::open_calculator()
 {
-    if (raise_tool_window(calculator_dialog_)) {
+    if (ToolWindow::raise(calculator_dialog_)) {
         return;
     }
     delete calculator_dialog_;
@@ -778,10 +429,10 @@ void MainWindow::open_calculator()
 
 void MainWindow::open_calendar()
 {
-    if (raise_tool_window(calendar_dialog_)) {
+    if (ToolWindow::raise(calendar_dialog_)) {
         return;
     }
-    std::unique_ptr<CalendarDialog> dialog = build_tool_dialog<CalendarDialog>(this, *db_);
+    std::unique_ptr<CalendarDialog> dialog = ToolWindow::build<CalendarDialog>(this, *db_);
     if (!dialog) {
         return;
     }
@@ -792,7 +443,7 @@ void MainWindow::open_calendar()
 
 void MainWindow::open_settings()
 {
-    std::unique_ptr<SettingsDialog> dialog = build_tool_dialog<SettingsDialog>(this, *db_);
+    std::unique_ptr<SettingsDialog> dialog = ToolWindow::build<SettingsDialog>(this, *db_);
     if (dialog && dialog->exec() == QDialog::Accepted) {
         apply_theme();
         show_status(QStringLiteral("Настройки сохранены"));
@@ -801,7 +452,7 @@ void MainWindow::open_settings()
 
 void MainWindow::edit_company_info()
 {
-    std::unique_ptr<CompanyInfoDialog> dialog = build_tool_dialog<CompanyInfoDialog>(this, *db_);
+    std::unique_ptr<CompanyInfoDialog> dialog = ToolWindow::build<CompanyInfoDialog>(this, *db_);
     if (dialog && dialog->exec() == QDialog::Accepted) {
         show_status(QStringLiteral("Сведения о предприятии обновлены"));
     }
@@ -824,44 +475,9 @@ void MainWindow::export_current_tab_pdf()
     TabPrintAction::export_pdf(this, *db_, tab_widget_);
 }
 
-void MainWindow::import_from_csv()
-{
-    ImportAction::run(this, *db_,
-                      [this](int count) { after_import(QStringLiteral("Импортировано записей: %1").arg(count)); });
-}
-
-void MainWindow::undo_last_import()
-{
-    ImportAction::undo_last(this, *db_, [this](int count) {
-        after_import(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count));
-    });
-}
-
-void MainWindow::after_import(const QString &status)
-{
-    refresh_all_tabs();
-    refresh_profitability();
-    show_status(status);
-}
-
 void MainWindow::create_backup()
 {
     BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
-}
-
-void MainWindow::fit_tabs_to_width()
-{
-    // Twelve titles are wider than a laptop screen: the bar narrows them,
-    // cutting the longest ones short, instead of hiding some behind scroll
-    // arrows; the full title stays as the tab's tool tip.
-    auto *style = new CompactTabStyle();
-    style->setParent(tab_widget_->tabBar());
-    tab_widget_->tabBar()->setStyle(style);
-    tab_widget_->setUsesScrollButtons(false);
-    tab_widget_->setElideMode(Qt::ElideRight);
-    for (int index = 0; index < tab_widget_->count(); ++index) {
-        tab_widget_->setTabToolTip(index, tab_widget_->tabText(index));
-    }
 }
 
 void MainWindow::setup_help_tab()
@@ -892,50 +508,12 @@ QString backups_folder_of(const DatabaseManager &db)
 
 void MainWindow::make_daily_backup()
 {
-    const QString folder = backups_folder_of(*db_);
-    if (AutoBackup::made_on(folder, Clock::today())) {
-        return;
-    }
-    if (daily_backup_) {
-        return;
-    }
-    const QString lead = QStringLiteral("Создание автоматической резервной копии…");
-    status_bar_->showMessage(lead);
-    const QString database_path = db_->db_path();
-    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
-        AutoBackup::run(database_path, folder, progress);
-    };
-    auto *job = new CopyJob(copy, this);
-    daily_backup_ = job;
-    connect(job, &CopyJob::progress, this,
-            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
-    connect(job, &CopyJob::finished, this, [this, job] {
-        if (const auto &failure = job->failure()) {
-            const QString text = AutoBackup::failure_text(*failure);
-            // The status bar's words, and SQLite's own where they differ.
-            const QString &original = job->failure_detail();
-            qWarning().noquote() << "auto_backup"
-                                 << (*failure == original ? text
-                                                          : text + QStringLiteral(" (") + original + QLatin1Char(')'));
-            // A failure stays until the next message replaces it.
-            status_bar_->showMessage(text);
-        } else {
-            status_bar_->showMessage(QStringLiteral("Готово к работе"));
-        }
-        job->deleteLater();
-    });
-    job->start();
+    daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
 }
 
 void MainWindow::wait_for_daily_backup()
 {
-    if (!daily_backup_ || !daily_backup_->running()) {
-        QCoreApplication::sendPostedEvents();
-        return;
-    }
-    QEventLoop loop;
-    connect(daily_backup_, &CopyJob::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    daily_backup_->wait();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -970,7 +548,7 @@ void MainWindow::refresh_all_tabs()
 
 void MainWindow::open_profitability()
 {
-    if (raise_tool_window(profitability_window_)) {
+    if (ToolWindow::raise(profitability_window_)) {
         return;
     }
     // The overview's period; a window whose first read fails is not shown.
@@ -981,9 +559,7 @@ void MainWindow::open_profitability()
         return;
     }
     // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
-    if (auto *overview_refresh = overview_tab_->findChild<QPushButton *>(QStringLiteral("overview_refresh_button"))) {
-        connect(overview_refresh, &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
-    }
+    connect(overview_tab_->refresh_button(), &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
     delete profitability_window_;
     profitability_window_ = window;
     window->show();

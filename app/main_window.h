@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/about_box_host.h"
+#include "store/record.h"
+
 #include <QMainWindow>
 #include <QPointer>
-#include <QVector>
 
 #include <memory>
-#include <utility>
 
 class AssignmentsTab;
-class CopyJob;
+class DailyBackup;
 class DatabaseManager;
 class EquipmentTab;
 class ExpensesTab;
@@ -19,7 +20,6 @@ class MaintenanceTab;
 class OilChangesTab;
 class OverviewTab;
 class ProfitabilityWindow;
-class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class TabBase;
@@ -27,9 +27,9 @@ class TaxesTab;
 class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
-// theme. It owns the store, builds the tabs, and routes the refreshes
-// between them; the tabs do their own work.
-class MainWindow : public QMainWindow
+// theme. It owns the store it is given, builds the tabs, and routes the
+// refreshes between them; the tabs do their own work.
+class MainWindow : public QMainWindow, public AboutBoxHost
 {
     Q_OBJECT
 
@@ -37,6 +37,8 @@ public:
     // Creates the store (data folders, database file, defaults) and builds
     // everything. Throws when the store cannot be opened.
     MainWindow();
+    // Builds everything over a store opened by the caller.
+    explicit MainWindow(std::unique_ptr<DatabaseManager> db);
     ~MainWindow() override;
 
     DatabaseManager &db() const { return *db_; }
@@ -48,94 +50,36 @@ public:
     void show_status(const QString &text);
 
     void apply_theme();
+    // Reads the active vehicles once and hands them to every tab, which
+    // re-fills its own vehicle filter if it has one (vehicles_listed).
     void refresh_all_comboboxes();
 
-    // Overview
+    // The twelve tabs, each built once by setup_ui in this order.
     void setup_overview_tab();
+    void setup_vehicles_tab();
+    void setup_drivers_tab();
+    void setup_assignments_tab();
+    void setup_incomes_tab();
+    void setup_expenses_tab();
+    void setup_taxes_tab();
+    void setup_maintenance_tab();
+    void setup_oil_changes_tab();
+    void setup_equipment_tab();
+    void setup_infrastructure_tab();
+    void setup_help_tab();
+
     void update_overview_stats();
     void show_important_events();
 
-    // Vehicles
-    void setup_vehicles_tab();
-    void refresh_vehicles();
+    // What the shortcuts and the quick-access buttons add.
     void add_vehicle();
-    void edit_vehicle();
-    void delete_vehicle();
-
-    // Drivers
-    void setup_drivers_tab();
-    void refresh_drivers();
     void add_driver();
-    void edit_driver();
-    void delete_driver();
-
-    // Assignments
-    void setup_assignments_tab();
-    void refresh_assignments();
-    void add_assignment();
-    void edit_assignment();
-    void delete_assignment();
-
-    // Salary
-    void calculate_all_salary();
-    void calculate_driver_salary();
-
-    // Incomes
-    void setup_incomes_tab();
-    void refresh_incomes();
-    void clear_income_filters();
     void add_income();
-    void edit_income();
-    void delete_income();
-
-    // Maintenance
-    void setup_maintenance_tab();
-    void refresh_maintenance();
-    void clear_maintenance_filters();
-    void add_maintenance();
-    void edit_maintenance();
-    void delete_maintenance();
-
-    // Oil changes
-    void setup_oil_changes_tab();
-    void refresh_oil_changes();
-    void clear_oil_changes_filters();
-    void add_oil_change();
-    void edit_oil_change();
-    void delete_oil_change();
-
-    // Equipment
-    void setup_equipment_tab();
-    void refresh_equipment();
-    void clear_equipment_filters();
-    void refresh_equipment_categories();
-    void add_equipment();
-    void edit_equipment();
-    void delete_equipment();
-    // Expenses
-    void setup_expenses_tab();
-    void refresh_expenses();
-    void clear_expense_filters();
     void add_expense();
-    void edit_expense();
-    void delete_expense();
-
-    // Taxes
-    void setup_taxes_tab();
-    void refresh_taxes();
-    void clear_tax_filters();
     void add_tax();
-    void edit_tax();
-    void delete_tax();
-
-    // Infrastructure
-    void setup_infrastructure_tab();
-    void refresh_infrastructure();
-    void clear_infrastructure_filters();
-    void add_infrastructure_category(const QString &category_type);
     void add_infrastructure_expense();
-    void edit_infrastructure_expense();
-    void delete_infrastructure_expense();
+    void calculate_all_salary();
+
     // Tools
     void open_calculator();
     void open_calendar();
@@ -147,15 +91,10 @@ public:
     // The current tab, through the print preview or as a PDF file.
     void print_current_tab();
     void export_current_tab_pdf();
-    // CSV import and taking the last one back.
-    void import_from_csv();
-    void undo_last_import();
     void create_backup();
-    void setup_help_tab();
-    void fit_tabs_to_width();
     void show_manual();
-    // Also found by name: a record dialog's What's-This request calls it.
-    Q_INVOKABLE void show_about();
+    // Also a record dialog's What's-This request.
+    void show_about() override;
 
     // Daily automatic backup and restore
     // Once per local day, called at start once the window is on screen and
@@ -187,6 +126,10 @@ public:
     DriversTab *drivers_tab() const { return drivers_tab_; }
     AssignmentsTab *assignments_tab() const { return assignments_tab_; }
 
+Q_SIGNALS:
+    // The active vehicles by plate, read after the register changed.
+    void vehicles_listed(const RecordList &vehicles);
+
 protected:
     // A copy still running is stopped and waited for: it leaves no file
     // under a final name.
@@ -196,18 +139,14 @@ private:
     void setup_ui();
     void setup_menu();
     void setup_shortcuts();
-    // A page whose content is not built yet.
-    void add_empty_tab(const QString &object_name, const QString &title);
+    // Builds a tab over the store, connects it and adds it under `title`.
+    template <typename Tab> Tab *add_tab(const QString &title);
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
     // Hands the overview's quick-access buttons their operations.
     void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
-    // Every tab shows the records an import added or took back.
-    void after_import(const QString &status);
-    // The vehicle filters of the tabs that have one, in their fixed order.
-    QVector<std::pair<QComboBox *, QString>> vehicle_filters() const;
 
     std::unique_ptr<DatabaseManager> db_;
     QTabWidget *tab_widget_ = nullptr;
@@ -215,7 +154,7 @@ private:
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;
-    QPointer<CopyJob> daily_backup_;
+    DailyBackup *daily_backup_ = nullptr;
     bool important_events_shown_ = false;
 
     OverviewTab *overview_tab_ = nullptr;

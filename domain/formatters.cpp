@@ -24,17 +24,6 @@ QString group_thousands(const QString &number)
     return negative ? QLatin1Char('-') + grouped : grouped;
 }
 
-// The exact decimal expansion of a double to the given number of decimals. std::to_chars is
-// locale-free and rounds the exact binary value, ties to even, as printf does in the C locale.
-QString fixed_text(double value, int decimals)
-{
-    // The largest double has 309 integer digits.
-    std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
-}
-
 bool is_integer_type(const QVariant &value)
 {
     switch (static_cast<QMetaType::Type>(value.userType())) {
@@ -102,7 +91,7 @@ QString format_amount(double amount)
         return infinity_text(amount);
     }
     // A negative zero is no negative amount; -0.001 keeps its sign through the rounding.
-    QString text = fixed_text(std::fabs(amount), 2);
+    QString text = format_fixed(std::fabs(amount), 2);
     const int point = text.indexOf(QLatin1Char('.'));
     QString whole = group_thousands(text.left(point));
     if (amount < 0) {
@@ -133,7 +122,7 @@ QString format_mileage(const QVariant &value)
     if (whole == 0.0) {
         whole = 0.0; // no "-0"
     }
-    return group_thousands(fixed_text(whole, 0));
+    return group_thousands(format_fixed(whole, 0));
 }
 
 QString format_phone(const QVariant &phone)
@@ -168,4 +157,19 @@ QString format_phone(const QString &phone)
     }
     return QStringLiteral("+7 (") + local.mid(0, 3) + QStringLiteral(") ") + local.mid(3, 3) + QLatin1Char('-') +
            local.mid(6, 2) + QLatin1Char('-') + local.mid(8, 2);
+}
+
+QString format_fixed(double value, int decimals)
+{
+    // std::to_chars reads no locale and rounds the exact binary value, ties to
+    // even, as printf does in the C locale. The largest double has 309 integer digits.
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
+}
+
+QString format_rentability(double percent)
+{
+    return format_fixed(std::isfinite(percent) ? percent : 0.0, 1) + QStringLiteral(" %");
 }

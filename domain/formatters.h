@@ -19,3 +19,10 @@ QString format_mileage(const QVariant &value);
 // "+7 (916) 123-45-67" for a Russian number of 10 or 11 digits; any other text comes back as typed.
 QString format_phone(const QVariant &phone);
 QString format_phone(const QString &phone);
+
+// The exact decimal expansion of `value` with `decimals` digits after a point, rounded
+// half-to-even from the exact binary value: "1234.50". No grouping.
+QString format_fixed(double value, int decimals);
+
+// "25.0 %": one decimal, rounded half-to-even; a value that is no finite number gives "0.0 %".
+QString format_rentability(double percent);

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QValidator>
+#include "domain/input_rules.h"
+#include "domain/rule_validator.h"
 
 // Taxpayer number (ИНН): at most 12 digits; no check digits are tested.
-// A character filter with an upper bound: an edit that breaks the rule is refused whole; the text and
-// the cursor are never changed.
-class InnValidator : public QValidator
+class InnValidator : public RuleValidator
 {
     Q_OBJECT
 
 public:
-    explicit InnValidator(QObject *parent = nullptr);
-
-    State validate(QString &input, int &pos) const override;
+    explicit InnValidator(QObject *parent = nullptr) : RuleValidator(is_valid_inn_text, parent) {}
 };

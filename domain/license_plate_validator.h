@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QValidator>
+#include "domain/input_rules.h"
+#include "domain/rule_validator.h"
 
 // Registration plates: letters of any script (Cyrillic plate letters too) and digits.
-// A character filter with an upper bound: an edit that breaks the rule is refused whole; the text and
-// the cursor are never changed.
-class LicensePlateValidator : public QValidator
+class LicensePlateValidator : public RuleValidator
 {
     Q_OBJECT
 
 public:
-    explicit LicensePlateValidator(QObject *parent = nullptr);
-
-    State validate(QString &input, int &pos) const override;
+    explicit LicensePlateValidator(QObject *parent = nullptr) : RuleValidator(is_valid_license_plate_text, parent) {}
 };

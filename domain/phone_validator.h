@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QValidator>
+#include "domain/input_rules.h"
+#include "domain/rule_validator.h"
 
 // Telephone fields: digits and "+ -()" only, at most 11 digits.
-// A character filter with an upper bound: an edit that breaks the rule is refused whole; the text and
-// the cursor are never changed.
-class PhoneValidator : public QValidator
+class PhoneValidator : public RuleValidator
 {
     Q_OBJECT
 
 public:
-    explicit PhoneValidator(QObject *parent = nullptr);
-
-    State validate(QString &input, int &pos) const override;
+    explicit PhoneValidator(QObject *parent = nullptr) : RuleValidator(is_valid_phone_text, parent) {}
 };

@@ -14,7 +14,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji fonts-symbola
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   sqlite3 time
   python3 python3-openpyxl
   locales

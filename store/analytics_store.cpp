@@ -15,9 +15,6 @@
 
 namespace {
 
-// Remaining distance at or under which an oil change counts as due soon.
-constexpr qlonglong oil_soon_km = 5000;
-
 std::optional<QString> optional_text(const QVariant &value)
 {
     if (value.isNull()) {
@@ -34,12 +31,14 @@ std::optional<double> optional_number(const QVariant &value)
     return value.toDouble();
 }
 
+// `kinds` names the documents by the query's kind numbers, from 1 on.
 QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &sql_text, const QVariantList &params,
-                                       bool for_vehicle)
+                                       bool for_vehicle, const QVector<DocumentKind> &kinds)
 {
     QVector<UpcomingEvent> events;
     for (const Record &row : sql::query(db, sql_text, params)) {
         UpcomingEvent event;
+        event.document = kinds.value(row.value(QStringLiteral("kind")).toInt() - 1);
         event.description = row.value(QStringLiteral("description")).toString();
         event.date = row.value(QStringLiteral("date")).toString();
         const QString subject = row.value(QStringLiteral("subject")).toString();
@@ -53,7 +52,7 @@ QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &sql_
     return events;
 }
 
-struct OilStatus
+struct OilReading
 {
     qlonglong vehicle_id = 0;
     QString plate;
@@ -61,13 +60,14 @@ struct OilStatus
     qlonglong due = 0;
 };
 
-UpcomingEvent oil_event(const QString &description, const QString &word, const QString &plate, const QString &extra)
+UpcomingEvent oil_event(OilStatus status, const QString &plate, const QString &extra)
 {
     UpcomingEvent event;
-    event.description = description;
-    event.date = word;
+    event.description = oil_status_description(status);
+    event.date = oil_status_word(status);
     event.vehicle = plate;
     event.extra_info = extra;
+    event.oil_status = status;
     return event;
 }
 
@@ -179,7 +179,7 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
                        "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
                        "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
                        "ORDER BY date, kind, id"),
-        window, true);
+        window, true, {DocumentKind::osago, DocumentKind::inspection, DocumentKind::platon, DocumentKind::tachograph});
 
     events += document_events(
         db,
@@ -191,15 +191,15 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
             "FROM drivers WHERE is_active = 1 "
             " AND medical_certificate_expiry >= ?1 AND medical_certificate_expiry <= ?2 "
             "ORDER BY date, kind, id"),
-        window, false);
+        window, false, {DocumentKind::driver_license, DocumentKind::medical_certificate});
 
     // The latest change is the one of the greatest date; on a tie the one
     // recorded first. Its mileage may be above a later reading: date decides.
     // Looked up per vehicle, so each lookup walks that vehicle's end of the
     // (vehicle, date) index instead of ranking every change ever made.
-    QVector<OilStatus> overdue;
-    QVector<OilStatus> soon;
-    QVector<OilStatus> normal;
+    QVector<OilReading> overdue;
+    QVector<OilReading> soon;
+    QVector<OilReading> normal;
     const RecordList oil_rows =
         sql::query(db, QStringLiteral("SELECT v.id, v.license_plate, v.current_mileage, ("
                                       " SELECT mileage + next_change_km FROM oil_changes WHERE vehicle_id = v.id"
@@ -209,40 +209,43 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
                                       " AND EXISTS (SELECT 1 FROM oil_changes WHERE vehicle_id = v.id) "
                                       "ORDER BY v.id"));
     for (const Record &row : oil_rows) {
-        OilStatus status;
-        status.vehicle_id = row.value(QStringLiteral("id")).toLongLong();
-        status.plate = row.value(QStringLiteral("license_plate")).toString();
-        status.current = row.value(QStringLiteral("current_mileage")).toLongLong();
-        status.due = row.value(QStringLiteral("due")).toLongLong();
-        if (status.current >= status.due) {
-            overdue.append(status);
-        } else if (status.due - status.current <= oil_soon_km) {
-            soon.append(status);
-        } else {
-            normal.append(status);
+        OilReading reading;
+        reading.vehicle_id = row.value(QStringLiteral("id")).toLongLong();
+        reading.plate = row.value(QStringLiteral("license_plate")).toString();
+        reading.current = row.value(QStringLiteral("current_mileage")).toLongLong();
+        reading.due = row.value(QStringLiteral("due")).toLongLong();
+        switch (oil_status_of(reading.current, reading.due)) {
+        case OilStatus::overdue:
+            overdue.append(reading);
+            break;
+        case OilStatus::soon:
+            soon.append(reading);
+            break;
+        case OilStatus::normal:
+            normal.append(reading);
+            break;
         }
     }
     // Rows arrive by vehicle id, so a stable sort leaves ties in id order.
     std::stable_sort(overdue.begin(), overdue.end(),
-                     [](const OilStatus &a, const OilStatus &b) { return a.current - a.due > b.current - b.due; });
+                     [](const OilReading &a, const OilReading &b) { return a.current - a.due > b.current - b.due; });
     std::stable_sort(soon.begin(), soon.end(),
-                     [](const OilStatus &a, const OilStatus &b) { return a.due - a.current < b.due - b.current; });
+                     [](const OilReading &a, const OilReading &b) { return a.due - a.current < b.due - b.current; });
     std::stable_sort(normal.begin(), normal.end(),
-                     [](const OilStatus &a, const OilStatus &b) { return a.due - a.current > b.due - b.current; });
+                     [](const OilReading &a, const OilReading &b) { return a.due - a.current > b.due - b.current; });
 
-    for (const OilStatus &s : overdue) {
+    for (const OilReading &s : overdue) {
         events.append(oil_event(
-            QStringLiteral("⚠️ ТС: Требуется замена масла"), QStringLiteral("СРОЧНО"),
-            s.plate,
+            OilStatus::overdue, s.plate,
             QStringLiteral("Пробег: %1 км, план: %2 км, перепробег: %3 км")
                 .arg(QString::number(s.current), QString::number(s.due), QString::number(s.current - s.due))));
     }
-    for (const OilStatus &s : soon) {
-        events.append(oil_event(QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), s.plate,
+    for (const OilReading &s : soon) {
+        events.append(oil_event(OilStatus::soon, s.plate,
                                 QStringLiteral("Осталось %1 км").arg(QString::number(s.due - s.current))));
     }
-    for (const OilStatus &s : normal) {
-        events.append(oil_event(QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), s.plate,
+    for (const OilReading &s : normal) {
+        events.append(oil_event(OilStatus::normal, s.plate,
                                 QStringLiteral("До замены %1 км").arg(QString::number(s.due - s.current))));
     }
     return events;

@@ -127,8 +127,8 @@ void upgrade(SQLite::Database &db)
         if (!can_wait || !is_write_refusal(error)) {
             throw;
         }
-        qWarning().noquote() << "init_database: версия" << from << "оставлена, файл не обновлен:"
-                             << QString::fromUtf8(error.what());
+        qWarning().noquote() << "init_database: версия" << from
+                             << "оставлена, файл не обновлен:" << QString::fromUtf8(error.what());
     }
 }
 

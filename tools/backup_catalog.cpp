@@ -1,9 +1,8 @@
 #include "tools/backup_catalog.h"
 
-#include "tools/backup_names.h"
+#include "store/copy_contents.h"
 #include "store/hidden_temp_file.h"
-
-#include <SQLiteCpp/Database.h>
+#include "tools/backup_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +10,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -49,15 +47,6 @@ QVector<Named> named_files(const QString &folder, bool with_manual)
     return found;
 }
 
-std::optional<qint64> count_rows(SQLite::Database &db, const char *query)
-{
-    try {
-        return db.execAndGet(query).getInt64();
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QStringList BackupCatalog::automatic_copies(const QString &folder)
@@ -78,13 +67,11 @@ QVector<BackupEntry> BackupCatalog::list(const QString &folder)
         entry.moment = named.moment;
         entry.automatic = named.automatic;
         entry.size = named.file.size();
-        try {
-            SQLite::Database db(entry.path.toStdString(), SQLite::OPEN_READONLY);
-            entry.vehicles = count_rows(db, "SELECT COUNT(*) FROM vehicles WHERE is_active = 1");
-            entry.incomes = count_rows(db, "SELECT COUNT(*) FROM incomes");
-        } catch (const std::exception &) {
-            // Listed all the same; the check before a restore says what is wrong.
-        }
+        // Listed all the same when it cannot be read; the check before a
+        // restore says what is wrong.
+        const CopyContents contents = CopyContents::read(entry.path);
+        entry.vehicles = contents.active_vehicles;
+        entry.incomes = contents.incomes;
         entries.append(entry);
     }
     return entries;

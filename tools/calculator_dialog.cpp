@@ -1,5 +1,7 @@
 #include "tools/calculator_dialog.h"
 
+#include "domain/formatters.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,8 +13,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -38,16 +38,6 @@ QString operator_style()
 QString plain_style()
 {
     return QStringLiteral("background-color: #f7f7f7; color: #333;");
-}
-
-QString fixed_text(double value, int decimals)
-{
-    // std::to_chars reads no locale and rounds the exact binary value, ties
-    // to even. The largest double has 309 integer digits.
-    std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
 // A number of the calculator: what the keys build, or what it showed.
@@ -215,12 +205,12 @@ QString CalculatorDialog::format_number(double value)
     const double whole = std::trunc(value);
     if (whole == value) {
         // All the digits of the exact integer value, never an exponent.
-        text = fixed_text(value, 0);
+        text = format_fixed(value, 0);
     } else {
-        const int integer_digits = whole == 0.0 ? 0 : static_cast<int>(fixed_text(std::fabs(whole), 0).size());
+        const int integer_digits = whole == 0.0 ? 0 : static_cast<int>(format_fixed(std::fabs(whole), 0).size());
         // More digits than a double holds would only show its binary noise.
         const int decimals = std::clamp(max_significant_digits - integer_digits, 0, max_decimals);
-        text = fixed_text(value, decimals);
+        text = format_fixed(value, decimals);
         if (text.contains(QLatin1Char('.'))) {
             while (text.endsWith(QLatin1Char('0'))) {
                 text.chop(1);

@@ -6,10 +6,27 @@
 #include "tools/import_detector.h"
 #include "tools/import_dialog.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QDialog>
+#include <QMenu>
 
 #include <exception>
+
+void ImportAction::add_entries(QMenu *menu, QWidget *parent, DatabaseManager &db,
+                               const std::function<void(const QString &status)> &after)
+{
+    QObject::connect(
+        menu->addAction(QStringLiteral("Импорт из CSV…")), &QAction::triggered, parent, [parent, &db, after] {
+            run(parent, db, [after](int count) { after(QStringLiteral("Импортировано записей: %1").arg(count)); });
+        });
+    QObject::connect(menu->addAction(QStringLiteral("Отменить последний импорт")), &QAction::triggered, parent,
+                     [parent, &db, after] {
+                         undo_last(parent, db, [after](int count) {
+                             after(QStringLiteral("Импорт отменён, удалено записей: %1").arg(count));
+                         });
+                     });
+}
 
 void ImportAction::run(QWidget *parent, DatabaseManager &db, const std::function<void(int)> &on_imported)
 {

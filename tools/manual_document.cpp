@@ -1,5 +1,6 @@
 #include "tools/manual_document.h"
 
+#include "domain/oil_status.h"
 #include "tools/about_box.h"
 
 #include <QStringList>
@@ -28,9 +29,9 @@ QString oil_legend()
            item.arg(QStringLiteral("#FF0000"), QStringLiteral("🔴 КРАСНЫЙ"),
                     QStringLiteral("срочная замена масла (пробег превышен)")) +
            item.arg(QStringLiteral("#FFA500"), QStringLiteral("🟠 ОРАНЖЕВЫЙ"),
-                    QStringLiteral("скорая замена (осталось менее 5000 км)")) +
+                    QStringLiteral("скорая замена (осталось менее %1 км)").arg(oil_soon_km)) +
            item.arg(QStringLiteral("#00AA00"), QStringLiteral("🟢 ЗЕЛЕНЫЙ"),
-                    QStringLiteral("в норме (более 5000 км до замены)")) +
+                    QStringLiteral("в норме (более %1 км до замены)").arg(oil_soon_km)) +
            QStringLiteral("</ul><p>Цвета показываются в блоке предстоящих событий на вкладке &quot;Обзор&quot; "
                           "и в таблице замен моторного масла.</p>");
 }

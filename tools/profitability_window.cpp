@@ -7,7 +7,6 @@
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
-#include "views/overview/overview_tab.h"
 #include "views/print_action.h"
 #include "views/record_table.h"
 
@@ -57,7 +56,7 @@ QString iso(const QDate &date)
 
 QString percent_text(const std::optional<double> &percent)
 {
-    return percent ? OverviewTab::format_rentability(*percent) : dash;
+    return percent ? format_rentability(*percent) : dash;
 }
 
 std::optional<double> ratio(double part, double whole)

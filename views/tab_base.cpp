@@ -3,8 +3,10 @@
 #include "app/user_prompt.h"
 #include "store/store_error_text.h"
 #include "views/record_choice_keeper.h"
+#include "views/record_values.h"
 #include "views/text_contrast.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QKeySequence>
@@ -87,4 +89,24 @@ void TabBase::bind_row_actions(QTableWidget *table, const std::function<void()> 
     bind_key(QKeySequence(Qt::Key_F2), edit);
     bind_key(QKeySequence(Qt::Key_Delete), remove);
     RecordChoiceKeeper::install(table);
+}
+
+void TabBase::set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles)
+{
+    vehicle_filter_ = combo;
+    vehicle_filter_all_text_ = all_text;
+    refill_vehicle_filter(vehicles);
+}
+
+void TabBase::refill_vehicle_filter(const RecordList &vehicles)
+{
+    if (vehicle_filter_) {
+        record_values::fill_vehicle_filter(vehicle_filter_, vehicle_filter_all_text_, vehicles);
+    }
+}
+
+OptionalId TabBase::filtered_vehicle_id() const
+{
+    const QVariant vehicle_data = vehicle_filter_ ? vehicle_filter_->currentData() : QVariant();
+    return vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
 }

@@ -2,12 +2,16 @@
 
 #include "app/base_dialog.h"
 #include "store/database_manager.h"
+#include "views/field_builders.h"
 #include "views/printout.h"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QShowEvent;
 class QTableWidget;
 
@@ -38,6 +42,11 @@ public:
     void request_refresh();
     // Whether a put-off refresh is still waiting for the tab to be shown.
     bool refresh_pending() const { return refresh_pending_; }
+
+    // Re-fills the tab's vehicle filter, when it has one, from `vehicles` (the
+    // active ones by plate): the filter stands on its first item afterwards
+    // and the table keeps what it shows until its next refresh.
+    void refill_vehicle_filter(const RecordList &vehicles);
 
 Q_SIGNALS:
     // A finished change, shown in the status bar for 3 seconds.
@@ -81,6 +90,41 @@ protected:
         return result == QDialog::Accepted;
     }
 
+    // Makes `combo` the tab's vehicle filter, its first item `all_text` with
+    // no data, and fills it from `vehicles`.
+    void set_vehicle_filter(QComboBox *combo, const QString &all_text, const RecordList &vehicles);
+    // The vehicle the filter stands on; none on its first item.
+    OptionalId filtered_vehicle_id() const;
+
+    // A button added to `row` (its object name `name`) whose click runs the
+    // tab's own `action`; `parent` owns it (the tab unless given).
+    template <typename Tab>
+    QPushButton *add_action_button(QBoxLayout *row, const char *name, const QString &text, void (Tab::*action)(),
+                                   QWidget *parent = nullptr)
+    {
+        QPushButton *button = field_builders::make_button(parent ? parent : this, QLatin1String(name), text);
+        connect(button, &QPushButton::clicked, static_cast<Tab *>(this), action);
+        row->addWidget(button);
+        return button;
+    }
+
+    // The "Применить" and "Очистить" buttons of a filter row, named
+    // "apply_<stem>_filters_button" and "clear_<stem>_filters_button": the
+    // first re-reads the table under the filters, the second runs `clear`.
+    template <typename Tab>
+    void add_filter_buttons(QBoxLayout *row, QWidget *parent, const char *stem, void (Tab::*clear)())
+    {
+        const QString name = QLatin1String(stem);
+        QPushButton *apply = field_builders::make_button(parent, QStringLiteral("apply_%1_filters_button").arg(name),
+                                                         QStringLiteral("Применить"));
+        connect(apply, &QPushButton::clicked, this, &TabBase::refresh);
+        QPushButton *reset = field_builders::make_button(parent, QStringLiteral("clear_%1_filters_button").arg(name),
+                                                         QStringLiteral("Очистить"));
+        connect(reset, &QPushButton::clicked, static_cast<Tab *>(this), clear);
+        row->addWidget(apply);
+        row->addWidget(reset);
+    }
+
     // The row actions of a record table (ids in column 0): a double click,
     // Enter or F2 on a row runs `edit`, as the edit button does, and Delete
     // runs `remove`, as the delete button does. The chosen record stays
@@ -90,6 +134,8 @@ protected:
     DatabaseManager &db_;
 
 private:
+    QComboBox *vehicle_filter_ = nullptr;
+    QString vehicle_filter_all_text_;
     bool refresh_pending_ = false;
     bool filled_ = false;
     bool dark_ = false;

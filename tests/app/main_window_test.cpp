@@ -114,8 +114,8 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
          {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
-          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"), QStringLiteral("Отменить последний импорт"),
-          QStringLiteral("Создать резервную копию"),
+          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"),
+          QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
           QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
           QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),

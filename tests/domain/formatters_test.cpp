@@ -160,3 +160,18 @@ TEST(FormatPhoneTest, WritesRussianNumbersInOneShapeAndLeavesOthersAsTyped)
         format_phone);
     EXPECT_EQ(format_phone(QStringLiteral("8-916-123-45-67")), standard);
 }
+
+TEST(FormatRentabilityTest, TextReadsNoLocaleAndRoundsTheExactValue)
+{
+    const struct
+    {
+        double percent;
+        const char *text;
+    } cases[] = {
+        {25.0, "25.0 %"}, {-100.0 / 3.0, "-33.3 %"}, {12.25, "12.2 %"},     {12.35, "12.3 %"}, {0.05, "0.1 %"},
+        {0.0, "0.0 %"},   {99.95, "100.0 %"},        {1234.56, "1234.6 %"}, {-0.25, "-0.2 %"}, {100.0, "100.0 %"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(format_rentability(c.percent), QString::fromUtf8(c.text)) << c.percent;
+    }
+}

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include <csignal>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
@@ -113,7 +113,6 @@ TEST_F(DiskFullTest, WriteThatDoesNotFitFailsWithAMessageAndLosesNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 51);
 }
 
-
 TEST_F(DiskFullTest, AStartThatCannotAddTheIndexesGoesOnWithoutThemAndTheNextStartAddsThem)
 {
     // A file from before the indexes, with enough rows that an index takes pages of its own.
@@ -143,9 +142,9 @@ TEST_F(DiskFullTest, AStartThatCannotAddTheIndexesGoesOnWithoutThemAndTheNextSta
 
     DatabaseManager with_room(folder);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), schema::current_version());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
-                  .toInt(),
-              schema::indexes().size());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")).toInt(),
+        schema::indexes().size());
 }
 
 } // namespace

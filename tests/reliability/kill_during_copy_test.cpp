@@ -1,9 +1,9 @@
+#include "store/hidden_temp_file.h"
 #include "tests/reliability/lock_holder.h"
 #include "tests/support/program_process.h"
 #include "tests/support/store_fixture.h"
 #include "tools/auto_backup.h"
 #include "tools/database_backup.h"
-#include "store/hidden_temp_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -331,6 +331,19 @@ TEST_F(AnalyticsStoreTest, DocumentEventsOrderedByDateKindAndId)
                                  QStringLiteral("Водитель: ВУ | 2024-03-15 | Яковлев | <null>"),
                                  QStringLiteral("Водитель: ВУ | 2024-03-15 | Антонов | <null>"),
                                  QStringLiteral("Водитель: Медсправка | 2024-03-15 | Яковлев | <null>")})));
+
+    // Each carries its kind, which the overview paints by; none an oil status.
+    const std::vector<DocumentKind> kinds = {
+        DocumentKind::inspection,     DocumentKind::osago,          DocumentKind::inspection,
+        DocumentKind::platon,         DocumentKind::tachograph,     DocumentKind::osago,
+        DocumentKind::driver_license, DocumentKind::driver_license, DocumentKind::medical_certificate};
+    std::vector<DocumentKind> carried;
+    for (const UpcomingEvent &event : db->get_upcoming_events()) {
+        ASSERT_TRUE(event.document.has_value()) << event.description.toStdString();
+        EXPECT_FALSE(event.oil_status.has_value());
+        carried.push_back(*event.document);
+    }
+    EXPECT_EQ(carried, kinds);
 }
 
 TEST_F(AnalyticsStoreTest, OilStatusBoundariesAndTexts)
@@ -342,28 +355,36 @@ TEST_F(AnalyticsStoreTest, OilStatusBoundariesAndTexts)
         qlonglong mileage;
         qlonglong next_km;
         QString expected;
+        OilStatus status;
     };
     const std::vector<Case> cases = {
         {QStringLiteral("А001АА77"), 250000, 200000, 38000,
          QStringLiteral("⚠️ ТС: Требуется замена масла | СРОЧНО | А001АА77 | "
-                        "Пробег: 250000 км, план: 238000 км, перепробег: 12000 км")},
+                        "Пробег: 250000 км, план: 238000 км, перепробег: 12000 км"),
+         OilStatus::overdue},
         {QStringLiteral("В002ВВ77"), 138000, 100000, 38000,
          QStringLiteral("⚠️ ТС: Требуется замена масла | СРОЧНО | В002ВВ77 | "
-                        "Пробег: 138000 км, план: 138000 км, перепробег: 0 км")},
+                        "Пробег: 138000 км, план: 138000 км, перепробег: 0 км"),
+         OilStatus::overdue},
         {QStringLiteral("Е003ЕЕ77"), 133000, 100000, 38000,
-         QStringLiteral("🔧 ТС: Скоро замена масла | Скоро | Е003ЕЕ77 | Осталось 5000 км")},
+         QStringLiteral("🔧 ТС: Скоро замена масла | Скоро | Е003ЕЕ77 | Осталось 5000 км"), OilStatus::soon},
         {QStringLiteral("К004КК77"), 132999, 100000, 38000,
-         QStringLiteral("✅ ТС: Масло в норме | В норме | К004КК77 | До замены 5001 км")},
+         QStringLiteral("✅ ТС: Масло в норме | В норме | К004КК77 | До замены 5001 км"), OilStatus::normal},
         // Recorded above the current reading: still just the distance to go.
         {QStringLiteral("М005ММ77"), 90000, 100000, 38000,
-         QStringLiteral("✅ ТС: Масло в норме | В норме | М005ММ77 | До замены 48000 км")},
+         QStringLiteral("✅ ТС: Масло в норме | В норме | М005ММ77 | До замены 48000 км"), OilStatus::normal},
     };
     for (const Case &c : cases) {
         exec_sql(QStringLiteral("DELETE FROM oil_changes"));
         exec_sql(QStringLiteral("DELETE FROM vehicles"));
         const qint64 id = add_vehicle(c.plate, {{QStringLiteral("current_mileage"), c.current}});
         add_oil_change(id, QStringLiteral("2024-01-10"), c.mileage, c.next_km);
-        EXPECT_EQ(lines(flatten(db->get_upcoming_events())), lines(QStringList{c.expected})) << c.plate.toStdString();
+        const QVector<UpcomingEvent> events = db->get_upcoming_events();
+        EXPECT_EQ(lines(flatten(events)), lines(QStringList{c.expected})) << c.plate.toStdString();
+        // The status travels as a value: colours and the alert's order read it, not the text.
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events.at(0).oil_status, c.status) << c.plate.toStdString();
+        EXPECT_FALSE(events.at(0).document.has_value());
     }
 
     // The emoji are exact code points, each followed by one space.

@@ -138,14 +138,14 @@ TEST_F(ImportDialogTest, Windows1251IncomesWithSpacedAmountsAndLatinPlates)
 TEST_F(ImportDialogTest, Utf8WithBomCommasAndIsoDatesAsExpenses)
 {
     open_window();
-    const QString path =
-        write_file(QStringLiteral("expenses.csv"),
-                   QByteArray("\xEF\xBB\xBF") +
-                       QStringLiteral("Дата,Категория,ТС,Сумма,Комментарий\n"
-                                      "2026-03-01,Дизельное топливо,,1234.5,\"Заправка, \"\"Лукойл\"\"\"\n"
-                                      "2026-03-02,Автошины,,\"12 000.00 ₽\",\"две строки\r\nв одной "
-                                      "ячейке\"\n")
-                           .toUtf8());
+    const QString path = write_file(
+        QStringLiteral("expenses.csv"),
+        QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral("Дата,Категория,ТС,Сумма,Комментарий\n"
+                           "2026-03-01,Дизельное топливо,,1234.5,\"Заправка, \"\"Лукойл\"\"\"\n"
+                           "2026-03-02,Автошины,,\"12 000.00 ₽\",\"две строки\r\nв одной "
+                           "ячейке\"\n")
+                .toUtf8());
     const DialogRun run = import_file(path, [](ImportDialog &dialog) {
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(), QStringLiteral("Расходы"));
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_encoding")->currentText(),

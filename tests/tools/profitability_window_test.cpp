@@ -268,7 +268,7 @@ TEST_F(ProfitabilityWindowTest, OpensFromTheMenuOnceAndShowsTheYearPerVehicle)
     EXPECT_EQ(table->item(4, Column::expenses_column)->text(),
               format_currency(stats.total_expense + stats.total_taxes + stats.total_infrastructure));
     EXPECT_EQ(table->item(4, Column::profit_column)->text(), format_currency(stats.total_profit));
-    EXPECT_EQ(table->item(4, Column::rentability_column)->text(), OverviewTab::format_rentability(stats.rentability));
+    EXPECT_EQ(table->item(4, Column::rentability_column)->text(), format_rentability(stats.rentability));
 
     // No vehicle selected: the fleet, month by month from April to March.
     EXPECT_FALSE(opened->chart_vehicle());

@@ -2,8 +2,8 @@
 
 #include "views/field_builders.h"
 #include "views/fleet/assignment_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,12 +12,23 @@
 
 namespace {
 
-using record_values::plain_text;
-
 // The actions read only these cells of a row.
 constexpr int id_column = 0;
 constexpr int driver_column = 1;
 constexpr int plate_column = 2;
+
+const RecordColumns &assignment_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Водитель"), "driver_name"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::text(QStringLiteral("Дата назначения"), "assignment_date"),
+        record_columns::text(QStringLiteral("Дата снятия"), "unassignment_date"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -33,27 +44,18 @@ void AssignmentsTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (AssignmentsTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_assignment_button", QStringLiteral("➕ Добавить назначение"), &AssignmentsTab::add_assignment);
-    add_button("edit_assignment_button", QStringLiteral("✏️ Редактировать"),
-               &AssignmentsTab::edit_assignment);
-    add_button("delete_assignment_button", QStringLiteral("🗑️ Удалить"),
-               &AssignmentsTab::delete_assignment);
-    add_button("refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
+    add_action_button(buttons, "add_assignment_button", QStringLiteral("➕ Добавить назначение"),
+                      &AssignmentsTab::add_assignment);
+    add_action_button(buttons, "edit_assignment_button", QStringLiteral("✏️ Редактировать"),
+                      &AssignmentsTab::edit_assignment);
+    add_action_button(buttons, "delete_assignment_button", QStringLiteral("🗑️ Удалить"),
+                      &AssignmentsTab::delete_assignment);
+    add_action_button(buttons, "refresh_assignments_button", QStringLiteral("🔄 Обновить"), &AssignmentsTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {
-        QStringLiteral("ID"),          QStringLiteral("Водитель"),
-        QStringLiteral("ТС"),          QStringLiteral("Дата назначения"),
-        QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
-    };
-    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"), headers);
+    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"),
+                                                           record_columns::titles(assignment_columns()));
     bind_row_actions(
         assignments_table_, [this] { edit_assignment(); }, [this] { delete_assignment(); });
     layout->addWidget(assignments_table_);
@@ -66,18 +68,7 @@ void AssignmentsTab::refresh()
         return;
     }
 
-    assignments_table_->setRowCount(assignments.size());
-    for (int row = 0; row < assignments.size(); ++row) {
-        const Record &assignment = assignments.at(row);
-        const auto field = [&assignment](const char *column) {
-            return plain_text(assignment.value(QLatin1String(column)));
-        };
-        record_table::set_row_items(assignments_table_, row,
-                                    {QString::number(assignment.value(QStringLiteral("id")).toLongLong()),
-                                     field("driver_name"), field("license_plate"), field("assignment_date"),
-                                     field("unassignment_date"), field("notes")});
-    }
-    record_table::finish_fill(assignments_table_);
+    record_columns::fill(assignments_table_, assignment_columns(), assignments);
     assignments_table_->setColumnHidden(id_column, true);
 }
 

@@ -1,12 +1,11 @@
 #include "views/fleet/drivers_tab.h"
 
 #include "domain/clock.h"
-#include "domain/formatters.h"
 #include "views/field_builders.h"
 #include "views/fleet/driver_dialog.h"
 #include "views/money/salary_actions.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,11 +14,25 @@
 
 namespace {
 
-using record_values::plain_text;
-
 // The actions read only these two cells of a row.
 constexpr int id_column = 0;
 constexpr int name_column = 1;
+
+// The document dates are coloured against `today`.
+RecordColumns driver_columns(const QDate &today)
+{
+    return {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("ФИО"), "full_name"),
+        record_columns::phone(QStringLiteral("Телефон"), "phone"),
+        record_columns::text(QStringLiteral("ВУ"), "driver_license"),
+        record_columns::text(QStringLiteral("Категория"), "license_category"),
+        record_columns::deadline(QStringLiteral("Срок ВУ"), "license_expiry_date", today),
+        record_columns::deadline(QStringLiteral("Медсправка"), "medical_certificate_expiry", today),
+        record_columns::text(QStringLiteral("Дата приема"), "employment_date"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+}
 
 } // namespace
 
@@ -35,27 +48,20 @@ void DriversTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (DriversTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_driver_button", QStringLiteral("➕ Добавить водителя"), &DriversTab::add_driver)
+    add_action_button(buttons, "add_driver_button", QStringLiteral("➕ Добавить водителя"), &DriversTab::add_driver)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+D"));
-    add_button("edit_driver_button", QStringLiteral("✏️ Редактировать"), &DriversTab::edit_driver);
-    add_button("delete_driver_button", QStringLiteral("🗑️ Удалить"), &DriversTab::delete_driver);
-    add_button("calculate_salary_button", QStringLiteral("💰 Расчет зарплаты"), &DriversTab::calculate_driver_salary);
-    add_button("refresh_drivers_button", QStringLiteral("🔄 Обновить"), &DriversTab::refresh);
+    add_action_button(buttons, "edit_driver_button", QStringLiteral("✏️ Редактировать"),
+                      &DriversTab::edit_driver);
+    add_action_button(buttons, "delete_driver_button", QStringLiteral("🗑️ Удалить"),
+                      &DriversTab::delete_driver);
+    add_action_button(buttons, "calculate_salary_button", QStringLiteral("💰 Расчет зарплаты"),
+                      &DriversTab::calculate_driver_salary);
+    add_action_button(buttons, "refresh_drivers_button", QStringLiteral("🔄 Обновить"), &DriversTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {
-        QStringLiteral("ID"),         QStringLiteral("ФИО"),         QStringLiteral("Телефон"),
-        QStringLiteral("ВУ"),         QStringLiteral("Категория"),   QStringLiteral("Срок ВУ"),
-        QStringLiteral("Медсправка"), QStringLiteral("Дата приема"), QStringLiteral("Примечания"),
-    };
-    drivers_table_ = field_builders::make_record_table(this, QStringLiteral("drivers_table"), headers);
+    drivers_table_ = field_builders::make_record_table(this, QStringLiteral("drivers_table"),
+                                                       record_columns::titles(driver_columns(Clock::today())));
     bind_row_actions(
         drivers_table_, [this] { edit_driver(); }, [this] { delete_driver(); });
     layout->addWidget(drivers_table_);
@@ -68,27 +74,7 @@ void DriversTab::refresh()
         return;
     }
 
-    const QDate today = Clock::today();
-    drivers_table_->setRowCount(drivers.size());
-    for (int row = 0; row < drivers.size(); ++row) {
-        const Record &driver = drivers.at(row);
-        const auto field = [&driver](const char *column) {
-            return driver.value(QLatin1String(column));
-        };
-        const QStringList cells = {
-            QString::number(field("id").toLongLong()),
-            plain_text(field("full_name")),
-            format_phone(field("phone")),
-            plain_text(field("driver_license")),
-            plain_text(field("license_category")),
-        };
-        record_table::set_row_items(drivers_table_, row, cells);
-        drivers_table_->setItem(row, 5, record_table::deadline_item(field("license_expiry_date"), today));
-        drivers_table_->setItem(row, 6, record_table::deadline_item(field("medical_certificate_expiry"), today));
-        drivers_table_->setItem(row, 7, record_table::text_item(plain_text(field("employment_date"))));
-        drivers_table_->setItem(row, 8, record_table::text_item(plain_text(field("notes"))));
-    }
-    record_table::finish_fill(drivers_table_);
+    record_columns::fill(drivers_table_, driver_columns(Clock::today()), drivers);
     drivers_table_->setColumnHidden(id_column, true);
 }
 

@@ -1,13 +1,12 @@
 #include "views/fleet/vehicles_tab.h"
 
 #include "domain/clock.h"
-#include "domain/formatters.h"
 #include "views/field_builders.h"
 #include "views/fleet/vehicle_card.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/print_action.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -18,15 +17,28 @@
 
 namespace {
 
-using record_values::plain_text;
-
 // The actions read only these two cells of a row.
 constexpr int id_column = 0;
 constexpr int plate_column = 1;
 
-QString whole_number(const QVariant &value)
+// The document dates are coloured against `today`.
+RecordColumns vehicle_columns(const QDate &today)
 {
-    return value.isNull() ? QString() : QString::number(value.toLongLong());
+    return {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Госномер"), "license_plate"),
+        record_columns::text(QStringLiteral("VIN"), "vin"),
+        record_columns::text(QStringLiteral("Марка"), "brand"),
+        record_columns::text(QStringLiteral("Модель"), "model"),
+        record_columns::whole_number(QStringLiteral("Год"), "year"),
+        record_columns::text(QStringLiteral("Категория"), "category"),
+        record_columns::text(QStringLiteral("Водитель"), "driver_name"),
+        record_columns::mileage(QStringLiteral("Пробег"), "current_mileage"),
+        record_columns::deadline(QStringLiteral("ОСАГО до"), "osago_date", today),
+        record_columns::deadline(QStringLiteral("Техосмотр до"), "inspection_date", today),
+        record_columns::deadline(QStringLiteral("Платон до"), "platon_device_date", today),
+        record_columns::deadline(QStringLiteral("Калибровка"), "tachograph_date", today),
+    };
 }
 
 } // namespace
@@ -43,32 +55,24 @@ void VehiclesTab::build_page()
     auto *layout = new QVBoxLayout(this);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (VehiclesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_vehicle_button", QStringLiteral("➕ Добавить ТС"), &VehiclesTab::add_vehicle)
+    add_action_button(buttons, "add_vehicle_button", QStringLiteral("➕ Добавить ТС"), &VehiclesTab::add_vehicle)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+N"));
-    add_button("edit_vehicle_button", QStringLiteral("✏️ Редактировать"), &VehiclesTab::edit_vehicle);
-    add_button("delete_vehicle_button", QStringLiteral("🗑️ Удалить"), &VehiclesTab::delete_vehicle);
-    add_button("refresh_vehicles_button", QStringLiteral("🔄 Обновить"), &VehiclesTab::refresh);
-    add_button("print_vehicle_card_button", QStringLiteral("🖨️ Печать"), &VehiclesTab::print_vehicle_card)
+    add_action_button(buttons, "edit_vehicle_button", QStringLiteral("✏️ Редактировать"),
+                      &VehiclesTab::edit_vehicle);
+    add_action_button(buttons, "delete_vehicle_button", QStringLiteral("🗑️ Удалить"),
+                      &VehiclesTab::delete_vehicle);
+    add_action_button(buttons, "refresh_vehicles_button", QStringLiteral("🔄 Обновить"), &VehiclesTab::refresh);
+    add_action_button(buttons, "print_vehicle_card_button", QStringLiteral("🖨️ Печать"),
+                      &VehiclesTab::print_vehicle_card)
         ->setToolTip(QStringLiteral("Карточка ТС"));
-    add_button("pdf_vehicle_card_button", QStringLiteral("📄 PDF"), &VehiclesTab::export_vehicle_card_pdf)
+    add_action_button(buttons, "pdf_vehicle_card_button", QStringLiteral("📄 PDF"),
+                      &VehiclesTab::export_vehicle_card_pdf)
         ->setToolTip(QStringLiteral("Карточка ТС в PDF"));
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {
-        QStringLiteral("ID"),         QStringLiteral("Госномер"),     QStringLiteral("VIN"),
-        QStringLiteral("Марка"),      QStringLiteral("Модель"),       QStringLiteral("Год"),
-        QStringLiteral("Категория"),  QStringLiteral("Водитель"),     QStringLiteral("Пробег"),
-        QStringLiteral("ОСАГО до"),   QStringLiteral("Техосмотр до"), QStringLiteral("Платон до"),
-        QStringLiteral("Калибровка"),
-    };
-    vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"), headers);
+    vehicles_table_ = field_builders::make_record_table(this, QStringLiteral("vehicles_table"),
+                                                        record_columns::titles(vehicle_columns(Clock::today())));
     bind_row_actions(
         vehicles_table_, [this] { edit_vehicle(); }, [this] { delete_vehicle(); });
     vehicles_table_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -83,25 +87,7 @@ void VehiclesTab::refresh()
         return;
     }
 
-    const QDate today = Clock::today();
-    vehicles_table_->setRowCount(vehicles.size());
-    for (int row = 0; row < vehicles.size(); ++row) {
-        const Record &vehicle = vehicles.at(row);
-        const auto field = [&vehicle](const char *column) {
-            return vehicle.value(QLatin1String(column));
-        };
-        const QStringList cells = {
-            whole_number(field("id")),     plain_text(field("license_plate")), plain_text(field("vin")),
-            plain_text(field("brand")),    plain_text(field("model")),         whole_number(field("year")),
-            plain_text(field("category")), plain_text(field("driver_name")),   format_mileage(field("current_mileage")),
-        };
-        record_table::set_row_items(vehicles_table_, row, cells);
-        int column = static_cast<int>(cells.size());
-        for (const char *date : {"osago_date", "inspection_date", "platon_device_date", "tachograph_date"}) {
-            vehicles_table_->setItem(row, column++, record_table::deadline_item(field(date), today));
-        }
-    }
-    record_table::finish_fill(vehicles_table_);
+    record_columns::fill(vehicles_table_, vehicle_columns(Clock::today()), vehicles);
     vehicles_table_->setColumnHidden(id_column, true);
 }
 

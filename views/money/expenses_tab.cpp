@@ -3,8 +3,8 @@
 #include "domain/fixed_texts.h"
 #include "views/field_builders.h"
 #include "views/money/expense_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,13 +16,24 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int row_limit = 100;
 
 // The actions read only these two cells of a row.
 constexpr int id_column = 0;
 constexpr int amount_column = 4;
+
+const RecordColumns &expense_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Дата"), "date"),
+        record_columns::text(QStringLiteral("Категория"), "category"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::money(QStringLiteral("Сумма"), "amount"),
+        record_columns::text(QStringLiteral("Описание"), "description"),
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -42,23 +53,18 @@ void ExpensesTab::build_page()
     layout->addWidget(build_filters());
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (ExpensesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_expense_button", QStringLiteral("➕ Добавить расход"), &ExpensesTab::add_expense)
+    add_action_button(buttons, "add_expense_button", QStringLiteral("➕ Добавить расход"), &ExpensesTab::add_expense)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+E"));
-    add_button("edit_expense_button", QStringLiteral("✏️ Редактировать"), &ExpensesTab::edit_expense);
-    add_button("delete_expense_button", QStringLiteral("🗑️ Удалить"), &ExpensesTab::delete_expense);
-    add_button("refresh_expenses_button", QStringLiteral("🔄 Обновить"), &ExpensesTab::refresh);
+    add_action_button(buttons, "edit_expense_button", QStringLiteral("✏️ Редактировать"),
+                      &ExpensesTab::edit_expense);
+    add_action_button(buttons, "delete_expense_button", QStringLiteral("🗑️ Удалить"),
+                      &ExpensesTab::delete_expense);
+    add_action_button(buttons, "refresh_expenses_button", QStringLiteral("🔄 Обновить"), &ExpensesTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Категория"),
-                                 QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
-    expenses_table_ = field_builders::make_record_table(this, QStringLiteral("expenses_table"), headers);
+    expenses_table_ = field_builders::make_record_table(this, QStringLiteral("expenses_table"),
+                                                        record_columns::titles(expense_columns()));
     bind_row_actions(
         expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(id_column, true);
@@ -82,18 +88,11 @@ QWidget *ExpensesTab::build_filters()
     auto *choices = new QHBoxLayout();
     expense_category_filter_ = field_builders::make_combo_box(group, QStringLiteral("expense_category_filter"));
     expense_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("expense_vehicle_filter"));
-    QPushButton *apply_button =
-        field_builders::make_button(group, QStringLiteral("apply_expense_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &ExpensesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(group, QStringLiteral("clear_expense_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &ExpensesTab::clear_expense_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(expense_category_filter_);
     choices->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     choices->addWidget(expense_vehicle_filter_);
-    choices->addWidget(apply_button);
-    choices->addWidget(clear_button);
+    add_filter_buttons(choices, group, "expense", &ExpensesTab::clear_expense_filters);
     choices->addStretch();
     rows->addLayout(choices);
     return group;
@@ -110,7 +109,7 @@ void ExpensesTab::fill_filters()
     });
 
     expense_category_filter_->addItems(categories);
-    record_values::fill_vehicle_filter(expense_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(expense_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     reset_filter_values();
 }
 
@@ -130,8 +129,7 @@ void ExpensesTab::clear_expense_filters()
 void ExpensesTab::refresh()
 {
     const OptionalText category = expense_category_filter_->currentText();
-    const QVariant vehicle_data = expense_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList expenses;
     qint64 matched = 0;
@@ -144,21 +142,7 @@ void ExpensesTab::refresh()
         return;
     }
 
-    expenses_table_->setRowCount(expenses.size());
-    for (int row = 0; row < expenses.size(); ++row) {
-        const Record &expense = expenses.at(row);
-        record_table::set_row_items(expenses_table_, row,
-                                    {
-                                        QString::number(expense.value(QStringLiteral("id")).toLongLong()),
-                                        plain_text(expense.value(QStringLiteral("date"))),
-                                        plain_text(expense.value(QStringLiteral("category"))),
-                                        plain_text(expense.value(QStringLiteral("license_plate"))),
-                                    });
-        expenses_table_->setItem(row, amount_column, record_table::money_item(expense.value(QStringLiteral("amount"))));
-        expenses_table_->setItem(row, amount_column + 1,
-                                 record_table::text_item(plain_text(expense.value(QStringLiteral("description")))));
-    }
-    record_table::finish_fill(expenses_table_);
+    record_columns::fill(expenses_table_, expense_columns(), expenses);
     record_table::show_capped_note(capped_line_, expenses.size(), matched);
     expenses_table_->setColumnHidden(id_column, true);
 }

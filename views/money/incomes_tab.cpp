@@ -4,6 +4,7 @@
 #include "domain/formatters.h"
 #include "views/field_builders.h"
 #include "views/money/income_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
@@ -25,6 +26,19 @@ constexpr int row_limit = 100;
 // The actions read only these two cells of a row.
 constexpr int id_column = 0;
 constexpr int amount_column = 4;
+
+const RecordColumns &income_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Дата"), "date"),
+        record_columns::text(QStringLiteral("Тип дохода"), "income_type"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::money(QStringLiteral("Сумма"), "amount"),
+        record_columns::text(QStringLiteral("Описание"), "description"),
+    };
+    return columns;
+}
 
 // "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
 QString summary_text(double shown_total, const QString &capped_note, const RecordList &groups)
@@ -68,23 +82,18 @@ void IncomesTab::build_page()
     layout->addWidget(summary_group);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (IncomesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_income_button", QStringLiteral("➕ Добавить доход"), &IncomesTab::add_income)
+    add_action_button(buttons, "add_income_button", QStringLiteral("➕ Добавить доход"), &IncomesTab::add_income)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+I"));
-    add_button("edit_income_button", QStringLiteral("✏️ Редактировать"), &IncomesTab::edit_income);
-    add_button("delete_income_button", QStringLiteral("🗑️ Удалить"), &IncomesTab::delete_income);
-    add_button("refresh_incomes_button", QStringLiteral("🔄 Обновить"), &IncomesTab::refresh);
+    add_action_button(buttons, "edit_income_button", QStringLiteral("✏️ Редактировать"),
+                      &IncomesTab::edit_income);
+    add_action_button(buttons, "delete_income_button", QStringLiteral("🗑️ Удалить"),
+                      &IncomesTab::delete_income);
+    add_action_button(buttons, "refresh_incomes_button", QStringLiteral("🔄 Обновить"), &IncomesTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата"),  QStringLiteral("Тип дохода"),
-                                 QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")};
-    incomes_table_ = field_builders::make_record_table(this, QStringLiteral("incomes_table"), headers);
+    incomes_table_ = field_builders::make_record_table(this, QStringLiteral("incomes_table"),
+                                                       record_columns::titles(income_columns()));
     bind_row_actions(
         incomes_table_, [this] { edit_income(); }, [this] { delete_income(); });
     incomes_table_->setColumnHidden(id_column, true);
@@ -106,18 +115,11 @@ QWidget *IncomesTab::build_filters()
     auto *choices = new QHBoxLayout();
     income_category_filter_ = make_combo_box(group, QStringLiteral("income_category_filter"));
     income_vehicle_filter_ = make_combo_box(group, QStringLiteral("income_vehicle_filter"));
-    QPushButton *apply_button =
-        field_builders::make_button(group, QStringLiteral("apply_income_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &IncomesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(group, QStringLiteral("clear_income_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &IncomesTab::clear_income_filters);
     choices->addWidget(new QLabel(QStringLiteral("Категория:"), group));
     choices->addWidget(income_category_filter_);
     choices->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     choices->addWidget(income_vehicle_filter_);
-    choices->addWidget(apply_button);
-    choices->addWidget(clear_button);
+    add_filter_buttons(choices, group, "income", &IncomesTab::clear_income_filters);
     choices->addStretch();
     rows->addLayout(choices);
     return group;
@@ -134,7 +136,7 @@ void IncomesTab::fill_filters()
     });
 
     income_category_filter_->addItems(categories);
-    record_values::fill_vehicle_filter(income_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(income_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     reset_filter_values();
 }
 
@@ -156,8 +158,7 @@ void IncomesTab::refresh()
     const OptionalText start_date = dates_->start_date();
     const OptionalText end_date = dates_->end_date();
     const OptionalText category = income_category_filter_->currentText();
-    const QVariant vehicle_data = income_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList incomes;
     RecordList summary;
@@ -171,24 +172,11 @@ void IncomesTab::refresh()
         return;
     }
 
+    record_columns::fill(incomes_table_, income_columns(), incomes);
     double shown_total = 0.0;
-    incomes_table_->setRowCount(incomes.size());
-    for (int row = 0; row < incomes.size(); ++row) {
-        const Record &income = incomes.at(row);
-        const QVariant amount = income.value(QStringLiteral("amount"));
-        shown_total += amount.toDouble();
-        record_table::set_row_items(incomes_table_, row,
-                                    {
-                                        QString::number(income.value(QStringLiteral("id")).toLongLong()),
-                                        plain_text(income.value(QStringLiteral("date"))),
-                                        plain_text(income.value(QStringLiteral("income_type"))),
-                                        plain_text(income.value(QStringLiteral("license_plate"))),
-                                    });
-        incomes_table_->setItem(row, amount_column, record_table::money_item(amount));
-        incomes_table_->setItem(row, amount_column + 1,
-                                record_table::text_item(plain_text(income.value(QStringLiteral("description")))));
+    for (const Record &income : incomes) {
+        shown_total += income.value(QStringLiteral("amount")).toDouble();
     }
-    record_table::finish_fill(incomes_table_);
     incomes_table_->setColumnHidden(id_column, true);
 
     income_summary_label_->setText(

@@ -6,6 +6,7 @@
 #include "views/money/infrastructure_category_dialog.h"
 #include "views/money/infrastructure_expense_dialog.h"
 #include "views/numeric_sort_item.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
@@ -29,9 +30,6 @@ namespace {
 using record_values::plain_text;
 
 constexpr int id_column = 0;
-constexpr int amount_column = 4;
-constexpr int description_column = 5;
-constexpr int column_count = 6;
 // The list shows the latest thousand costs under the filters.
 constexpr int row_limit = 1000;
 
@@ -50,6 +48,35 @@ QColor kind_colour(const QString &code)
         return QColor(QStringLiteral("#FF9800"));
     }
     return QColor(QStringLiteral("#000000"));
+}
+
+// Sortable by number: the id column (the newest on top until a header is
+// clicked) and the amounts.
+const RecordColumns &cost_columns()
+{
+    static const RecordColumns columns = {
+        {QStringLiteral("ID"), QStringLiteral("id"),
+         [](const Record &cost) {
+             const qint64 id = cost.value(QStringLiteral("id")).toLongLong();
+             return new NumericSortItem(QString::number(id), static_cast<double>(id));
+         }},
+        record_columns::text(QStringLiteral("Дата"), "date"),
+        {QStringLiteral("Вид затрат"), QStringLiteral("category_type"),
+         [](const Record &cost) {
+             return record_table::text_item(
+                 InfraCategoryType::get_display_name(plain_text(cost.value(QStringLiteral("category_type")))));
+         }},
+        record_columns::text(QStringLiteral("Статья расходов"), "category_name"),
+        {QStringLiteral("Сумма"), QStringLiteral("amount"),
+         [](const Record &cost) {
+             const QVariant amount = cost.value(QStringLiteral("amount"));
+             auto *item = new NumericSortItem(format_currency(amount), amount.toDouble());
+             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+             return item;
+         }},
+        record_columns::text(QStringLiteral("Описание"), "description"),
+    };
+    return columns;
 }
 
 // The first characters of a text, never half of a surrogate pair.
@@ -119,10 +146,8 @@ void InfrastructureTab::build_page()
             &InfrastructureTab::refresh);
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),         QStringLiteral("Дата"),
-                                 QStringLiteral("Вид затрат"), QStringLiteral("Статья расходов"),
-                                 QStringLiteral("Сумма"),      QStringLiteral("Описание")};
-    infrastructure_table_ = field_builders::make_record_table(this, QStringLiteral("infrastructure_table"), headers);
+    infrastructure_table_ = field_builders::make_record_table(this, QStringLiteral("infrastructure_table"),
+                                                              record_columns::titles(cost_columns()));
     // Until the user clicks a header: the newest id on top.
     infrastructure_table_->horizontalHeader()->setSortIndicator(id_column, Qt::DescendingOrder);
     bind_row_actions(
@@ -210,31 +235,16 @@ void InfrastructureTab::refresh()
     // Filled unsorted, so each row is built whole; switching sorting back on
     // applies the header's column and order.
     table->setSortingEnabled(false);
-    table->setRowCount(costs.size());
+    // Each row in the colour of its kind.
+    record_columns::fill(table, cost_columns(), costs, [](const Record &cost, QTableWidgetItem *item) {
+        item->setForeground(QBrush(kind_colour(plain_text(cost.value(QStringLiteral("category_type"))))));
+    });
     double total = 0.0;
     // Per kind, in the order each kind first occurs (its latest cost).
     QVector<std::pair<QString, double>> kind_totals;
-    for (int row = 0; row < costs.size(); ++row) {
-        const Record &cost = costs.at(row);
-        const qint64 id = cost.value(QStringLiteral("id")).toLongLong();
+    for (const Record &cost : costs) {
         const QString code = plain_text(cost.value(QStringLiteral("category_type")));
-        const QVariant amount = cost.value(QStringLiteral("amount"));
-        const double value = amount.toDouble();
-
-        auto *amount_item = new NumericSortItem(format_currency(amount), value);
-        amount_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table->setItem(row, id_column, new NumericSortItem(QString::number(id), static_cast<double>(id)));
-        table->setItem(row, 1, record_table::text_item(plain_text(cost.value(QStringLiteral("date")))));
-        table->setItem(row, 2, record_table::text_item(InfraCategoryType::get_display_name(code)));
-        table->setItem(row, 3, record_table::text_item(plain_text(cost.value(QStringLiteral("category_name")))));
-        table->setItem(row, amount_column, amount_item);
-        table->setItem(row, description_column,
-                       record_table::text_item(plain_text(cost.value(QStringLiteral("description")))));
-        const QBrush colour(kind_colour(code));
-        for (int column = 0; column < column_count; ++column) {
-            table->item(row, column)->setForeground(colour);
-        }
-
+        const double value = cost.value(QStringLiteral("amount")).toDouble();
         total += value;
         auto found = std::find_if(kind_totals.begin(), kind_totals.end(),
                                   [&code](const std::pair<QString, double> &entry) { return entry.first == code; });
@@ -244,8 +254,8 @@ void InfrastructureTab::refresh()
             found->second += value;
         }
     }
+    // The widths are measured by the fill; the sort only moves the rows.
     table->setSortingEnabled(true);
-    record_table::finish_fill(table);
     table->setColumnHidden(id_column, true);
 
     const QString note = record_table::capped_note(costs.size(), matched);
@@ -286,9 +296,12 @@ void InfrastructureTab::delete_infrastructure_expense()
     delete_record(
         infrastructure_table_, QStringLiteral("Выберите расход для удаления"),
         [this](int row) {
-            const QString amount = record_table::cell_text(infrastructure_table_, row, amount_column);
-            const QString description = leading_characters(
-                record_table::cell_text(infrastructure_table_, row, description_column), quoted_description_length);
+            const QString amount =
+                record_table::cell_text(infrastructure_table_, row, record_columns::index_of(cost_columns(), "amount"));
+            const QString description =
+                leading_characters(record_table::cell_text(infrastructure_table_, row,
+                                                           record_columns::index_of(cost_columns(), "description")),
+                                   quoted_description_length);
             // One pass, so a "%1" typed into the description stays as typed.
             return QStringLiteral("Вы уверены, что хотите удалить расход на сумму %1\n(%2...) ?")
                 .arg(amount, description);

@@ -2,8 +2,8 @@
 
 #include "views/field_builders.h"
 #include "views/money/tax_dialog.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,13 +14,21 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int row_limit = 100;
 
-// The actions read only these two cells of a row.
 constexpr int id_column = 0;
-constexpr int amount_column = 3;
+
+const RecordColumns &tax_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Дата уплаты"), "date"),
+        record_columns::text(QStringLiteral("Вид налога"), "tax_type"),
+        record_columns::money(QStringLiteral("Сумма"), "amount"),
+        record_columns::text(QStringLiteral("Описание"), "description"),
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -42,14 +50,7 @@ void TaxesTab::build_page()
     auto *row = new QHBoxLayout(filters);
     dates_ = std::make_unique<DateRangeFilter>(filters, QStringLiteral("tax"));
     dates_->add_to(row);
-    QPushButton *apply_button =
-        field_builders::make_button(filters, QStringLiteral("apply_tax_filters_button"), QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &TaxesTab::refresh);
-    QPushButton *clear_button =
-        field_builders::make_button(filters, QStringLiteral("clear_tax_filters_button"), QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &TaxesTab::clear_tax_filters);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, filters, "tax", &TaxesTab::clear_tax_filters);
     row->addStretch();
     layout->addWidget(filters);
 
@@ -62,23 +63,17 @@ void TaxesTab::build_page()
     layout->addWidget(banner);
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (TaxesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add_button("add_tax_button", QStringLiteral("➕ Добавить налог"), &TaxesTab::add_tax)
+    add_action_button(buttons, "add_tax_button", QStringLiteral("➕ Добавить налог"), &TaxesTab::add_tax)
         ->setToolTip(QStringLiteral("Горячая клавиша: Ctrl+T"));
-    add_button("edit_tax_button", QStringLiteral("✏️ Редактировать"), &TaxesTab::edit_tax);
-    add_button("delete_tax_button", QStringLiteral("🗑️ Удалить"), &TaxesTab::delete_tax);
-    add_button("refresh_taxes_button", QStringLiteral("🔄 Обновить"), &TaxesTab::refresh);
+    add_action_button(buttons, "edit_tax_button", QStringLiteral("✏️ Редактировать"),
+                      &TaxesTab::edit_tax);
+    add_action_button(buttons, "delete_tax_button", QStringLiteral("🗑️ Удалить"), &TaxesTab::delete_tax);
+    add_action_button(buttons, "refresh_taxes_button", QStringLiteral("🔄 Обновить"), &TaxesTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"),
-                                 QStringLiteral("Сумма"), QStringLiteral("Описание")};
-    taxes_table_ = field_builders::make_record_table(this, QStringLiteral("taxes_table"), headers);
+    taxes_table_ =
+        field_builders::make_record_table(this, QStringLiteral("taxes_table"), record_columns::titles(tax_columns()));
     bind_row_actions(
         taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
     taxes_table_->setColumnHidden(id_column, true);
@@ -105,20 +100,7 @@ void TaxesTab::refresh()
         return;
     }
 
-    taxes_table_->setRowCount(taxes.size());
-    for (int row = 0; row < taxes.size(); ++row) {
-        const Record &tax = taxes.at(row);
-        record_table::set_row_items(taxes_table_, row,
-                                    {
-                                        QString::number(tax.value(QStringLiteral("id")).toLongLong()),
-                                        plain_text(tax.value(QStringLiteral("date"))),
-                                        plain_text(tax.value(QStringLiteral("tax_type"))),
-                                    });
-        taxes_table_->setItem(row, amount_column, record_table::money_item(tax.value(QStringLiteral("amount"))));
-        taxes_table_->setItem(row, amount_column + 1,
-                              record_table::text_item(plain_text(tax.value(QStringLiteral("description")))));
-    }
-    record_table::finish_fill(taxes_table_);
+    record_columns::fill(taxes_table_, tax_columns(), taxes);
     record_table::show_capped_note(capped_line_, taxes.size(), matched);
     taxes_table_->setColumnHidden(id_column, true);
 }
@@ -140,7 +122,7 @@ void TaxesTab::delete_tax()
         taxes_table_, QStringLiteral("Выберите налог для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить налог на сумму %1?")
-                .arg(record_table::cell_text(taxes_table_, row, amount_column));
+                .arg(record_table::cell_text(taxes_table_, row, record_columns::index_of(tax_columns(), "amount")));
         },
         [this](qint64 id) { db_.delete_tax(id); }, QStringLiteral("Налог удален"));
 }

@@ -24,9 +24,9 @@ QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events, const 
     QVector<UpcomingEvent> soon;
     QVector<UpcomingEvent> other;
     for (const UpcomingEvent &event : events) {
-        if (event.description.contains(QStringLiteral("Требуется замена масла"))) {
+        if (event.oil_status == OilStatus::overdue) {
             urgent.append(event);
-        } else if (event.description.contains(QStringLiteral("Скоро замена масла"))) {
+        } else if (event.oil_status == OilStatus::soon) {
             soon.append(event);
         } else {
             other.append(event);

@@ -4,6 +4,7 @@
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "views/field_builders.h"
+#include "views/oil_status_colours.h"
 #include "views/overview/important_events.h"
 #include "views/overview/quick_access_panel.h"
 #include "views/overview/stat_card.h"
@@ -25,8 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -69,34 +68,34 @@ struct RowColours
     std::optional<QBrush> background;
 };
 
-// The first fragment found in the description decides.
-RowColours event_colours(const QString &description)
+const char *document_colour(DocumentKind kind)
 {
-    struct Rule
-    {
-        QString fragment;
-        const char *text;
-        const char *background;
-    };
-    static const QVector<Rule> rules = {
-        {QStringLiteral("ОСАГО"), "#FF9800", nullptr},
-        {QStringLiteral("Техосмотр"), "#F44336", nullptr},
-        {QStringLiteral("Платон"), "#2196F3", nullptr},
-        {QStringLiteral("Калибровка"), "#9C27B0", nullptr},
-        {QStringLiteral("ВУ"), "#4CAF50", nullptr},
-        {QStringLiteral("Медсправка"), "#009688", nullptr},
-        {QStringLiteral("Требуется замена масла"), "#FF0000", "#FFE5E5"},
-        {QStringLiteral("Скоро замена масла"), "#FFA500", "#FFF3E0"},
-        {QStringLiteral("Масло в норме"), "#00AA00", "#E8F5E9"},
-    };
-    for (const Rule &rule : rules) {
-        if (description.contains(rule.fragment)) {
-            RowColours colours{QBrush(QColor(QLatin1String(rule.text))), std::nullopt};
-            if (rule.background) {
-                colours.background = QBrush(QColor(QLatin1String(rule.background)));
-            }
-            return colours;
-        }
+    switch (kind) {
+    case DocumentKind::osago:
+        return "#FF9800";
+    case DocumentKind::inspection:
+        return "#F44336";
+    case DocumentKind::platon:
+        return "#2196F3";
+    case DocumentKind::tachograph:
+        return "#9C27B0";
+    case DocumentKind::driver_license:
+        return "#4CAF50";
+    case DocumentKind::medical_certificate:
+        break;
+    }
+    return "#009688";
+}
+
+// An oil event is painted by its status, a document event by its kind.
+RowColours event_colours(const UpcomingEvent &event)
+{
+    if (event.oil_status) {
+        const OilStatusColours colours = oil_status_colours(*event.oil_status);
+        return {QBrush(colours.text), QBrush(colours.background)};
+    }
+    if (event.document) {
+        return {QBrush(QColor(QLatin1String(document_colour(*event.document)))), std::nullopt};
     }
     return {QBrush(QColor(QStringLiteral("#000000"))), std::nullopt};
 }
@@ -173,8 +172,8 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     layout->addWidget(expired_line_);
     layout->addWidget(build_tables(page), 1);
 
-    quick_access_group_ = new QuickAccessPanel(page);
-    layout->addWidget(quick_access_group_);
+    quick_access_panel_ = new QuickAccessPanel(page);
+    layout->addWidget(quick_access_panel_);
     scroll->setWidget(page);
 
     // The dates are in place before the signals are connected, so this is
@@ -196,15 +195,15 @@ QWidget *OverviewTab::build_period_group(QWidget *page)
     overview_end_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_end_date"));
     overview_end_date_->setDate(today);
 
-    auto *refresh_button = new QPushButton(QStringLiteral("🔄 Обновить"), group);
-    refresh_button->setObjectName(QStringLiteral("overview_refresh_button"));
-    connect(refresh_button, &QPushButton::clicked, this, &OverviewTab::refresh);
+    refresh_button_ = new QPushButton(QStringLiteral("🔄 Обновить"), group);
+    refresh_button_->setObjectName(QStringLiteral("overview_refresh_button"));
+    connect(refresh_button_, &QPushButton::clicked, this, &OverviewTab::refresh);
 
     layout->addWidget(new QLabel(QStringLiteral("С:"), group));
     layout->addWidget(overview_start_date_);
     layout->addWidget(new QLabel(QStringLiteral("По:"), group));
     layout->addWidget(overview_end_date_);
-    layout->addWidget(refresh_button);
+    layout->addWidget(refresh_button_);
     layout->addStretch();
     return group;
 }
@@ -293,16 +292,9 @@ void OverviewTab::refresh()
     fill_operations(operations);
 }
 
-QString OverviewTab::format_rentability(double percent)
+QGroupBox *OverviewTab::quick_access_group() const
 {
-    if (!std::isfinite(percent)) {
-        percent = 0.0;
-    }
-    // std::to_chars rounds the exact binary value, ties to even, and reads no
-    // locale. The largest double has 309 integer digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), percent, std::chars_format::fixed, 1);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer)) + QStringLiteral(" %");
+    return quick_access_panel_;
 }
 
 void OverviewTab::show_stats(const DashboardStats &stats)
@@ -349,7 +341,7 @@ void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
     events_table_->setRowCount(events.size());
     for (int row = 0; row < events.size(); ++row) {
         const UpcomingEvent &event = events.at(row);
-        const RowColours colours = event_colours(event.description);
+        const RowColours colours = event_colours(event);
         const QString subject = event.vehicle ? *event.vehicle : event.driver.value_or(QString());
         events_table_->setItem(row, 0, make_item(event.date, colours));
         events_table_->setItem(row, 1, make_item(event.description, colours));

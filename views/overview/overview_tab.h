@@ -15,6 +15,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QuickAccessPanel;
 class QTableWidget;
 
 // The dashboard: the figures of a chosen period, the deadlines of the coming
@@ -34,15 +35,15 @@ public:
     // The period, the figures, the coming events and the latest operations.
     TablePrintout printout() const override;
 
-    // "25.0 %": one decimal, a point, the exact double rounded half-to-even.
-    static QString format_rentability(double percent);
-
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
     // The value label of each card, by its DashboardStats key.
     const QMap<QString, QLabel *> &stat_cards() const { return stat_cards_; }
     // The empty group at the bottom that the quick-access buttons go into.
-    QGroupBox *quick_access_group() const { return quick_access_group_; }
+    QGroupBox *quick_access_group() const;
+    QuickAccessPanel *quick_access_panel() const { return quick_access_panel_; }
+    // "🔄 Обновить" of the period: re-reads the file.
+    QPushButton *refresh_button() const { return refresh_button_; }
     // "⚠ Просрочено документов: N" above the events; hidden while none is.
     QPushButton *expired_line() const { return expired_line_; }
 
@@ -67,7 +68,8 @@ private:
     QMap<QString, QLabel *> stat_cards_;
     QTableWidget *events_table_ = nullptr;
     QTableWidget *operations_table_ = nullptr;
-    QGroupBox *quick_access_group_ = nullptr;
+    QuickAccessPanel *quick_access_panel_ = nullptr;
+    QPushButton *refresh_button_ = nullptr;
     QPushButton *expired_line_ = nullptr;
     bool expired_drivers_only_ = false;
 };

@@ -4,8 +4,8 @@
 #include "domain/equipment_status.h"
 #include "domain/fixed_texts.h"
 #include "views/field_builders.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 #include "views/service/equipment_dialog.h"
 
 #include <QComboBox>
@@ -18,11 +18,8 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int id_column = 0;
 constexpr int name_column = 1;
-constexpr int price_column = 5;
 
 // The filter's text, or nothing while it stands on its "all" item.
 OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
@@ -32,6 +29,24 @@ OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
         return std::nullopt;
     }
     return text;
+}
+
+const RecordColumns &equipment_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Наименование"), "item_name"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::text(QStringLiteral("Статус"), "status"),
+        {QStringLiteral("Приоритет"), QStringLiteral("priority"),
+         [](const Record &record) {
+             return record_table::text_item(
+                 EquipmentPriority::get_display_name(record.value(QStringLiteral("priority"))));
+         }},
+        record_columns::money(QStringLiteral("Цена"), "price"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
 }
 
 } // namespace
@@ -50,23 +65,18 @@ void EquipmentTab::build_page()
     layout->addWidget(build_filters());
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (EquipmentTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    };
-    add_button("add_equipment_button", QStringLiteral("➕ Требуется приобрести"), &EquipmentTab::add_equipment);
-    add_button("edit_equipment_button", QStringLiteral("✏️ Редактировать"),
-               &EquipmentTab::edit_equipment);
-    add_button("delete_equipment_button", QStringLiteral("🗑️ Удалить"), &EquipmentTab::delete_equipment);
-    add_button("refresh_equipment_button", QStringLiteral("🔄 Обновить"), &EquipmentTab::refresh);
+    add_action_button(buttons, "add_equipment_button", QStringLiteral("➕ Требуется приобрести"),
+                      &EquipmentTab::add_equipment);
+    add_action_button(buttons, "edit_equipment_button", QStringLiteral("✏️ Редактировать"),
+                      &EquipmentTab::edit_equipment);
+    add_action_button(buttons, "delete_equipment_button", QStringLiteral("🗑️ Удалить"),
+                      &EquipmentTab::delete_equipment);
+    add_action_button(buttons, "refresh_equipment_button", QStringLiteral("🔄 Обновить"), &EquipmentTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),        QStringLiteral("Наименование"), QStringLiteral("ТС"),
-                                 QStringLiteral("Статус"),    QStringLiteral("Приоритет"),    QStringLiteral("Цена"),
-                                 QStringLiteral("Примечания")};
-    equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"), headers);
+    equipment_table_ = field_builders::make_record_table(this, QStringLiteral("equipment_table"),
+                                                         record_columns::titles(equipment_columns()));
     bind_row_actions(
         equipment_table_, [this] { edit_equipment(); }, [this] { delete_equipment(); });
     equipment_table_->setColumnHidden(id_column, true);
@@ -96,17 +106,12 @@ QWidget *EquipmentTab::build_filters()
     rows->addLayout(choices);
 
     auto *actions = new QHBoxLayout();
-    const auto add_button = [this, group, actions](const char *name, const QString &text,
-                                                   void (EquipmentTab::*action)()) {
-        QPushButton *button = field_builders::make_button(group, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        actions->addWidget(button);
-    };
-    add_button("apply_equipment_filters_button", QStringLiteral("Применить фильтры"), &EquipmentTab::refresh);
-    add_button("clear_equipment_filters_button", QStringLiteral("Очистить фильтры"),
-               &EquipmentTab::clear_equipment_filters);
-    add_button("refresh_equipment_categories_button", QStringLiteral("Обновить категории"),
-               &EquipmentTab::refresh_equipment_categories);
+    add_action_button(actions, "apply_equipment_filters_button", QStringLiteral("Применить фильтры"),
+                      &EquipmentTab::refresh, group);
+    add_action_button(actions, "clear_equipment_filters_button", QStringLiteral("Очистить фильтры"),
+                      &EquipmentTab::clear_equipment_filters, group);
+    add_action_button(actions, "refresh_equipment_categories_button", QStringLiteral("Обновить категории"),
+                      &EquipmentTab::refresh_equipment_categories, group);
     actions->addStretch();
     rows->addLayout(actions);
     return group;
@@ -121,7 +126,7 @@ void EquipmentTab::fill_filters()
 
     RecordList vehicles;
     run_guarded([&] { vehicles = db_.get_all_vehicles(); });
-    record_values::fill_vehicle_filter(equipment_vehicle_filter_, fixed_texts::all_vehicles_filter(), vehicles);
+    set_vehicle_filter(equipment_vehicle_filter_, fixed_texts::all_vehicles_filter(), vehicles);
 }
 
 void EquipmentTab::refresh_equipment_categories()
@@ -149,32 +154,14 @@ void EquipmentTab::refresh()
 {
     const OptionalText status = chosen_text(equipment_status_filter_, fixed_texts::all_filter());
     const OptionalText category = chosen_text(equipment_category_filter_, fixed_texts::all_categories_filter());
-    const QVariant vehicle_data = equipment_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList items;
     if (!run_guarded([&] { items = db_.get_equipment(status, vehicle_id, category); })) {
         return;
     }
 
-    equipment_table_->setRowCount(items.size());
-    for (int row = 0; row < items.size(); ++row) {
-        const Record &item = items.at(row);
-        const auto field = [&item](const char *column) {
-            return item.value(QLatin1String(column));
-        };
-        record_table::set_row_items(equipment_table_, row,
-                                    {
-                                        QString::number(field("id").toLongLong()),
-                                        plain_text(field("item_name")),
-                                        plain_text(field("license_plate")),
-                                        plain_text(field("status")),
-                                        EquipmentPriority::get_display_name(field("priority")),
-                                    });
-        equipment_table_->setItem(row, price_column, record_table::money_item(field("price")));
-        equipment_table_->setItem(row, price_column + 1, record_table::text_item(plain_text(field("notes"))));
-    }
-    record_table::finish_fill(equipment_table_);
+    record_columns::fill(equipment_table_, equipment_columns(), items);
     equipment_table_->setColumnHidden(id_column, true);
 }
 

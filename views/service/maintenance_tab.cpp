@@ -1,10 +1,9 @@
 #include "views/service/maintenance_tab.h"
 
 #include "domain/fixed_texts.h"
-#include "domain/formatters.h"
 #include "views/field_builders.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 #include "views/service/maintenance_dialog.h"
 
 #include <QComboBox>
@@ -17,11 +16,24 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int row_limit = 100;
 constexpr int id_column = 0;
-constexpr int work_cost_column = 6;
+
+const RecordColumns &maintenance_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("Дата"), "date"),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::mileage(QStringLiteral("Пробег"), "mileage"),
+        record_columns::text(QStringLiteral("Вид работ"), "work_type"),
+        record_columns::text(QStringLiteral("Исполнитель"), "executor"),
+        record_columns::money(QStringLiteral("Стоимость работ"), "work_cost"),
+        record_columns::money(QStringLiteral("Стоимость запчастей"), "parts_cost"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -39,30 +51,18 @@ void MaintenanceTab::build_page()
     layout->addWidget(build_filters());
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (MaintenanceTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    };
-    add_button("add_maintenance_button", QStringLiteral("➕ Добавить ТО"), &MaintenanceTab::add_maintenance);
-    add_button("edit_maintenance_button", QStringLiteral("✏️ Редактировать"),
-               &MaintenanceTab::edit_maintenance);
-    add_button("delete_maintenance_button", QStringLiteral("🗑️ Удалить"),
-               &MaintenanceTab::delete_maintenance);
-    add_button("refresh_maintenance_button", QStringLiteral("🔄 Обновить"), &MaintenanceTab::refresh);
+    add_action_button(buttons, "add_maintenance_button", QStringLiteral("➕ Добавить ТО"),
+                      &MaintenanceTab::add_maintenance);
+    add_action_button(buttons, "edit_maintenance_button", QStringLiteral("✏️ Редактировать"),
+                      &MaintenanceTab::edit_maintenance);
+    add_action_button(buttons, "delete_maintenance_button", QStringLiteral("🗑️ Удалить"),
+                      &MaintenanceTab::delete_maintenance);
+    add_action_button(buttons, "refresh_maintenance_button", QStringLiteral("🔄 Обновить"), &MaintenanceTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),
-                                 QStringLiteral("Дата"),
-                                 QStringLiteral("ТС"),
-                                 QStringLiteral("Пробег"),
-                                 QStringLiteral("Вид работ"),
-                                 QStringLiteral("Исполнитель"),
-                                 QStringLiteral("Стоимость работ"),
-                                 QStringLiteral("Стоимость запчастей"),
-                                 QStringLiteral("Примечания")};
-    maintenance_table_ = field_builders::make_record_table(this, QStringLiteral("maintenance_table"), headers);
+    maintenance_table_ = field_builders::make_record_table(this, QStringLiteral("maintenance_table"),
+                                                           record_columns::titles(maintenance_columns()));
     bind_row_actions(
         maintenance_table_, [this] { edit_maintenance(); }, [this] { delete_maintenance(); });
     maintenance_table_->setColumnHidden(id_column, true);
@@ -80,19 +80,11 @@ QWidget *MaintenanceTab::build_filters()
     maintenance_work_type_filter_ =
         field_builders::make_combo_box(group, QStringLiteral("maintenance_work_type_filter"));
     maintenance_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("maintenance_vehicle_filter"));
-    QPushButton *apply_button = field_builders::make_button(group, QStringLiteral("apply_maintenance_filters_button"),
-                                                            QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &MaintenanceTab::refresh);
-    QPushButton *clear_button = field_builders::make_button(group, QStringLiteral("clear_maintenance_filters_button"),
-                                                            QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &MaintenanceTab::clear_maintenance_filters);
-
     row->addWidget(new QLabel(QStringLiteral("Тип работ:"), group));
     row->addWidget(maintenance_work_type_filter_);
     row->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     row->addWidget(maintenance_vehicle_filter_);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, group, "maintenance", &MaintenanceTab::clear_maintenance_filters);
     row->addStretch();
     return group;
 }
@@ -108,7 +100,7 @@ void MaintenanceTab::fill_filters()
     });
     maintenance_work_type_filter_->addItems(work_types);
     maintenance_work_type_filter_->setCurrentIndex(0);
-    record_values::fill_vehicle_filter(maintenance_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(maintenance_vehicle_filter_, fixed_texts::all_filter(), vehicles);
 }
 
 void MaintenanceTab::clear_maintenance_filters()
@@ -120,8 +112,7 @@ void MaintenanceTab::clear_maintenance_filters()
 
 void MaintenanceTab::refresh()
 {
-    const QVariant vehicle_data = maintenance_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
     const OptionalText work_type = maintenance_work_type_filter_->currentText();
 
     RecordList entries;
@@ -133,26 +124,7 @@ void MaintenanceTab::refresh()
         return;
     }
 
-    maintenance_table_->setRowCount(entries.size());
-    for (int row = 0; row < entries.size(); ++row) {
-        const Record &entry = entries.at(row);
-        const auto field = [&entry](const char *column) {
-            return entry.value(QLatin1String(column));
-        };
-        record_table::set_row_items(maintenance_table_, row,
-                                    {
-                                        QString::number(field("id").toLongLong()),
-                                        plain_text(field("date")),
-                                        plain_text(field("license_plate")),
-                                        format_mileage(field("mileage")),
-                                        plain_text(field("work_type")),
-                                        plain_text(field("executor")),
-                                    });
-        maintenance_table_->setItem(row, work_cost_column, record_table::money_item(field("work_cost")));
-        maintenance_table_->setItem(row, work_cost_column + 1, record_table::money_item(field("parts_cost")));
-        maintenance_table_->setItem(row, work_cost_column + 2, record_table::text_item(plain_text(field("notes"))));
-    }
-    record_table::finish_fill(maintenance_table_);
+    record_columns::fill(maintenance_table_, maintenance_columns(), entries);
     record_table::show_capped_note(capped_line_, entries.size(), matched);
     maintenance_table_->setColumnHidden(id_column, true);
 }

@@ -1,10 +1,10 @@
 #include "views/service/oil_changes_tab.h"
 
 #include "domain/fixed_texts.h"
-#include "domain/formatters.h"
 #include "views/field_builders.h"
+#include "views/oil_status_colours.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
-#include "views/record_values.h"
 #include "views/service/oil_change_dialog.h"
 
 #include <QBrush>
@@ -19,11 +19,22 @@
 
 namespace {
 
-using record_values::plain_text;
-
 constexpr int row_limit = 100;
 constexpr int id_column = 0;
-constexpr qlonglong due_soon_km = 5000;
+
+const RecordColumns &oil_change_columns()
+{
+    static const RecordColumns columns = {
+        record_columns::id(),
+        record_columns::text(QStringLiteral("ТС"), "license_plate"),
+        record_columns::text(QStringLiteral("Дата замены"), "date"),
+        record_columns::mileage(QStringLiteral("Пробег"), "mileage"),
+        record_columns::mileage(QStringLiteral("Следующая замена через"), "next_change_km"),
+        record_columns::text(QStringLiteral("Исполнитель"), "executor"),
+        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    };
+    return columns;
+}
 
 std::optional<qlonglong> whole_number(const QVariant &value)
 {
@@ -43,7 +54,7 @@ OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : RecordTab(d
     build_page();
     RecordList vehicles;
     run_guarded([&] { vehicles = db_.get_all_vehicles(); });
-    record_values::fill_vehicle_filter(oil_changes_vehicle_filter_, fixed_texts::all_filter(), vehicles);
+    set_vehicle_filter(oil_changes_vehicle_filter_, fixed_texts::all_filter(), vehicles);
     request_refresh();
 }
 
@@ -56,14 +67,12 @@ OilChangesTab::due_colours(const QVariant &mileage, const QVariant &next_change_
     if (!changed_at || !interval || !current) {
         return std::nullopt;
     }
-    const qlonglong due = *changed_at + *interval;
-    if (*current >= due) {
-        return RowColours{QColor(QStringLiteral("#FF0000")), QColor(QStringLiteral("#FFE5E5"))};
+    const OilStatus status = oil_status_of(*current, *changed_at + *interval);
+    if (status == OilStatus::normal) {
+        return std::nullopt;
     }
-    if (due - *current <= due_soon_km) {
-        return RowColours{QColor(QStringLiteral("#FFA500")), QColor(QStringLiteral("#FFF3E0"))};
-    }
-    return std::nullopt;
+    const OilStatusColours colours = oil_status_colours(status);
+    return RowColours{colours.text, colours.background};
 }
 
 void OilChangesTab::build_page()
@@ -72,28 +81,18 @@ void OilChangesTab::build_page()
     layout->addWidget(build_filters());
 
     auto *buttons = new QHBoxLayout();
-    const auto add_button = [this, buttons](const char *name, const QString &text, void (OilChangesTab::*action)()) {
-        QPushButton *button = field_builders::make_button(this, QLatin1String(name), text);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    };
-    add_button("add_oil_change_button", QStringLiteral("➕ Добавить замену моторного масла"),
-               &OilChangesTab::add_oil_change);
-    add_button("edit_oil_change_button", QStringLiteral("✏️ Редактировать"),
-               &OilChangesTab::edit_oil_change);
-    add_button("delete_oil_change_button", QStringLiteral("🗑️ Удалить"), &OilChangesTab::delete_oil_change);
-    add_button("refresh_oil_changes_button", QStringLiteral("🔄 Обновить"), &OilChangesTab::refresh);
+    add_action_button(buttons, "add_oil_change_button", QStringLiteral("➕ Добавить замену моторного масла"),
+                      &OilChangesTab::add_oil_change);
+    add_action_button(buttons, "edit_oil_change_button", QStringLiteral("✏️ Редактировать"),
+                      &OilChangesTab::edit_oil_change);
+    add_action_button(buttons, "delete_oil_change_button", QStringLiteral("🗑️ Удалить"),
+                      &OilChangesTab::delete_oil_change);
+    add_action_button(buttons, "refresh_oil_changes_button", QStringLiteral("🔄 Обновить"), &OilChangesTab::refresh);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const QStringList headers = {QStringLiteral("ID"),
-                                 QStringLiteral("ТС"),
-                                 QStringLiteral("Дата замены"),
-                                 QStringLiteral("Пробег"),
-                                 QStringLiteral("Следующая замена через"),
-                                 QStringLiteral("Исполнитель"),
-                                 QStringLiteral("Примечания")};
-    oil_changes_table_ = field_builders::make_record_table(this, QStringLiteral("oil_changes_table"), headers);
+    oil_changes_table_ = field_builders::make_record_table(this, QStringLiteral("oil_changes_table"),
+                                                           record_columns::titles(oil_change_columns()));
     bind_row_actions(
         oil_changes_table_, [this] { edit_oil_change(); }, [this] { delete_oil_change(); });
     oil_changes_table_->setColumnHidden(id_column, true);
@@ -109,17 +108,9 @@ QWidget *OilChangesTab::build_filters()
     auto *row = new QHBoxLayout(group);
 
     oil_changes_vehicle_filter_ = field_builders::make_combo_box(group, QStringLiteral("oil_changes_vehicle_filter"));
-    QPushButton *apply_button = field_builders::make_button(group, QStringLiteral("apply_oil_changes_filters_button"),
-                                                            QStringLiteral("Применить"));
-    connect(apply_button, &QPushButton::clicked, this, &OilChangesTab::refresh);
-    QPushButton *clear_button = field_builders::make_button(group, QStringLiteral("clear_oil_changes_filters_button"),
-                                                            QStringLiteral("Очистить"));
-    connect(clear_button, &QPushButton::clicked, this, &OilChangesTab::clear_oil_changes_filters);
-
     row->addWidget(new QLabel(QStringLiteral("ТС:"), group));
     row->addWidget(oil_changes_vehicle_filter_);
-    row->addWidget(apply_button);
-    row->addWidget(clear_button);
+    add_filter_buttons(row, group, "oil_changes", &OilChangesTab::clear_oil_changes_filters);
     row->addStretch();
     return group;
 }
@@ -132,8 +123,7 @@ void OilChangesTab::clear_oil_changes_filters()
 
 void OilChangesTab::refresh()
 {
-    const QVariant vehicle_data = oil_changes_vehicle_filter_->currentData();
-    const OptionalId vehicle_id = vehicle_data.isNull() ? OptionalId() : OptionalId(vehicle_data.toLongLong());
+    const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList changes;
     qint64 matched = 0;
@@ -152,33 +142,17 @@ void OilChangesTab::refresh()
                                vehicle.value(QStringLiteral("current_mileage")));
     }
 
-    oil_changes_table_->setRowCount(changes.size());
-    for (int row = 0; row < changes.size(); ++row) {
-        const Record &change = changes.at(row);
-        const auto field = [&change](const char *column) {
-            return change.value(QLatin1String(column));
-        };
-        record_table::set_row_items(oil_changes_table_, row,
-                                    {
-                                        QString::number(field("id").toLongLong()),
-                                        plain_text(field("license_plate")),
-                                        plain_text(field("date")),
-                                        format_mileage(field("mileage")),
-                                        format_mileage(field("next_change_km")),
-                                        plain_text(field("executor")),
-                                        plain_text(field("notes")),
-                                    });
-        const auto colours = due_colours(field("mileage"), field("next_change_km"),
-                                         current_mileage.value(field("vehicle_id").toLongLong()));
-        if (colours) {
-            for (int column = 0; column < oil_changes_table_->columnCount(); ++column) {
-                QTableWidgetItem *item = oil_changes_table_->item(row, column);
+    record_columns::fill(
+        oil_changes_table_, oil_change_columns(), changes,
+        [&current_mileage](const Record &change, QTableWidgetItem *item) {
+            const auto colours =
+                due_colours(change.value(QStringLiteral("mileage")), change.value(QStringLiteral("next_change_km")),
+                            current_mileage.value(change.value(QStringLiteral("vehicle_id")).toLongLong()));
+            if (colours) {
                 item->setBackground(QBrush(colours->background));
                 item->setForeground(QBrush(colours->text));
             }
-        }
-    }
-    record_table::finish_fill(oil_changes_table_);
+        });
     record_table::show_capped_note(capped_line_, changes.size(), matched);
     oil_changes_table_->setColumnHidden(id_column, true);
 }

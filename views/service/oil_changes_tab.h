@@ -28,7 +28,7 @@ public:
         QColor text;
         QColor background;
     };
-    // Reached (current >= due): red; within 5000 km: orange; otherwise none.
+    // Overdue: red; due soon: orange; otherwise none.
     // An unknown current mileage (a removed vehicle, or none recorded) gives none.
     static std::optional<RowColours> due_colours(const QVariant &mileage, const QVariant &next_change_km,
                                                  const QVariant &current_mileage);

@@ -3,6 +3,7 @@
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
 #include "views/fleet/assignment_dialog.h"
+#include "views/fleet/assignments_tab.h"
 #include "views/fleet/driver_dialog.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -377,7 +378,7 @@ TEST_F(DriversTabTest, DeleteAsksAndRemovesOnlyOnYesKeepingTheHistory)
     // The removed driver is offered nowhere any more.
     QStringList offered;
     const DialogRun run =
-        widget_driver::drive_dialog<AssignmentDialog>([&] { window->add_assignment(); },
+        widget_driver::drive_dialog<AssignmentDialog>([&] { window->assignments_tab()->add_assignment(); },
                                                       [&](AssignmentDialog &dialog) {
                                                           auto *drivers = child<QComboBox>(dialog, "driver_id");
                                                           for (int index = 0; index < drivers->count(); ++index) {

@@ -65,15 +65,21 @@ protected:
         return scalar(QStringLiteral("SELECT MAX(id) FROM infrastructure_expenses")).toLongLong();
     }
 
-    qlonglong cost_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses")).toLongLong(); }
-    qlonglong item_count() { return scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")).toLongLong(); }
+    qlonglong cost_count()
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses")).toLongLong();
+    }
+    qlonglong item_count()
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")).toLongLong();
+    }
 
     void click_header(int column)
     {
         QHeaderView *header = table->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
     }
 
     QString colour(int row, int column) const
@@ -137,9 +143,9 @@ TEST_F(InfrastructureTabTest, PageStartsWithItsFiltersTotalsAndASortableTable)
         EXPECT_TRUE(button->toolTip().isEmpty()) << name;
     }
 
-    EXPECT_EQ(header_texts(table), (QStringList{QStringLiteral("ID"), QStringLiteral("Дата"),
-                                                QStringLiteral("Вид затрат"), QStringLiteral("Статья расходов"),
-                                                QStringLiteral("Сумма"), QStringLiteral("Описание")}));
+    EXPECT_EQ(header_texts(table),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Вид затрат"),
+                           QStringLiteral("Статья расходов"), QStringLiteral("Сумма"), QStringLiteral("Описание")}));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_TRUE(table->isSortingEnabled());
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 0);
@@ -151,14 +157,16 @@ TEST_F(InfrastructureTabTest, PageStartsWithItsFiltersTotalsAndASortableTable)
 TEST_F(InfrastructureTabTest, TotalsAndColoursFollowTheListedCostsAndTheKindFilter)
 {
     add_cost(QStringLiteral("2024-03-01"), QStringLiteral("purchase"), QStringLiteral("Уголь"), 1000);
-    add_cost(QStringLiteral("2024-03-05"), QStringLiteral("purchase"), QStringLiteral("Болты"), 500, QStringLiteral("М8"));
+    add_cost(QStringLiteral("2024-03-05"), QStringLiteral("purchase"), QStringLiteral("Болты"), 500,
+             QStringLiteral("М8"));
     add_cost(QStringLiteral("2024-03-10"), QStringLiteral("salary"), QStringLiteral("Бухгалтер"), 2500);
     add_cost(QStringLiteral("2024-01-10"), QStringLiteral("building"), QStringLiteral("Ремонт кровли"), 9000);
     open_infrastructure();
 
     EXPECT_EQ(total->text(), QStringLiteral("ИТОГО: 4 000,00 ₽"));
-    EXPECT_EQ(summary->text(), QStringLiteral("По видам затрат: Зарплата сотрудников: 2 500,00 ₽  "
-                                              "Покупки на содержание ремонт: 1 500,00 ₽  "));
+    EXPECT_EQ(summary->text(),
+              QStringLiteral("По видам затрат: Зарплата сотрудников: 2 500,00 ₽  "
+                             "Покупки на содержание ремонт: 1 500,00 ₽  "));
     ASSERT_EQ(table->rowCount(), 3);
     std::map<QString, QString> colour_of_kind;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -172,9 +180,9 @@ TEST_F(InfrastructureTabTest, TotalsAndColoursFollowTheListedCostsAndTheKindFilt
     EXPECT_EQ(colour_of_kind[salary_name], QStringLiteral("#4CAF50"));
     const int bolts = column_texts(table, 3).indexOf(QStringLiteral("Болты"));
     ASSERT_GE(bolts, 0);
-    EXPECT_EQ(row_cells(table, bolts).mid(1), (QStringList{QStringLiteral("2024-03-05"), purchase_name,
-                                                           QStringLiteral("Болты"), QStringLiteral("500,00 ₽"),
-                                                           QStringLiteral("М8")}));
+    EXPECT_EQ(row_cells(table, bolts).mid(1),
+              (QStringList{QStringLiteral("2024-03-05"), purchase_name, QStringLiteral("Болты"),
+                           QStringLiteral("500,00 ₽"), QStringLiteral("М8")}));
     EXPECT_EQ(table->item(bolts, amount_column)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
 
     choose(child<QComboBox>(*tab, "infrastructure_type_filter"), salary_name);
@@ -182,7 +190,8 @@ TEST_F(InfrastructureTabTest, TotalsAndColoursFollowTheListedCostsAndTheKindFilt
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(colour(0, 5), QStringLiteral("#4CAF50"));
     EXPECT_EQ(total->text(), QStringLiteral("ИТОГО: 2 500,00 ₽"));
-    EXPECT_EQ(summary->text(), QStringLiteral("По видам затрат: Зарплата сотрудников: 2 500,00 ₽  "));
+    EXPECT_EQ(summary->text(),
+              QStringLiteral("По видам затрат: Зарплата сотрудников: 2 500,00 ₽  "));
 
     // The building cost of January comes in with the wider range.
     child<QDateEdit>(*tab, "infrastructure_start_date")->setDate(QDate(2024, 1, 1));
@@ -397,12 +406,13 @@ TEST_F(InfrastructureTabTest, IdsAndAmountsSortByValueAndActionsFollowThePickedR
     prompt->clear();
     prompt->answer_question(QMessageBox::Yes);
     click(*tab, "delete_infrastructure_expense_button");
-    EXPECT_EQ(prompt->last().text, QStringLiteral("Вы уверены, что хотите удалить расход на сумму 10 000,00 ₽\n"
-                                                  "(затрата %1...) ?")
-                                       .arg(doomed));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses WHERE id = ?"), {doomed})
-                  .toLongLong(),
-              0);
+    EXPECT_EQ(prompt->last().text,
+              QStringLiteral(
+                  "Вы уверены, что хотите удалить расход на сумму 10 000,00 ₽\n"
+                  "(затрата %1...) ?")
+                  .arg(doomed));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses WHERE id = ?"), {doomed}).toLongLong(), 0);
     EXPECT_EQ(cost_count(), 11);
     EXPECT_EQ(table->rowCount(), 11);
     EXPECT_EQ(cell(table, 2, amount_column), QStringLiteral("7 000,00 ₽"));
@@ -481,8 +491,9 @@ TEST_F(InfrastructureTabTest, CostDialogRefusesAZeroAmountAndShowsAStoreRefusal)
     ASSERT_TRUE(run.opened);
     EXPECT_TRUE(run.still_open);
     EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-    EXPECT_EQ(prompt->last().text,
-              QStringLiteral("Не удалось сохранить расход: NOT NULL constraint failed: infrastructure_expenses.category_id"));
+    EXPECT_EQ(
+        prompt->last().text,
+        QStringLiteral("Не удалось сохранить расход: NOT NULL constraint failed: infrastructure_expenses.category_id"));
     EXPECT_EQ(cost_count(), 0);
 }
 

@@ -70,9 +70,9 @@ TEST_F(TaxesTabTest, PageHasADateFilterABannerAndFiveColumns)
     EXPECT_TRUE(banner->styleSheet().contains(QStringLiteral("#FFF3CD")));
     EXPECT_TRUE(banner->styleSheet().contains(QStringLiteral("1px solid #FFECB5")));
     EXPECT_EQ(child<QPushButton>(*tab, "add_tax_button")->toolTip(), QStringLiteral("Горячая клавиша: Ctrl+T"));
-    EXPECT_EQ(header_texts(table), (QStringList{QStringLiteral("ID"), QStringLiteral("Дата уплаты"),
-                                                QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
-                                                QStringLiteral("Описание")}));
+    EXPECT_EQ(header_texts(table),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"),
+                           QStringLiteral("Сумма"), QStringLiteral("Описание")}));
     EXPECT_TRUE(table->isColumnHidden(0));
 }
 
@@ -82,21 +82,21 @@ TEST_F(TaxesTabTest, TaxSavedWithCtrlTIsListedCountedAndConfirmedWithItsAmount)
     window->tab_widget()->setCurrentIndex(0);
     activate_window();
 
-    const DialogRun run = drive_dialog(
-        [&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_T, Qt::ControlModifier); },
-        [&](TaxDialog &dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить налог"));
-            EXPECT_EQ(dialog.size(), QSize(500, 300));
-            EXPECT_EQ(dialog.findChildren<QComboBox *>().size(), 1); // no vehicle
-            auto *kind = child<QComboBox>(dialog, "tax_type");
-            EXPECT_TRUE(kind->isEditable());
-            EXPECT_EQ(combo_texts(kind), db->get_tax_categories());
-            EXPECT_EQ(kind->currentText(), QStringLiteral("Транспортный налог"));
-            child<QDateEdit>(dialog, "date")->setDate(QDate(2024, 3, 1));
-            retype(kind->lineEdit(), QStringLiteral(" Взнос за загрязнение "));
-            retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("15000"));
-            click(dialog, "ok_button");
-        });
+    const DialogRun run =
+        drive_dialog([&] { QTest::keyClick(window->tab_widget()->currentWidget(), Qt::Key_T, Qt::ControlModifier); },
+                     [&](TaxDialog &dialog) {
+                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить налог"));
+                         EXPECT_EQ(dialog.size(), QSize(500, 300));
+                         EXPECT_EQ(dialog.findChildren<QComboBox *>().size(), 1); // no vehicle
+                         auto *kind = child<QComboBox>(dialog, "tax_type");
+                         EXPECT_TRUE(kind->isEditable());
+                         EXPECT_EQ(combo_texts(kind), db->get_tax_categories());
+                         EXPECT_EQ(kind->currentText(), QStringLiteral("Транспортный налог"));
+                         child<QDateEdit>(dialog, "date")->setDate(QDate(2024, 3, 1));
+                         retype(kind->lineEdit(), QStringLiteral(" Взнос за загрязнение "));
+                         retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("15000"));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(window->tab_widget()->currentIndex(), 0);
@@ -107,9 +107,9 @@ TEST_F(TaxesTabTest, TaxSavedWithCtrlTIsListedCountedAndConfirmedWithItsAmount)
     EXPECT_EQ(stored.first().value(QStringLiteral("tax_type")).toString(), QStringLiteral("Взнос за загрязнение"));
     EXPECT_EQ(stored.first().value(QStringLiteral("description")).toString(), QString());
     ASSERT_EQ(table->rowCount(), 1);
-    EXPECT_EQ(row_cells(table, 0), (QStringList{QString::number(id), QStringLiteral("2024-03-01"),
-                                                QStringLiteral("Взнос за загрязнение"), QStringLiteral("15 000,00 ₽"),
-                                                QString()}));
+    EXPECT_EQ(row_cells(table, 0),
+              (QStringList{QString::number(id), QStringLiteral("2024-03-01"), QStringLiteral("Взнос за загрязнение"),
+                           QStringLiteral("15 000,00 ₽"), QString()}));
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Налог добавлен"));
     EXPECT_EQ(overview_figure("total_taxes"), QStringLiteral("15 000,00 ₽"));
 
@@ -118,7 +118,9 @@ TEST_F(TaxesTabTest, TaxSavedWithCtrlTIsListedCountedAndConfirmedWithItsAmount)
     click(*tab, "delete_tax_button");
     EXPECT_EQ(prompt->last().kind, QStringLiteral("warning_question"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Подтверждение удаления"));
-    EXPECT_EQ(prompt->last().text, QStringLiteral("Вы уверены, что хотите удалить налог на сумму 15 000,00 ₽?"));
+    EXPECT_EQ(prompt->last().text,
+              QStringLiteral(
+                  "Вы уверены, что хотите удалить налог на сумму 15 000,00 ₽?"));
     EXPECT_EQ(tax_count(), 1);
 
     select_row(table, 0);
@@ -202,17 +204,16 @@ TEST_F(TaxesTabTest, EditKeepsAKindNoLongerInTheList)
     EXPECT_EQ(prompt->last().text, QStringLiteral("Выберите налог для удаления"));
 
     select_row(table, 0);
-    const DialogRun run = drive_dialog([&] { click(*tab, "edit_tax_button"); },
-                                       [&](TaxDialog &dialog) {
-                                           EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать налог"));
-                                           EXPECT_EQ(child<QDateEdit>(dialog, "date")->date(), QDate(2024, 3, 5));
-                                           EXPECT_EQ(child<QComboBox>(dialog, "tax_type")->currentText(),
-                                                     QStringLiteral("Сбор"));
-                                           EXPECT_EQ(child<QTextEdit>(dialog, "description")->toPlainText(),
-                                                     QStringLiteral("за март"));
-                                           retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("950"));
-                                           click(dialog, "ok_button");
-                                       });
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "edit_tax_button"); },
+                     [&](TaxDialog &dialog) {
+                         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактировать налог"));
+                         EXPECT_EQ(child<QDateEdit>(dialog, "date")->date(), QDate(2024, 3, 5));
+                         EXPECT_EQ(child<QComboBox>(dialog, "tax_type")->currentText(), QStringLiteral("Сбор"));
+                         EXPECT_EQ(child<QTextEdit>(dialog, "description")->toPlainText(), QStringLiteral("за март"));
+                         retype(child<QDoubleSpinBox>(dialog, "amount"), QStringLiteral("950"));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     const OptionalRecord stored = db->get_tax_by_id(tax_id);

@@ -30,20 +30,29 @@ UpcomingEvent driver_event(const QString &description, const QString &date, cons
     return event;
 }
 
+UpcomingEvent oil_event(OilStatus status, const QString &description, const QString &word, const QString &plate,
+                        const QString &extra)
+{
+    UpcomingEvent event = vehicle_event(description, word, plate, extra);
+    event.oil_status = status;
+    return event;
+}
+
 UpcomingEvent overdue(const QString &plate, const QString &extra)
 {
-    return vehicle_event(QStringLiteral("⚠️ ТС: Требуется замена масла"),
-                         QStringLiteral("СРОЧНО"), plate, extra);
+    return oil_event(OilStatus::overdue, QStringLiteral("⚠️ ТС: Требуется замена масла"),
+                     QStringLiteral("СРОЧНО"), plate, extra);
 }
 
 UpcomingEvent soon(const QString &plate, const QString &extra)
 {
-    return vehicle_event(QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), plate, extra);
+    return oil_event(OilStatus::soon, QStringLiteral("🔧 ТС: Скоро замена масла"), QStringLiteral("Скоро"), plate,
+                     extra);
 }
 
 UpcomingEvent in_order(const QString &plate, const QString &extra)
 {
-    return vehicle_event(QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), plate, extra);
+    return oil_event(OilStatus::normal, QStringLiteral("✅ ТС: Масло в норме"), QStringLiteral("В норме"), plate, extra);
 }
 
 // Each line ends with a line feed, the empty ones included.

@@ -404,21 +404,6 @@ TEST_F(OverviewTabTest, CardsShowThePeriodFigures)
     }
 }
 
-TEST_F(OverviewTabTest, RentabilityTextReadsNoLocaleAndRoundsTheExactValue)
-{
-    const struct
-    {
-        double percent;
-        const char *text;
-    } cases[] = {
-        {25.0, "25.0 %"}, {-100.0 / 3.0, "-33.3 %"}, {12.25, "12.2 %"},     {12.35, "12.3 %"}, {0.05, "0.1 %"},
-        {0.0, "0.0 %"},   {99.95, "100.0 %"},        {1234.56, "1234.6 %"}, {-0.25, "-0.2 %"}, {100.0, "100.0 %"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(OverviewTab::format_rentability(c.percent), QString::fromUtf8(c.text)) << c.percent;
-    }
-}
-
 TEST_F(OverviewTabTest, CountersShowActiveVehiclesAndTodaysSubjects)
 {
     // Two documents of one vehicle today count once; an inactive vehicle not at all.

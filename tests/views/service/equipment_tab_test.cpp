@@ -353,7 +353,7 @@ TEST_F(EquipmentTabTest, RegisterChangesRefillTheFiveVehicleFiltersInTheirOrder)
     EXPECT_EQ(table->rowCount(), 1);
 }
 
-TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
+TEST_F(EquipmentTabTest, ServiceTabOperationsOpenWarnAndReread)
 {
     open_tab();
     MainWindow &frame = *window;
@@ -369,9 +369,9 @@ TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
         QApplication::processEvents();
         return opened;
     };
-    EXPECT_TRUE(opens([&] { frame.add_maintenance(); }));
-    EXPECT_TRUE(opens([&] { frame.add_oil_change(); }));
-    EXPECT_TRUE(opens([&] { frame.add_equipment(); }));
+    EXPECT_TRUE(opens([&] { frame.maintenance_tab()->add_maintenance(); }));
+    EXPECT_TRUE(opens([&] { frame.oil_changes_tab()->add_oil_change(); }));
+    EXPECT_TRUE(opens([&] { frame.equipment_tab()->add_equipment(); }));
 
     struct Case
     {
@@ -380,13 +380,18 @@ TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
         QString message;
     };
     const QVector<Case> cases = {
-        {"edit_maintenance", [&] { frame.edit_maintenance(); }, QStringLiteral("Выберите ТО для редактирования")},
-        {"delete_maintenance", [&] { frame.delete_maintenance(); }, QStringLiteral("Выберите ТО для удаления")},
-        {"edit_oil_change", [&] { frame.edit_oil_change(); },
+        {"edit_maintenance", [&] { frame.maintenance_tab()->edit_maintenance(); },
+         QStringLiteral("Выберите ТО для редактирования")},
+        {"delete_maintenance", [&] { frame.maintenance_tab()->delete_maintenance(); },
+         QStringLiteral("Выберите ТО для удаления")},
+        {"edit_oil_change", [&] { frame.oil_changes_tab()->edit_oil_change(); },
          QStringLiteral("Выберите замену масла для редактирования")},
-        {"delete_oil_change", [&] { frame.delete_oil_change(); }, QStringLiteral("Выберите замену масла для удаления")},
-        {"edit_equipment", [&] { frame.edit_equipment(); }, QStringLiteral("Выберите оборудование для редактирования")},
-        {"delete_equipment", [&] { frame.delete_equipment(); }, QStringLiteral("Выберите оборудование для удаления")},
+        {"delete_oil_change", [&] { frame.oil_changes_tab()->delete_oil_change(); },
+         QStringLiteral("Выберите замену масла для удаления")},
+        {"edit_equipment", [&] { frame.equipment_tab()->edit_equipment(); },
+         QStringLiteral("Выберите оборудование для редактирования")},
+        {"delete_equipment", [&] { frame.equipment_tab()->delete_equipment(); },
+         QStringLiteral("Выберите оборудование для удаления")},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -414,19 +419,19 @@ TEST_F(EquipmentTabTest, MainWindowOperationsReachTheirTabs)
     db->add_maintenance({{QStringLiteral("vehicle_id"), vehicle_id},
                          {QStringLiteral("date"), QStringLiteral("2024-03-02")},
                          {QStringLiteral("work_type"), QStringLiteral("Мойка")}});
-    frame.refresh_maintenance();
-    frame.clear_oil_changes_filters();
-    frame.refresh_equipment();
-    frame.refresh_equipment_categories();
+    frame.maintenance_tab()->request_refresh();
+    frame.oil_changes_tab()->clear_oil_changes_filters();
+    frame.equipment_tab()->request_refresh();
+    frame.equipment_tab()->refresh_equipment_categories();
     EXPECT_EQ(record_table::cell_text(window->maintenance_tab()->maintenance_table(), 0, 1),
               QStringLiteral("2024-03-02"));
     EXPECT_EQ(window->maintenance_tab()->maintenance_table()->rowCount(), 1);
     EXPECT_EQ(window->oil_changes_tab()->oil_changes_table()->rowCount(), 1);
     EXPECT_EQ(table->rowCount(), 1);
     EXPECT_GE(category->findText(QStringLiteral("Аптечка")), 0);
-    frame.clear_maintenance_filters();
-    frame.refresh_oil_changes();
-    frame.clear_equipment_filters();
+    frame.maintenance_tab()->clear_maintenance_filters();
+    frame.oil_changes_tab()->request_refresh();
+    frame.equipment_tab()->clear_equipment_filters();
     EXPECT_EQ(window->maintenance_tab()->maintenance_table()->rowCount(), 1);
     EXPECT_EQ(table->rowCount(), 1);
 }

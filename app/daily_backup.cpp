@@ -1,0 +1,60 @@
+#include "app/daily_backup.h"
+
+#include "domain/clock.h"
+#include "tools/auto_backup.h"
+#include "tools/copy_job.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QStatusBar>
+
+DailyBackup::DailyBackup(QObject *window, QStatusBar *status_bar)
+    : QObject(window), window_(window), status_bar_(status_bar)
+{}
+
+void DailyBackup::start(const QString &database_path, const QString &folder)
+{
+    if (AutoBackup::made_on(folder, Clock::today())) {
+        return;
+    }
+    if (job_) {
+        return;
+    }
+    const QString lead = QStringLiteral("Создание автоматической резервной копии…");
+    status_bar_->showMessage(lead);
+    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
+        AutoBackup::run(database_path, folder, progress);
+    };
+    auto *job = new CopyJob(copy, window_);
+    job_ = job;
+    connect(job, &CopyJob::progress, this,
+            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
+    connect(job, &CopyJob::finished, this, [this, job] {
+        if (const auto &failure = job->failure()) {
+            const QString text = AutoBackup::failure_text(*failure);
+            // The status bar's words, and SQLite's own where they differ.
+            const QString &original = job->failure_detail();
+            qWarning().noquote() << "auto_backup"
+                                 << (*failure == original ? text
+                                                          : text + QStringLiteral(" (") + original + QLatin1Char(')'));
+            // A failure stays until the next message replaces it.
+            status_bar_->showMessage(text);
+        } else {
+            status_bar_->showMessage(QStringLiteral("Готово к работе"));
+        }
+        job->deleteLater();
+    });
+    job->start();
+}
+
+void DailyBackup::wait()
+{
+    if (!job_ || !job_->running()) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
+    QEventLoop loop;
+    connect(job_, &CopyJob::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -1,0 +1,40 @@
+#include "app/startup_alert.h"
+
+#include "app/user_prompt.h"
+#include "store/database_manager.h"
+#include "store/settings_keys.h"
+#include "views/overview/important_events.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QSplashScreen>
+
+#include <exception>
+
+bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already_shown)
+{
+    try {
+        const QString once =
+            db.get_setting(settings_keys::show_important_events_once(), QStringLiteral("0")).value_or(QString());
+        if (once == QLatin1String("1") && already_shown) {
+            return false;
+        }
+        const QString text = ImportantEvents::build_text(db.get_upcoming_events(7), db.get_expired_documents());
+        if (text.isEmpty()) {
+            return false;
+        }
+        // The splash stays on top: it would cover the box, and the modal box
+        // would take the click that hides it.
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *splash = qobject_cast<QSplashScreen *>(widget)) {
+                splash->close();
+            }
+        }
+        UserPrompt::long_information(parent, QStringLiteral("Важные события"), text);
+        return true;
+    } catch (const std::exception &error) {
+        // The window still comes up; the alert is skipped.
+        qCritical().noquote() << "show_important_events" << QString::fromUtf8(error.what());
+        return false;
+    }
+}

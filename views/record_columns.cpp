@@ -1,0 +1,104 @@
+#include "views/record_columns.h"
+
+#include "domain/formatters.h"
+#include "views/record_table.h"
+#include "views/record_values.h"
+
+#include <QDate>
+#include <QTableWidget>
+
+namespace record_columns {
+
+RecordColumn id()
+{
+    return {QStringLiteral("ID"), QStringLiteral("id"), [](const Record &record) {
+                return record_table::text_item(QString::number(record.value(QStringLiteral("id")).toLongLong()));
+            }};
+}
+
+RecordColumn text(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                return record_table::text_item(record_values::plain_text(record.value(key)));
+            }};
+}
+
+RecordColumn money(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                return record_table::money_item(record.value(key));
+            }};
+}
+
+RecordColumn whole_number(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                const QVariant value = record.value(key);
+                return record_table::text_item(value.isNull() ? QString() : QString::number(value.toLongLong()));
+            }};
+}
+
+RecordColumn mileage(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                return record_table::text_item(format_mileage(record.value(key)));
+            }};
+}
+
+RecordColumn phone(const QString &title, const char *field)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key](const Record &record) {
+                return record_table::text_item(format_phone(record.value(key)));
+            }};
+}
+
+RecordColumn deadline(const QString &title, const char *field, const QDate &today)
+{
+    const QString key = QLatin1String(field);
+    return {title, key, [key, today](const Record &record) {
+                return record_table::deadline_item(record.value(key), today);
+            }};
+}
+
+QStringList titles(const RecordColumns &columns)
+{
+    QStringList result;
+    result.reserve(columns.size());
+    for (const RecordColumn &column : columns) {
+        result.append(column.title);
+    }
+    return result;
+}
+
+int index_of(const RecordColumns &columns, const char *field)
+{
+    for (int index = 0; index < columns.size(); ++index) {
+        if (columns.at(index).field == QLatin1String(field)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void fill(QTableWidget *table, const RecordColumns &columns, const RecordList &records, const RowPainter &paint)
+{
+    table->setRowCount(records.size());
+    for (int row = 0; row < records.size(); ++row) {
+        const Record &record = records.at(row);
+        for (int column = 0; column < columns.size(); ++column) {
+            QTableWidgetItem *item = columns.at(column).cell(record);
+            if (paint) {
+                paint(record, item);
+            }
+            table->setItem(row, column, item);
+        }
+    }
+    record_table::finish_fill(table);
+}
+
+} // namespace record_columns
