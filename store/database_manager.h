@@ -6,6 +6,7 @@
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
+#include "store/record_key_hash.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
 #include "store/upcoming_event.h"
@@ -215,6 +216,11 @@ public:
     // whole kopecks, a null as the empty text.
     QSet<QString> get_record_keys(const QString &table, const QStringList &columns, const QStringList &kopeck_columns,
                                   const QString &from_date, const QString &to_date) const;
+    // The same keys as digests by `hash` (record_key_hash.h): what a register of
+    // years is checked against first, without a text per stored row.
+    QSet<quint64> get_record_key_hashes(const QString &table, const QStringList &columns,
+                                        const QStringList &kopeck_columns, const QString &from_date,
+                                        const QString &to_date, RecordKeyHash hash) const;
     // Stores the batch and notes each record in the import journal, all in
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.

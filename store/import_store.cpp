@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -32,22 +33,63 @@ void check_import_table(const QString &table)
     }
 }
 
-// One prepared INSERT per set of columns: the rows of one import share theirs.
+// One prepared INSERT per set of columns: the rows of one import share
+// theirs, so a row only compares its column names with the last row's.
 class RowInserter
 {
 public:
-    RowInserter(SQLite::Database &db, QString table) : db_(db), table_(std::move(table)) {}
+    RowInserter(SQLite::Database &db, QString table, QStringList extra_columns = {})
+        : db_(db), table_(std::move(table)), extra_columns_(std::move(extra_columns))
+    {}
 
-    qint64 insert(const Record &values)
+    // Writes `values` and then `extra` (the values of the extra columns, in their order).
+    qint64 insert(const Record &values, const QVariantList &extra = {})
     {
+        SQLite::Statement &statement = statement_for(values);
+        statement.reset();
+        int index = 1;
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            sql::bind_at(statement, index++, *value);
+        }
+        for (const QVariant &value : extra) {
+            sql::bind_at(statement, index++, value);
+        }
+        statement.exec();
+        return db_.getLastInsertRowid();
+    }
+
+private:
+    bool same_columns(const Record &values) const
+    {
+        if (!last_ || values.size() != last_columns_.size()) {
+            return false;
+        }
+        int index = 0;
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            if (value.key() != last_columns_.at(index++)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SQLite::Statement &statement_for(const Record &values)
+    {
+        if (same_columns(values)) {
+            return *last_;
+        }
         const QStringList columns = values.keys();
         const QString signature = columns.join(QLatin1Char(','));
         auto found = statements_.find(signature);
         if (found == statements_.end()) {
-            sql::check_columns(db_, table_, values);
+            Record checked = values;
+            for (const QString &column : extra_columns_) {
+                checked.insert(column, QVariant());
+            }
+            sql::check_columns(db_, table_, checked);
             QStringList marks;
             QStringList names;
-            for (const QString &column : columns) {
+            for (const QString &column : columns + extra_columns_) {
                 names.append(QLatin1Char('"') + column + QLatin1Char('"'));
                 marks.append(QStringLiteral("?"));
             }
@@ -56,18 +98,17 @@ public:
             found =
                 statements_.insert(signature, std::make_shared<SQLite::Statement>(db_, text.toUtf8().toStdString()));
         }
-        SQLite::Statement &statement = **found;
-        statement.reset();
-        statement.clearBindings();
-        sql::bind_all(statement, values.values());
-        statement.exec();
-        return db_.getLastInsertRowid();
+        last_ = found->get();
+        last_columns_ = columns;
+        return *last_;
     }
 
-private:
     SQLite::Database &db_;
     QString table_;
+    QStringList extra_columns_;
     QHash<QString, std::shared_ptr<SQLite::Statement>> statements_;
+    SQLite::Statement *last_ = nullptr;
+    QStringList last_columns_;
 };
 
 } // namespace
@@ -118,11 +159,13 @@ QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, c
     return rows;
 }
 
-QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStringList &columns,
-                                               const QStringList &kopeck_columns, const QString &from_date,
-                                               const QString &to_date) const
+namespace {
+
+// Each of `columns` as the key has it: money in whole kopecks, a null as the
+// empty text.
+QStringList key_parts(SQLite::Database &db, const QString &table, const QStringList &columns,
+                      const QStringList &kopeck_columns)
 {
-    SQLite::Database db = get_connection();
     Record names{{QStringLiteral("date"), QVariant()}};
     for (const QString &column : columns) {
         names.insert(column, QVariant());
@@ -135,19 +178,64 @@ QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStri
                          ? QStringLiteral("IFNULL(CAST(ROUND(%1 * 100) AS INTEGER), '')").arg(quoted)
                          : QStringLiteral("IFNULL(%1, '')").arg(quoted));
     }
+    return parts;
+}
+
+// The rows dated from `from_date` to `to_date`, or all, with the `parts` as columns.
+SQLite::Statement record_keys_statement(SQLite::Database &db, const QString &table, const QString &parts,
+                                        const QString &from_date, const QString &to_date)
+{
     const bool whole_table = from_date.isEmpty() && to_date.isEmpty();
     // The whole table is read straight through, not by the date index.
-    const QString text = QStringLiteral("SELECT %1 FROM \"%2\"%3")
-                             .arg(parts.join(QStringLiteral(" || char(31) || ")), table,
-                                  whole_table ? QString() : QStringLiteral(" WHERE date >= ? AND date <= ?"));
+    const QString text =
+        QStringLiteral("SELECT %1 FROM \"%2\"%3")
+            .arg(parts, table, whole_table ? QString() : QStringLiteral(" WHERE date >= ? AND date <= ?"));
     SQLite::Statement statement(db, text.toUtf8().toStdString());
     if (!whole_table) {
         sql::bind_all(statement, {from_date, to_date});
     }
+    return statement;
+}
+
+} // namespace
+
+QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStringList &columns,
+                                               const QStringList &kopeck_columns, const QString &from_date,
+                                               const QString &to_date) const
+{
+    SQLite::Database db = get_connection();
+    SQLite::Statement statement = record_keys_statement(
+        db, table, key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(" || char(31) || ")), from_date,
+        to_date);
     QSet<QString> keys;
     while (statement.executeStep()) {
         const SQLite::Column key = statement.getColumn(0);
         keys.insert(QString::fromUtf8(key.getText(), key.getBytes()));
+    }
+    return keys;
+}
+
+QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const QStringList &columns,
+                                                     const QStringList &kopeck_columns, const QString &from_date,
+                                                     const QString &to_date, RecordKeyHash hash) const
+{
+    SQLite::Database db = get_connection();
+    // The columns apart and joined here: SQLite's own joining costs more than the reading.
+    SQLite::Statement statement = record_keys_statement(
+        db, table, key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", ")), from_date, to_date);
+    QSet<quint64> keys;
+    std::string key;
+    const int count = statement.getColumnCount();
+    while (statement.executeStep()) {
+        key.clear();
+        for (int index = 0; index < count; ++index) {
+            if (index > 0) {
+                key += '\x1f';
+            }
+            const SQLite::Column part = statement.getColumn(index);
+            key.append(part.getText(), static_cast<std::size_t>(part.getBytes()));
+        }
+        keys.insert(hash(key.data(), key.size()));
     }
     return keys;
 }
@@ -173,29 +261,42 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
 
     const qint64 import_id =
         sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
-    RowInserter rows(db, batch.table);
-    RowInserter journal(db, journal_table);
     const QString created_column = QStringLiteral("created_at");
     const QString updated_column = QStringLiteral("updated_at");
     const QString cost_item_column = QStringLiteral("category_id");
+    // The stamps are the same for every row: bound after the row's own columns.
+    RowInserter rows(db, batch.table, {created_column, updated_column});
+    const QVariantList stamps{stamp, stamp};
+    SQLite::Statement journal(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                                  "imported_at) VALUES (?, ?, ?, ?, ?)");
+    sql::bind_all(journal, {import_id, batch.table, 0, batch.file_name, stamp});
     int done = 0;
-    for (Record values : batch.rows) {
-        values.insert(created_column, stamp);
-        values.insert(updated_column, stamp);
-        const auto cost_item = values.constFind(cost_item_column);
-        if (cost_item != values.cend() && cost_item->toLongLong() < 0) {
+    for (const Record &source : batch.rows) {
+        const Record *values = &source;
+        Record resolved;
+        if (source.contains(created_column) || source.contains(updated_column)) {
+            // Stamps are the store's: the row's own give way.
+            resolved = source;
+            resolved.remove(created_column);
+            resolved.remove(updated_column);
+            values = &resolved;
+        }
+        const auto cost_item = values->constFind(cost_item_column);
+        if (cost_item != values->cend() && cost_item->toLongLong() < 0) {
             const qint64 index = -cost_item->toLongLong() - 1;
             if (index >= cost_item_ids.size()) {
                 throw std::invalid_argument("an imported row refers to a cost item the import does not add");
             }
-            values.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
+            if (values != &resolved) {
+                resolved = source;
+                values = &resolved;
+            }
+            resolved.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
         }
-        const qint64 id = rows.insert(values);
-        journal.insert(Record{{QStringLiteral("import_id"), import_id},
-                              {QStringLiteral("table_name"), batch.table},
-                              {QStringLiteral("record_id"), id},
-                              {QStringLiteral("file_name"), batch.file_name},
-                              {QStringLiteral("imported_at"), stamp}});
+        const qint64 id = rows.insert(*values, stamps);
+        journal.reset();
+        journal.bind(3, static_cast<int64_t>(id));
+        journal.exec();
         ++done;
         // Asked now and then: the question costs more than a row.
         if (progress && (done % 1000 == 0 || done == batch.rows.size()) && !progress(done, batch.rows.size())) {

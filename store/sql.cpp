@@ -26,41 +26,45 @@ QString quoted_name(const QString &name)
 
 } // namespace
 
+void bind_at(SQLite::Statement &statement, int index, const QVariant &value)
+{
+    // A text value is always text: Qt 5 reports a null QString as a null
+    // QVariant, but a blank field is stored as the empty text, not NULL.
+    if (!value.isValid() || (value.isNull() && value.userType() != QMetaType::QString)) {
+        statement.bind(index);
+        return;
+    }
+    switch (static_cast<QMetaType::Type>(value.userType())) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        statement.bind(index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        statement.bind(index, bytes.constData(), bytes.size());
+        break;
+    }
+    default:
+        statement.bind(index, utf8(value.toString()));
+        break;
+    }
+}
+
 void bind_all(SQLite::Statement &statement, const QVariantList &params)
 {
     int index = 1;
     for (const QVariant &value : params) {
-        // A text value is always text: Qt 5 reports a null QString as a null
-        // QVariant, but a blank field is stored as the empty text, not NULL.
-        if (!value.isValid() || (value.isNull() && value.userType() != QMetaType::QString)) {
-            statement.bind(index);
-        } else {
-            switch (static_cast<QMetaType::Type>(value.userType())) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::ULong:
-            case QMetaType::ULongLong:
-                statement.bind(index, static_cast<int64_t>(value.toLongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                statement.bind(index, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                statement.bind(index, bytes.constData(), bytes.size());
-                break;
-            }
-            default:
-                statement.bind(index, utf8(value.toString()));
-                break;
-            }
-        }
-        ++index;
+        bind_at(statement, index++, value);
     }
 }
 

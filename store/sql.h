@@ -18,6 +18,8 @@ namespace sql {
 
 // Binds `params` to the statement's positional parameters, in order.
 void bind_all(SQLite::Statement &statement, const QVariantList &params);
+// Binds one value to the parameter at `index` (from 1), as bind_all does.
+void bind_at(SQLite::Statement &statement, int index, const QVariant &value);
 
 // The current row as a Record (every column, by its name in the result).
 Record read_row(const SQLite::Statement &statement);

@@ -63,11 +63,12 @@ QString cost_item_key(const QString &code, const QString &name)
 
 } // namespace
 
-ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind)
+ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash)
 {
     ImportContext context;
     context.db_ = &db;
     context.kind_ = kind;
+    context.hash_ = hash;
     const ImportKindInfo &info = import_kinds::info(kind);
     context.dated_ = info.duplicate_columns.contains(date_column);
     for (const Record &vehicle : db.get_all_vehicles()) {
@@ -94,24 +95,39 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind)
 
 bool ImportContext::is_stored(const QString &key, const QVariant &date)
 {
+    if (!dated_ || !db_) {
+        return stored_keys_.contains(key);
+    }
     const QString month = date.toString().left(7);
-    if (dated_ && db_ && !loaded_all_ && !loaded_months_.contains(month)) {
-        const ImportKindInfo &info = import_kinds::info(kind_);
-        QStringList kopecks;
-        for (const QString &column : info.duplicate_columns) {
-            if (is_kopeck_column(column)) {
-                kopecks.append(column);
-            }
+    const ImportKindInfo &info = import_kinds::info(kind_);
+    QStringList kopecks;
+    for (const QString &column : info.duplicate_columns) {
+        if (is_kopeck_column(column)) {
+            kopecks.append(column);
         }
+    }
+    const QString first_day = month + QStringLiteral("-01");
+    const QString last_day = month + QStringLiteral("-31");
+    if (!loaded_all_ && !loaded_months_.contains(month)) {
         // A file of many months: one pass over the table beats a lookup per month.
         if (loaded_months_.size() >= months_read_one_by_one) {
-            stored_keys_ = db_->get_record_keys(info.table, info.duplicate_columns, kopecks, QString(), QString());
+            stored_hashes_ =
+                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, QString(), QString(), hash_);
             loaded_all_ = true;
         } else {
             loaded_months_.insert(month);
-            stored_keys_.unite(db_->get_record_keys(info.table, info.duplicate_columns, kopecks,
-                                                    month + QStringLiteral("-01"), month + QStringLiteral("-31")));
+            stored_hashes_.unite(
+                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, first_day, last_day, hash_));
         }
+    }
+    const QByteArray text = key.toUtf8();
+    if (!stored_hashes_.contains(hash_(text.constData(), static_cast<std::size_t>(text.size())))) {
+        return false;
+    }
+    // The key includes the date: a record equal to it is one of this month's.
+    if (!confirmed_months_.contains(month)) {
+        confirmed_months_.insert(month);
+        stored_keys_.unite(db_->get_record_keys(info.table, info.duplicate_columns, kopecks, first_day, last_day));
     }
     return stored_keys_.contains(key);
 }

@@ -4,6 +4,7 @@
 #include "domain/import_values.h"
 #include "store/import_batch.h"
 #include "store/record.h"
+#include "store/record_key_hash.h"
 #include "tools/csv_reader.h"
 
 #include <QHash>
@@ -49,7 +50,9 @@ public:
     QHash<QString, qint64> cost_items;
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
 
-    static ImportContext load(const DatabaseManager &db, ImportKind kind);
+    // `hash` digests the keys of a dated kind's stored records (a test passes
+    // one that makes every key collide).
+    static ImportContext load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash = record_key_hash);
 
     // Whether a stored record has the duplicate key `key`; `date` (YYYY-MM-DD)
     // is the record's own, for a dated kind.
@@ -62,7 +65,12 @@ private:
 
     bool dated_ = false;
     bool loaded_all_ = false;
+    RecordKeyHash hash_ = record_key_hash;
     QSet<QString> loaded_months_;
+    // A dated kind's stored keys as digests; the full texts of a month are
+    // read only when one of its digests is hit, to confirm it.
+    QSet<quint64> stored_hashes_;
+    QSet<QString> confirmed_months_;
     QSet<QString> stored_keys_;
 };
 
