@@ -1,5 +1,6 @@
 #include "store/database_manager.h"
 
+#include "store/busy_timeout.h"
 #include "store/data_folder.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
@@ -19,8 +20,6 @@
 #include <string>
 
 namespace {
-
-constexpr int busy_timeout_ms = 5000;
 
 void make_folder(const QString &path)
 {
@@ -49,7 +48,7 @@ DatabaseManager::~DatabaseManager() = default;
 
 SQLite::Database DatabaseManager::get_connection() const
 {
-    SQLite::Database db(db_path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
+    SQLite::Database db(db_path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, sql::busy_timeout_ms);
     db.exec("PRAGMA foreign_keys = ON");
     return db;
 }

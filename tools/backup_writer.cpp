@@ -1,5 +1,6 @@
 #include "tools/backup_writer.h"
 
+#include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
 
 #include <SQLiteCpp/Backup.h>
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-// As long as the store waits for a busy database file.
-constexpr int busy_timeout_ms = 5000;
 
 QString system_message(int error_number)
 {
@@ -146,7 +144,7 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
     SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
-    const BackupWriter::BusyWait wait(from.getHandle(), progress, busy_timeout_ms);
+    const BackupWriter::BusyWait wait(from.getHandle(), progress, sql::busy_timeout_ms);
     // The read transaction the whole copy is made under; it waits for a busy
     // file until the timeout or a stop.
     std::string journal_mode;
@@ -173,7 +171,7 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
     // The read transaction held over every step makes them one snapshot.
-    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, busy_timeout_ms);
+    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, sql::busy_timeout_ms);
     int result = SQLITE_OK;
     try {
         SQLite::Backup backup(to, from);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/busy_timeout.h"
 #include "tools/backup_writer.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class DatabaseRestore
 {
 public:
     // As long as the store waits for a busy database file.
-    static constexpr int default_busy_timeout_ms = 5000;
+    static constexpr int default_busy_timeout_ms = sql::busy_timeout_ms;
 
     // Opens `source` without changing it and checks that it is a sound
     // database of the program: it passes SQLite's integrity check and
