@@ -5,6 +5,7 @@
 // the records they are checked against.
 
 #include "bench/bench_options.h"
+#include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "tools/csv_reader.h"
 #include "tools/import_checker.h"
@@ -55,7 +56,7 @@ void write_incomes(const QString &path, const DatabaseManager &db, qint64 rows)
     QByteArray chunk;
     for (qint64 row = 0; row < rows; ++row) {
         chunk += QStringLiteral("%1;Наработка ТС;%2;%3 %4,%5;Рейс %6\r\n")
-                     .arg(first.addDays(row % 3650).toString(QStringLiteral("dd.MM.yyyy")))
+                     .arg(format_date(first.addDays(row % 3650)))
                      .arg(plates.isEmpty() ? QString() : plates.at(static_cast<int>(row % plates.size())))
                      .arg(10 + row % 90)
                      .arg(row % 1000, 3, 10, QLatin1Char('0'))

@@ -1,5 +1,7 @@
 #include "domain/formatters.h"
 
+#include <QLocale>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -172,4 +174,20 @@ QString format_fixed(double value, int decimals)
 QString format_rentability(double percent)
 {
     return format_fixed(std::isfinite(percent) ? percent : 0.0, 1) + QStringLiteral(" %");
+}
+
+// QDate::toString(pattern) writes the system locale's digits in Qt 5.
+QString format_date(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd.MM.yyyy"));
+}
+
+QString format_date_time(const QDateTime &moment)
+{
+    return QLocale::c().toString(moment, QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString format_period(const QDate &start, const QDate &end)
+{
+    return QStringLiteral("Период: %1 – %2").arg(format_date(start), format_date(end));
 }

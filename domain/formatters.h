@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
-// Display texts of money, mileage and telephone numbers. They read no locale: the texts are
+// Display texts of money, mileage, telephone numbers and dates. They read no locale: the texts are
 // always Russian-style, whatever QLocale or the C locale of the process says.
 
 // "1 234 567,89 ₽": two decimals rounded half-to-even from the exact double value, the sign kept on
@@ -26,3 +28,10 @@ QString format_fixed(double value, int decimals);
 
 // "25.0 %": one decimal, rounded half-to-even; a value that is no finite number gives "0.0 %".
 QString format_rentability(double percent);
+
+// "21.12.2026" and "21.12.2026 14:05", in ASCII digits whatever the system locale writes.
+QString format_date(const QDate &date);
+QString format_date_time(const QDateTime &moment);
+
+// "Период: 01.12.2026 – 21.12.2026", the period line of the printed headings.
+QString format_period(const QDate &start, const QDate &end);

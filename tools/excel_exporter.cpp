@@ -2,13 +2,13 @@
 
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
+#include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "store/replaced_file.h"
 #include "tools/workbook_writer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <functional>
 #include <iterator>
@@ -116,8 +116,7 @@ void ExcelExporter::add_summary_data(WorkbookWriter &book, int sheet) const
         db_.get_dashboard_stats(today.addMonths(-1).toString(Qt::ISODate), today.toString(Qt::ISODate));
 
     book.append_row(sheet, {QStringLiteral("СВОДКА ПО АВТОПАРКУ")});
-    book.append_row(sheet, {QStringLiteral("Дата формирования:"),
-                            QLocale::c().toString(Clock::now(), QStringLiteral("dd.MM.yyyy HH:mm"))});
+    book.append_row(sheet, {QStringLiteral("Дата формирования:"), format_date_time(Clock::now())});
     book.append_row(sheet, {});
     book.append_row(sheet, {QStringLiteral("Показатель"), QStringLiteral("Значение")});
     book.append_row(sheet, {QStringLiteral("Доходы"), stats.total_income});

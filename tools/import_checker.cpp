@@ -255,7 +255,7 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
             fail(reading.error);
             return;
         }
-        const QString stored = reading.value->toString(QStringLiteral("yyyy-MM-dd"));
+        const QString stored = reading.value->toString(Qt::ISODate);
         store(stored, stored);
         return;
     }

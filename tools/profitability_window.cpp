@@ -267,11 +267,9 @@ QWidget *ProfitabilityWindow::build_period_group()
 PrintDocument ProfitabilityWindow::report_document() const
 {
     const QString title = QStringLiteral("📈 Прибыльность ТС");
-    const QString format = QStringLiteral("dd.MM.yyyy");
     PrintDocument document(title);
     document.add_heading(PrintAction::company_name(db_), title,
-                         {QStringLiteral("Период: %1 – %2")
-                              .arg(start_date_->date().toString(format), end_date_->date().toString(format))});
+                         {format_period(start_date_->date(), end_date_->date())});
     document.add_table(PrintTable::from_table_widget(table_));
     document.add_space();
     document.add_line(chart_->title(), PrintDocument::Style::subtitle);

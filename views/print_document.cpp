@@ -1,6 +1,7 @@
 #include "views/print_document.h"
 
 #include "domain/clock.h"
+#include "domain/formatters.h"
 
 void PrintDocument::add_line(const QString &text, Style style)
 {
@@ -58,7 +59,7 @@ void PrintDocument::add_heading(const QString &company, const QString &title, co
         add_line(filter);
     }
     // The digits of the clock, whatever the locale's own.
-    add_line(QStringLiteral("Напечатано: ") + Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), Style::small);
+    add_line(QStringLiteral("Напечатано: ") + format_date_time(Clock::now()), Style::small);
     add_space();
 }
 

@@ -1,4 +1,5 @@
 #include "app/log_setup.h"
+#include "domain/formatters.h"
 #include "tests/support/store_fixture.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,10 @@ TEST_F(NativeDigitLocaleChild, DISABLED_DatesAndStampsKeepAsciiDigits)
     EXPECT_EQ(text(LogSetup::format_line(QtInfoMsg, QStringLiteral("проверка"),
                                          QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0, 7)))),
               "2024-03-15 12:00:00,007 - trelvix - INFO - проверка");
+    // The dates of printed headings, statements and the workbook's summary.
+    EXPECT_EQ(text(format_date(QDate(2024, 3, 5))), "05.03.2024");
+    EXPECT_EQ(text(format_date_time(QDateTime(QDate(2024, 3, 15), QTime(9, 7)))), "15.03.2024 09:07");
+    EXPECT_EQ(text(format_period(QDate(2024, 3, 1), QDate(2024, 3, 15))), "Период: 01.03.2024 – 15.03.2024");
 
     // The automatic assignment is dated today and stamped now.
     db->add_driver({{QStringLiteral("full_name"), QStringLiteral("Иванов")}});

@@ -74,8 +74,7 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_line(plate + QStringLiteral(" - ") + plain_text(field("brand")) + QLatin1Char(' ') +
                           plain_text(field("model")),
                       PrintDocument::Style::subtitle);
-    document.add_line(QStringLiteral("Дата: ") + today.toString(QStringLiteral("dd.MM.yyyy")),
-                      PrintDocument::Style::small);
+    document.add_line(QStringLiteral("Дата: ") + format_date(today), PrintDocument::Style::small);
     document.add_space();
 
     PrintTable data;

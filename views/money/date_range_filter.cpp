@@ -1,6 +1,7 @@
 #include "views/money/date_range_filter.h"
 
 #include "domain/clock.h"
+#include "domain/formatters.h"
 #include "views/field_builders.h"
 
 #include <QBoxLayout>
@@ -42,6 +43,5 @@ OptionalText DateRangeFilter::end_date() const
 
 QString DateRangeFilter::in_words() const
 {
-    const QString format = QStringLiteral("dd.MM.yyyy");
-    return QStringLiteral("Период: %1 – %2").arg(start_->date().toString(format), end_->date().toString(format));
+    return format_period(start_->date(), end_->date());
 }

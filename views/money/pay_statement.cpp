@@ -13,7 +13,7 @@ namespace {
 QString date_text(const QString &iso_date)
 {
     const QDate date = QDate::fromString(iso_date, Qt::ISODate);
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : iso_date;
+    return date.isValid() ? format_date(date) : iso_date;
 }
 
 PrintCell cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false)

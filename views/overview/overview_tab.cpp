@@ -377,11 +377,8 @@ void OverviewTab::fill_operations(const QVector<RecentOperation> &operations)
 
 TablePrintout OverviewTab::printout() const
 {
-    const QString format = QStringLiteral("dd.MM.yyyy");
     TablePrintout printout;
-    printout.filters.append(
-        QStringLiteral("Период: %1 – %2")
-            .arg(overview_start_date_->date().toString(format), overview_end_date_->date().toString(format)));
+    printout.filters.append(format_period(overview_start_date_->date(), overview_end_date_->date()));
     PrintTable figures;
     figures.headers = QStringList{QStringLiteral("Показатель"), QStringLiteral("Значение")};
     for (const CardDefinition &definition : card_definitions()) {
