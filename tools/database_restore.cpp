@@ -34,15 +34,68 @@ QString reason_of(const SQLite::Exception &error)
     }
 }
 
-// Opens `source` read-only and checks it; the connection is returned so the
-// copy reads the very file that was checked.
-std::unique_ptr<SQLite::Database> open_checked(const QString &source)
+// Asks `progress` every few thousand steps of SQLite's machine while a check
+// runs and interrupts the statement once it says to stop. Installed for the
+// life of the object.
+class CheckProgress
+{
+public:
+    CheckProgress(sqlite3 *connection, const BackupWriter::Progress &progress)
+        : connection_(connection), progress_(progress)
+    {
+        if (progress_) {
+            constexpr int steps_per_call = 10000;
+            sqlite3_progress_handler(connection_, steps_per_call, &CheckProgress::on_steps, this);
+        }
+    }
+    ~CheckProgress()
+    {
+        if (progress_) {
+            sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+        }
+    }
+    CheckProgress(const CheckProgress &) = delete;
+    CheckProgress &operator=(const CheckProgress &) = delete;
+
+    bool stopped() const { return stopped_; }
+
+private:
+    static int on_steps(void *self)
+    {
+        auto *check = static_cast<CheckProgress *>(self);
+        if (!check->progress_(-1)) {
+            check->stopped_ = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    sqlite3 *connection_;
+    const BackupWriter::Progress &progress_;
+    bool stopped_ = false;
+};
+
+// Opens `source` read-only and checks it inside a read transaction that is
+// left open: the connection is returned so the copy reads the very content
+// that was checked.
+std::unique_ptr<SQLite::Database> open_checked(const QString &source, const BackupWriter::Progress &progress)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
+    std::unique_ptr<SQLite::Database> db;
     try {
-        auto db = std::make_unique<SQLite::Database>(source.toStdString(), SQLite::OPEN_READONLY);
+        db = std::make_unique<SQLite::Database>(source.toStdString(), SQLite::OPEN_READONLY);
+    } catch (const SQLite::Exception &error) {
+        fail(reason_of(error));
+    }
+    const BackupWriter::BusyWait wait(db->getHandle(), progress, sql::busy_timeout_ms);
+    const CheckProgress check(db->getHandle(), progress);
+    try {
+        // The first read takes the file's shared lock, which the read
+        // transaction holds until the connection closes.
+        db->exec("BEGIN");
+        db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
         SQLite::Statement integrity(*db, "PRAGMA integrity_check");
         QStringList problems;
         while (integrity.executeStep()) {
@@ -58,10 +111,13 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source)
         if (!problem.isEmpty()) {
             fail(problem);
         }
-        return db;
     } catch (const SQLite::Exception &error) {
+        if (check.stopped() || wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
         fail(reason_of(error));
     }
+    return db;
 }
 
 void set_journal_mode(SQLite::Database &db, const std::string &mode)
@@ -87,7 +143,9 @@ bool DatabaseRestore::same_file(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-DatabaseRestore::DatabaseRestore(const QString &source) : source_(source), db_(open_checked(source)) {}
+DatabaseRestore::DatabaseRestore(const QString &source, const BackupWriter::Progress &progress)
+    : source_(source), db_(open_checked(source, progress))
+{}
 
 DatabaseRestore::~DatabaseRestore() = default;
 
@@ -110,6 +168,10 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
     // The copy carries the backup's page size and journal mode with its
     // first page. The live file keeps its own mode; a file in WAL mode
     // cannot change its page size, so it leaves WAL for the copy.
+    // The copy's pages wait in the cache until it is full, and each spill of
+    // a full cache syncs the journal first: the default 2 MB cost a sync
+    // every few hundred pages.
+    to.exec("PRAGMA cache_size = -65536");
     std::string live_mode;
     try {
         live_mode = to.execAndGet("PRAGMA journal_mode").getString();
