@@ -332,6 +332,20 @@ TEST_F(RestoreTest, AnotherConnectionsWriteMakesTheRestoreWaitAndFailWithNothing
     EXPECT_TRUE(plates_in(db().db_path()).isEmpty());
 }
 
+TEST_F(RestoreTest, NoOtherConnectionCanChangeTheCheckedFileBeforeItIsCopied)
+{
+    add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
+    Clock::pin(at(10));
+    const QString backup = DatabaseBackup::create(db().db_path(), backups);
+    add_vehicle_with_income(QStringLiteral("В002ВВ77"), 2000.0);
+
+    const DatabaseRestore checked(backup);
+    SQLite::Database writer(backup.toStdString(), SQLite::OPEN_READWRITE);
+    EXPECT_THROW(writer.exec("DELETE FROM vehicles"), SQLite::Exception);
+    checked.copy_into(db().db_path());
+    EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("А001АА77")});
+}
+
 TEST_F(RestoreTest, AnOlderBackupWithoutIndexesOrSomeDefaultsGetsThemBack)
 {
     add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
