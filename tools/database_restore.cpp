@@ -1,6 +1,7 @@
 #include "tools/database_restore.h"
 
 #include "store/schema_check.h"
+#include "tools/integrity_check.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <memory>
 #include <sqlite3.h>
@@ -34,47 +34,6 @@ QString reason_of(const SQLite::Exception &error)
     }
 }
 
-// Asks `progress` every few thousand steps of SQLite's machine while a check
-// runs and interrupts the statement once it says to stop. Installed for the
-// life of the object.
-class CheckProgress
-{
-public:
-    CheckProgress(sqlite3 *connection, const BackupWriter::Progress &progress)
-        : connection_(connection), progress_(progress)
-    {
-        if (progress_) {
-            constexpr int steps_per_call = 10000;
-            sqlite3_progress_handler(connection_, steps_per_call, &CheckProgress::on_steps, this);
-        }
-    }
-    ~CheckProgress()
-    {
-        if (progress_) {
-            sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
-        }
-    }
-    CheckProgress(const CheckProgress &) = delete;
-    CheckProgress &operator=(const CheckProgress &) = delete;
-
-    bool stopped() const { return stopped_; }
-
-private:
-    static int on_steps(void *self)
-    {
-        auto *check = static_cast<CheckProgress *>(self);
-        if (!check->progress_(-1)) {
-            check->stopped_ = true;
-            return 1;
-        }
-        return 0;
-    }
-
-    sqlite3 *connection_;
-    const BackupWriter::Progress &progress_;
-    bool stopped_ = false;
-};
-
 // Opens `source` read-only and checks it inside a read transaction that is
 // left open: the connection is returned so the copy reads the very content
 // that was checked.
@@ -90,29 +49,21 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
         fail(reason_of(error));
     }
     const BackupWriter::BusyWait wait(db->getHandle(), progress, sql::busy_timeout_ms);
-    const CheckProgress check(db->getHandle(), progress);
     try {
         // The first read takes the file's shared lock, which the read
         // transaction holds until the connection closes.
         db->exec("BEGIN");
         db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        SQLite::Statement integrity(*db, "PRAGMA integrity_check");
-        QStringList problems;
-        while (integrity.executeStep()) {
-            const QString line = QString::fromStdString(integrity.getColumn(0).getString());
-            if (line != QLatin1String("ok")) {
-                problems.append(line);
-            }
-        }
-        if (!problems.isEmpty()) {
-            fail(QStringLiteral("файл поврежден (%1)").arg(problems.first()));
+        const QString damage = IntegrityCheck::first_problem(source, *db, progress);
+        if (!damage.isEmpty()) {
+            fail(QStringLiteral("файл поврежден (%1)").arg(damage));
         }
         const QString problem = SchemaCheck::problem_of(*db);
         if (!problem.isEmpty()) {
             fail(problem);
         }
     } catch (const SQLite::Exception &error) {
-        if (check.stopped() || wait.stopped()) {
+        if (wait.stopped()) {
             throw BackupWriter::Stopped();
         }
         fail(reason_of(error));

@@ -370,6 +370,36 @@ TEST_F(BackupTest, AStopPartWayLeavesTheEarlierFileAndNoTemporaryOne)
     }
 }
 
+// A stop asked for during the check of a chosen backup ends it at once, the
+// check shared out over threads (rollback journal) or made in one (WAL).
+TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
+{
+    const QString source = QDir(home->path()).filePath(QStringLiteral("source.db"));
+    BackupWriter::copy_database(db->db_path(), source);
+    {
+        // Enough rows and index entries that the check takes a while.
+        SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                   "INSERT INTO calendar_notes (date, note) SELECT printf('2024-%05d', i), 'x' FROM n");
+    }
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        if (wal) {
+            SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("PRAGMA journal_mode = WAL");
+        }
+        int asked = 0;
+        EXPECT_THROW(DatabaseRestore(source, [&asked](int percent) {
+                         EXPECT_EQ(percent, -1);
+                         return ++asked < 2;
+                     }),
+                     BackupWriter::Stopped);
+        EXPECT_EQ(asked, 2);
+        // Unstopped, the same file passes.
+        EXPECT_NO_THROW(DatabaseRestore(source, [](int) { return true; }));
+    }
+}
+
 // The restore's write, stopped part-way, is rolled back whole.
 TEST_F(BackupTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
 {
