@@ -23,7 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -122,55 +122,49 @@ struct RestoreFiles
     QString backups;
 };
 
-std::optional<RestoreFiles> prepare_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+// Runs `measure` on freshly prepared files; a failure skips the benchmark.
+void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder,
+                        const std::function<void(const RestoreFiles &)> &measure)
 {
-    RestoreFiles files;
-    files.backups = QDir(folder).filePath(QStringLiteral("restore"));
-    Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
-    files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
-    files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
-    QFile::remove(files.target);
-    if (!QFile::copy(files.source, files.target)) {
-        state.SkipWithError("cannot copy the database");
-        return std::nullopt;
+    try {
+        RestoreFiles files;
+        files.backups = QDir(folder).filePath(QStringLiteral("restore"));
+        Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
+        files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
+        QFile::remove(files.target);
+        if (!QFile::copy(files.source, files.target)) {
+            state.SkipWithError("cannot copy the database");
+            return;
+        }
+        // The safety copies of the target go elsewhere, named by the next second.
+        Clock::pin(QDateTime(c.last_day, QTime(12, 0, 1)));
+        measure(files);
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
     }
-    // The safety copies of the target go elsewhere, named by the next second.
-    Clock::pin(QDateTime(c.last_day, QTime(12, 0, 1)));
-    return files;
 }
 
 // The check of the chosen copy alone: SQLite's integrity check and the
 // layout check.
 void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
-    try {
-        const auto files = prepare_restore(state, c, folder);
-        if (!files) {
-            return;
-        }
+    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
         for (auto _ : state) {
-            const DatabaseRestore checked(files->source);
+            const DatabaseRestore checked(files.source);
         }
-    } catch (const std::exception &error) {
-        state.SkipWithError(error.what());
-    }
+    });
 }
 
 // The page copy of a checked backup into the live file alone.
 void run_restore_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
-    try {
-        const auto files = prepare_restore(state, c, folder);
-        if (!files) {
-            return;
-        }
-        const DatabaseRestore checked(files->source);
+    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+        const DatabaseRestore checked(files.source);
         for (auto _ : state) {
-            checked.copy_into(files->target);
+            checked.copy_into(files.target);
         }
-    } catch (const std::exception &error) {
-        state.SkipWithError(error.what());
-    }
+    });
 }
 
 // The whole wait of a restore once the copy is chosen: its check, the safety
@@ -178,20 +172,14 @@ void run_restore_copy(benchmark::State &state, const SizeContext &c, const QStri
 // them left out).
 void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
-    try {
-        const auto files = prepare_restore(state, c, folder);
-        if (!files) {
-            return;
-        }
-        const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
+    const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
+    with_restore_files(state, c, folder, [&state, &safety_folder](const RestoreFiles &files) {
         for (auto _ : state) {
-            const DatabaseRestore checked(files->source);
-            DatabaseBackup::create(files->target, safety_folder);
-            checked.copy_into(files->target);
+            const DatabaseRestore checked(files.source);
+            DatabaseBackup::create(files.target, safety_folder);
+            checked.copy_into(files.target);
         }
-    } catch (const std::exception &error) {
-        state.SkipWithError(error.what());
-    }
+    });
 }
 
 } // namespace

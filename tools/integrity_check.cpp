@@ -160,7 +160,10 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
                                       const BackupWriter::Progress &progress)
 {
     const unsigned processors = std::thread::hardware_concurrency();
-    if (processors < 2 || held.execAndGet("PRAGMA journal_mode").getString() == "wal") {
+    const long long bytes =
+        held.execAndGet("PRAGMA page_count").getInt64() * held.execAndGet("PRAGMA page_size").getInt64();
+    if (processors < 2 || bytes < smallest_shared_bytes ||
+        held.execAndGet("PRAGMA journal_mode").getString() == "wal") {
         return whole_check(held, progress);
     }
     const std::vector<CheckPart> parts = parts_of(held);

@@ -17,11 +17,15 @@ class Database;
 class IntegrityCheck
 {
 public:
+    // Below this size the whole check takes a tenth of a second or so, and
+    // starting the threads and their connections costs more than they save.
+    static constexpr long long smallest_shared_bytes = 32LL << 20;
+
     // The first problem found, empty when there is none. `held` is a
     // connection to `path` inside a read transaction: it keeps writers off,
     // so every connection sees the content `held` sees. A file in WAL mode
-    // (whose writers a reader does not hold off) or a single processor gets
-    // the one check on `held` instead. Throws SQLite::Exception for a file
+    // (whose writers a reader does not hold off), a small file or a single
+    // processor gets the one check on `held` instead. Throws SQLite::Exception for a file
     // SQLite cannot read, BackupWriter::Stopped once `progress` (asked now
     // and then with -1, only on the calling thread) says to stop.
     static QString first_problem(const QString &path, SQLite::Database &held,

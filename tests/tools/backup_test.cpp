@@ -370,8 +370,7 @@ TEST_F(BackupTest, AStopPartWayLeavesTheEarlierFileAndNoTemporaryOne)
     }
 }
 
-// A stop asked for during the check of a chosen backup ends it at once, the
-// check shared out over threads (rollback journal) or made in one (WAL).
+// A stop asked for during the check of a chosen backup ends it at once.
 TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
 {
     const QString source = QDir(home->path()).filePath(QStringLiteral("source.db"));
