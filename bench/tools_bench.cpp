@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {

@@ -92,8 +92,8 @@ constexpr long long bytes_per_step = 8LL << 20;
 // between these two files, so the bytes go through the program instead.
 bool kernel_copy_unsupported(int error_number)
 {
-    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL ||
-           error_number == EOPNOTSUPP || error_number == EBADF;
+    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL || error_number == EOPNOTSUPP ||
+           error_number == EBADF;
 }
 
 // The file's bytes into `temp`, every write checked and the copy flushed to

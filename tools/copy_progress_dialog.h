@@ -17,7 +17,8 @@ class CopyProgressDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum class Kind {
+    enum class Kind
+    {
         copy,  // the share done in the text and the bar
         check, // a busy bar with no share to tell, and "Отмена"
     };

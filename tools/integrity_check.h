@@ -28,6 +28,5 @@ public:
     // processor gets the one check on `held` instead. Throws SQLite::Exception for a file
     // SQLite cannot read, BackupWriter::Stopped once `progress` (asked now
     // and then with -1, only on the calling thread) says to stop.
-    static QString first_problem(const QString &path, SQLite::Database &held,
-                                 const BackupWriter::Progress &progress);
+    static QString first_problem(const QString &path, SQLite::Database &held, const BackupWriter::Progress &progress);
 };

@@ -117,10 +117,11 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     // until the copy, so the content copied is the content checked.
     std::unique_ptr<DatabaseRestore> checked;
     {
-        CopyJob job([&](const BackupWriter::Progress &progress) {
-            checked = std::make_unique<DatabaseRestore>(source, progress);
-        },
-                    parent ? parent->window() : nullptr);
+        CopyJob job(
+            [&](const BackupWriter::Progress &progress) {
+                checked = std::make_unique<DatabaseRestore>(source, progress);
+            },
+            parent ? parent->window() : nullptr);
         CopyProgressDialog::run(parent, job, QStringLiteral("Проверка резервной копии…"),
                                 CopyProgressDialog::Kind::check);
         // A cancel that came as the check ended still cancels: nothing was

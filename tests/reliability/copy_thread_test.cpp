@@ -161,8 +161,9 @@ TEST_F(CopyThreadTest, TheCheckOfTheChosenFileRunsWithTheEventsGoingOnAndCanBeCa
         EXPECT_TRUE(run.opened);
     };
     const auto question_asked = [this] {
-        return std::any_of(prompt.shown().begin(), prompt.shown().end(),
-                           [](const ScriptedPrompt::Shown &shown) { return shown.kind == QStringLiteral("warning_question"); });
+        return std::any_of(prompt.shown().begin(), prompt.shown().end(), [](const ScriptedPrompt::Shown &shown) {
+            return shown.kind == QStringLiteral("warning_question");
+        });
     };
 
     // Another program holds the chosen file: the check waits for it, and

@@ -19,11 +19,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <utility>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -388,10 +388,11 @@ TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
             other.exec("PRAGMA journal_mode = WAL");
         }
         int asked = 0;
-        EXPECT_THROW(DatabaseRestore(source, [&asked](int percent) {
-                         EXPECT_EQ(percent, -1);
-                         return ++asked < 2;
-                     }),
+        EXPECT_THROW(DatabaseRestore(source,
+                                     [&asked](int percent) {
+                                         EXPECT_EQ(percent, -1);
+                                         return ++asked < 2;
+                                     }),
                      BackupWriter::Stopped);
         EXPECT_EQ(asked, 2);
         // Unstopped, the same file passes.

@@ -34,9 +34,9 @@ protected:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
             "INSERT INTO incomes (date, income_type, vehicle_id, amount) "
             "SELECT printf('20%02d-%02d-%02d', i % 20, i % 12 + 1, i % 28 + 1), 'Наработка ТС', 1, i FROM n"));
-        exec_sql(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
-            "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', randomblob(4000) FROM n"));
+        exec_sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
+                           "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', randomblob(4000) FROM n"));
         ASSERT_GT(QFileInfo(db->db_path()).size(), IntegrityCheck::smallest_shared_bytes);
     }
 
