@@ -30,7 +30,7 @@ constexpr unsigned most_threads = 4;
 QString first_problem_of(SQLite::Statement &check)
 {
     while (check.executeStep()) {
-        const QString line = QString::fromStdString(check.getColumn(0).getString());
+        QString line = QString::fromStdString(check.getColumn(0).getString());
         if (line != QLatin1String("ok")) {
             return line;
         }
