@@ -60,7 +60,8 @@ namespace {
 constexpr int status_timeout_ms = 3000;
 
 // The tabs in their order on the tab widget, as setup_ui adds them.
-enum Page : int {
+enum Page : int
+{
     overview_page,
     vehicles_page,
     drivers_page,
@@ -139,13 +140,16 @@ void MainWindow::setup_ui()
     setup_menu();
 }
 
-template <typename Tab> void MainWindow::add_tab(const QString &title)
+template <typename Tab> void MainWindow::add_tab(int index, const QString &title)
 {
-    pages_->add(title, [this](QWidget *parent) {
+    const int added = pages_->add(title, [this](QWidget *parent) {
         auto *tab = new Tab(*db_, parent);
         connect_tab(tab);
         return tab;
     });
+    // The accessors find the page by its place.
+    Q_ASSERT(added == index);
+    Q_UNUSED(added)
 }
 
 QWidget *MainWindow::page(int index) const
@@ -318,9 +322,8 @@ void MainWindow::setup_overview_tab()
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
     connect_tab(overview_tab_);
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
-    connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
-        tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page);
-    });
+    connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
+            [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
     connect_quick_access();
 }
 
@@ -341,7 +344,7 @@ void MainWindow::show_important_events()
 
 void MainWindow::setup_vehicles_tab()
 {
-    add_tab<VehiclesTab>(QStringLiteral("🚚 ТС"));
+    add_tab<VehiclesTab>(vehicles_page, QStringLiteral("🚚 ТС"));
 }
 
 VehiclesTab *MainWindow::vehicles_tab() const
@@ -358,7 +361,7 @@ void MainWindow::add_vehicle()
 
 void MainWindow::setup_incomes_tab()
 {
-    add_tab<IncomesTab>(QStringLiteral("💰 Доходы"));
+    add_tab<IncomesTab>(incomes_page, QStringLiteral("💰 Доходы"));
 }
 
 IncomesTab *MainWindow::incomes_tab() const
@@ -375,7 +378,7 @@ void MainWindow::add_income()
 
 void MainWindow::setup_maintenance_tab()
 {
-    add_tab<MaintenanceTab>(QStringLiteral("🔧 Техобслуживание"));
+    add_tab<MaintenanceTab>(maintenance_page, QStringLiteral("🔧 Техобслуживание"));
 }
 
 MaintenanceTab *MainWindow::maintenance_tab() const
@@ -387,7 +390,7 @@ MaintenanceTab *MainWindow::maintenance_tab() const
 
 void MainWindow::setup_oil_changes_tab()
 {
-    add_tab<OilChangesTab>(QStringLiteral("🛢️ Замена моторного масла"));
+    add_tab<OilChangesTab>(oil_changes_page, QStringLiteral("🛢️ Замена моторного масла"));
 }
 
 OilChangesTab *MainWindow::oil_changes_tab() const
@@ -399,7 +402,7 @@ OilChangesTab *MainWindow::oil_changes_tab() const
 
 void MainWindow::setup_equipment_tab()
 {
-    add_tab<EquipmentTab>(QStringLiteral("📦 Требуется"));
+    add_tab<EquipmentTab>(equipment_page, QStringLiteral("📦 Требуется"));
 }
 
 EquipmentTab *MainWindow::equipment_tab() const
@@ -411,7 +414,7 @@ EquipmentTab *MainWindow::equipment_tab() const
 
 void MainWindow::setup_expenses_tab()
 {
-    add_tab<ExpensesTab>(QStringLiteral("💸 Расходы"));
+    add_tab<ExpensesTab>(expenses_page, QStringLiteral("💸 Расходы"));
 }
 
 ExpensesTab *MainWindow::expenses_tab() const
@@ -428,7 +431,7 @@ void MainWindow::add_expense()
 
 void MainWindow::setup_taxes_tab()
 {
-    add_tab<TaxesTab>(QStringLiteral("💼 Налоги"));
+    add_tab<TaxesTab>(taxes_page, QStringLiteral("💼 Налоги"));
 }
 
 TaxesTab *MainWindow::taxes_tab() const
@@ -445,7 +448,7 @@ void MainWindow::add_tax()
 
 void MainWindow::setup_infrastructure_tab()
 {
-    add_tab<InfrastructureTab>(QStringLiteral("🏗️ Инфраструктура"));
+    add_tab<InfrastructureTab>(infrastructure_page, QStringLiteral("🏗️ Инфраструктура"));
 }
 
 InfrastructureTab *MainWindow::infrastructure_tab() const
@@ -462,7 +465,7 @@ void MainWindow::add_infrastructure_expense()
 
 void MainWindow::setup_drivers_tab()
 {
-    add_tab<DriversTab>(QStringLiteral("👨 Водители"));
+    add_tab<DriversTab>(drivers_page, QStringLiteral("👨 Водители"));
 }
 
 DriversTab *MainWindow::drivers_tab() const
@@ -479,7 +482,7 @@ void MainWindow::add_driver()
 
 void MainWindow::setup_assignments_tab()
 {
-    add_tab<AssignmentsTab>(QStringLiteral("📋 Назначения"));
+    add_tab<AssignmentsTab>(assignments_page, QStringLiteral("📋 Назначения"));
 }
 
 AssignmentsTab *MainWindow::assignments_tab() const
@@ -577,7 +580,9 @@ void MainWindow::create_backup()
 
 void MainWindow::setup_help_tab()
 {
-    pages_->add(QStringLiteral("📚 Справка"), [](QWidget *parent) { return new HelpTab(parent); });
+    const int added = pages_->add(QStringLiteral("📚 Справка"), [](QWidget *parent) { return new HelpTab(parent); });
+    Q_ASSERT(added == help_page);
+    Q_UNUSED(added)
 }
 
 HelpTab *MainWindow::help_tab() const

@@ -148,9 +148,9 @@ private:
     void setup_ui();
     void setup_menu();
     void setup_shortcuts();
-    // Adds a tab under `title` whose page, built when first needed, is a Tab
-    // over the store, connected.
-    template <typename Tab> void add_tab(const QString &title);
+    // Adds the tab at `index` under `title`; its page, built when first
+    // needed, is a Tab over the store, connected.
+    template <typename Tab> void add_tab(int index, const QString &title);
     // The page of the tab at `index` as a Tab, built now if need be; or,
     // for built_tab, only if it has been built.
     template <typename Tab> Tab *tab_at(int index) const;

@@ -11,7 +11,6 @@
 #include "views/tab_base.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +23,7 @@
 #include <QTest>
 
 #include <mutex>
+#include <sqlite3.h>
 
 namespace {
 
