@@ -4,6 +4,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <utility>
+
 DeferredPages::DeferredPages(QTabWidget *tabs) : tabs_(tabs)
 {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -13,12 +15,12 @@ DeferredPages::DeferredPages(QTabWidget *tabs) : tabs_(tabs)
     });
 }
 
-int DeferredPages::add(const QString &title, Factory factory)
+int DeferredPages::add(const QString &title, const Factory &factory)
 {
     const QScopedValueRollback<bool> adding(rearranging_, true);
     auto *placeholder = new QWidget(tabs_);
     const int index = tabs_->addTab(placeholder, title);
-    waiting_.insert(placeholder, std::move(factory));
+    waiting_.insert(placeholder, factory);
     // A first tab becomes the current one at once: it is shown, so built.
     if (tabs_->currentIndex() == index) {
         build(index);
@@ -45,7 +47,7 @@ void DeferredPages::build(int index)
     if (found == waiting_.end()) {
         return;
     }
-    const Factory factory = found.value();
+    const Factory factory = std::move(found.value());
     waiting_.erase(found);
     QWidget *page = factory(tabs_);
 

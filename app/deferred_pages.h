@@ -25,7 +25,7 @@ public:
 
     // Adds a tab titled `title` whose page `factory` builds when it is first
     // needed. Returns the tab's index.
-    int add(const QString &title, Factory factory);
+    int add(const QString &title, const Factory &factory);
 
     // The page at `index`, built now if it was still waiting.
     QWidget *page(int index);
