@@ -2,6 +2,7 @@
 
 #include "app/compact_tab_style.h"
 #include "app/daily_backup.h"
+#include "app/deferred_pages.h"
 #include "app/startup_alert.h"
 #include "app/status_tip_filter.h"
 #include "app/tool_window.h"
@@ -58,6 +59,23 @@ namespace {
 
 constexpr int status_timeout_ms = 3000;
 
+// The tabs in their order on the tab widget, as setup_ui adds them.
+enum Page : int
+{
+    overview_page,
+    vehicles_page,
+    drivers_page,
+    assignments_page,
+    incomes_page,
+    expenses_page,
+    taxes_page,
+    maintenance_page,
+    oil_changes_page,
+    equipment_page,
+    infrastructure_page,
+    help_page,
+};
+
 void log_failure(const char *where, const std::exception &error)
 {
     qCritical().noquote() << where << QString::fromUtf8(error.what());
@@ -82,6 +100,8 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 
 MainWindow::~MainWindow()
 {
+    // The tab widget switches pages as they go: no page is built for that.
+    pages_.reset();
     // The tabs hold a reference to the store: they go while it is still open,
     // not after it, as the base class's clean-up would have it.
     delete takeCentralWidget();
@@ -93,6 +113,7 @@ void MainWindow::setup_ui()
     auto *layout = new QVBoxLayout(central);
     tab_widget_ = new QTabWidget(central);
     tab_widget_->setObjectName(QStringLiteral("tab_widget"));
+    pages_ = std::make_unique<DeferredPages>(tab_widget_);
     layout->addWidget(tab_widget_);
     setCentralWidget(central);
 
@@ -119,12 +140,31 @@ void MainWindow::setup_ui()
     setup_menu();
 }
 
-template <typename Tab> Tab *MainWindow::add_tab(const QString &title)
+template <typename Tab> void MainWindow::add_tab(int index, const QString &title)
 {
-    auto *tab = new Tab(*db_, tab_widget_);
-    connect_tab(tab);
-    tab_widget_->addTab(tab, title);
-    return tab;
+    const int added = pages_->add(title, [this](QWidget *parent) {
+        auto *tab = new Tab(*db_, parent);
+        connect_tab(tab);
+        return tab;
+    });
+    // The accessors find the page by its place.
+    Q_ASSERT(added == index);
+    Q_UNUSED(added)
+}
+
+QWidget *MainWindow::page(int index) const
+{
+    return pages_->page(index);
+}
+
+template <typename Tab> Tab *MainWindow::tab_at(int index) const
+{
+    return qobject_cast<Tab *>(pages_->page(index));
+}
+
+template <typename Tab> Tab *MainWindow::built_tab(int index) const
+{
+    return qobject_cast<Tab *>(pages_->built_page(index));
 }
 
 void MainWindow::connect_tab(TabBase *tab)
@@ -132,7 +172,11 @@ void MainWindow::connect_tab(TabBase *tab)
     connect(tab, &TabBase::status_message, this, &MainWindow::show_status);
     connect(tab, &TabBase::vehicles_changed, this, &MainWindow::on_vehicles_changed);
     connect(tab, &TabBase::drivers_changed, this, &MainWindow::on_drivers_changed);
-    connect(tab, &TabBase::assignments_changed, this, [this] { vehicles_tab_->request_refresh(); });
+    connect(tab, &TabBase::assignments_changed, this, [this] {
+        if (auto *vehicles = built_tab<VehiclesTab>(vehicles_page)) {
+            vehicles->request_refresh();
+        }
+    });
     connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
     connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
 }
@@ -258,7 +302,9 @@ void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
-    assignments_tab_->request_refresh();
+    if (auto *assignments = built_tab<AssignmentsTab>(assignments_page)) {
+        assignments->request_refresh();
+    }
     refresh_all_comboboxes();
     update_overview_stats();
 }
@@ -272,10 +318,12 @@ void MainWindow::on_drivers_changed()
 
 void MainWindow::setup_overview_tab()
 {
-    overview_tab_ = add_tab<OverviewTab>(QStringLiteral("📊 Обзор"));
-    connect(overview_tab_, &OverviewTab::expired_documents_requested, this, [this](bool drivers_only) {
-        tab_widget_->setCurrentWidget(drivers_only ? static_cast<QWidget *>(drivers_tab_) : vehicles_tab_);
-    });
+    // The first page: shown at once, so built at once.
+    overview_tab_ = new OverviewTab(*db_, tab_widget_);
+    connect_tab(overview_tab_);
+    tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
+    connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
+            [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
     connect_quick_access();
 }
 
@@ -296,100 +344,150 @@ void MainWindow::show_important_events()
 
 void MainWindow::setup_vehicles_tab()
 {
-    vehicles_tab_ = add_tab<VehiclesTab>(QStringLiteral("🚚 ТС"));
+    add_tab<VehiclesTab>(vehicles_page, QStringLiteral("🚚 ТС"));
+}
+
+VehiclesTab *MainWindow::vehicles_tab() const
+{
+    return tab_at<VehiclesTab>(vehicles_page);
 }
 
 void MainWindow::add_vehicle()
 {
-    vehicles_tab_->add_vehicle();
+    vehicles_tab()->add_vehicle();
 }
 
 // ---- incomes
 
 void MainWindow::setup_incomes_tab()
 {
-    incomes_tab_ = add_tab<IncomesTab>(QStringLiteral("💰 Доходы"));
+    add_tab<IncomesTab>(incomes_page, QStringLiteral("💰 Доходы"));
+}
+
+IncomesTab *MainWindow::incomes_tab() const
+{
+    return tab_at<IncomesTab>(incomes_page);
 }
 
 void MainWindow::add_income()
 {
-    incomes_tab_->add_income();
+    incomes_tab()->add_income();
 }
 
 // ---- maintenance
 
 void MainWindow::setup_maintenance_tab()
 {
-    maintenance_tab_ = add_tab<MaintenanceTab>(QStringLiteral("🔧 Техобслуживание"));
+    add_tab<MaintenanceTab>(maintenance_page, QStringLiteral("🔧 Техобслуживание"));
+}
+
+MaintenanceTab *MainWindow::maintenance_tab() const
+{
+    return tab_at<MaintenanceTab>(maintenance_page);
 }
 
 // ---- oil changes
 
 void MainWindow::setup_oil_changes_tab()
 {
-    oil_changes_tab_ = add_tab<OilChangesTab>(QStringLiteral("🛢️ Замена моторного масла"));
+    add_tab<OilChangesTab>(oil_changes_page, QStringLiteral("🛢️ Замена моторного масла"));
+}
+
+OilChangesTab *MainWindow::oil_changes_tab() const
+{
+    return tab_at<OilChangesTab>(oil_changes_page);
 }
 
 // ---- equipment
 
 void MainWindow::setup_equipment_tab()
 {
-    equipment_tab_ = add_tab<EquipmentTab>(QStringLiteral("📦 Требуется"));
+    add_tab<EquipmentTab>(equipment_page, QStringLiteral("📦 Требуется"));
+}
+
+EquipmentTab *MainWindow::equipment_tab() const
+{
+    return tab_at<EquipmentTab>(equipment_page);
 }
 
 // ---- expenses
 
 void MainWindow::setup_expenses_tab()
 {
-    expenses_tab_ = add_tab<ExpensesTab>(QStringLiteral("💸 Расходы"));
+    add_tab<ExpensesTab>(expenses_page, QStringLiteral("💸 Расходы"));
+}
+
+ExpensesTab *MainWindow::expenses_tab() const
+{
+    return tab_at<ExpensesTab>(expenses_page);
 }
 
 void MainWindow::add_expense()
 {
-    expenses_tab_->add_expense();
+    expenses_tab()->add_expense();
 }
 
 // ---- taxes
 
 void MainWindow::setup_taxes_tab()
 {
-    taxes_tab_ = add_tab<TaxesTab>(QStringLiteral("💼 Налоги"));
+    add_tab<TaxesTab>(taxes_page, QStringLiteral("💼 Налоги"));
+}
+
+TaxesTab *MainWindow::taxes_tab() const
+{
+    return tab_at<TaxesTab>(taxes_page);
 }
 
 void MainWindow::add_tax()
 {
-    taxes_tab_->add_tax();
+    taxes_tab()->add_tax();
 }
 
 // ---- infrastructure
 
 void MainWindow::setup_infrastructure_tab()
 {
-    infrastructure_tab_ = add_tab<InfrastructureTab>(QStringLiteral("🏗️ Инфраструктура"));
+    add_tab<InfrastructureTab>(infrastructure_page, QStringLiteral("🏗️ Инфраструктура"));
+}
+
+InfrastructureTab *MainWindow::infrastructure_tab() const
+{
+    return tab_at<InfrastructureTab>(infrastructure_page);
 }
 
 void MainWindow::add_infrastructure_expense()
 {
-    infrastructure_tab_->add_infrastructure_expense();
+    infrastructure_tab()->add_infrastructure_expense();
 }
 
 // ---- drivers
 
 void MainWindow::setup_drivers_tab()
 {
-    drivers_tab_ = add_tab<DriversTab>(QStringLiteral("👨 Водители"));
+    add_tab<DriversTab>(drivers_page, QStringLiteral("👨 Водители"));
+}
+
+DriversTab *MainWindow::drivers_tab() const
+{
+    return tab_at<DriversTab>(drivers_page);
 }
 
 void MainWindow::add_driver()
 {
-    drivers_tab_->add_driver();
+    drivers_tab()->add_driver();
 }
 
 // ---- assignments
 
 void MainWindow::setup_assignments_tab()
 {
-    assignments_tab_ = add_tab<AssignmentsTab>(QStringLiteral("📋 Назначения"));
+    add_tab<AssignmentsTab>(assignments_page, QStringLiteral("📋 Назначения"));
+}
+
+AssignmentsTab *MainWindow::assignments_tab() const
+{
+    return tab_at<AssignmentsTab>(assignments_page);
 }
 
 // ---- salary
@@ -482,12 +580,19 @@ void MainWindow::create_backup()
 
 void MainWindow::setup_help_tab()
 {
-    tab_widget_->addTab(new HelpTab(tab_widget_), QStringLiteral("📚 Справка"));
+    const int added = pages_->add(QStringLiteral("📚 Справка"), [](QWidget *parent) { return new HelpTab(parent); });
+    Q_ASSERT(added == help_page);
+    Q_UNUSED(added)
+}
+
+HelpTab *MainWindow::help_tab() const
+{
+    return tab_at<HelpTab>(help_page);
 }
 
 void MainWindow::show_manual()
 {
-    tab_widget_->setCurrentIndex(tab_widget_->count() - 1);
+    tab_widget_->setCurrentIndex(help_page);
 }
 
 void MainWindow::show_about()

@@ -10,8 +10,10 @@
 
 class AssignmentsTab;
 class DailyBackup;
+class DeferredPages;
 class DatabaseManager;
 class EquipmentTab;
+class HelpTab;
 class ExpensesTab;
 class DriversTab;
 class IncomesTab;
@@ -28,7 +30,10 @@ class VehiclesTab;
 
 // The frame of the program: twelve tabs, menus, shortcuts, status bar and
 // theme. It owns the store it is given, builds the tabs, and routes the
-// refreshes between them; the tabs do their own work.
+// refreshes between them; the tabs do their own work. The overview is built
+// at once; every other page when it is first shown or first asked for (its
+// accessor below), and it reads the store then. A route reaches only the
+// pages already built.
 class MainWindow : public QMainWindow, public AboutBoxHost
 {
     Q_OBJECT
@@ -54,7 +59,8 @@ public:
     // re-fills its own vehicle filter if it has one (vehicles_listed).
     void refresh_all_comboboxes();
 
-    // The twelve tabs, each built once by setup_ui in this order.
+    // The twelve tabs, each added once by setup_ui in this order; all but the
+    // overview are built later, when first needed.
     void setup_overview_tab();
     void setup_vehicles_tab();
     void setup_drivers_tab();
@@ -114,17 +120,20 @@ public:
     void refresh_profitability();
     ProfitabilityWindow *profitability_window() const;
 
+    // Each page is built here if it was not yet.
+    QWidget *page(int index) const;
     OverviewTab *overview_tab() const { return overview_tab_; }
-    VehiclesTab *vehicles_tab() const { return vehicles_tab_; }
-    IncomesTab *incomes_tab() const { return incomes_tab_; }
-    MaintenanceTab *maintenance_tab() const { return maintenance_tab_; }
-    OilChangesTab *oil_changes_tab() const { return oil_changes_tab_; }
-    EquipmentTab *equipment_tab() const { return equipment_tab_; }
-    ExpensesTab *expenses_tab() const { return expenses_tab_; }
-    TaxesTab *taxes_tab() const { return taxes_tab_; }
-    InfrastructureTab *infrastructure_tab() const { return infrastructure_tab_; }
-    DriversTab *drivers_tab() const { return drivers_tab_; }
-    AssignmentsTab *assignments_tab() const { return assignments_tab_; }
+    VehiclesTab *vehicles_tab() const;
+    IncomesTab *incomes_tab() const;
+    MaintenanceTab *maintenance_tab() const;
+    OilChangesTab *oil_changes_tab() const;
+    EquipmentTab *equipment_tab() const;
+    ExpensesTab *expenses_tab() const;
+    TaxesTab *taxes_tab() const;
+    InfrastructureTab *infrastructure_tab() const;
+    DriversTab *drivers_tab() const;
+    AssignmentsTab *assignments_tab() const;
+    HelpTab *help_tab() const;
 
 Q_SIGNALS:
     // The active vehicles by plate, read after the register changed.
@@ -139,8 +148,13 @@ private:
     void setup_ui();
     void setup_menu();
     void setup_shortcuts();
-    // Builds a tab over the store, connects it and adds it under `title`.
-    template <typename Tab> Tab *add_tab(const QString &title);
+    // Adds the tab at `index` under `title`; its page, built when first
+    // needed, is a Tab over the store, connected.
+    template <typename Tab> void add_tab(int index, const QString &title);
+    // The page of the tab at `index` as a Tab, built now if need be; or,
+    // for built_tab, only if it has been built.
+    template <typename Tab> Tab *tab_at(int index) const;
+    template <typename Tab> Tab *built_tab(int index) const;
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
     // Hands the overview's quick-access buttons their operations.
@@ -157,15 +171,8 @@ private:
     DailyBackup *daily_backup_ = nullptr;
     bool important_events_shown_ = false;
 
+    // Dropped first when the window goes: the teardown's own tab changes
+    // build nothing.
+    std::unique_ptr<DeferredPages> pages_;
     OverviewTab *overview_tab_ = nullptr;
-    VehiclesTab *vehicles_tab_ = nullptr;
-    IncomesTab *incomes_tab_ = nullptr;
-    MaintenanceTab *maintenance_tab_ = nullptr;
-    OilChangesTab *oil_changes_tab_ = nullptr;
-    EquipmentTab *equipment_tab_ = nullptr;
-    ExpensesTab *expenses_tab_ = nullptr;
-    TaxesTab *taxes_tab_ = nullptr;
-    InfrastructureTab *infrastructure_tab_ = nullptr;
-    DriversTab *drivers_tab_ = nullptr;
-    AssignmentsTab *assignments_tab_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include <QTabWidget>
 #include <QTest>
 
 void MainWindowFixture::SetUp()
@@ -19,6 +20,16 @@ void MainWindowFixture::build_window()
 {
     window = std::make_unique<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+QWidget *MainWindowFixture::page_named(const char *name) const
+{
+    for (int index = 0; index < window->tab_widget()->count(); ++index) {
+        if (QWidget *page = window->page(index); page->objectName() == QLatin1String(name)) {
+            return page;
+        }
+    }
+    return nullptr;
 }
 
 qint64 MainWindowFixture::add_vehicle(const QString &plate, const Record &more)

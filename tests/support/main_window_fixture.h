@@ -21,6 +21,10 @@ protected:
     // Builds the window and waits until it is on screen.
     void build_window();
 
+    // The page of the window's tabs named `name`, built by now; nullptr when
+    // no tab has it.
+    QWidget *page_named(const char *name) const;
+
     // A КАМАЗ 5490 with that plate, plus `more` columns.
     qint64 add_vehicle(const QString &plate, const Record &more = {});
 

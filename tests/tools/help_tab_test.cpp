@@ -31,7 +31,7 @@ protected:
         window = std::make_unique<MainWindow>();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        help = window->findChild<HelpTab *>(QStringLiteral("help_tab"));
+        help = window->help_tab();
         ASSERT_NE(help, nullptr);
         browser = help->findChild<QTextBrowser *>(QStringLiteral("help_browser"));
         ASSERT_NE(browser, nullptr);

@@ -37,7 +37,7 @@ protected:
     void open_tab(const char *name)
     {
         ASSERT_NO_FATAL_FAILURE(build_window());
-        QWidget *page = window->findChild<QWidget *>(QLatin1String(name));
+        QWidget *page = page_named(name);
         ASSERT_NE(page, nullptr) << name;
         window->tab_widget()->setCurrentWidget(page);
         QApplication::processEvents();

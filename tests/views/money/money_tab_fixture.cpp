@@ -9,7 +9,7 @@ void MoneyTabFixture::open_window(const char *tab_name)
 {
     ASSERT_NO_FATAL_FAILURE(build_window());
     QApplication::processEvents();
-    page = window->findChild<QWidget *>(QLatin1String(tab_name));
+    page = page_named(tab_name);
     ASSERT_NE(page, nullptr) << tab_name;
     window->tab_widget()->setCurrentWidget(page);
     prompt->clear();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class QTabWidget;
+class QWidget;
+
+// The pages of a tab widget that are built only when they are first shown or
+// first asked for. Until then an empty placeholder stands under the page's
+// title; once built, the page itself takes the placeholder's place, so the tab
+// widget's own view (widget(), indexOf(), currentWidget()) holds the real
+// page from then on, and the current tab stays what it was.
+class DeferredPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds a page with `parent` as its parent.
+    using Factory = std::function<QWidget *(QWidget *parent)>;
+
+    explicit DeferredPages(QTabWidget *tabs);
+
+    // Adds a tab titled `title` whose page `factory` builds when it is first
+    // needed. Returns the tab's index.
+    int add(const QString &title, const Factory &factory);
+
+    // The page at `index`, built now if it was still waiting.
+    QWidget *page(int index);
+    // The page at `index` if it has been built (or was added as it is);
+    // nullptr while it waits.
+    QWidget *built_page(int index) const;
+
+private:
+    void build(int index);
+
+    QTabWidget *tabs_;
+    QHash<const QWidget *, Factory> waiting_;
+    // Set while tabs are added or swapped: the tab widget's own current-tab
+    // changes then are not the user's.
+    bool rearranging_ = false;
+};
