@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,26 +113,73 @@ void run_restore_list(benchmark::State &state, const SizeContext &c, const QStri
     }
 }
 
-// The restore itself: the check of the chosen copy and the page copy into a
-// scratch database of the same size.
-void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+// A backup to restore from and a scratch database of the same size to
+// restore into; the data folder itself is never written.
+struct RestoreFiles
 {
-    const QString backups = QDir(folder).filePath(QStringLiteral("restore"));
+    QString source;
+    QString target;
+    QString backups;
+};
+
+// Runs `measure` on freshly prepared files; a failure skips the benchmark.
+void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder,
+                        const std::function<void(const RestoreFiles &)> &measure)
+{
     try {
+        RestoreFiles files;
+        files.backups = QDir(folder).filePath(QStringLiteral("restore"));
         Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
-        const QString source = DatabaseBackup::create(c.db->db_path(), backups);
-        const QString target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
-        QFile::remove(target);
-        if (!QFile::copy(source, target)) {
+        files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
+        QFile::remove(files.target);
+        if (!QFile::copy(files.source, files.target)) {
             state.SkipWithError("cannot copy the database");
             return;
         }
-        for (auto _ : state) {
-            DatabaseRestore::restore(source, target);
-        }
+        // The safety copies of the target go elsewhere, named by the next second.
+        Clock::pin(QDateTime(c.last_day, QTime(12, 0, 1)));
+        measure(files);
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+}
+
+// The check of the chosen copy alone: SQLite's integrity check and the
+// layout check.
+void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+        for (auto _ : state) {
+            const DatabaseRestore checked(files.source);
+        }
+    });
+}
+
+// The page copy of a checked backup into the live file alone.
+void run_restore_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+        const DatabaseRestore checked(files.source);
+        for (auto _ : state) {
+            checked.copy_into(files.target);
+        }
+    });
+}
+
+// The whole wait of a restore once the copy is chosen: its check, the safety
+// copy of the live file, then the page copy into it (the question between
+// them left out).
+void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
+    with_restore_files(state, c, folder, [&state, &safety_folder](const RestoreFiles &files) {
+        for (auto _ : state) {
+            const DatabaseRestore checked(files.source);
+            DatabaseBackup::create(files.target, safety_folder);
+            checked.copy_into(files.target);
+        }
+    });
 }
 
 } // namespace
@@ -179,6 +227,12 @@ int main(int argc, char **argv)
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("restore_list" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_restore_list(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("restore_check" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_restore_check(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("restore_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_restore_copy(state, *c, target);
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("restore" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_restore(state, *c, target);

@@ -84,15 +84,32 @@ private:
     int fd_;
 };
 
+// Bytes per step of the byte copy: progress is told and a stop is heard
+// about fifty times on a large file.
+constexpr long long bytes_per_step = 8LL << 20;
+
+// Whether a failed copy_file_range means only that the kernel cannot copy
+// between these two files, so the bytes go through the program instead.
+bool kernel_copy_unsupported(int error_number)
+{
+    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL || error_number == EOPNOTSUPP ||
+           error_number == EBADF;
+}
+
 // The file's bytes into `temp`, every write checked and the copy flushed to
 // the disk; the system's reason names a failure ("File too large", "No space
-// left on device").
+// left on device"). The kernel copies the bytes (copy_file_range) where it
+// can, and each step's bytes start on their way to the disk at once, so the
+// final fsync has little left to wait for.
 void copy_bytes(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
     const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
+    const auto read_failed = [&source] {
         fail(QStringLiteral("не удалось прочитать файл %1: %2")
                  .arg(QDir::toNativeSeparators(source), system_message(errno)));
+    };
+    if (in.get() < 0) {
+        read_failed();
     }
     const FileDescriptor out(::open(QFile::encodeName(temp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     const auto write_failed = [&temp] {
@@ -106,31 +123,53 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     {
     };
     const long long total = ::fstat(in.get(), &source_size) == 0 ? static_cast<long long>(source_size.st_size) : 0;
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     long long done = 0;
     report(progress, 0);
-    std::vector<char> buffer(1 << 20);
+    bool kernel_copy = true;
+    std::vector<char> buffer;
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
+        ssize_t got = 0;
+        if (kernel_copy) {
+            got = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, static_cast<size_t>(bytes_per_step), 0);
+            if (got < 0 && errno == EINTR) {
                 continue;
             }
-            fail(QStringLiteral("не удалось прочитать файл %1: %2")
-                     .arg(QDir::toNativeSeparators(source), system_message(errno)));
+            if (got < 0 && done == 0 && kernel_copy_unsupported(errno)) {
+                kernel_copy = false;
+                continue;
+            }
+            if (got < 0) {
+                // Either side may have failed; a full disk or a size limit,
+                // the usual causes, are the target's.
+                write_failed();
+            }
+        } else {
+            buffer.resize(1 << 20);
+            got = ::read(in.get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                read_failed();
+            }
+            for (ssize_t written = 0; written < got;) {
+                const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
+                if (put < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (put <= 0) {
+                    write_failed();
+                }
+                written += put;
+            }
         }
         if (got == 0) {
             break;
         }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                write_failed();
-            }
-            written += put;
-        }
+        // Only starts the write-back; where the system has no such call the
+        // final fsync does all of it.
+        ::sync_file_range(out.get(), done, got, SYNC_FILE_RANGE_WRITE);
         done += got;
         report(progress, percent_of(done, total));
     }

@@ -46,6 +46,9 @@ public:
     const std::optional<QString> &failure() const { return failure_; }
     const QString &failure_detail() const { return failure_detail_; }
     bool was_stopped() const { return stopped_; }
+    // Whether a stop was asked for, also one that came too late to stop the
+    // work.
+    bool stop_requested() const { return stop_requested_.load(); }
 
     // Runs the job, then this thread's events until it ends: the caller waits
     // with the window responsive.

@@ -1,6 +1,7 @@
 #include "tools/database_restore.h"
 
 #include "store/schema_check.h"
+#include "tools/integrity_check.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <memory>
 #include <sqlite3.h>
@@ -34,34 +34,41 @@ QString reason_of(const SQLite::Exception &error)
     }
 }
 
-// Opens `source` read-only and checks it; the connection is returned so the
-// copy reads the very file that was checked.
-std::unique_ptr<SQLite::Database> open_checked(const QString &source)
+// Opens `source` read-only and checks it inside a read transaction that is
+// left open: the connection is returned so the copy reads the very content
+// that was checked.
+std::unique_ptr<SQLite::Database> open_checked(const QString &source, const BackupWriter::Progress &progress)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
+    std::unique_ptr<SQLite::Database> db;
     try {
-        auto db = std::make_unique<SQLite::Database>(source.toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement integrity(*db, "PRAGMA integrity_check");
-        QStringList problems;
-        while (integrity.executeStep()) {
-            const QString line = QString::fromStdString(integrity.getColumn(0).getString());
-            if (line != QLatin1String("ok")) {
-                problems.append(line);
-            }
-        }
-        if (!problems.isEmpty()) {
-            fail(QStringLiteral("файл поврежден (%1)").arg(problems.first()));
+        db = std::make_unique<SQLite::Database>(source.toStdString(), SQLite::OPEN_READONLY);
+    } catch (const SQLite::Exception &error) {
+        fail(reason_of(error));
+    }
+    const BackupWriter::BusyWait wait(db->getHandle(), progress, sql::busy_timeout_ms);
+    try {
+        // The first read takes the file's shared lock, which the read
+        // transaction holds until the connection closes.
+        db->exec("BEGIN");
+        db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        const QString damage = IntegrityCheck::first_problem(source, *db, progress);
+        if (!damage.isEmpty()) {
+            fail(QStringLiteral("файл поврежден (%1)").arg(damage));
         }
         const QString problem = SchemaCheck::problem_of(*db);
         if (!problem.isEmpty()) {
             fail(problem);
         }
-        return db;
     } catch (const SQLite::Exception &error) {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
         fail(reason_of(error));
     }
+    return db;
 }
 
 void set_journal_mode(SQLite::Database &db, const std::string &mode)
@@ -87,7 +94,9 @@ bool DatabaseRestore::same_file(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-DatabaseRestore::DatabaseRestore(const QString &source) : source_(source), db_(open_checked(source)) {}
+DatabaseRestore::DatabaseRestore(const QString &source, const BackupWriter::Progress &progress)
+    : source_(source), db_(open_checked(source, progress))
+{}
 
 DatabaseRestore::~DatabaseRestore() = default;
 
@@ -110,6 +119,10 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
     // The copy carries the backup's page size and journal mode with its
     // first page. The live file keeps its own mode; a file in WAL mode
     // cannot change its page size, so it leaves WAL for the copy.
+    // The copy's pages wait in the cache until it is full, and each spill of
+    // a full cache syncs the journal first: the default 2 MB cost a sync
+    // every few hundred pages.
+    to.exec("PRAGMA cache_size = -65536");
     std::string live_mode;
     try {
         live_mode = to.execAndGet("PRAGMA journal_mode").getString();

@@ -12,8 +12,10 @@ class Database;
 }
 
 // Putting a backup's content into the program's database file. The backup
-// is opened read-only and checked once; the copy then reads the very file
-// that was checked.
+// is opened read-only and checked under a read transaction that stays open
+// until the object goes: the copy reads the very content that was checked,
+// and no other connection can change the file in between. The object may be
+// made on one thread and copied from on another, used by one at a time.
 class DatabaseRestore
 {
 public:
@@ -24,8 +26,10 @@ public:
     // database of the program: it passes SQLite's integrity check and
     // SchemaCheck (a known version, every table and column the program
     // reads, nothing foreign). Throws std::runtime_error with a readable
-    // reason.
-    explicit DatabaseRestore(const QString &source);
+    // reason. `progress` is asked now and then with -1 (the check has no
+    // share to tell); a stop through it throws BackupWriter::Stopped, also
+    // while a lock on the file is waited for.
+    explicit DatabaseRestore(const QString &source, const BackupWriter::Progress &progress = {});
     ~DatabaseRestore();
 
     DatabaseRestore(const DatabaseRestore &) = delete;

@@ -3,7 +3,6 @@
 #include "app/user_prompt.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
-#include "tools/busy_cursor.h"
 #include "tools/copy_job.h"
 #include "tools/copy_progress_dialog.h"
 #include "tools/database_backup.h"
@@ -113,14 +112,28 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         report_failure(parent, DatabaseRestore::same_file_reason());
         return false;
     }
-    // Held open until the copy, so the file copied is the one checked.
+    // The check reads the whole file: on a worker thread, with a busy bar and
+    // "Отмена". The checked file stays open, under its read transaction,
+    // until the copy, so the content copied is the content checked.
     std::unique_ptr<DatabaseRestore> checked;
-    try {
-        const BusyCursor busy;
-        checked = std::make_unique<DatabaseRestore>(source);
-    } catch (const std::exception &error) {
-        report_failure(parent, described(error));
-        return false;
+    {
+        CopyJob job(
+            [&](const BackupWriter::Progress &progress) {
+                checked = std::make_unique<DatabaseRestore>(source, progress);
+            },
+            parent ? parent->window() : nullptr);
+        CopyProgressDialog::run(parent, job, QStringLiteral("Проверка резервной копии…"),
+                                CopyProgressDialog::Kind::check);
+        // A cancel that came as the check ended still cancels: nothing was
+        // changed yet.
+        if (job.was_stopped() || job.stop_requested()) {
+            return false;
+        }
+        if (job.failure()) {
+            qWarning().noquote() << "restore_backup" << job.failure_detail();
+            report_failure(parent, *job.failure());
+            return false;
+        }
     }
 
     const QString question =

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -138,6 +139,75 @@ TEST_F(CopyThreadTest, ARestoreRunsWithEveryEditOffAndTheEventsRunning)
     ASSERT_EQ(files.size(), 1);
     SQLite::Database safety(QDir(backups).filePath(files.first()).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(safety.execAndGet("SELECT COUNT(*) FROM drivers").getInt(), 2);
+}
+
+TEST_F(CopyThreadTest, TheCheckOfTheChosenFileRunsWithTheEventsGoingOnAndCanBeCancelled)
+{
+    window->db().add_driver({{QStringLiteral("full_name"), QStringLiteral("Иванов Иван")}});
+    const QString chosen = QDir(home.path()).filePath(QStringLiteral("chosen.db"));
+    ASSERT_TRUE(QFile::copy(window->db().db_path(), chosen));
+    window->db().add_driver({{QStringLiteral("full_name"), QStringLiteral("Петров Пётр")}});
+    const auto bytes_of = [](const QString &path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = bytes_of(window->db().db_path());
+    const auto restore_chosen = [&] {
+        prompt.answer_input(chosen);
+        const auto run = widget_driver::drive_dialog<RestoreDialog>(
+            [this] { window->restore_backup(); },
+            [](RestoreDialog &dialog) { widget_driver::click(dialog, "other_file_button"); });
+        EXPECT_TRUE(run.opened);
+    };
+    const auto question_asked = [this] {
+        return std::any_of(prompt.shown().begin(), prompt.shown().end(), [](const ScriptedPrompt::Shown &shown) {
+            return shown.kind == QStringLiteral("warning_question");
+        });
+    };
+
+    // Another program holds the chosen file: the check waits for it, and
+    // "Отмена" ends the restore with nothing asked, said or changed.
+    {
+        LockHolder holder(chosen, LockHolder::Kind::exclusive);
+        ASSERT_TRUE(holder.holding());
+        QString shown_while_checking;
+        bool cancelled = false;
+        QTimer::singleShot(200, [&] {
+            shown_while_checking = progress_text();
+            if (auto *dialog = window->findChild<CopyProgressDialog *>(); dialog && dialog->isVisible()) {
+                widget_driver::click(*dialog, "cancel_button");
+                cancelled = true;
+            }
+        });
+        prompt.answer_question(QMessageBox::Yes);
+        restore_chosen();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(shown_while_checking, QStringLiteral("Проверка резервной копии…"));
+        for (const ScriptedPrompt::Shown &shown : prompt.shown()) {
+            EXPECT_EQ(shown.kind, QStringLiteral("open")) << shown.title.toStdString() << shown.text.toStdString();
+        }
+        EXPECT_EQ(bytes_of(window->db().db_path()), before);
+        EXPECT_EQ(backup_files(), QStringList());
+        EXPECT_TRUE(window->centralWidget()->isEnabled());
+    }
+
+    // Once the file is let go the check passes and only then comes the question.
+    prompt.clear();
+    LockHolder holder(chosen, LockHolder::Kind::exclusive);
+    ASSERT_TRUE(holder.holding());
+    bool asked_while_checking = true;
+    QTimer::singleShot(200, [&] {
+        asked_while_checking = question_asked();
+        holder.release();
+    });
+    prompt.answer_question(QMessageBox::Yes);
+    restore_chosen();
+    EXPECT_FALSE(asked_while_checking);
+    EXPECT_TRUE(question_asked());
+    ASSERT_FALSE(prompt.shown().isEmpty());
+    EXPECT_EQ(prompt.shown().last().title, QStringLiteral("Успех")) << prompt.shown().last().text.toStdString();
+    EXPECT_EQ(window->db().get_all_drivers().size(), 1);
 }
 
 TEST_F(CopyThreadTest, AQuitDuringACopyStopsItAndLeavesNoFileUnderAFinalName)

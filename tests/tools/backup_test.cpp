@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -107,6 +109,36 @@ TEST_F(BackupTest, CopyIsNamedByTheClockAndKeepsTheSourceTimesAndMode)
     EXPECT_EQ(checked_plates(expected), QStringList{QStringLiteral("А001АА77")});
     // Nothing else is left in the folder: no temporary file, no journal.
     EXPECT_EQ(backup_folder_entries(), QStringList{QFileInfo(expected).fileName()});
+}
+
+TEST_F(BackupTest, ADatabaseOnAnotherFileSystemIsCopiedByteForByte)
+{
+    // The kernel copies the bytes only within one file system: from tmpfs the
+    // program copies them itself.
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        GTEST_SKIP() << "no /dev/shm";
+    }
+    add_vehicle(QStringLiteral("А001АА77"));
+    // More than one step of the copy.
+    exec_sql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                       "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', hex(randomblob(500)) FROM n"));
+    const QTemporaryDir elsewhere(QStringLiteral("/dev/shm/trelvix_backup_test_XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString source = elsewhere.filePath(QStringLiteral("data.db"));
+    ASSERT_TRUE(QFile::copy(db->db_path(), source));
+    for (const auto &[from, to] : {std::pair{source, backup_path(Clock::now())},
+                                   std::pair{db->db_path(), elsewhere.filePath(QStringLiteral("copy.db"))}}) {
+        SCOPED_TRACE(from.toStdString() + " -> " + to.toStdString());
+        BackupWriter::copy_database(from, to);
+        QFile original(from);
+        QFile copy(to);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_GT(copy.size(), 8 << 20);
+        EXPECT_TRUE(copy.readAll() == original.readAll());
+        EXPECT_EQ(checked_plates(to), QStringList{QStringLiteral("А001АА77")});
+    }
 }
 
 TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)
@@ -335,6 +367,36 @@ TEST_F(BackupTest, AStopPartWayLeavesTheEarlierFileAndNoTemporaryOne)
         if (holder) {
             holder->exec("PRAGMA journal_mode = DELETE");
         }
+    }
+}
+
+// A stop asked for during the check of a chosen backup ends it at once.
+TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
+{
+    const QString source = QDir(home->path()).filePath(QStringLiteral("source.db"));
+    BackupWriter::copy_database(db->db_path(), source);
+    {
+        // Enough rows and index entries that the check takes a while.
+        SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                   "INSERT INTO calendar_notes (date, note) SELECT printf('2024-%05d', i), 'x' FROM n");
+    }
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        if (wal) {
+            SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("PRAGMA journal_mode = WAL");
+        }
+        int asked = 0;
+        EXPECT_THROW(DatabaseRestore(source,
+                                     [&asked](int percent) {
+                                         EXPECT_EQ(percent, -1);
+                                         return ++asked < 2;
+                                     }),
+                     BackupWriter::Stopped);
+        EXPECT_EQ(asked, 2);
+        // Unstopped, the same file passes.
+        EXPECT_NO_THROW(DatabaseRestore(source, [](int) { return true; }));
     }
 }
 

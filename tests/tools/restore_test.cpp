@@ -251,6 +251,20 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
     const QString extra_table = altered("extra_table", {"CREATE TABLE contacts (id INTEGER PRIMARY KEY)"});
     const QString unique_index = altered(
         "unique_index", {"DROP INDEX idx_incomes_date", "CREATE UNIQUE INDEX idx_incomes_date ON incomes (date)"});
+    // An index built on another column under the program's definition: every
+    // page sound, the index disagreeing with its table.
+    const QString stray_index = altered("stray_index", {"PRAGMA writable_schema = ON"});
+    {
+        SQLite::Database copy(stray_index.toStdString(), SQLite::OPEN_READWRITE);
+        const std::string definition =
+            copy.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_incomes_date'").getString();
+        copy.exec("DROP INDEX idx_incomes_date");
+        copy.exec("CREATE INDEX idx_incomes_date ON incomes (amount)");
+        copy.exec("PRAGMA writable_schema = ON");
+        SQLite::Statement restore_definition(copy, "UPDATE sqlite_master SET sql = ? WHERE name = 'idx_incomes_date'");
+        restore_definition.bind(1, definition);
+        restore_definition.exec();
+    }
     // The program's fourteen table names, none with the program's columns.
     const QString hollow = QDir(elsewhere).filePath(QStringLiteral("hollow.db"));
     {
@@ -273,6 +287,7 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
         {"not a database", text_file, QStringLiteral("файл не является базой данных")},
         {"another program's database", foreign, QStringLiteral("это не база данных программы: нет таблиц")},
         {"damaged", damaged, QStringLiteral("файл поврежден")},
+        {"an index that disagrees with its table", stray_index, QStringLiteral("файл поврежден")},
         {"made by a newer version", newer, schema::newer_version_reason()},
         {"the program's table names with other columns", hollow,
          QStringLiteral("это не база данных программы: в таблице vehicles нет столбцов id, license_plate")},
@@ -330,6 +345,20 @@ TEST_F(RestoreTest, AnotherConnectionsWriteMakesTheRestoreWaitAndFailWithNothing
     // Once the writer is gone the same restore works.
     DatabaseRestore::restore(backup, db().db_path(), 100);
     EXPECT_TRUE(plates_in(db().db_path()).isEmpty());
+}
+
+TEST_F(RestoreTest, NoOtherConnectionCanChangeTheCheckedFileBeforeItIsCopied)
+{
+    add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
+    Clock::pin(at(10));
+    const QString backup = DatabaseBackup::create(db().db_path(), backups);
+    add_vehicle_with_income(QStringLiteral("В002ВВ77"), 2000.0);
+
+    const DatabaseRestore checked(backup);
+    SQLite::Database writer(backup.toStdString(), SQLite::OPEN_READWRITE);
+    EXPECT_THROW(writer.exec("DELETE FROM vehicles"), SQLite::Exception);
+    checked.copy_into(db().db_path());
+    EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("А001АА77")});
 }
 
 TEST_F(RestoreTest, AnOlderBackupWithoutIndexesOrSomeDefaultsGetsThemBack)
