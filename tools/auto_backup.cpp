@@ -5,6 +5,7 @@
 #include "tools/backup_catalog.h"
 #include "tools/backup_names.h"
 #include "tools/backup_writer.h"
+#include "tools/statement_interrupt.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -39,7 +40,13 @@ void verify_copy(const QString &path, const BackupWriter::Progress &progress)
         constexpr int instructions_per_check = 10000;
         sqlite3_progress_handler(copy.getHandle(), instructions_per_check, &check_interrupted,
                                  const_cast<BackupWriter::Progress *>(&progress));
-        const std::string result = copy.execAndGet("PRAGMA quick_check").getString();
+        // The check itself runs within one step, where the progress handler
+        // is not asked: a stop (the window closing) interrupts it instead.
+        // An unchecked copy goes like a damaged one.
+        const StatementInterrupt::Watch watch(copy.getHandle());
+        const std::string result = watch.interrupted() || (progress && !progress(-1))
+                                       ? std::string(BackupWriter::Stopped().what())
+                                       : copy.execAndGet("PRAGMA quick_check").getString();
         if (result != "ok") {
             problem = QString::fromStdString(result);
         }

@@ -111,7 +111,10 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     if (in.get() < 0) {
         read_failed();
     }
-    const FileDescriptor out(::open(QFile::encodeName(temp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    // The temporary file is new and empty. No O_TRUNC: on ext4 a truncated
+    // file is flushed when it is closed, which made a stopped copy (a quit
+    // during the daily copy) wait for its abandoned bytes to reach the disk.
+    const FileDescriptor out(::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CLOEXEC));
     const auto write_failed = [&temp] {
         fail(QStringLiteral("не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(temp), system_message(errno)));

@@ -40,6 +40,7 @@ void CopyJob::run_work()
         }
         return !stop_requested_.load();
     };
+    const StatementInterrupt::Current interrupt(&interrupt_);
     try {
         work_(progress);
     } catch (const BackupWriter::Stopped &) {
@@ -57,6 +58,7 @@ void CopyJob::run_work()
 void CopyJob::stop()
 {
     stop_requested_ = true;
+    interrupt_.interrupt();
 }
 
 void CopyJob::stop_and_wait()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/backup_writer.h"
+#include "tools/statement_interrupt.h"
 
 #include <QObject>
 #include <QString>
@@ -65,6 +66,8 @@ private:
     Work work_;
     QThread *thread_ = nullptr;
     std::atomic<bool> stop_requested_{false};
+    // Reaches the statement the work runs under a StatementInterrupt::Watch.
+    StatementInterrupt interrupt_;
     std::atomic<int> last_percent_{-1};
     std::optional<QString> failure_;
     QString failure_detail_;
