@@ -1,6 +1,7 @@
 // The integrity check shared out over threads finds what SQLite's own check
 // finds, and a stop ends it; the one check of a file in WAL mode alike.
 
+#include "tests/support/damaged_files.h"
 #include "tests/support/store_fixture.h"
 #include "tools/backup_writer.h"
 #include "tools/integrity_check.h"
@@ -76,19 +77,9 @@ TEST_F(IntegrityCheckTest, EveryKindOfDamageIsFoundSharedOutOrInOneCheck)
         // An index built on another column under the program's definition:
         // every page sound, the index disagreeing with its table.
         const QString stray = copy_of_data("stray_index", false);
-        {
-            SQLite::Database file(stray.toStdString(), SQLite::OPEN_READWRITE);
-            const std::string definition =
-                file.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_incomes_date'").getString();
-            file.exec("DROP INDEX idx_incomes_date");
-            file.exec("CREATE INDEX idx_incomes_date ON incomes (amount)");
-            file.exec("PRAGMA writable_schema = ON");
-            SQLite::Statement put_back(file, "UPDATE sqlite_master SET sql = ? WHERE name = 'idx_incomes_date'");
-            put_back.bind(1, definition);
-            put_back.exec();
-            if (wal) {
-                file.exec("PRAGMA journal_mode = WAL");
-            }
+        put_stray_index(stray);
+        if (wal) {
+            SQLite::Database(stray.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA journal_mode = WAL");
         }
         EXPECT_TRUE(outcome_of(stray).contains(QStringLiteral("idx_incomes_date"))) << outcome_of(stray).toStdString();
 

@@ -3,6 +3,7 @@
 #include "store/database_manager.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
@@ -254,17 +255,7 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
     // An index built on another column under the program's definition: every
     // page sound, the index disagreeing with its table.
     const QString stray_index = altered("stray_index", {"PRAGMA writable_schema = ON"});
-    {
-        SQLite::Database copy(stray_index.toStdString(), SQLite::OPEN_READWRITE);
-        const std::string definition =
-            copy.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_incomes_date'").getString();
-        copy.exec("DROP INDEX idx_incomes_date");
-        copy.exec("CREATE INDEX idx_incomes_date ON incomes (amount)");
-        copy.exec("PRAGMA writable_schema = ON");
-        SQLite::Statement restore_definition(copy, "UPDATE sqlite_master SET sql = ? WHERE name = 'idx_incomes_date'");
-        restore_definition.bind(1, definition);
-        restore_definition.exec();
-    }
+    put_stray_index(stray_index);
     // The program's fourteen table names, none with the program's columns.
     const QString hollow = QDir(elsewhere).filePath(QStringLiteral("hollow.db"));
     {
