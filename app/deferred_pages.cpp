@@ -15,17 +15,18 @@ DeferredPages::DeferredPages(QTabWidget *tabs) : tabs_(tabs)
     });
 }
 
-int DeferredPages::add(const QString &title, const Factory &factory)
+void DeferredPages::add(int index, const QString &title, const Factory &factory)
 {
     const QScopedValueRollback<bool> adding(rearranging_, true);
     auto *placeholder = new QWidget(tabs_);
-    const int index = tabs_->addTab(placeholder, title);
+    // The callers find the page by its place.
+    Q_ASSERT(index == tabs_->count());
+    tabs_->insertTab(index, placeholder, title);
     waiting_.insert(placeholder, factory);
     // A first tab becomes the current one at once: it is shown, so built.
     if (tabs_->currentIndex() == index) {
         build(index);
     }
-    return index;
 }
 
 QWidget *DeferredPages::page(int index)
@@ -54,7 +55,6 @@ void DeferredPages::build(int index)
     // The page goes in before its placeholder and the placeholder goes out
     // afterwards, so the tab widget never switches to a neighbour meanwhile.
     // Nothing of this is a change of the current tab for the listeners.
-    const QScopedValueRollback<bool> swapping(rearranging_, true);
     const QSignalBlocker quiet(tabs_);
     const bool current = tabs_->currentIndex() == index;
     tabs_->insertTab(index, page, tabs_->tabIcon(index), tabs_->tabText(index));

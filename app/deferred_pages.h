@@ -23,9 +23,9 @@ public:
 
     explicit DeferredPages(QTabWidget *tabs);
 
-    // Adds a tab titled `title` whose page `factory` builds when it is first
-    // needed. Returns the tab's index.
-    int add(const QString &title, const Factory &factory);
+    // Adds the tab at `index`, the next place, titled `title`, whose page
+    // `factory` builds when it is first needed.
+    void add(int index, const QString &title, const Factory &factory);
 
     // The page at `index`, built now if it was still waiting.
     QWidget *page(int index);
@@ -38,7 +38,7 @@ private:
 
     QTabWidget *tabs_;
     QHash<const QWidget *, Factory> waiting_;
-    // Set while tabs are added or swapped: the tab widget's own current-tab
-    // changes then are not the user's.
+    // Set while a tab is added: the tab widget's own current-tab change then
+    // is not the user's.
     bool rearranging_ = false;
 };

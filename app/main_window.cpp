@@ -142,14 +142,11 @@ void MainWindow::setup_ui()
 
 template <typename Tab> void MainWindow::add_tab(int index, const QString &title)
 {
-    const int added = pages_->add(title, [this](QWidget *parent) {
+    pages_->add(index, title, [this](QWidget *parent) {
         auto *tab = new Tab(*db_, parent);
         connect_tab(tab);
         return tab;
     });
-    // The accessors find the page by its place.
-    Q_ASSERT(added == index);
-    Q_UNUSED(added)
 }
 
 QWidget *MainWindow::page(int index) const
@@ -580,9 +577,7 @@ void MainWindow::create_backup()
 
 void MainWindow::setup_help_tab()
 {
-    const int added = pages_->add(QStringLiteral("📚 Справка"), [](QWidget *parent) { return new HelpTab(parent); });
-    Q_ASSERT(added == help_page);
-    Q_UNUSED(added)
+    pages_->add(help_page, QStringLiteral("📚 Справка"), [](QWidget *parent) { return new HelpTab(parent); });
 }
 
 HelpTab *MainWindow::help_tab() const

@@ -124,9 +124,9 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
             parent ? parent->window() : nullptr);
         CopyProgressDialog::run(parent, job, QStringLiteral("Проверка резервной копии…"),
                                 CopyProgressDialog::Kind::check);
-        // A cancel that came as the check ended still cancels: nothing was
+        // A cancel still counts when it came as the check ended: nothing was
         // changed yet.
-        if (job.was_stopped() || job.stop_requested()) {
+        if (job.stop_requested()) {
             return false;
         }
         if (job.failure()) {

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
-#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
+#include "tests/support/x11_window_fixture.h"
 #include "tools/calculator_dialog.h"
 #include "tools/calendar_dialog.h"
 #include "tools/help_tab.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -25,27 +24,13 @@ namespace {
 
 using widget_driver::drive_dialog;
 
-// Runs on the xcb platform: there the line edit inside a date, spin or combo
-// box has the X11 editing keys (Ctrl+E "end of line", Ctrl+K "delete to the
-// end", ...), which the offscreen platform lacks.
-class WindowShortcutsTest : public MainWindowFixture
+class WindowShortcutsTest : public X11WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        MainWindowFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(build_window());
-        QApplication::processEvents();
-        prompt->clear();
-    }
-
     // Gives `field` the focus in the active main window.
     void focus(QWidget *field)
     {
-        // The X server gives the focus: there is no window manager to ask.
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(activate(*window));
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     }

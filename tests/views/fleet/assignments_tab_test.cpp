@@ -112,6 +112,16 @@ protected:
         return drive_dialog([&] { click(*tab, "edit_assignment_button"); }, act);
     }
 
+    // Fills the add dialog: Петров on А123ВВ777 from `start`, ended on `end`.
+    static void fill_ended(AssignmentDialog &dialog, const QDate &start, const QDate &end)
+    {
+        choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
+        choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
+        child<QDateEdit>(dialog, "assignment_date")->setDate(start);
+        QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
+        child<QDateEdit>(dialog, "unassignment_date")->setDate(end);
+    }
+
     void expect_warning(const QString &text)
     {
         EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
@@ -215,17 +225,12 @@ TEST_F(AssignmentsTabTest, PastAssignmentLeavesTheVehiclesDriverAsItWas)
     assign(ivanov, kamaz, QStringLiteral("2024-03-01"));
     open_window();
 
-    const DialogRun run =
-        drive_dialog([&] { click(*tab, "add_assignment_button"); },
-                     [&](AssignmentDialog &dialog) {
-                         choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
-                         choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                         child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 1, 1));
-                         // Ended before today: the vehicle's driver stays.
-                         QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
-                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 2, 1));
-                         click(dialog, "ok_button");
-                     });
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_assignment_button"); },
+                                       [&](AssignmentDialog &dialog) {
+                                           // Ended before today: the vehicle's driver stays.
+                                           fill_ended(dialog, QDate(2024, 1, 1), QDate(2024, 2, 1));
+                                           click(dialog, "ok_button");
+                                       });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     const Record added = rows(QStringLiteral("SELECT * FROM driver_vehicle_assignment ORDER BY id DESC")).first();
@@ -241,20 +246,15 @@ TEST_F(AssignmentsTabTest, EndBeforeStartIsRefusedAndTheDialogStaysOpen)
     insert_vehicle(QStringLiteral("А123ВВ777"));
     open_window();
 
-    const DialogRun run =
-        drive_dialog([&] { click(*tab, "add_assignment_button"); },
-                     [&](AssignmentDialog &dialog) {
-                         choose(child<QComboBox>(dialog, "driver_id"), QStringLiteral("Петров"));
-                         choose(child<QComboBox>(dialog, "vehicle_id"), QStringLiteral("А123ВВ777 - KAMAZ 5490"));
-                         child<QDateEdit>(dialog, "assignment_date")->setDate(QDate(2024, 3, 21));
-                         QTest::mouseClick(child<QCheckBox>(dialog, "has_unassignment_date"), Qt::LeftButton);
-                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 1));
-                         click(dialog, "ok_button");
-                         EXPECT_TRUE(dialog.isVisible());
-                         // The same day is a one-day assignment, and is taken.
-                         child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 21));
-                         click(dialog, "ok_button");
-                     });
+    const DialogRun run = drive_dialog([&] { click(*tab, "add_assignment_button"); },
+                                       [&](AssignmentDialog &dialog) {
+                                           fill_ended(dialog, QDate(2024, 3, 21), QDate(2024, 3, 1));
+                                           click(dialog, "ok_button");
+                                           EXPECT_TRUE(dialog.isVisible());
+                                           // The same day is a one-day assignment, and is taken.
+                                           child<QDateEdit>(dialog, "unassignment_date")->setDate(QDate(2024, 3, 21));
+                                           click(dialog, "ok_button");
+                                       });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
     EXPECT_EQ(prompt->shown().first().text, QStringLiteral("Дата окончания не может быть раньше даты начала"));

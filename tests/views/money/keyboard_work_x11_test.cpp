@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "tests/support/main_window_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
+#include "tests/support/x11_window_fixture.h"
 #include "views/fleet/driver_dialog.h"
 #include "views/fleet/vehicle_dialog.h"
 #include "views/money/income_dialog.h"
@@ -13,7 +13,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -58,30 +57,16 @@ void tab_to(const QWidget *target, int limit = 8)
     ASSERT_TRUE(has_focus_in(target)) << target->objectName().toStdString();
 }
 
-// The window takes the keyboard; the X server gives it, there being no
-// window manager to ask.
-void take_keyboard(QWidget &window)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&window] {
-        const QWidget *focused = QApplication::focusWidget();
-        return focused && focused->window() == &window;
-    }));
-}
-
-// Runs on the xcb platform, the keys going where the X server puts the focus.
-class KeyboardWorkTest : public MainWindowFixture
+class KeyboardWorkTest : public X11WindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        MainWindowFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(build_window());
-        QApplication::processEvents();
+        X11WindowFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window->tab_widget()->setCurrentWidget(window->incomes_tab());
-        prompt->clear();
         tab = window->incomes_tab();
         table = child<QTableWidget>(*tab, "incomes_table");
         ASSERT_TRUE(tab && table);
