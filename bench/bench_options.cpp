@@ -5,9 +5,11 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #ifndef TRELVIX_BENCH_DATA_ROOT
 #define TRELVIX_BENCH_DATA_ROOT "bench-data"
@@ -69,4 +71,12 @@ QDate BenchOptions::last_day(const QString &folder)
     SQLite::Database db(path, SQLite::OPEN_READONLY);
     const std::string last = db.execAndGet("SELECT MAX(date) FROM incomes").getString();
     return QDate::fromString(QString::fromStdString(last), Qt::ISODate);
+}
+
+void BenchOptions::copy_database(const QString &from, const QString &to)
+{
+    const QString name = QStringLiteral("trelvix_data.db");
+    if (!QDir().mkpath(to) || !QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) {
+        throw std::runtime_error("cannot copy the database of " + from.toStdString() + " into " + to.toStdString());
+    }
 }

@@ -1,16 +1,23 @@
 #include "bench/demo_home.h"
 
+#include "bench/bench_options.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <exception>
+#include <stdexcept>
 
 bool DemoHome::open(const QString &source, const char *program)
 {
-    if (!home_.isValid() || !QDir().mkpath(data_folder()) ||
-        !QFile::copy(QDir(source).filePath(QStringLiteral("trelvix_data.db")),
-                     QDir(data_folder()).filePath(QStringLiteral("trelvix_data.db")))) {
-        std::fprintf(stderr, "%s: cannot copy the database of %s\n", program, qPrintable(source));
+    try {
+        if (!home_.isValid()) {
+            throw std::runtime_error("no temporary folder");
+        }
+        BenchOptions::copy_database(source, data_folder());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
         return false;
     }
     qputenv("HOME", QFile::encodeName(home_.path()));

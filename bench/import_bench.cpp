@@ -189,11 +189,7 @@ int main(int argc, char **argv)
             auto context = std::make_unique<SizeContext>();
             context->size = size;
             const QString copy = out.filePath(size);
-            QDir().mkpath(copy);
-            const QString source = QDir(options.data_folder(size)).filePath(QStringLiteral("trelvix_data.db"));
-            if (!QFile::copy(source, QDir(copy).filePath(QStringLiteral("trelvix_data.db")))) {
-                throw std::runtime_error("cannot copy the generated data");
-            }
+            BenchOptions::copy_database(options.data_folder(size), copy);
             context->db = std::make_unique<DatabaseManager>(copy);
             context->incomes_csv = QDir(copy).filePath(QStringLiteral("incomes.csv"));
             write_incomes(context->incomes_csv, *context->db, import_rows);

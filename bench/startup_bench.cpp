@@ -14,7 +14,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
@@ -179,17 +178,19 @@ void measure(benchmark::State &state, const Target &target)
 }
 
 // A home folder holding Documents/Трелвикс/trelvix_data.db: a fresh copy of
-// the generated database, so every run of this program starts from it.
-QString prepare_home(const QString &root, const QString &name, const QString &database)
+// the database of the data folder `source` (none when it is empty), so every
+// run of this program starts from it.
+QString prepare_home(const QString &root, const QString &name, const QString &source)
 {
     const QString home = QDir(root).filePath(QStringLiteral("startup-home/") + name);
     QDir(home).removeRecursively();
     const QString data = QDir(home).filePath(QStringLiteral("Documents/Трелвикс"));
-    if (!QDir().mkpath(data)) {
-        throw std::runtime_error("cannot create " + data.toStdString());
-    }
-    if (!database.isEmpty() && !QFile::copy(database, QDir(data).filePath(QStringLiteral("trelvix_data.db")))) {
-        throw std::runtime_error("cannot copy " + database.toStdString());
+    if (source.isEmpty()) {
+        if (!QDir().mkpath(data)) {
+            throw std::runtime_error("cannot create " + data.toStdString());
+        }
+    } else {
+        BenchOptions::copy_database(source, data);
     }
     return home;
 }
@@ -226,9 +227,8 @@ int main(int argc, char **argv)
                            prepare_home(options.data_root, QStringLiteral("baseline"), QString()),
                            QDir(logs).filePath(QStringLiteral("baseline.stderr")), false});
         for (const QString &size : options.sizes) {
-            const QString database = QDir(options.data_folder(size)).filePath(QStringLiteral("trelvix_data.db"));
             targets.push_back({"startup/" + size.toStdString(), TRELVIX_STARTUP_PROBE,
-                               prepare_home(options.data_root, size, database),
+                               prepare_home(options.data_root, size, options.data_folder(size)),
                                QDir(logs).filePath(size + QStringLiteral(".stderr")), true});
         }
     } catch (const std::exception &error) {

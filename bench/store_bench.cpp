@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 #include <exception>
@@ -233,11 +232,7 @@ QString make_scratch(const BenchOptions &options, const QString &size, const QSt
 {
     const QString folder = QDir(options.data_root).filePath(size + QStringLiteral("-scratch"));
     QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QString name = QStringLiteral("trelvix_data.db");
-    if (!QFile::copy(QDir(source_folder).filePath(name), QDir(folder).filePath(name))) {
-        throw std::runtime_error("cannot copy the database into " + folder.toStdString());
-    }
+    BenchOptions::copy_database(source_folder, folder);
     return folder;
 }
 
