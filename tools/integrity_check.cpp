@@ -14,12 +14,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -157,19 +155,6 @@ std::vector<CheckPart> parts_of(SQLite::Database &held)
     return parts;
 }
 
-// Runs `done` when it goes.
-class AtScopeEnd
-{
-public:
-    explicit AtScopeEnd(std::function<void()> done) : done_(std::move(done)) {}
-    ~AtScopeEnd() { done_(); }
-    AtScopeEnd(const AtScopeEnd &) = delete;
-    AtScopeEnd &operator=(const AtScopeEnd &) = delete;
-
-private:
-    std::function<void()> done_;
-};
-
 int stop_when_told(void *stop)
 {
     return static_cast<const std::atomic<bool> *>(stop)->load() ? 1 : 0;
@@ -200,26 +185,18 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
     std::mutex mutex;
     std::condition_variable ended;
     unsigned ended_count = 0;
-    // The workers' connections while they check, under `mutex`: the progress
-    // handler is not asked within a table's walk of its pages, so a stop (or
-    // another part's problem) interrupts them instead.
-    std::vector<sqlite3 *> checking(thread_count, nullptr);
-    const auto set_checking = [&](unsigned worker, sqlite3 *connection) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        checking[worker] = connection;
-        if (connection && stop) {
-            sqlite3_interrupt(connection);
-        }
-    };
+    // Reaches the workers' connections: the progress handler is not asked
+    // within a table's walk of its pages, so a stop (or another part's
+    // problem) interrupts them.
+    StatementInterrupt interrupt;
 
     const std::string file = path.toStdString();
     const auto work = [&](unsigned worker) {
+        const StatementInterrupt::Current installed(&interrupt);
         try {
             SQLite::Database db(file, SQLite::OPEN_READONLY, sql::busy_timeout_ms);
             sqlite3_progress_handler(db.getHandle(), steps_per_call, &stop_when_told, &stop);
-            set_checking(worker, db.getHandle());
-            // Gone before the connection is.
-            const AtScopeEnd unset([&set_checking, worker] { set_checking(worker, nullptr); });
+            const StatementInterrupt::Watch watch(db.getHandle());
             db.exec("BEGIN");
             for (std::size_t i = next++; i < parts.size() && !stop; i = next++) {
                 try {
@@ -271,12 +248,10 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
                 lock.lock();
                 stop = stop || stopped;
             }
+            // Again every round: SQLite forgets an interrupt that comes
+            // between two parts.
             if (stop) {
-                for (sqlite3 *connection : checking) {
-                    if (connection) {
-                        sqlite3_interrupt(connection);
-                    }
-                }
+                interrupt.interrupt();
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "tools/statement_interrupt.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -12,8 +13,8 @@ void StatementInterrupt::interrupt()
 {
     interrupted_ = true;
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (running_) {
-        sqlite3_interrupt(running_);
+    for (sqlite3 *connection : watched_) {
+        sqlite3_interrupt(connection);
     }
 }
 
@@ -32,11 +33,11 @@ StatementInterrupt::Current::~Current()
     installed = previous_;
 }
 
-StatementInterrupt::Watch::Watch(sqlite3 *connection) : interrupt_(installed)
+StatementInterrupt::Watch::Watch(sqlite3 *connection) : interrupt_(installed), connection_(connection)
 {
     if (interrupt_) {
         const std::lock_guard<std::mutex> lock(interrupt_->mutex_);
-        interrupt_->running_ = connection;
+        interrupt_->watched_.push_back(connection_);
     }
 }
 
@@ -44,6 +45,7 @@ StatementInterrupt::Watch::~Watch()
 {
     if (interrupt_) {
         const std::lock_guard<std::mutex> lock(interrupt_->mutex_);
-        interrupt_->running_ = nullptr;
+        auto &watched = interrupt_->watched_;
+        watched.erase(std::find(watched.begin(), watched.end(), connection_));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 
@@ -17,8 +18,8 @@ public:
     StatementInterrupt(const StatementInterrupt &) = delete;
     StatementInterrupt &operator=(const StatementInterrupt &) = delete;
 
-    // From any thread: interrupts the statement running under a Watch now,
-    // and marks every later one as to be given up.
+    // From any thread: interrupts the statements running under its watches
+    // now, and marks every later one as to be given up.
     void interrupt();
     bool interrupted() const { return interrupted_.load(); }
 
@@ -39,9 +40,10 @@ public:
     };
 
     // While it lives, the calling thread's interrupt (if any) reaches
-    // `connection`. SQLite forgets an interrupt that comes before a
-    // statement starts, so the caller asks interrupted() after making the
-    // watch and before each statement.
+    // `connection`; one interrupt may watch connections on several threads.
+    // SQLite forgets an interrupt that comes before a statement starts, so
+    // the caller asks interrupted() after making the watch and before each
+    // statement.
     class Watch
     {
     public:
@@ -54,10 +56,11 @@ public:
 
     private:
         StatementInterrupt *interrupt_;
+        sqlite3 *connection_;
     };
 
 private:
     std::atomic<bool> interrupted_{false};
     std::mutex mutex_;
-    sqlite3 *running_ = nullptr;
+    std::vector<sqlite3 *> watched_;
 };
