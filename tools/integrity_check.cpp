@@ -88,7 +88,13 @@ QString whole_check(SQLite::Database &held, const BackupWriter::Progress &progre
             throw BackupWriter::Stopped();
         }
         SQLite::Statement integrity(held, "PRAGMA integrity_check");
-        return first_problem_of(integrity);
+        QString problem = first_problem_of(integrity);
+        // A stop that comes after the check's own walk may still let it
+        // answer; the answer is not wanted then.
+        if (check.stopped() || watch.interrupted()) {
+            throw BackupWriter::Stopped();
+        }
+        return problem;
     } catch (const SQLite::Exception &) {
         if (check.stopped() || watch.interrupted()) {
             throw BackupWriter::Stopped();
@@ -182,6 +188,8 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
     std::vector<std::exception_ptr> connection_errors(thread_count);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
+    // The part whose problem stopped the others, or -1.
+    std::atomic<long long> found{-1};
     std::mutex mutex;
     std::condition_variable ended;
     unsigned ended_count = 0;
@@ -211,9 +219,10 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
                         errors[i] = std::current_exception();
                     }
                 }
-                // One problem is reason enough: the other parts end early.
-                if (!problems[i].isEmpty() || errors[i]) {
-                    stop = true;
+                // One problem is reason enough: the other parts end early,
+                // and what an interrupted part says is not taken.
+                if ((!problems[i].isEmpty() || errors[i]) && !stop.exchange(true)) {
+                    found = static_cast<long long>(i);
                 }
             }
         } catch (...) {
@@ -258,16 +267,16 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
     for (std::thread &thread : threads) {
         thread.join();
     }
-    if (stopped) {
+    // A stop asked after the last round may have ended a part early.
+    if (stopped || (progress && !progress(-1))) {
         throw BackupWriter::Stopped();
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (errors[i]) {
-            std::rethrow_exception(errors[i]);
+    if (found >= 0) {
+        const auto part = static_cast<std::size_t>(found.load());
+        if (errors[part]) {
+            std::rethrow_exception(errors[part]);
         }
-        if (!problems[i].isEmpty()) {
-            return problems[i];
-        }
+        return problems[part];
     }
     for (const std::exception_ptr &error : connection_errors) {
         if (error) {

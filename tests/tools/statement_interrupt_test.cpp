@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,29 +28,46 @@ protected:
                            "INSERT INTO calendar_notes (date, note) SELECT '2024-01-01', randomblob(4000) FROM n"));
     }
 
-    // Checks the file again and again under a watch until `interrupt` is
-    // asked from this thread once the first check is done. Returns the result
-    // code that ended a check, or nothing when the stop came between checks.
+    // Runs a quick check under a watch on a thread of its own and interrupts
+    // it from this one once the check's statement is under way. Returns the
+    // result code that ended the check, or nothing when it ran to its end.
     std::optional<int> interrupted_check()
     {
         StatementInterrupt interrupt;
-        std::atomic<int> checks{0};
+        std::atomic<bool> running{false};
         std::optional<int> ended_by;
         std::thread worker([&] {
             const StatementInterrupt::Current installed(&interrupt);
             SQLite::Database copy(db->db_path().toStdString(), SQLite::OPEN_READONLY);
             const StatementInterrupt::Watch watch(copy.getHandle());
-            while (!watch.interrupted()) {
-                try {
-                    copy.execAndGet("PRAGMA quick_check");
-                } catch (const SQLite::Exception &error) {
-                    ended_by = error.getErrorCode();
-                    return;
+            // SQLite forgets an interrupt that comes before a statement
+            // starts: the first step says it has, and waits for the stop.
+            struct Started
+            {
+                std::atomic<bool> *running;
+                StatementInterrupt *interrupt;
+            } started{&running, &interrupt};
+            sqlite3_progress_handler(
+                copy.getHandle(), 1,
+                [](void *data) {
+                    auto *started = static_cast<Started *>(data);
+                    if (!started->running->exchange(true)) {
+                        while (!started->interrupt->interrupted()) {
+                            std::this_thread::yield();
+                        }
+                    }
+                    return 0;
+                },
+                &started);
+            try {
+                SQLite::Statement check(copy, "PRAGMA quick_check");
+                while (check.executeStep()) {
                 }
-                ++checks;
+            } catch (const SQLite::Exception &error) {
+                ended_by = error.getErrorCode();
             }
         });
-        while (checks.load() == 0) {
+        while (!running.load()) {
             std::this_thread::yield();
         }
         interrupt.interrupt();
@@ -60,12 +78,7 @@ protected:
 
 TEST_F(StatementInterruptTest, StopEndsARunningCheck)
 {
-    // A stop that falls between two checks proves nothing; one of a few
-    // falls within a check, which takes far longer than the gap.
-    std::optional<int> ended_by;
-    for (int attempt = 0; attempt < 5 && !ended_by; ++attempt) {
-        ended_by = interrupted_check();
-    }
+    const std::optional<int> ended_by = interrupted_check();
     ASSERT_TRUE(ended_by.has_value());
     EXPECT_EQ(*ended_by, SQLITE_INTERRUPT);
 }
