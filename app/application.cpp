@@ -36,6 +36,9 @@ int Application::run(int argc, char **argv)
     LogCloser log_closer;
     QString log_error;
     const bool logging = setup_logging(&log_error);
+    // Nothing here draws with OpenGL: plain raster windows spare every start
+    // the loading of the system's GL driver (tens of milliseconds).
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     // Created even when the log failed: the reason is shown in a box.
     QApplication app(argc, argv);
     use_c_numeric_locale();
