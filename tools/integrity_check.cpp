@@ -83,24 +83,23 @@ QString whole_check(SQLite::Database &held, const BackupWriter::Progress &progre
     const CheckProgress check(held.getHandle(), progress);
     // A copy job's stop reaches the check within a table's walk too.
     const StatementInterrupt::Watch watch(held.getHandle());
+    QString problem;
     try {
-        if (watch.interrupted()) {
-            throw BackupWriter::Stopped();
+        if (!watch.interrupted()) {
+            SQLite::Statement integrity(held, "PRAGMA integrity_check");
+            problem = first_problem_of(integrity);
         }
-        SQLite::Statement integrity(held, "PRAGMA integrity_check");
-        QString problem = first_problem_of(integrity);
-        // A stop that comes after the check's own walk may still let it
-        // answer; the answer is not wanted then.
-        if (check.stopped() || watch.interrupted()) {
-            throw BackupWriter::Stopped();
-        }
-        return problem;
     } catch (const SQLite::Exception &) {
-        if (check.stopped() || watch.interrupted()) {
-            throw BackupWriter::Stopped();
+        if (!check.stopped() && !watch.interrupted()) {
+            throw;
         }
-        throw;
     }
+    // A stop that comes after the check's own walk may still let it
+    // answer; the answer is not wanted then.
+    if (check.stopped() || watch.interrupted()) {
+        throw BackupWriter::Stopped();
+    }
+    return problem;
 }
 
 // One share of the check; `table` empty for the quick check of the whole file.
