@@ -1,15 +1,15 @@
 #include "app/application.h"
 
 #include "app/app_icon.h"
+#include "app/base/user_prompt.h"
 #include "app/log_setup.h"
 #include "app/main_window.h"
 #include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
-#include "app/user_prompt.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
-#include "tools/backup_catalog.h"
+#include "tools/core/backup_catalog.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "app/daily_backup.h"
 
 #include "domain/clock.h"
-#include "tools/auto_backup.h"
-#include "tools/copy_job.h"
+#include "tools/core/auto_backup.h"
+#include "tools/core/copy_job.h"
 
 #include <QCoreApplication>
 #include <QDebug>

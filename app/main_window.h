@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/about_box_host.h"
+#include "app/base/about_box_host.h"
 #include "store/record.h"
 
 #include <QMainWindow>

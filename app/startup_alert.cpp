@@ -1,6 +1,6 @@
 #include "app/startup_alert.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/database_manager.h"
 #include "store/settings_keys.h"
 #include "views/overview/important_events.h"

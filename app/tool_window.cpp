@@ -1,6 +1,6 @@
 #include "app/tool_window.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "app/application.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
-#include "tools/excel_exporter.h"
+#include "tools/core/excel_exporter.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -7,9 +7,9 @@
 #include "bench/bench_options.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
-#include "tools/csv_reader.h"
-#include "tools/import_checker.h"
-#include "tools/import_detector.h"
+#include "tools/core/csv_reader.h"
+#include "tools/core/import_checker.h"
+#include "tools/core/import_detector.h"
 #include "tools/import_dialog.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // the clock pinned to the data's last day; pdftoppm turns the first pages
 // into the pictures of docs/.
 
+#include "app/base/user_prompt.h"
 #include "app/main_window.h"
-#include "app/user_prompt.h"
 #include "bench/bench_options.h"
 #include "bench/demo_home.h"
 #include "bench/silent_prompt.h"

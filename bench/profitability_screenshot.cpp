@@ -5,8 +5,8 @@
 // pinned to the data's last day, and the window shows the last twelve
 // months with the first vehicle selected.
 
+#include "app/base/user_prompt.h"
 #include "app/main_window.h"
-#include "app/user_prompt.h"
 #include "bench/bench_options.h"
 #include "bench/demo_home.h"
 #include "bench/silent_prompt.h"

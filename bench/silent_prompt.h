@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 
 // Answers every box at once with its default, so that the start-up alert of
 // the demo data never waits for a click.

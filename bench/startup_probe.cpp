@@ -7,7 +7,7 @@
 // covers the work of the alert but not a person reading it.
 
 #include "app/application.h"
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "bench/first_paint.h"
 
 #include <QCoreApplication>

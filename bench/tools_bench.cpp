@@ -5,11 +5,11 @@
 #include "bench/bench_options.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
-#include "tools/auto_backup.h"
-#include "tools/backup_catalog.h"
-#include "tools/database_backup.h"
-#include "tools/database_restore.h"
-#include "tools/excel_exporter.h"
+#include "tools/core/auto_backup.h"
+#include "tools/core/backup_catalog.h"
+#include "tools/core/database_backup.h"
+#include "tools/core/database_restore.h"
+#include "tools/core/excel_exporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // (QT_QPA_PLATFORM=offscreen unless a platform is set); and the printing of
 // a long list and of the pay statements (print_benchmarks).
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "bench/bench_options.h"
 #include "bench/print_benchmarks.h"
 #include "domain/clock.h"

@@ -1,6 +1,6 @@
 #include "tools/about_box.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 
 QString AboutBox::program_heading()
 {

@@ -1,9 +1,9 @@
 #include "tools/backup_action.h"
 
-#include "app/user_prompt.h"
-#include "tools/copy_job.h"
+#include "app/base/user_prompt.h"
 #include "tools/copy_progress_dialog.h"
-#include "tools/database_backup.h"
+#include "tools/core/copy_job.h"
+#include "tools/core/database_backup.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "tools/calendar_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "store/store_error_text.h"
 #include "views/field_builders.h"

@@ -1,6 +1,6 @@
 #include "tools/company_info_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
 #include "store/store_error_text.h"

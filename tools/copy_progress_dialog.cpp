@@ -1,6 +1,6 @@
 #include "tools/copy_progress_dialog.h"
 
-#include "tools/copy_job.h"
+#include "tools/core/copy_job.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

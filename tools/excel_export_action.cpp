@@ -1,9 +1,9 @@
 #include "tools/excel_export_action.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
-#include "tools/excel_exporter.h"
+#include "tools/core/excel_exporter.h"
 
 #include <QCoreApplication>
 #include <QDebug>

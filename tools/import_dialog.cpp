@@ -1,10 +1,10 @@
 #include "tools/import_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
-#include "tools/import_detector.h"
+#include "tools/core/import_detector.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/base_dialog.h"
-#include "tools/csv_reader.h"
-#include "tools/import_checker.h"
+#include "app/base/base_dialog.h"
+#include "tools/core/csv_reader.h"
+#include "tools/core/import_checker.h"
 
 #include <QString>
 #include <QVector>

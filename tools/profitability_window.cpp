@@ -1,6 +1,6 @@
 #include "tools/profitability_window.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"

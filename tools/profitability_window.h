@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/profitability_report.h"
-#include "tools/profitability_period.h"
+#include "tools/core/profitability_period.h"
 #include "views/print_document.h"
 
 #include <QDate>

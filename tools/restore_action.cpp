@@ -1,12 +1,12 @@
 #include "tools/restore_action.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
-#include "tools/copy_job.h"
 #include "tools/copy_progress_dialog.h"
-#include "tools/database_backup.h"
-#include "tools/database_restore.h"
+#include "tools/core/copy_job.h"
+#include "tools/core/database_backup.h"
+#include "tools/core/database_restore.h"
 #include "tools/restore_dialog.h"
 
 #include <QAction>

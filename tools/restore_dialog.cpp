@@ -1,6 +1,6 @@
 #include "tools/restore_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "views/field_builders.h"
 #include "views/record_table.h"
 

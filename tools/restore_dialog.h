@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/base_dialog.h"
-#include "tools/backup_catalog.h"
+#include "app/base/base_dialog.h"
+#include "tools/core/backup_catalog.h"
 
 #include <QString>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "tools/settings_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
 #include "store/store_error_text.h"

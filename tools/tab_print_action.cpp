@@ -1,6 +1,6 @@
 #include "tools/tab_print_action.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "tools/help_tab.h"
 #include "tools/manual_document.h"
 #include "views/print_action.h"

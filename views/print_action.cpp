@@ -1,6 +1,6 @@
 #include "views/print_action.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/replaced_file.h"

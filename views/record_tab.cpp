@@ -1,6 +1,6 @@
 #include "views/record_tab.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "views/record_table.h"
 
 void RecordTab::finish_change(const QString &status_text)

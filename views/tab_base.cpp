@@ -1,6 +1,6 @@
 #include "views/tab_base.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 #include "views/record_choice_keeper.h"
 #include "views/record_values.h"

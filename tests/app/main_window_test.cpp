@@ -1,6 +1,6 @@
-#include "app/base_dialog.h"
+#include "app/base/base_dialog.h"
+#include "app/base/status_tip_filter.h"
 #include "app/main_window.h"
-#include "app/status_tip_filter.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "tests/support/scripted_prompt.h"

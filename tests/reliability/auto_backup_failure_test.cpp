@@ -5,7 +5,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
-#include "tools/backup_names.h"
+#include "tools/core/backup_names.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "tests/reliability/lock_holder.h"
 #include "tests/support/program_process.h"
 #include "tests/support/store_fixture.h"
-#include "tools/auto_backup.h"
-#include "tools/database_backup.h"
+#include "tools/core/auto_backup.h"
+#include "tools/core/database_backup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 
 #include <QList>
 #include <QQueue>

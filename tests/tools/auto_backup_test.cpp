@@ -3,9 +3,9 @@
 #include "store/database_manager.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
-#include "tools/auto_backup.h"
-#include "tools/backup_names.h"
-#include "tools/database_backup.h"
+#include "tools/core/auto_backup.h"
+#include "tools/core/backup_names.h"
+#include "tools/core/database_backup.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>

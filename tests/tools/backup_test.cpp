@@ -3,9 +3,9 @@
 #include "tests/tools/file_size_limit.h"
 #include "tests/tools/other_user.h"
 #include "tools/backup_action.h"
-#include "tools/backup_writer.h"
-#include "tools/database_backup.h"
-#include "tools/database_restore.h"
+#include "tools/core/backup_writer.h"
+#include "tools/core/database_backup.h"
+#include "tools/core/database_restore.h"
 
 #include <SQLiteCpp/Database.h>
 

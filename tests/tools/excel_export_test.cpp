@@ -5,9 +5,9 @@
 #include "tests/tools/file_size_limit.h"
 #include "tests/tools/other_user.h"
 #include "tests/tools/workbook_reader.h"
+#include "tools/core/excel_exporter.h"
+#include "tools/core/workbook_writer.h"
 #include "tools/excel_export_action.h"
-#include "tools/excel_exporter.h"
-#include "tools/workbook_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/base_dialog.h"
+#include "app/base/base_dialog.h"
 #include "app/main_window.h"
 #include "domain/clock.h"
 #include "tests/support/scripted_prompt.h"

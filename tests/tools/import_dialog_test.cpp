@@ -3,7 +3,7 @@
 #include "tests/support/widget_reading.h"
 #include "tests/tools/tool_window_fixture.h"
 #include "tests/tools/workbook_reader.h"
-#include "tools/excel_exporter.h"
+#include "tools/core/excel_exporter.h"
 #include "tools/import_dialog.h"
 
 #include <SQLiteCpp/Database.h>

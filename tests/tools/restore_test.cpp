@@ -7,8 +7,8 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
-#include "tools/database_backup.h"
-#include "tools/database_restore.h"
+#include "tools/core/database_backup.h"
+#include "tools/core/database_restore.h"
 #include "tools/restore_dialog.h"
 
 #include <SQLiteCpp/Database.h>

@@ -1,6 +1,6 @@
 #include "views/money/infrastructure_expense_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/infra_category_type.h"
 #include "store/store_error_text.h"

@@ -1,6 +1,6 @@
 #include "views/money/salary_actions.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 #include "views/money/salary_period_dialog.h"
 #include "views/money/salary_result_dialog.h"

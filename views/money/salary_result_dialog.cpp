@@ -1,6 +1,6 @@
 #include "views/money/salary_result_dialog.h"
 
-#include "app/user_prompt.h"
+#include "app/base/user_prompt.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "views/field_builders.h"

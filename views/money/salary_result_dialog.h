@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base_dialog.h"
+#include "app/base/base_dialog.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
 #include "views/money/pay_statement.h"

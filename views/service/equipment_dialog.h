@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base_dialog.h"
+#include "app/base/base_dialog.h"
 #include "store/database_manager.h"
 
 #include <QVariant>

@@ -1,0 +1,174 @@
+#include "app/base/base_dialog.h"
+
+#include "app/base/about_box_host.h"
+#include "app/base/user_prompt.h"
+#include "store/store_error_text.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <exception>
+
+BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+bool BaseDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        show_about();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+namespace {
+
+// A widget the user types or chooses a value in.
+bool is_field(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+// The field of a form row: the widget itself, or the first field (or else
+// the first widget) of a row laid out of several.
+QWidget *field_of(QLayoutItem *item)
+{
+    if (!item) {
+        return nullptr;
+    }
+    if (item->widget()) {
+        return item->widget();
+    }
+    QLayout *layout = item->layout();
+    if (!layout) {
+        return nullptr;
+    }
+    QWidget *first = nullptr;
+    for (int index = 0; index < layout->count(); ++index) {
+        QWidget *widget = field_of(layout->itemAt(index));
+        if (widget && is_field(widget)) {
+            return widget;
+        }
+        if (!first) {
+            first = widget;
+        }
+    }
+    return first;
+}
+
+// "Тип дохода *:" names its field "Тип дохода".
+QString label_name(const QString &label)
+{
+    static const QRegularExpression marks(QStringLiteral("[\\s*:]+$"));
+    QString name = label;
+    name.remove(QLatin1Char('&'));
+    return name.remove(marks).trimmed();
+}
+
+} // namespace
+
+void BaseDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (prepared_) {
+        return;
+    }
+    prepared_ = true;
+    name_fields_by_labels();
+    focus_first_field();
+}
+
+void BaseDialog::name_fields_by_labels()
+{
+    for (QFormLayout *form : findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto *label = qobject_cast<QLabel *>(field_of(form->itemAt(row, QFormLayout::LabelRole)));
+            QWidget *field = field_of(form->itemAt(row, QFormLayout::FieldRole));
+            if (!label || !field || !field->accessibleName().isEmpty()) {
+                continue;
+            }
+            const QString name = label_name(label->text());
+            field->setAccessibleName(name);
+            // An editable combo is read through its line edit.
+            if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit()) {
+                combo->lineEdit()->setAccessibleName(name);
+            }
+        }
+    }
+}
+
+void BaseDialog::focus_first_field()
+{
+    const QWidget *focused = focusWidget();
+    if (focused && is_field(focused)) {
+        return;
+    }
+    // The fields in tab order: the first one enabled and on screen.
+    QWidget *widget = this;
+    while ((widget = widget->nextInFocusChain()) != this) {
+        if (is_field(widget) && widget->isEnabled() && widget->isVisibleTo(this) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void BaseDialog::report_vanished_record()
+{
+    UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Запись не найдена: она была удалена"));
+    done(Vanished);
+}
+
+void BaseDialog::save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write,
+                             const QString &success_text)
+{
+    save_checked_record([&refusal] { return refusal; }, failure_lead_in, write, success_text);
+}
+
+void BaseDialog::save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
+                                     const std::function<bool()> &write, const QString &success_text)
+{
+    try {
+        const QString refusal = check();
+        if (!refusal.isEmpty()) {
+            UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+            return;
+        }
+        if (!write()) {
+            report_vanished_record();
+            return;
+        }
+    } catch (const std::exception &error) {
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + StoreErrorText::for_user(error));
+        return;
+    }
+    if (!success_text.isEmpty()) {
+        UserPrompt::information(this, QStringLiteral("Успех"), success_text);
+    }
+    accept();
+}
+
+void BaseDialog::show_about()
+{
+    // The main window offers the full About box; anything else gets the short one.
+    if (auto *host = dynamic_cast<AboutBoxHost *>(parentWidget())) {
+        host->show_about();
+        return;
+    }
+    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));
+}

@@ -1,0 +1,122 @@
+#include "tools/core/auto_backup.h"
+
+#include "domain/clock.h"
+#include "store/store_error_text.h"
+#include "tools/core/backup_catalog.h"
+#include "tools/core/backup_names.h"
+#include "tools/core/backup_writer.h"
+#include "tools/core/statement_interrupt.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+// A damaged database copies faithfully; such a copy must not take the place
+// of a sound older one.
+// Part of the time on a large file; a stop interrupts the check.
+constexpr int copy_share = 80;
+
+// SQLite's progress handler: non-zero interrupts the statement.
+int check_interrupted(void *progress)
+{
+    const auto &told = *static_cast<const BackupWriter::Progress *>(progress);
+    return told && !told(-1) ? 1 : 0;
+}
+
+void verify_copy(const QString &path, const BackupWriter::Progress &progress)
+{
+    QString problem;
+    try {
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
+        constexpr int instructions_per_check = 10000;
+        sqlite3_progress_handler(copy.getHandle(), instructions_per_check, &check_interrupted,
+                                 const_cast<BackupWriter::Progress *>(&progress));
+        // The check itself runs within one step, where the progress handler
+        // is not asked: a stop (the window closing) interrupts it instead.
+        // An unchecked copy goes like a damaged one.
+        const StatementInterrupt::Watch watch(copy.getHandle());
+        const std::string result = watch.interrupted() || (progress && !progress(-1))
+                                       ? std::string(BackupWriter::Stopped().what())
+                                       : copy.execAndGet("PRAGMA quick_check").getString();
+        if (result != "ok") {
+            problem = QString::fromStdString(result);
+        }
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(path);
+        if (progress && !progress(-1)) {
+            throw BackupWriter::Stopped();
+        }
+        throw std::runtime_error(
+            QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem).toStdString());
+    }
+}
+
+} // namespace
+
+bool AutoBackup::made_on(const QString &folder, const QDate &day)
+{
+    for (const QString &path : BackupCatalog::automatic_copies(folder)) {
+        if (backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()).date() == day) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> AutoBackup::run(const QString &database_path, const QString &backups_folder,
+                                       const BackupWriter::Progress &progress)
+{
+    const QDateTime now = Clock::now();
+    if (made_on(backups_folder, now.date())) {
+        return std::nullopt;
+    }
+    if (!QDir().mkpath(backups_folder)) {
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(backups_folder)).toStdString());
+    }
+    const QString target =
+        QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
+            .absoluteFilePath();
+    BackupWriter::copy_database(database_path, target, [&progress](int percent) {
+        return !progress || progress(percent < 0 ? percent : percent * copy_share / 100);
+    });
+    verify_copy(target, progress);
+    if (progress) {
+        progress(100);
+    }
+
+    // The new copy stays even when the clock was set back and older names
+    // look newer. A copy dated after now (made while the clock was set
+    // ahead) neither counts nor goes: it would push out the real ones.
+    int kept = 1;
+    for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
+        if (path == target || backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
+            continue;
+        }
+        if (kept < kept_copies) {
+            ++kept;
+            continue;
+        }
+        if (!QFile::remove(path)) {
+            qWarning().noquote() << "auto_backup: не удалось удалить старую копию" << QDir::toNativeSeparators(path);
+        }
+    }
+    return target;
+}
+
+QString AutoBackup::failure_text(const QString &reason)
+{
+    return QStringLiteral("Не удалось создать автоматическую резервную копию: ") + reason;
+}

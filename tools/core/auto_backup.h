@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/core/backup_writer.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The daily copy the program makes by itself at start: "trelvix_auto_" and
+// the moment, in "backups"; the newest copies are kept, the user's own
+// backups ("trelvix_backup_…") are never touched.
+class AutoBackup
+{
+public:
+    static constexpr int kept_copies = 14;
+
+    // Whether an automatic copy made on `day` is in `folder` (by its name).
+    static bool made_on(const QString &folder, const QDate &day);
+
+    // Makes today's copy unless one exists, then removes the automatic copies
+    // beyond the newest 14 dated at or before now; later-dated copies stay.
+    // Returns the new copy's path, or nothing when today's copy was there.
+    // Throws when the copy could not be made or fails its integrity check
+    // (the database is damaged); no older copy is removed then. A stop
+    // through `progress` throws BackupWriter::Stopped and leaves no new copy.
+    static std::optional<QString> run(const QString &database_path, const QString &backups_folder,
+                                      const BackupWriter::Progress &progress = {});
+
+    // The status bar's text for a failure of `run`.
+    static QString failure_text(const QString &reason);
+};

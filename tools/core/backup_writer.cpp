@@ -1,0 +1,295 @@
+#include "tools/core/backup_writer.h"
+
+#include "store/busy_timeout.h"
+#include "store/hidden_temp_file.h"
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString system_message(int error_number)
+{
+    return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// Pages per step of the online backup: a few megabytes, so progress is told
+// and a stop is heard about a hundred times on a large file.
+constexpr int pages_per_step = 1024;
+
+// Asks `progress`, when there is one, and stops the copy if it says so.
+void report(const BackupWriter::Progress &progress, int percent)
+{
+    if (progress && !progress(percent)) {
+        throw BackupWriter::Stopped();
+    }
+}
+
+int percent_of(long long done, long long total)
+{
+    return total > 0 ? static_cast<int>(done * 100 / total) : 100;
+}
+
+// SQLite's message, with the system's reason when a file operation failed
+// ("disk I/O error" alone does not say that the disk is full).
+QString sqlite_message(const char *message, SQLite::Database &to, SQLite::Database &from)
+{
+    QString text = QString::fromUtf8(message);
+    for (SQLite::Database *connection : {&to, &from}) {
+        const int error_number = sqlite3_system_errno(connection->getHandle());
+        if (error_number != 0) {
+            return text + QStringLiteral(": ") + system_message(error_number);
+        }
+    }
+    return text;
+}
+
+// Closes a file descriptor when it goes.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Bytes per step of the byte copy: progress is told and a stop is heard
+// about fifty times on a large file.
+constexpr long long bytes_per_step = 8LL << 20;
+
+// Whether a failed copy_file_range means only that the kernel cannot copy
+// between these two files, so the bytes go through the program instead.
+bool kernel_copy_unsupported(int error_number)
+{
+    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL || error_number == EOPNOTSUPP ||
+           error_number == EBADF;
+}
+
+// The file's bytes into `temp`, every write checked and the copy flushed to
+// the disk; the system's reason names a failure ("File too large", "No space
+// left on device"). The kernel copies the bytes (copy_file_range) where it
+// can, and each step's bytes start on their way to the disk at once, so the
+// final fsync has little left to wait for.
+void copy_bytes(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
+{
+    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    const auto read_failed = [&source] {
+        fail(QStringLiteral("не удалось прочитать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
+    };
+    if (in.get() < 0) {
+        read_failed();
+    }
+    // The temporary file is new and empty. No O_TRUNC: on ext4 a truncated
+    // file is flushed when it is closed, which made a stopped copy (a quit
+    // during the daily copy) wait for its abandoned bytes to reach the disk.
+    const FileDescriptor out(::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CLOEXEC));
+    const auto write_failed = [&temp] {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(temp), system_message(errno)));
+    };
+    if (out.get() < 0) {
+        write_failed();
+    }
+    struct stat source_size
+    {
+    };
+    const long long total = ::fstat(in.get(), &source_size) == 0 ? static_cast<long long>(source_size.st_size) : 0;
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    long long done = 0;
+    report(progress, 0);
+    bool kernel_copy = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t got = 0;
+        if (kernel_copy) {
+            got = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, static_cast<size_t>(bytes_per_step), 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && done == 0 && kernel_copy_unsupported(errno)) {
+                kernel_copy = false;
+                continue;
+            }
+            if (got < 0) {
+                // Either side may have failed; a full disk or a size limit,
+                // the usual causes, are the target's.
+                write_failed();
+            }
+        } else {
+            buffer.resize(1 << 20);
+            got = ::read(in.get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                read_failed();
+            }
+            for (ssize_t written = 0; written < got;) {
+                const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
+                if (put < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (put <= 0) {
+                    write_failed();
+                }
+                written += put;
+            }
+        }
+        if (got == 0) {
+            break;
+        }
+        // Only starts the write-back; where the system has no such call the
+        // final fsync does all of it.
+        ::sync_file_range(out.get(), done, got, SYNC_FILE_RANGE_WRITE);
+        done += got;
+        report(progress, percent_of(done, total));
+    }
+    if (::fsync(out.get()) != 0) {
+        write_failed();
+    }
+}
+
+void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
+{
+    // Read-write without create: a missing file fails instead of becoming
+    // an empty database, and a hot journal can be rolled back.
+    SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
+    const BackupWriter::BusyWait wait(from.getHandle(), progress, sql::busy_timeout_ms);
+    // The read transaction the whole copy is made under; it waits for a busy
+    // file until the timeout or a stop.
+    std::string journal_mode;
+    try {
+        journal_mode = from.execAndGet("PRAGMA journal_mode").getString();
+        from.exec("BEGIN");
+        from.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const SQLite::Exception &) {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
+        throw;
+    }
+    if (journal_mode != "wal") {
+        // With the rollback journal the file alone is the database: a
+        // read transaction rolls back a crashed writer's hot journal and
+        // keeps every writer from changing the file until the copy is
+        // done, so a plain copy of its bytes is one consistent snapshot,
+        // and several times faster than copying page by page.
+        copy_bytes(source, temp, progress);
+        from.exec("COMMIT");
+        return;
+    }
+    // In WAL mode the committed pages may still be in the log beside the
+    // file: SQLite's online backup copies the database as readers see it.
+    // The read transaction held over every step makes them one snapshot.
+    SQLite::Database to(temp.toStdString(), SQLite::OPEN_READWRITE, sql::busy_timeout_ms);
+    int result = SQLITE_OK;
+    try {
+        SQLite::Backup backup(to, from);
+        report(progress, 0);
+        do {
+            result = backup.executeStep(pages_per_step);
+            const int total = backup.getTotalPageCount();
+            report(progress, percent_of(total - backup.getRemainingPageCount(), total));
+        } while (result == SQLITE_OK);
+    } catch (const SQLite::Exception &error) {
+        throw SQLite::Exception(sqlite_message(error.what(), to, from).toStdString(), error.getErrorCode());
+    }
+    if (result != SQLITE_DONE) {
+        throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
+    }
+    from.exec("COMMIT");
+}
+
+void copy_file_attributes(const QString &source, const QString &temp)
+{
+    struct stat attributes
+    {
+    };
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(temp);
+    if (::stat(from.constData(), &attributes) != 0) {
+        fail(QStringLiteral("не удалось прочитать атрибуты файла %1: %2")
+                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
+    }
+    const timespec source_times[2] = {attributes.st_atim, attributes.st_mtim};
+    if (::utimensat(AT_FDCWD, to.constData(), source_times, 0) != 0 ||
+        ::chmod(to.constData(), attributes.st_mode & 07777) != 0) {
+        fail(QStringLiteral("не удалось перенести атрибуты файла %1: %2")
+                 .arg(QDir::toNativeSeparators(temp), system_message(errno)));
+    }
+}
+
+} // namespace
+
+BackupWriter::BusyWait::BusyWait(sqlite3 *connection, const Progress &progress, int timeout_ms)
+    : connection_(connection), progress_(progress), timeout_ms_(timeout_ms)
+{
+    sqlite3_busy_handler(connection_, &BusyWait::on_busy, this);
+}
+
+BackupWriter::BusyWait::~BusyWait()
+{
+    sqlite3_busy_handler(connection_, nullptr, nullptr);
+}
+
+int BackupWriter::BusyWait::on_busy(void *self, int count)
+{
+    constexpr int pause_ms = 10;
+    auto *wait = static_cast<BusyWait *>(self);
+    if (wait->progress_ && !wait->progress_(-1)) {
+        wait->stopped_ = true;
+        return 0;
+    }
+    if (count * pause_ms >= wait->timeout_ms_) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    return 1;
+}
+
+void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress)
+{
+    if (!QFileInfo(source).isFile()) {
+        fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
+    }
+    HiddenTempFile temp(target);
+    copy_pages(source, temp.path(), progress);
+    copy_file_attributes(source, temp.path());
+    if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
+        fail(QStringLiteral("не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(target), system_message(errno)));
+    }
+    temp.keep();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/busy_timeout.h"
+#include "tools/core/backup_writer.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+// Putting a backup's content into the program's database file. The backup
+// is opened read-only and checked under a read transaction that stays open
+// until the object goes: the copy reads the very content that was checked,
+// and no other connection can change the file in between. The object may be
+// made on one thread and copied from on another, used by one at a time.
+class DatabaseRestore
+{
+public:
+    // As long as the store waits for a busy database file.
+    static constexpr int default_busy_timeout_ms = sql::busy_timeout_ms;
+
+    // Opens `source` without changing it and checks that it is a sound
+    // database of the program: it passes SQLite's integrity check and
+    // SchemaCheck (a known version, every table and column the program
+    // reads, nothing foreign). Throws std::runtime_error with a readable
+    // reason. `progress` is asked now and then with -1 (the check has no
+    // share to tell); a stop through it throws BackupWriter::Stopped, also
+    // while a lock on the file is waited for.
+    explicit DatabaseRestore(const QString &source, const BackupWriter::Progress &progress = {});
+    ~DatabaseRestore();
+
+    DatabaseRestore(const DatabaseRestore &) = delete;
+    DatabaseRestore &operator=(const DatabaseRestore &) = delete;
+
+    // Replaces the whole content of the database at `target` with the
+    // checked file's through SQLite's online backup, in one write transaction
+    // on `target`; `target` keeps its journal mode and takes the backup's
+    // page size. A writer holding `target` makes it wait up to
+    // `busy_timeout_ms` and then fail. Throws std::runtime_error, or
+    // SQLite::Exception with SQLite's result code; `target` is
+    // unchanged then, also after a stop through `progress`
+    // (BackupWriter::Stopped).
+    void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms,
+                   const BackupWriter::Progress &progress = {}) const;
+
+    // Checks `source` and copies it into `target`.
+    static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);
+
+    // Whether both paths name one existing file.
+    static bool same_file(const QString &a, const QString &b);
+    static QString same_file_reason();
+
+private:
+    QString source_;
+    std::unique_ptr<SQLite::Database> db_;
+};

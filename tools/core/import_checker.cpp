@@ -1,0 +1,464 @@
+#include "tools/core/import_checker.h"
+
+#include "domain/formatters.h"
+#include "domain/infra_category_type.h"
+#include "domain/input_limits.h"
+#include "domain/input_rules.h"
+#include "domain/plate_key.h"
+#include "store/database_manager.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString cost_kind_column = QStringLiteral("category_type");
+
+QString duplicate_reason()
+{
+    return QStringLiteral("такая запись уже есть");
+}
+
+const QString date_column = QStringLiteral("date");
+
+// Money is compared in whole kopecks.
+bool is_kopeck_column(const QString &column)
+{
+    return column == QStringLiteral("amount") || column.endsWith(QStringLiteral("_cost"));
+}
+
+// Texts are compared as stored (trimmed on both sides); the store forms the
+// same key of its rows (get_record_keys), so the two must agree.
+QString key_part(const QString &column, const QVariant &value)
+{
+    if (value.isNull()) {
+        return {};
+    }
+    if (is_kopeck_column(column)) {
+        return QString::number(std::llround(value.toDouble() * 100.0));
+    }
+    if (column == QStringLiteral("license_plate")) {
+        return plate_key(value.toString());
+    }
+    return value.toString();
+}
+
+// A kind of infrastructure cost by its code or its name.
+std::optional<QString> cost_kind_code(const QString &text)
+{
+    const QString key = import_kinds::title_key(text);
+    for (const InfraCategoryType &type : InfraCategoryType::all()) {
+        if (key == import_kinds::title_key(type.code()) || key == import_kinds::title_key(type.display_name())) {
+            return type.code();
+        }
+    }
+    return std::nullopt;
+}
+
+QString cost_item_key(const QString &code, const QString &name)
+{
+    return code + QLatin1Char('\x1f') + import_kinds::title_key(name);
+}
+
+} // namespace
+
+ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash)
+{
+    ImportContext context;
+    context.db_ = &db;
+    context.kind_ = kind;
+    context.hash_ = hash;
+    const ImportKindInfo &info = import_kinds::info(kind);
+    context.dated_ = info.duplicate_columns.contains(date_column);
+    for (const Record &vehicle : db.get_all_vehicles()) {
+        const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
+        context.vehicles_by_plate_key.insert(plate_key(plate),
+                                             {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
+    }
+    if (!context.dated_) {
+        for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
+            context.stored_keys_.insert(ImportChecker::duplicate_key_of(kind, row));
+        }
+    }
+    if (kind == ImportKind::infrastructure) {
+        const QStringList columns{QStringLiteral("id"), cost_kind_column, QStringLiteral("name")};
+        for (const Record &item : db.get_columns(QStringLiteral("infrastructure_categories"), columns)) {
+            const QString code = item.value(cost_kind_column).toString();
+            const QString name = item.value(QStringLiteral("name")).toString();
+            context.cost_items.insert(cost_item_key(code, name), item.value(QStringLiteral("id")).toLongLong());
+            context.cost_item_kinds[import_kinds::title_key(name)].append(code);
+        }
+    }
+    return context;
+}
+
+bool ImportContext::is_stored(const QString &key, const QVariant &date)
+{
+    if (!dated_ || !db_) {
+        return stored_keys_.contains(key);
+    }
+    const QString month = date.toString().left(7);
+    const ImportKindInfo &info = import_kinds::info(kind_);
+    QStringList kopecks;
+    for (const QString &column : info.duplicate_columns) {
+        if (is_kopeck_column(column)) {
+            kopecks.append(column);
+        }
+    }
+    const QString first_day = month + QStringLiteral("-01");
+    const QString last_day = month + QStringLiteral("-31");
+    if (!loaded_all_ && !loaded_months_.contains(month)) {
+        // A file of many months: one pass over the table beats a lookup per month.
+        if (loaded_months_.size() >= months_read_one_by_one) {
+            stored_hashes_ =
+                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, QString(), QString(), hash_);
+            loaded_all_ = true;
+        } else {
+            loaded_months_.insert(month);
+            stored_hashes_.unite(
+                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, first_day, last_day, hash_));
+        }
+    }
+    const QByteArray text = key.toUtf8();
+    if (!stored_hashes_.contains(hash_(text.constData(), static_cast<std::size_t>(text.size())))) {
+        return false;
+    }
+    // The key includes the date: a record equal to it is one of this month's.
+    if (!confirmed_months_.contains(month)) {
+        confirmed_months_.insert(month);
+        stored_keys_.unite(db_->get_record_keys(info.table, info.duplicate_columns, kopecks, first_day, last_day));
+    }
+    return stored_keys_.contains(key);
+}
+
+ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
+    : settings_(std::move(settings)), context_(std::move(context)), kind_(import_kinds::info(settings_.kind))
+{}
+
+QString ImportChecker::column_title(int column) const
+{
+    if (column >= 0 && column < column_titles_.size() && !column_titles_.at(column).trimmed().isEmpty()) {
+        return column_titles_.at(column).trimmed();
+    }
+    return QStringLiteral("Столбец %1").arg(column + 1);
+}
+
+QString ImportChecker::duplicate_key(ImportKind kind, const Record &values)
+{
+    QVariantList ordered;
+    for (const QString &column : import_kinds::info(kind).duplicate_columns) {
+        ordered.append(values.value(column));
+    }
+    return duplicate_key_of(kind, ordered);
+}
+
+QString ImportChecker::duplicate_key_of(ImportKind kind, const QVariantList &values)
+{
+    const QStringList &columns = import_kinds::info(kind).duplicate_columns;
+    QString key;
+    for (int index = 0; index < columns.size() && index < values.size(); ++index) {
+        if (index > 0) {
+            key += QLatin1Char('\x1f');
+        }
+        key += key_part(columns.at(index), values.at(index));
+    }
+    return key;
+}
+
+QStringList ImportChecker::missing_fields(const ImportSettings &settings)
+{
+    const ImportKindInfo &kind = import_kinds::info(settings.kind);
+    QStringList missing;
+    for (int index = 0; index < kind.fields.size(); ++index) {
+        if (kind.fields.at(index).required && !settings.mapping.contains(index)) {
+            missing.append(kind.fields.at(index).title);
+        }
+    }
+    return missing;
+}
+
+QVector<int> ImportChecker::suggest_mapping(ImportKind kind, const QStringList &titles)
+{
+    const ImportKindInfo &info = import_kinds::info(kind);
+    QVector<int> mapping(titles.size(), -1);
+    QSet<int> taken;
+    // A field's earlier titles are the stronger hints: "Категория" is the
+    // expense category before it is an income type.
+    for (int rank = 0; rank < 12; ++rank) {
+        for (int column = 0; column < titles.size(); ++column) {
+            if (mapping.at(column) >= 0) {
+                continue;
+            }
+            const QString key = import_kinds::title_key(titles.at(column));
+            if (key.isEmpty()) {
+                continue;
+            }
+            for (int field = 0; field < info.fields.size(); ++field) {
+                const QStringList &hints = info.fields.at(field).header_titles;
+                if (!taken.contains(field) && rank < hints.size() && import_kinds::title_key(hints.at(rank)) == key) {
+                    mapping[column] = field;
+                    taken.insert(field);
+                    break;
+                }
+            }
+        }
+    }
+    return mapping;
+}
+
+int ImportChecker::header_matches(ImportKind kind, const QStringList &titles)
+{
+    const ImportKindInfo &info = import_kinds::info(kind);
+    int matches = 0;
+    const QVector<int> mapping = suggest_mapping(kind, titles);
+    for (int column = 0; column < mapping.size(); ++column) {
+        if (mapping.at(column) < 0) {
+            continue;
+        }
+        // The program's own title counts double: it tells incomes from expenses.
+        const ImportField &field = info.fields.at(mapping.at(column));
+        matches +=
+            import_kinds::title_key(field.header_titles.value(0)) == import_kinds::title_key(titles.at(column)) ? 2 : 1;
+    }
+    return matches;
+}
+
+void ImportChecker::check_field(const ImportField &field, const QString &raw, int column, CheckedRow &row)
+{
+    using import_values::read_amount_in;
+    using import_values::read_date;
+    using import_values::read_whole;
+    const QString text = raw.trimmed();
+    auto fail = [&row, column](const QString &reason) {
+        row.issues.append({column, reason});
+    };
+    auto store = [&row, &field, column](const QVariant &value, const QString &shown) {
+        row.values.insert(field.column, value);
+        row.cells[column] = shown;
+    };
+    if (text.isEmpty()) {
+        if (field.required) {
+            fail(QStringLiteral("поле «%1» не заполнено").arg(field.title));
+        } else if (field.type == ImportFieldType::text || field.type == ImportFieldType::phone ||
+                   field.type == ImportFieldType::vin) {
+            store(QString(), QString());
+        } else if (!field.column.isEmpty() && field.type != ImportFieldType::service_cost) {
+            store(QVariant(), QString());
+        }
+        return;
+    }
+    switch (field.type) {
+    case ImportFieldType::date: {
+        const auto reading = read_date(text, settings_.date_format);
+        if (!reading.value) {
+            fail(reading.error);
+            return;
+        }
+        const QString stored = reading.value->toString(Qt::ISODate);
+        store(stored, stored);
+        return;
+    }
+    case ImportFieldType::money:
+    case ImportFieldType::service_cost: {
+        const bool money = field.type == ImportFieldType::money;
+        const auto reading = read_amount_in(text, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
+                                            money ? input_limits::amount_max : input_limits::service_cost_max);
+        if (!reading.value) {
+            fail(reading.error);
+            return;
+        }
+        store(*reading.value, show_values_ ? format_currency(*reading.value) : QString());
+        return;
+    }
+    case ImportFieldType::mileage:
+    case ImportFieldType::year: {
+        const bool year = field.type == ImportFieldType::year;
+        const auto reading = read_whole(text, year ? input_limits::vehicle_year_min : 0,
+                                        year ? input_limits::vehicle_year_max : input_limits::mileage_max);
+        if (!reading.value) {
+            fail(reading.error);
+            return;
+        }
+        store(static_cast<qlonglong>(*reading.value), year || !show_values_
+                                                          ? QString::number(*reading.value)
+                                                          : format_mileage(static_cast<qlonglong>(*reading.value)));
+        return;
+    }
+    case ImportFieldType::text:
+        store(text, text);
+        return;
+    case ImportFieldType::vehicle: {
+        const auto found = context_.vehicles_by_plate_key.constFind(plate_key(text));
+        if (found != context_.vehicles_by_plate_key.cend()) {
+            store(found->id, found->plate);
+        } else if (settings_.load_without_vehicle && !field.required) {
+            store(QVariant(), QStringLiteral("без ТС"));
+        } else {
+            fail(QStringLiteral("ТС с номером %1 не найдено").arg(text));
+        }
+        return;
+    }
+    case ImportFieldType::plate:
+        if (!is_valid_license_plate_text(text)) {
+            fail(QStringLiteral("госномер «%1»: только буквы и цифры").arg(text));
+            return;
+        }
+        store(text, text);
+        return;
+    case ImportFieldType::vin:
+        if (!is_valid_vin_text(text)) {
+            fail(QStringLiteral("VIN «%1»: до 17 латинских букв (кроме I, O, Q) и цифр").arg(text));
+            return;
+        }
+        store(text.toUpper(), text.toUpper());
+        return;
+    case ImportFieldType::phone:
+        if (!is_valid_phone_text(text)) {
+            fail(QStringLiteral("телефон «%1»: до 11 цифр и знаки + - ( )").arg(text));
+            return;
+        }
+        store(text, show_values_ ? format_phone(text) : text);
+        return;
+    case ImportFieldType::cost_kind:
+        // Read before the other fields: see check().
+        return;
+    case ImportFieldType::cost_item: {
+        QString code = pending_cost_kind_;
+        if (code.isEmpty()) {
+            const QStringList kinds = context_.cost_item_kinds.value(import_kinds::title_key(text));
+            if (kinds.size() > 1) {
+                fail(QStringLiteral("статья «%1» есть у нескольких видов затрат: укажите вид").arg(text));
+                return;
+            }
+            if (kinds.isEmpty()) {
+                fail(
+                    QStringLiteral("статья расходов «%1» не найдена: укажите вид затрат, чтобы добавить её").arg(text));
+                return;
+            }
+            code = kinds.first();
+        }
+        const QString key = cost_item_key(code, text);
+        const auto stored = context_.cost_items.constFind(key);
+        if (stored != context_.cost_items.cend()) {
+            store(*stored, text);
+            return;
+        }
+        auto added = new_cost_item_ids_.constFind(key);
+        if (added == new_cost_item_ids_.cend()) {
+            new_cost_items_.append({code, text});
+            added = new_cost_item_ids_.insert(key, -static_cast<qint64>(new_cost_items_.size()));
+        }
+        store(*added, text + QStringLiteral(" (новая статья)"));
+        return;
+    }
+    }
+}
+
+CheckedRow ImportChecker::check(const CsvRow &source)
+{
+    CheckedRow row;
+    row.number = source.number;
+    row.cells = source.fields;
+    const int width = static_cast<int>(source.fields.size());
+    if (expected_width_ < 0) {
+        expected_width_ = column_titles_.isEmpty() ? width : static_cast<int>(column_titles_.size());
+    }
+    if (width != expected_width_) {
+        row.issues.append({-1, QStringLiteral("в строке %1 полей, а должно быть %2").arg(width).arg(expected_width_)});
+        return row;
+    }
+
+    // The kind of cost decides which item a name means, wherever its column stands.
+    pending_cost_kind_.clear();
+    for (int column = 0; column < width && column < settings_.mapping.size(); ++column) {
+        const int index = settings_.mapping.at(column);
+        if (index < 0 || kind_.fields.at(index).type != ImportFieldType::cost_kind) {
+            continue;
+        }
+        const QString text = source.fields.at(column).trimmed();
+        if (text.isEmpty()) {
+            break;
+        }
+        if (const std::optional<QString> code = cost_kind_code(text)) {
+            pending_cost_kind_ = *code;
+            row.cells[column] = InfraCategoryType::get_display_name(*code);
+        } else {
+            row.issues.append({column, QStringLiteral("вид затрат «%1» неизвестен").arg(text)});
+        }
+        break;
+    }
+
+    for (int column = 0; column < width && column < settings_.mapping.size(); ++column) {
+        const int index = settings_.mapping.at(column);
+        if (index >= 0) {
+            check_field(kind_.fields.at(index), source.fields.at(column), column, row);
+        }
+    }
+    if (!row.is_valid()) {
+        return row;
+    }
+    const QString key = duplicate_key(settings_.kind, row.values);
+    row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));
+    seen_keys_.insert(key);
+    if (settings_.load_duplicates) {
+        row.duplicate = false;
+    }
+    return row;
+}
+
+std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const ImportSettings &settings,
+                                                     const ImportContext &context,
+                                                     const CsvReader::ProgressHandler &progress)
+{
+    ImportCheck result;
+    result.stamp = CsvReader::stamp_of(path);
+    result.batch.table = import_kinds::info(settings.kind).table;
+    result.batch.file_name = QFileInfo(path).fileName();
+    ImportChecker checker(settings, context);
+    checker.set_show_values(false);
+    const bool finished =
+        CsvReader(path, settings.format)
+            .read(
+                [&](CsvRow &&source) {
+                    if (source.number < settings.header_row) {
+                        return true;
+                    }
+                    if (source.number == settings.header_row) {
+                        checker.set_column_titles(source.fields);
+                        return true;
+                    }
+                    CheckedRow row = checker.check(source);
+                    if (!row.is_valid()) {
+                        ++result.error_rows;
+                        for (const CellIssue &issue : row.issues) {
+                            result.skipped.append({row.number,
+                                                   issue.column < 0 ? QString() : checker.column_title(issue.column),
+                                                   issue.reason});
+                        }
+                    } else if (row.duplicate) {
+                        ++result.duplicate_rows;
+                        result.skipped.append({row.number, QString(), duplicate_reason()});
+                    } else {
+                        result.batch.rows.append(std::move(row.values));
+                    }
+                    return true;
+                },
+                progress);
+    if (!finished) {
+        return std::nullopt;
+    }
+    result.batch.new_cost_items = checker.new_cost_items();
+    return result;
+}
+
+QString ImportChecker::report_text(const QString &file_name, const QVector<SkippedRow> &skipped)
+{
+    QString text = QStringLiteral("Импорт файла «%1»: пропущенные строки\n\n").arg(file_name);
+    for (const SkippedRow &row : skipped) {
+        text += row.column.isEmpty()
+                    ? QStringLiteral("Строка %1: %2\n").arg(row.number).arg(row.reason)
+                    : QStringLiteral("Строка %1, столбец «%2»: %3\n").arg(row.number).arg(row.column, row.reason);
+    }
+    return text;
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "domain/import_kind.h"
+#include "domain/import_values.h"
+#include "store/import_batch.h"
+#include "store/record.h"
+#include "store/record_key_hash.h"
+#include "tools/core/csv_reader.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+#include <utility>
+
+class DatabaseManager;
+
+// How a file is read and what its columns mean.
+struct ImportSettings
+{
+    ImportKind kind = ImportKind::incomes;
+    CsvFormat format;
+    // The record that holds the column titles, from 1; 0 when there is none.
+    // Records above it (a sheet's title) are not data.
+    int header_row = 0;
+    import_values::DateFormat date_format = import_values::DateFormat::day_month_year;
+    QChar decimal_symbol = u',';
+    // For each column of the file, the index of its field in the kind's
+    // fields, or -1: "Не загружать".
+    QVector<int> mapping;
+    bool load_without_vehicle = false;
+    bool load_duplicates = false;
+};
+
+// What the rows are checked against, read from the store. The stored records
+// of a dated kind are read a month at a time, for the months the file names:
+// the first rows of a file over a register of years are checked at once.
+class ImportContext
+{
+public:
+    struct Vehicle
+    {
+        qint64 id;
+        QString plate;
+    };
+    QHash<QString, Vehicle> vehicles_by_plate_key; // active vehicles
+    // Cost items: (kind code, title key of the name) -> id.
+    QHash<QString, qint64> cost_items;
+    QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
+
+    // `hash` digests the keys of a dated kind's stored records (a test passes
+    // one that makes every key collide).
+    static ImportContext load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash = record_key_hash);
+
+    // Whether a stored record has the duplicate key `key`; `date` (YYYY-MM-DD)
+    // is the record's own, for a dated kind.
+    bool is_stored(const QString &key, const QVariant &date);
+
+private:
+    const DatabaseManager *db_ = nullptr;
+    ImportKind kind_ = ImportKind::incomes;
+    static constexpr int months_read_one_by_one = 12;
+
+    bool dated_ = false;
+    bool loaded_all_ = false;
+    RecordKeyHash hash_ = record_key_hash;
+    QSet<QString> loaded_months_;
+    // A dated kind's stored keys as digests; the full texts of a month are
+    // read only when one of its digests is hit, to confirm it.
+    QSet<quint64> stored_hashes_;
+    QSet<QString> confirmed_months_;
+    QSet<QString> stored_keys_;
+};
+
+struct CellIssue
+{
+    int column; // the file's column, or -1 for the whole row
+    QString reason;
+};
+
+struct CheckedRow
+{
+    int number = 0;
+    Record values;
+    QVector<CellIssue> issues;
+    bool duplicate = false;
+    // Each column of the file as it will be stored.
+    QStringList cells;
+
+    bool is_valid() const { return issues.isEmpty(); }
+};
+
+struct SkippedRow
+{
+    int number;
+    QString column; // the column's title, empty for the whole row
+    QString reason;
+};
+
+// The outcome of checking the whole file.
+struct ImportCheck
+{
+    ImportBatch batch;
+    // Rows left out, in file order: one entry per error, one per row already there.
+    QVector<SkippedRow> skipped;
+    int error_rows = 0;
+    int duplicate_rows = 0;
+    CsvFileStamp stamp;
+};
+
+// Checks the file's rows by the rules the record forms use and turns them
+// into the records to store. Remembers the rows it has seen, so a row equal
+// to an earlier one counts as already there.
+class ImportChecker
+{
+public:
+    ImportChecker(ImportSettings settings, ImportContext context);
+
+    // The titles of the file's columns, from the header row (or "Столбец N").
+    void set_column_titles(const QStringList &titles) { column_titles_ = titles; }
+    CheckedRow check(const CsvRow &row);
+    // Cost items the checked rows name that are not stored yet, as (kind code, name).
+    const QVector<std::pair<QString, QString>> &new_cost_items() const { return new_cost_items_; }
+
+    // The required fields no column is mapped to, by title.
+    static QStringList missing_fields(const ImportSettings &settings);
+
+    // The column titles of a header record, each mapped to the field it
+    // suggests (-1 for none); no field is given to two columns.
+    static QVector<int> suggest_mapping(ImportKind kind, const QStringList &titles);
+    // How many of `titles` name a field of `kind`.
+    static int header_matches(ImportKind kind, const QStringList &titles);
+
+    // Reads, checks and collects the whole file. Nothing when cancelled.
+    static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
+                                                 const ImportContext &context,
+                                                 const CsvReader::ProgressHandler &progress = {});
+
+    // The report of the skipped rows, one line each, as the user saves it.
+    static QString report_text(const QString &file_name, const QVector<SkippedRow> &skipped);
+
+    // The key two equal records share; for stored rows and checked ones alike.
+    static QString duplicate_key(ImportKind kind, const Record &values);
+    // The same of the values of the kind's duplicate columns, in their order.
+    static QString duplicate_key_of(ImportKind kind, const QVariantList &values);
+
+    // Whether check() shows each value as it will be stored (the preview) or
+    // only checks it (the count and the import: faster).
+    void set_show_values(bool show) { show_values_ = show; }
+
+private:
+    void check_field(const ImportField &field, const QString &text, int column, CheckedRow &row);
+    QString column_title(int column) const;
+
+    ImportSettings settings_;
+    ImportContext context_;
+    const ImportKindInfo &kind_;
+    QStringList column_titles_;
+    int expected_width_ = -1;
+    QSet<QString> seen_keys_;
+    // Cost items this import adds: (kind code, name), referred to as -(index + 1).
+    QVector<std::pair<QString, QString>> new_cost_items_;
+    QHash<QString, qint64> new_cost_item_ids_;
+    QString pending_cost_kind_;
+    bool show_values_ = true;
+};
