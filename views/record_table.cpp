@@ -198,6 +198,14 @@ void show_capped_note(QLabel *line, int shown, qint64 matched)
     line->setVisible(!note.isEmpty());
 }
 
+QString totals_text(double total, qint64 count, const QStringList &parts)
+{
+    QStringList all{QStringLiteral("Всего: ") + format_currency(total),
+                    QStringLiteral("записей: ") + format_mileage(QVariant(count))};
+    all.append(parts);
+    return all.join(QStringLiteral(" · "));
+}
+
 QString cell_text(const QTableWidget *table, int row, int column)
 {
     const QTableWidgetItem *item = table->item(row, column);
