@@ -100,6 +100,50 @@ TEST_F(PrintTest, IncomesListAsPdfHoldsHeadingRowsSummaryAndPageNumber)
     }
 }
 
+TEST_F(PrintTest, ACappedMoneyTabPrintsEveryRecordOfItsPeriodWithTheirTotals)
+{
+    // 150 records of the period (the list shows 100), 3 of the month before.
+    const char *fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 153) "
+        "INSERT INTO %1 (date, %2, amount, description) "
+        "SELECT CASE WHEN i <= 150 THEN date('2024-03-01', '+' || (i % 14) || ' days') ELSE '2024-01-10' END, "
+        "'Прочее', 100, 'Запись-' || substr('000' || i, -4) || '.' FROM n";
+    struct Case
+    {
+        const char *tab;
+        const char *table;
+        const char *category_column;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"incomes_tab", "incomes", "income_type",
+         QStringLiteral("Всего: 15 000,00 ₽ | Прочее: 15 000,00 ₽ (150 шт.)")},
+        {"expenses_tab", "expenses", "category", QStringLiteral("Всего: 15 000,00 ₽ · записей: 150")},
+        {"taxes_tab", "taxes", "tax_type", QStringLiteral("Всего: 15 000,00 ₽ · записей: 150")},
+    };
+    for (const Case &c : cases) {
+        exec_sql(QString::fromUtf8(fill).arg(QLatin1String(c.table), QLatin1String(c.category_column)));
+    }
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        window->tab_widget()->setCurrentWidget(page_named(c.tab));
+        QApplication::processEvents();
+        prompt->clear();
+        const QString path = out_path(QLatin1String(c.table) + QStringLiteral(".pdf"));
+        ASSERT_NO_FATAL_FAILURE(export_pdf(path));
+        ASSERT_EQ(prompt->last().title, QStringLiteral("Успех")) << qPrintable(prompt->last().text);
+
+        const QString text = pdf_reading::text(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("Период: 15.02.2024 – 15.03.2024")));
+        EXPECT_TRUE(text.simplified().contains(c.summary)) << qPrintable(text.right(400));
+        for (int number = 1; number <= 153; ++number) {
+            const QString record = QStringLiteral("Запись-%1.").arg(number, 4, 10, QLatin1Char('0'));
+            ASSERT_EQ(text.contains(record), number <= 150) << qPrintable(record);
+        }
+    }
+}
+
 TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)
 {
     add_income(3, add_vehicle(QStringLiteral("А123ВС77")));
