@@ -272,8 +272,7 @@ PrintDocument ProfitabilityWindow::report_document() const
                          {format_period(start_date_->date(), end_date_->date())});
     document.add_table(PrintTable::from_table_widget(table_));
     document.add_space();
-    document.add_line(chart_->title(), PrintDocument::Style::subtitle);
-    document.add_image(chart_view_->grab().toImage());
+    document.add_image(chart_view_->grab().toImage(), chart_->title());
     return document;
 }
 

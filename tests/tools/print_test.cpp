@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -305,6 +306,33 @@ TEST_F(PrintTest, WideTablesTurnTheSheetAndLongTextsWrapWhole)
         EXPECT_TRUE(text.contains(QStringLiteral("слово%1").arg(word))) << word;
     }
     EXPECT_TRUE(joined.contains(QStringLiteral("безпробелов⛽"))) << qPrintable(text);
+}
+
+TEST_F(PrintTest, AChartStaysOnThePageOfItsHeadingWhereverTheTableAboveEnds)
+{
+    QImage chart(600, 300, QImage::Format_RGB32);
+    chart.fill(Qt::darkGreen);
+    const QString caption = QStringLiteral("По месяцам: весь автопарк");
+    // Tables of every length that leaves the first page a few lines or less.
+    for (int rows = 30; rows <= 56; rows += 2) {
+        SCOPED_TRACE(rows);
+        PrintDocument document(QStringLiteral("Прибыльность ТС"));
+        document.add_table(numbered_table(rows, 3, QStringLiteral("1 000,00 ₽")));
+        document.add_space();
+        document.add_image(chart, caption);
+        const QString path = out_path(QStringLiteral("chart.pdf"));
+        PagePainter::write_pdf(document, path);
+
+        const int pages = pdf_reading::page_count(path);
+        int caption_page = 0;
+        for (int page = 1; page <= pages; ++page) {
+            if (pdf_reading::text(path, page, page).contains(caption)) {
+                caption_page = page;
+            }
+        }
+        ASSERT_GT(caption_page, 0);
+        EXPECT_EQ(pdf_reading::image_count(path, caption_page), 1);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "views/fleet/vehicle_card.h"
 
 #include "domain/formatters.h"
+#include "domain/year_figures.h"
 #include "store/database_manager.h"
 #include "views/print_action.h"
 #include "views/print_document.h"
@@ -165,11 +166,12 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_table(oil);
     document.add_space();
 
-    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
-    const OptionalText until = today.toString(Qt::ISODate);
-    const double income = sum_of(db.get_incomes(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
-    const double expenses = sum_of(db.get_expenses(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
-    document.add_line(QStringLiteral("Итоги %1 года").arg(today.year()), PrintDocument::Style::subtitle);
+    const year_figures::Period period = year_figures::of(today);
+    const OptionalText since = period.start.toString(Qt::ISODate);
+    const OptionalText until = period.end.toString(Qt::ISODate);
+    const double income = sum_of(db.get_incomes(since, until, vehicle_id, std::nullopt, all_rows), "amount");
+    const double expenses = sum_of(db.get_expenses(since, until, vehicle_id, std::nullopt, all_rows), "amount");
+    document.add_line(year_figures::heading(period), PrintDocument::Style::subtitle);
     PrintTable year;
     year.headers = QStringList{QStringLiteral("Доходы"), QStringLiteral("Расходы"), QStringLiteral("Прибыль")};
     year.rows.append({cell(format_currency(income), Qt::AlignRight), cell(format_currency(expenses), Qt::AlignRight),

@@ -8,8 +8,10 @@ class PrintDocument;
 
 // "Карточка ТС": the vehicle's data and documents with their dates (expired
 // and due-soon marked as in the vehicles table), the current driver and the
-// assignment history, the maintenance and oil-change history, and this
-// year's incomes, expenses and profit. Read from the store afresh.
+// assignment history, the maintenance and oil-change history, and the
+// incomes, expenses and profit of the year so far (of the last 12 months
+// while the year is under a month old), their period named. Read from the
+// store afresh.
 class VehicleCard
 {
 public:
