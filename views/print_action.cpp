@@ -2,10 +2,12 @@
 
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
+#include "store/data_folder.h"
 #include "store/database_manager.h"
 #include "store/replaced_file.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
+#include "views/print_file_proposal.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,6 +24,8 @@ void PrintAction::preview(QWidget *parent, const PrintDocument &document)
     printer.setDocName(document.title());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(PagePainter::wants_landscape(document) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Printed to a file, it goes where the PDFs go, under a name without emoji.
+    const PrintFileProposal proposal(QDir(DataFolder::exports_path()).filePath(proposed_file_name(document.title())));
     std::optional<QString> failure;
     UserPrompt::print_preview(parent, &printer, [&document, &failure](QPrinter *target) {
         try {

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -163,6 +166,31 @@ TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)
     EXPECT_EQ(prompt->last().kind, QStringLiteral("preview"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("💰 Доходы"));
     EXPECT_TRUE(pdf_reading::text(path).contains(QStringLiteral("Рейс №3 Москва–Тула")));
+}
+
+TEST_F(PrintTest, ThePrintDialogOfThePreviewProposesTheExportsFolderAndANameWithoutEmoji)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("incomes_tab"));
+    QString proposed;
+    prompt->during_preview([&](QWidget *parent, QPrinter *printer) {
+        QPrintDialog dialog(printer, parent);
+        dialog.show();
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        proposed = file->text();
+        dialog.reject();
+    });
+    trigger("action_print");
+    ASSERT_EQ(prompt->last().kind, QStringLiteral("preview"));
+    EXPECT_EQ(proposed, QDir(home->data_folder()).filePath(QStringLiteral("exports/Доходы_2024-03-15.pdf")));
+
+    // A print dialog opened after the preview is Qt's own again.
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("💰 Доходы"));
+    QPrintDialog later(&printer);
+    later.show();
+    EXPECT_FALSE(later.findChild<QLineEdit *>(QStringLiteral("filename"))->text().contains(QStringLiteral("exports")));
+    later.reject();
 }
 
 TEST_F(PrintTest, OverviewPrintsFiguresAndListsAndHelpTabPrintsTheManual)
