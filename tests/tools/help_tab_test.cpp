@@ -296,7 +296,8 @@ TEST_F(HelpTabTest, FileMenuRunsTheExportAndTheBackup)
     export_action->trigger();
     ASSERT_EQ(prompt.shown().size(), 2);
     EXPECT_EQ(prompt.shown().at(0).kind, QStringLiteral("save"));
-    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + book);
+    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + book +
+                                      QStringLiteral("\nДоходы, Расходы, Налоги: последние 100 записей каждого вида"));
     EXPECT_TRUE(QFileInfo(book).size() > 0);
 
     QAction *backup_action = menu_action(0, QStringLiteral("Создать резервную копию"));
