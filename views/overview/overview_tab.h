@@ -46,6 +46,8 @@ public:
     QPushButton *refresh_button() const { return refresh_button_; }
     // "⚠ Просрочено документов: N" above the events; hidden while none is.
     QPushButton *expired_line() const { return expired_line_; }
+    // What to do first, at the top of the page while there is no vehicle.
+    QLabel *first_start_hint() const { return first_start_hint_; }
 
 Q_SIGNALS:
     // The expired line was clicked: the register to open is the drivers'
@@ -71,5 +73,6 @@ private:
     QuickAccessPanel *quick_access_panel_ = nullptr;
     QPushButton *refresh_button_ = nullptr;
     QPushButton *expired_line_ = nullptr;
+    QLabel *first_start_hint_ = nullptr;
     bool expired_drivers_only_ = false;
 };
