@@ -19,10 +19,6 @@ namespace {
 
 constexpr int row_limit = 100;
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int amount_column = 4;
-
 const RecordColumns &expense_columns()
 {
     static const RecordColumns columns = {
@@ -34,6 +30,13 @@ const RecordColumns &expense_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = expense_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -68,7 +71,7 @@ void ExpensesTab::build_page()
                                                         record_columns::titles(expense_columns()));
     bind_row_actions(
         expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
-    expenses_table_->setColumnHidden(id_column, true);
+    expenses_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(expenses_table_);
     layout->addLayout(build_totals_row());
 }
@@ -164,7 +167,7 @@ void ExpensesTab::refresh()
     totals_line_->setText(record_table::totals_text(totals.total, totals.count));
     record_table::show_capped_note(capped_line_, expenses.size(), totals.count);
     listing_->update(expenses.size(), totals.count);
-    expenses_table_->setColumnHidden(id_column, true);
+    expenses_table_->setColumnHidden(column_of("id"), true);
 }
 
 void ExpensesTab::add_expense()
@@ -184,7 +187,7 @@ void ExpensesTab::delete_expense()
         expenses_table_, QStringLiteral("Выберите расход для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить расход на сумму %1?")
-                .arg(record_table::cell_text(expenses_table_, row, amount_column));
+                .arg(record_table::cell_text(expenses_table_, row, column_of("amount")));
         },
         [this](qint64 id) { db_.delete_expense(id); }, QStringLiteral("Расход удален"));
 }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int row_limit = 100;
 
-constexpr int id_column = 0;
-
 const RecordColumns &tax_columns()
 {
     static const RecordColumns columns = {
@@ -29,6 +27,13 @@ const RecordColumns &tax_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = tax_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -77,7 +82,7 @@ void TaxesTab::build_page()
         field_builders::make_record_table(this, QStringLiteral("taxes_table"), record_columns::titles(tax_columns()));
     bind_row_actions(
         taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
-    taxes_table_->setColumnHidden(id_column, true);
+    taxes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(taxes_table_);
     auto *totals = new QHBoxLayout();
     totals_line_ = field_builders::make_totals_line(this, QStringLiteral("taxes_totals_line"));
@@ -117,7 +122,7 @@ void TaxesTab::refresh()
     totals_line_->setText(record_table::totals_text(totals.total, totals.count));
     record_table::show_capped_note(capped_line_, taxes.size(), totals.count);
     listing_->update(taxes.size(), totals.count);
-    taxes_table_->setColumnHidden(id_column, true);
+    taxes_table_->setColumnHidden(column_of("id"), true);
 }
 
 void TaxesTab::add_tax()
