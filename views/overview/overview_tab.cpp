@@ -171,7 +171,7 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     first_start_hint_->setObjectName(QStringLiteral("first_start_hint"));
     first_start_hint_->setWordWrap(true);
     first_start_hint_->setStyleSheet(QStringLiteral("background-color: #E3F2FD; color: #0D47A1; border: 1px solid "
-                                                    "#90CAF9; border-radius: 5px; padding: 10px; font-weight: bold;"));
+                                                    "#90CAF9; border-radius: 5px; padding: 6px; font-weight: bold;"));
     first_start_hint_->hide();
     layout->addWidget(first_start_hint_);
     layout->addWidget(build_period_group(page));
