@@ -131,11 +131,11 @@ PrintTable print_table(const RecordColumns &columns, const RecordList &records, 
 }
 
 TablePrintout printout(const RecordColumns &columns, const RecordList &records, const QStringList &filters,
-                       const QString &summary)
+                       const QString &summary, const RowPainter &paint)
 {
     TablePrintout printed;
     printed.filters = filters;
-    printed.sections.append({QString(), print_table(columns, records)});
+    printed.sections.append({QString(), print_table(columns, records, paint)});
     printed.summary = summary;
     return printed;
 }

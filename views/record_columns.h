@@ -60,6 +60,6 @@ void fill(QTableWidget *table, const RecordColumns &columns, const RecordList &r
 PrintTable print_table(const RecordColumns &columns, const RecordList &records, const RowPainter &paint = RowPainter());
 // That table under the filters in words, with the summary line.
 TablePrintout printout(const RecordColumns &columns, const RecordList &records, const QStringList &filters,
-                       const QString &summary);
+                       const QString &summary, const RowPainter &paint = RowPainter());
 
 } // namespace record_columns

@@ -2,6 +2,7 @@
 #include "views/money/expenses_tab.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
 #include "views/money/taxes_tab.h"
 #include "views/record_table.h"
 #include "views/service/oil_changes_tab.h"
@@ -200,6 +201,35 @@ TEST_F(RecordListsTest, MoneyListsTotalTheWholePeriodAndShowAllListsItUntilTheFi
         EXPECT_EQ(list->rowCount(), 100);
         EXPECT_TRUE(capped->isVisibleTo(&tab));
     }
+}
+
+TEST_F(RecordListsTest, InfrastructureCostsPastTheirCapAreShownAllOnRequestAndAlwaysPrinted)
+{
+    exec_sql(QStringLiteral(
+        "INSERT INTO infrastructure_categories (category_type, name) VALUES ('salary', 'Сторож ночной')"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1003) "
+                            "INSERT INTO infrastructure_expenses (date, category_id, amount, description) "
+                            "SELECT date('2024-03-01', '+' || (i % 14) || ' days'), "
+                            "(SELECT MAX(id) FROM infrastructure_categories), 1, '' FROM n"));
+    ASSERT_NO_FATAL_FAILURE(open_window("infrastructure_tab"));
+    InfrastructureTab &tab = *window->infrastructure_tab();
+    auto *list = child<QTableWidget>(tab, "infrastructure_table");
+    auto *show_all = child<QPushButton>(tab, "infrastructure_show_all_button");
+    ASSERT_TRUE(list && show_all);
+    EXPECT_EQ(list->rowCount(), 1000);
+    ASSERT_TRUE(show_all->isVisibleTo(&tab));
+
+    const TablePrintout printed = tab.printout();
+    ASSERT_EQ(printed.sections.size(), 1);
+    EXPECT_EQ(printed.sections.first().table.rows.size(), 1003);
+    EXPECT_TRUE(printed.summary.startsWith(QStringLiteral("ИТОГО: 1 003,00 ₽ | ")))
+        << qPrintable(printed.summary);
+
+    click(tab, "infrastructure_show_all_button");
+    EXPECT_EQ(list->rowCount(), 1003);
+    EXPECT_FALSE(show_all->isVisibleTo(&tab));
+    click(tab, "apply_infrastructure_filters_button");
+    EXPECT_EQ(list->rowCount(), 1000);
 }
 
 TEST_F(RecordListsTest, AnIncomeOfARemovedVehicleKeepsItWhenSaved)
