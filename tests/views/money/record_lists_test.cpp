@@ -5,6 +5,7 @@
 #include "views/money/infrastructure_tab.h"
 #include "views/money/taxes_tab.h"
 #include "views/record_table.h"
+#include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
 
 #include <QComboBox>
@@ -230,6 +231,53 @@ TEST_F(RecordListsTest, InfrastructureCostsPastTheirCapAreShownAllOnRequestAndAl
     EXPECT_FALSE(show_all->isVisibleTo(&tab));
     click(tab, "apply_infrastructure_filters_button");
     EXPECT_EQ(list->rowCount(), 1000);
+}
+
+TEST_F(RecordListsTest, ServiceListsPastTheirCapAreShownAllOnRequestAndAlwaysPrinted)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А100АА77"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 104) "
+                            "INSERT INTO oil_changes (vehicle_id, date, mileage, next_change_km) "
+                            "SELECT ?1, '2024-01-01', i * 100, 15000 FROM n"),
+             {truck});
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 107) "
+                            "INSERT INTO maintenance (vehicle_id, date, mileage, work_type, work_cost, parts_cost) "
+                            "SELECT ?1, '2024-01-01', i * 100, 'Ремонт', 10, 5 FROM n"),
+             {truck});
+    ASSERT_NO_FATAL_FAILURE(open_window("maintenance_tab"));
+    open_every_tab(window->tab_widget());
+
+    struct Case
+    {
+        TabBase *tab;
+        const char *table;
+        const char *show_all;
+        const char *apply;
+        int all;
+    };
+    const Case cases[] = {
+        {window->maintenance_tab(), "maintenance_table", "maintenance_show_all_button",
+         "apply_maintenance_filters_button", 107},
+        {window->oil_changes_tab(), "oil_changes_table", "oil_changes_show_all_button",
+         "apply_oil_changes_filters_button", 104},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        auto *list = child<QTableWidget>(*c.tab, c.table);
+        auto *show_all = child<QPushButton>(*c.tab, c.show_all);
+        ASSERT_TRUE(list && show_all);
+        EXPECT_EQ(list->rowCount(), 100);
+        const TablePrintout printed = c.tab->printout();
+        ASSERT_EQ(printed.sections.size(), 1);
+        EXPECT_EQ(printed.sections.first().table.rows.size(), c.all);
+        EXPECT_EQ(printed.summary, QStringLiteral("Записей: %1").arg(c.all));
+
+        click(*c.tab, c.show_all);
+        EXPECT_EQ(list->rowCount(), c.all);
+        EXPECT_FALSE(show_all->isVisibleTo(c.tab));
+        click(*c.tab, c.apply);
+        EXPECT_EQ(list->rowCount(), 100);
+    }
 }
 
 TEST_F(RecordListsTest, AnIncomeOfARemovedVehicleKeepsItWhenSaved)
