@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -146,6 +147,19 @@ TEST_F(PrintTest, ACappedMoneyTabPrintsEveryRecordOfItsPeriodWithTheirTotals)
             ASSERT_EQ(text.contains(record), number <= 150) << qPrintable(record);
         }
     }
+}
+
+TEST_F(PrintTest, AFailedReadOfThePrintedRecordsSaysErrorAndPrintsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("expenses_tab"));
+    exec_sql(QStringLiteral("ALTER TABLE expenses RENAME TO expenses_away"));
+    const QString path = out_path(QStringLiteral("расходы.pdf"));
+    prompt->print_previews_to(path);
+    trigger("action_print");
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    exec_sql(QStringLiteral("ALTER TABLE expenses_away RENAME TO expenses"));
 }
 
 TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)

@@ -103,7 +103,7 @@ int WorkbookWriter::add_sheet(const QString &name)
     if (!worksheet) {
         fail(QStringLiteral("не удалось добавить лист «%1»").arg(name));
     }
-    sheets_.append({worksheet, 0});
+    sheets_.append({worksheet, 0, {}});
     return static_cast<int>(sheets_.size()) - 1;
 }
 
