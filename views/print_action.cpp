@@ -9,9 +9,11 @@
 #include "views/print_document.h"
 #include "views/print_file_proposal.h"
 
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
 
 #include <exception>
@@ -56,7 +58,16 @@ void PrintAction::export_pdf(QWidget *parent, const DatabaseManager &db, const P
                                          .arg(QDir::toNativeSeparators(*path))
                                          .toStdString());
         }
-        PagePainter::write_pdf(document, *path);
+        // The wait cursor while the pages are written: a year of records
+        // takes a second or so.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        try {
+            PagePainter::write_pdf(document, *path);
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
+        QGuiApplication::restoreOverrideCursor();
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         qWarning().noquote() << "export_pdf" << message;

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 
-PrintFileProposal::PrintFileProposal(const QString &path) : path_(path)
+#include <utility>
+
+PrintFileProposal::PrintFileProposal(QString path) : path_(std::move(path))
 {
     qApp->installEventFilter(this);
 }

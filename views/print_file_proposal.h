@@ -14,7 +14,7 @@ class PrintFileProposal : public QObject
     Q_OBJECT
 
 public:
-    explicit PrintFileProposal(const QString &path);
+    explicit PrintFileProposal(QString path);
     ~PrintFileProposal() override;
 
     PrintFileProposal(const PrintFileProposal &) = delete;
