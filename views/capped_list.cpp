@@ -12,6 +12,9 @@ CappedList::CappedList(QWidget *parent, const QString &stem, int cap, std::funct
                                           QStringLiteral("Показать все")))
 {
     button_->setFlat(true);
+    // A link in the theme's own link colour, so it reads as one to click.
+    button_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: palette(link); text-decoration: underline; border: none; padding: 2px 4px; }"));
     button_->setCursor(Qt::PointingHandCursor);
     button_->setToolTip(QStringLiteral("Показать все записи периода, пока фильтры не применены снова"));
     button_->hide();

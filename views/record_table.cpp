@@ -188,7 +188,9 @@ QString capped_note(int shown, qint64 matched)
     if (matched <= shown) {
         return {};
     }
-    return QStringLiteral("(показаны последние %1 из %2)").arg(QString::number(shown), QString::number(matched));
+    // Grouped as the totals write their counts: "из 1 303".
+    return QStringLiteral("(показаны последние %1 из %2)")
+        .arg(format_mileage(QVariant(shown)), format_mileage(QVariant(matched)));
 }
 
 void show_capped_note(QLabel *line, int shown, qint64 matched)

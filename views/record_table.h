@@ -29,8 +29,8 @@ void set_row_items(QTableWidget *table, int row, const QStringList &cells);
 // RecordChoiceKeeper).
 void finish_fill(QTableWidget *table);
 
-// "(показаны последние 100 из 754)" when a capped list shows fewer rows than
-// its filters match, else the empty text.
+// "(показаны последние 100 из 1 303)" when a capped list shows fewer rows
+// than its filters match, else the empty text.
 QString capped_note(int shown, qint64 matched);
 // The same note on a line of its own, hidden while the list is whole.
 void show_capped_note(QLabel *line, int shown, qint64 matched);

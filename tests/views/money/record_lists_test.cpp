@@ -219,6 +219,8 @@ TEST_F(RecordListsTest, InfrastructureCostsPastTheirCapAreShownAllOnRequestAndAl
     ASSERT_TRUE(list && show_all);
     EXPECT_EQ(list->rowCount(), 1000);
     ASSERT_TRUE(show_all->isVisibleTo(&tab));
+    EXPECT_EQ(child<QLabel>(tab, "infrastructure_total_label")->text(),
+              QStringLiteral("ИТОГО: 1 000,00 ₽ (показаны последние 1 000 из 1 003)"));
 
     const TablePrintout printed = tab.printout();
     ASSERT_EQ(printed.sections.size(), 1);
