@@ -1,5 +1,6 @@
 #include "views/field_builders.h"
 
+#include "app/base/date_field.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/money_spin_box.h"
 #include "views/wheel_guard.h"
@@ -71,7 +72,7 @@ QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringLis
 
 QDateEdit *make_date_edit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateField(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     WheelGuard::install(edit);

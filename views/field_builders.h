@@ -33,7 +33,7 @@ QDoubleSpinBox *make_double_spin_box(QWidget *parent, const QString &name, doubl
 // An amount of roubles, "₽ 15 000,50", within the bounds, standing on `minimum`.
 QDoubleSpinBox *make_money_spin_box(QWidget *parent, const QString &name, double minimum, double maximum);
 QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items = {});
-// A date field with the calendar pop-up; the caller sets its date.
+// A date field (DateField) with the calendar pop-up; the caller sets its date.
 QDateEdit *make_date_edit(QWidget *parent, const QString &name);
 // A multi-line field that holds plain text only (pasted rich text arrives as
 // its text); Tab leaves it for the next field.
