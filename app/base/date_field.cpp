@@ -86,8 +86,7 @@ bool DateField::commit()
     setDate(date);
     // The same date set again leaves the typed text: write it out in full.
     if (lineEdit()->text() != textFromDateTime(dateTime())) {
-        const QSignalBlocker blocker(lineEdit());
-        lineEdit()->setText(textFromDateTime(dateTime()));
+        set_shown_text(textFromDateTime(dateTime()));
     }
     return true;
 }
@@ -124,10 +123,7 @@ void DateField::start_typing()
 
 void DateField::show_typed()
 {
-    {
-        const QSignalBlocker blocker(lineEdit());
-        lineEdit()->setText(typed_text());
-    }
+    set_shown_text(typed_text());
     const QDate date = typed_date();
     if (date.isValid() && date != this->date()) {
         const QString shown = typed_text();
@@ -138,8 +134,18 @@ void DateField::show_typed()
 
 void DateField::restore_typed(const QString &shown)
 {
+    set_shown_text(shown);
+}
+
+void DateField::set_shown_text(const QString &shown)
+{
+    // Unseen by the date parts' own reading, which would mend "31.02" into
+    // "28.02" and so show a date other than the one typed.
     const QSignalBlocker blocker(lineEdit());
+    const QValidator *parts = lineEdit()->validator();
+    lineEdit()->setValidator(nullptr);
     lineEdit()->setText(shown);
+    lineEdit()->setValidator(parts);
     lineEdit()->setCursorPosition(shown.size());
 }
 
@@ -162,7 +168,8 @@ void DateField::type(const QString &text)
 void DateField::paste()
 {
     const QString text = QGuiApplication::clipboard()->text().trimmed();
-    if (text.isEmpty() || text.size() > longest_date_text || !std::all_of(text.begin(), text.end(), is_date_character)) {
+    if (text.isEmpty() || text.size() > longest_date_text ||
+        !std::all_of(text.begin(), text.end(), is_date_character)) {
         return;
     }
     typing_ = true;

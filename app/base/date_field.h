@@ -45,6 +45,7 @@ private:
     // Shows what was typed; a readable text is the date at once.
     void show_typed();
     void restore_typed(const QString &shown);
+    void set_shown_text(const QString &shown);
 
     bool typing_ = false;
     QString prefix_; // the parts before the one typed over

@@ -113,9 +113,9 @@ void SalaryResultDialog::set_up(const QString &driver_name)
     setMinimumSize(600, 400);
     auto *layout = new QVBoxLayout(this);
     // The heading says which days were counted.
-    auto *heading = new QLabel(format_period(QDate::fromString(period_.start, Qt::ISODate),
-                                             QDate::fromString(period_.end, Qt::ISODate)),
-                               this);
+    auto *heading = new QLabel(
+        format_period(QDate::fromString(period_.start, Qt::ISODate), QDate::fromString(period_.end, Qt::ISODate)),
+        this);
     heading->setObjectName(QStringLiteral("period_label"));
     QFont bold = heading->font();
     bold.setBold(true);
