@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/status_tip_filter.h"
 #include "app/base/user_prompt.h"
 #include "app/compact_tab_style.h"
@@ -10,7 +11,6 @@
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
 #include "store/database_manager.h"
-#include "store/store_error_text.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
 #include "tools/calculator_dialog.h"
@@ -75,11 +75,6 @@ enum Page : int
     infrastructure_page,
     help_page,
 };
-
-void log_failure(const char *where, const std::exception &error)
-{
-    qCritical().noquote() << where << QString::fromUtf8(error.what());
-}
 
 } // namespace
 
@@ -284,11 +279,7 @@ void MainWindow::show_status(const QString &text)
 void MainWindow::refresh_all_comboboxes()
 {
     RecordList vehicles;
-    try {
-        vehicles = db_->get_all_vehicles();
-    } catch (const std::exception &error) {
-        log_failure("refresh_all_comboboxes", error);
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
+    if (!run_guarded(this, QStringLiteral("refresh_all_comboboxes"), [&] { vehicles = db_->get_all_vehicles(); })) {
         return;
     }
     // The tabs are connected in their order on the tab widget.

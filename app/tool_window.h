@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QMetaObject>
+#include "app/base/guarded_call.h"
 
-#include <exception>
+#include <QMetaObject>
+#include <QString>
+
 #include <memory>
 
 class QWidget;
@@ -23,15 +25,9 @@ public:
     template <typename Dialog, typename... Arguments>
     static std::unique_ptr<Dialog> build(QWidget *parent, Arguments &...arguments)
     {
-        try {
-            return std::make_unique<Dialog>(arguments..., parent);
-        } catch (const std::exception &error) {
-            report_failure(parent, Dialog::staticMetaObject.className(), error);
-            return nullptr;
-        }
+        std::unique_ptr<Dialog> dialog;
+        run_guarded(parent, QString::fromLatin1(Dialog::staticMetaObject.className()),
+                    [&] { dialog = std::make_unique<Dialog>(arguments..., parent); });
+        return dialog;
     }
-
-private:
-    // Logs the failure under `where` and shows it, titled "Ошибка".
-    static void report_failure(QWidget *parent, const char *where, const std::exception &error);
 };
