@@ -176,8 +176,9 @@ void MainWindow::connect_tab(TabBase *tab)
 void MainWindow::setup_menu()
 {
     QMenuBar *bar = menuBar();
+    // Alt+Ф, Alt+С and Alt+П open the menus; the titles show their letter underlined.
 
-    QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
+    QMenu *file_menu = bar->addMenu(QStringLiteral("&Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     QAction *company_action = file_menu->addAction(QStringLiteral("Сведения о предприятии"));
     connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
@@ -206,7 +207,7 @@ void MainWindow::setup_menu()
     QAction *quit_action = file_menu->addAction(QStringLiteral("Выход"));
     connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
+    QMenu *service_menu = bar->addMenu(QStringLiteral("&Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
     QAction *calendar_action = service_menu->addAction(QStringLiteral("Календарь"));
     connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
@@ -219,7 +220,7 @@ void MainWindow::setup_menu()
     salary_action->setObjectName(QStringLiteral("action_all_salary"));
     connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
 
-    QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
+    QMenu *help_menu = bar->addMenu(QStringLiteral("С&правка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
     connect(help_menu->addAction(QStringLiteral("О программе")), &QAction::triggered, this, &MainWindow::show_about);
     connect(help_menu->addAction(QStringLiteral("Открыть справку")), &QAction::triggered, this,
@@ -263,7 +264,7 @@ void MainWindow::setup_shortcuts()
         addAction(action);
     }
     // Every action added to the window above wins over the focused field.
-    new WindowShortcutFilter(this);
+    new WindowShortcutFilter(this, tab_widget_);
 }
 
 void MainWindow::apply_theme()

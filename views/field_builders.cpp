@@ -3,6 +3,7 @@
 #include "app/base/date_field.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/money_spin_box.h"
+#include "views/tab_focus_row.h"
 #include "views/wheel_guard.h"
 
 #include <QBoxLayout>
@@ -153,6 +154,7 @@ QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStr
     table->setTabKeyNavigation(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setItemDelegate(new CutTextTipDelegate(table));
+    TabFocusRow::install(table);
     return table;
 }
 

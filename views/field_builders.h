@@ -55,7 +55,8 @@ QLabel *make_capped_line(QWidget *parent, const QString &name);
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout);
 // A table of records for display: whole rows selected, alternating row
 // colours, no editing in place, no sorting, the last column stretched, a
-// cut cell shows its whole text as a tool tip, and Tab leaves the table. Fill it through record_table.
+// cut cell shows its whole text as a tool tip, Tab into the table chooses a
+// row (TabFocusRow) and Tab leaves it. Fill it through record_table.
 QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStringList &headers);
 
 } // namespace field_builders
