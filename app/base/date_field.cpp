@@ -1,5 +1,6 @@
 #include "app/base/date_field.h"
 
+#include "app/base/base_dialog.h"
 #include "domain/clock.h"
 #include "domain/typed_date.h"
 
@@ -102,6 +103,7 @@ void DateField::start_typing()
     const bool special = !specialValueText().isEmpty() && shown == specialValueText();
     const bool whole = lineEdit()->hasSelectedText() && lineEdit()->selectedText() == shown;
     typing_ = true;
+    date_before_ = date();
     typed_.clear();
     if (special || whole) {
         prefix_.clear();
@@ -171,6 +173,9 @@ void DateField::paste()
     if (text.isEmpty() || text.size() > longest_date_text ||
         !std::all_of(text.begin(), text.end(), is_date_character)) {
         return;
+    }
+    if (!typing()) {
+        date_before_ = date();
     }
     typing_ = true;
     prefix_.clear();
@@ -254,7 +259,14 @@ void DateField::focusInEvent(QFocusEvent *event)
 
 void DateField::focusOutEvent(QFocusEvent *event)
 {
-    const bool keep = !commit();
+    // A dialog refuses the text at OK and names the field; a filter or a
+    // tool window, which has no OK, shows its date again instead.
+    const bool unreadable = !commit();
+    const bool keep = unreadable && qobject_cast<BaseDialog *>(window());
+    if (unreadable && !keep) {
+        typing_ = false;
+        setDate(date_before_);
+    }
     const QString shown = typed_text();
     QDateEdit::focusOutEvent(event);
     if (keep) {

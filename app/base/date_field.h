@@ -10,7 +10,8 @@
 // "20122026", "20.12.26" and a pasted date give that date; a part typed alone
 // ("20" over the day) keeps the rest of the date shown. A text that is no date
 // stays as typed, and the date stays what it was, until it is mended: the
-// dialog refuses it at OK (BaseDialog). Tab leaves the field (the arrows and
+// dialog refuses it at OK (BaseDialog); outside a dialog the field shows its
+// date again when the cursor leaves it. Tab leaves the field (the arrows and
 // the separator move between its parts); Ctrl+Tab goes on to the tab widget.
 class DateField : public QDateEdit
 {
@@ -48,7 +49,8 @@ private:
     void set_shown_text(const QString &shown);
 
     bool typing_ = false;
-    QString prefix_; // the parts before the one typed over
+    QDate date_before_; // the date shown when the typing began
+    QString prefix_;    // the parts before the one typed over
     QString typed_;
     QString suffix_; // the parts after it, kept when only that part is typed
 };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/x11_window_fixture.h"
+#include "views/money/incomes_tab.h"
 #include "views/money/salary_period_dialog.h"
 #include "views/money/tax_dialog.h"
 
@@ -11,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -143,6 +145,28 @@ TEST_F(DateTypingTest, ADateThatCannotBeReadIsRefusedNamingItsFieldAndKeptAsType
         EXPECT_TRUE(prompt->last().text.contains(QString::fromLatin1(typed))) << prompt->last().text.toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toLongLong(), 0) << typed;
     }
+}
+
+TEST_F(DateTypingTest, AFilterDateTypedIsTheFilterAndOneThatCannotBeReadShowsTheDateAgain)
+{
+    window->tab_widget()->setCurrentWidget(window->incomes_tab());
+    auto *start = child<QDateEdit>(*window->incomes_tab(), "income_start_date");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NO_FATAL_FAILURE(take_keyboard(*window));
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return has_focus_in(start); }));
+    type_here(QStringLiteral("01.12.2023"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(has_focus_in(start));
+    EXPECT_EQ(start->date(), QDate(2023, 12, 1));
+
+    // No OK to refuse it: the field shows the date it filters by again.
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return has_focus_in(start); }));
+    type_here(QStringLiteral("31.02.2024"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(start->date(), QDate(2023, 12, 1));
+    EXPECT_EQ(start->findChild<QLineEdit *>()->text(), QStringLiteral("01.12.2023"));
 }
 
 TEST_F(DateTypingTest, TheSalaryPeriodIsTheOneTyped)
