@@ -4,6 +4,7 @@
 #include "app/base/date_field.h"
 #include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
+#include "trelvix_version.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -191,5 +192,5 @@ void BaseDialog::show_about()
         host->show_about();
         return;
     }
-    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));
+    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
 }
