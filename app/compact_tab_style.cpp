@@ -45,7 +45,7 @@ void CompactTabStyle::fit(QTabWidget *tabs)
     }
     fitting_ = true;
     QTabBar *bar = tabs->tabBar();
-    const QFont window_font = tabs->font();
+    const QFont &window_font = tabs->font();
     const qreal full = window_font.pointSizeF() > 0 ? window_font.pointSizeF() : 9.0;
     const qreal floor = std::max(smallest_point_size, full - narrowest_step);
     // The whole titles' width at each size, from the window's own down to the floor.

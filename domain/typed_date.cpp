@@ -24,7 +24,7 @@ QDate date_of(const QString &day, const QString &month, const QString &year, con
     if (year.size() != 2 && year.size() != 4) {
         return {};
     }
-    return QDate(full_year(year, today), month.toInt(), day.toInt());
+    return {full_year(year, today), month.toInt(), day.toInt()};
 }
 
 } // namespace

@@ -285,7 +285,7 @@ void DateField::mousePressEvent(QMouseEvent *event)
 bool DateField::focusNextPrevChild(bool next)
 {
     // Past the parts of the date: Tab leaves the field.
-    return QWidget::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call): the parts are skipped on purpose
 }
 
 bool DateField::eventFilter(QObject *watched, QEvent *event)
