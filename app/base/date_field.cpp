@@ -105,12 +105,15 @@ void DateField::start_typing()
     typing_ = true;
     date_before_ = date();
     typed_.clear();
-    if (special || whole) {
+    // A part is typed over only when it is selected (Tab, the arrows, the
+    // separator select one); typed at a mere cursor, as after a click, the
+    // keys start a new date.
+    if (special || whole || !lineEdit()->hasSelectedText()) {
         prefix_.clear();
         suffix_.clear();
         return;
     }
-    const int at = lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
+    const int at = lineEdit()->selectionStart();
     int begin = qBound(0, at, shown.size());
     while (begin > 0 && !typed_date::is_separator(shown.at(begin - 1))) {
         --begin;

@@ -5,10 +5,11 @@
 #include <QString>
 
 // The program's one date field: a QDateEdit whose keys are read as a user
-// types a date. What is typed from a part of the date on replaces that part
-// and what follows it, and is read as a whole (typed_date::read): "20.12.2026",
-// "20122026", "20.12.26" and a pasted date give that date; a part typed alone
-// ("20" over the day) keeps the rest of the date shown. A text that is no date
+// types a date. What is typed from a selected part of the date on (Tab in
+// selects the day) replaces that part and what follows it, and is read as a
+// whole (typed_date::read): "20.12.2026", "20122026", "20.12.26" and a pasted
+// date give that date; a part typed alone ("20" over the day) keeps the rest
+// of the date shown. Typed at a mere cursor, the keys start a new date. A text that is no date
 // stays as typed, and the date stays what it was, until it is mended: the
 // dialog refuses it at OK (BaseDialog); outside a dialog the field shows its
 // date again when the cursor leaves it. Tab leaves the field (the arrows and

@@ -122,6 +122,18 @@ TEST_F(DateTypingTest, TheDayTypedAloneKeepsTheMonthAndYearShown)
     EXPECT_EQ(last_tax_date().toString(), QDate(shown.year(), shown.month(), 7).toString(Qt::ISODate));
 }
 
+TEST_F(DateTypingTest, AfterAClickTheKeysStartANewDate)
+{
+    EXPECT_TRUE(add_tax_typing_date([](QDateEdit *date) {
+        // A click on the year puts the cursor there, with no part selected.
+        QLineEdit *line = date->findChild<QLineEdit *>();
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(line->width() - 8, line->height() / 2));
+        ASSERT_FALSE(line->hasSelectedText());
+        type_here(QStringLiteral("20.12.2026"));
+    }));
+    EXPECT_EQ(last_tax_date().toString(), QStringLiteral("2026-12-20"));
+}
+
 TEST_F(DateTypingTest, APastedDateIsTheDateStored)
 {
     for (const char *pasted : {"20.12.2026", "2026-12-20"}) {
