@@ -56,6 +56,9 @@ QDate ExportPeriodDialog::end() const
 
 void ExportPeriodDialog::check_and_accept()
 {
+    if (!dates_readable()) {
+        return;
+    }
     if (start() > end()) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Начало периода позже его конца"));
         start_date_->setFocus();

@@ -8,7 +8,8 @@ class QDateEdit;
 
 // "Экспорт в Excel за период": asks for the period, at first the one of the
 // year figures (the year so far, or the last 12 months early in January).
-// A start after the end is refused at OK and the dialog stays open.
+// A date that cannot be read, or a start after the end, is refused at OK and
+// the dialog stays open.
 class ExportPeriodDialog : public BaseDialog
 {
     Q_OBJECT
