@@ -24,6 +24,27 @@ void add_import_journal(SQLite::Database &db)
     db.exec(import_journal().create_sql.toStdString());
 }
 
+// The odometer readings, and the litres and odometer of a fill-up. The
+// mileages the file already holds become its first readings.
+void add_odometer_readings(SQLite::Database &db)
+{
+    db.exec(odometer_readings().create_sql.toStdString());
+    for (const Index &index : odometer_reading_indexes()) {
+        db.exec(index.create_sql.toStdString());
+    }
+    db.exec("ALTER TABLE expenses ADD COLUMN litres REAL");
+    db.exec("ALTER TABLE expenses ADD COLUMN odometer INTEGER");
+    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+            "SELECT vehicle_id, date, mileage, 'maintenance', id FROM maintenance "
+            "WHERE mileage IS NOT NULL AND mileage > 0");
+    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+            "SELECT vehicle_id, date, mileage, 'oil_change', id FROM oil_changes "
+            "WHERE mileage IS NOT NULL AND mileage > 0");
+    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+            "SELECT id, substr(updated_at, 1, 10), current_mileage, 'vehicle', NULL FROM vehicles "
+            "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL");
+}
+
 } // namespace
 
 const QVector<UpgradeStep> &upgrade_steps()
@@ -33,6 +54,7 @@ const QVector<UpgradeStep> &upgrade_steps()
         // Only an import writes to the journal or reads it: a file that cannot
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
+        {3, false, add_odometer_readings},
     };
     return all;
 }
