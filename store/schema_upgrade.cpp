@@ -1,6 +1,7 @@
 #include "store/schema_upgrade.h"
 
 #include "store/schema.h"
+#include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -26,14 +27,25 @@ void add_import_journal(SQLite::Database &db)
 
 // The odometer readings, and the litres and odometer of a fill-up. The
 // mileages the file already holds become its first readings.
+// A file that holds any of it already (a copy of a newer file whose version
+// was lost) keeps what it has.
 void add_odometer_readings(SQLite::Database &db)
 {
+    const bool had_readings = !sql::table_columns(db, odometer_readings().name).isEmpty();
     db.exec(odometer_readings().create_sql.toStdString());
     for (const Index &index : odometer_reading_indexes()) {
         db.exec(index.create_sql.toStdString());
     }
-    db.exec("ALTER TABLE expenses ADD COLUMN litres REAL");
-    db.exec("ALTER TABLE expenses ADD COLUMN odometer INTEGER");
+    const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
+    if (!expense_columns.contains(QLatin1String("litres"))) {
+        db.exec("ALTER TABLE expenses ADD COLUMN litres REAL");
+    }
+    if (!expense_columns.contains(QLatin1String("odometer"))) {
+        db.exec("ALTER TABLE expenses ADD COLUMN odometer INTEGER");
+    }
+    if (had_readings) {
+        return;
+    }
     db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
             "SELECT vehicle_id, date, mileage, 'maintenance', id FROM maintenance "
             "WHERE mileage IS NOT NULL AND mileage > 0");

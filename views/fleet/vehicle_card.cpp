@@ -1,6 +1,8 @@
 #include "views/fleet/vehicle_card.h"
 
 #include "domain/formatters.h"
+#include "domain/fuel_economy.h"
+#include "domain/odometer_source.h"
 #include "store/database_manager.h"
 #include "views/print_action.h"
 #include "views/print_document.h"
@@ -51,7 +53,14 @@ double sum_of(const RecordList &records, const char *field)
     return sum;
 }
 
+const QString dash = QStringLiteral("—");
+
 } // namespace
+
+QString VehicleCard::lower_reading_note()
+{
+    return QStringLiteral("⚠ ниже предыдущего: замена одометра или ошибка ввода");
+}
 
 PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, const QDate &today)
 {
@@ -175,5 +184,56 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     year.rows.append({cell(format_currency(income), Qt::AlignRight), cell(format_currency(expenses), Qt::AlignRight),
                       cell(format_currency(income - expenses), Qt::AlignRight, true)});
     document.add_table(year);
+    document.add_space();
+
+    // The same period in km: what a kilometre cost and brought in.
+    std::optional<VehicleProfit> driven;
+    for (const VehicleProfit &vehicle : db.get_vehicle_profitability(*year_start, *until).vehicles) {
+        if (vehicle.vehicle_id == vehicle_id) {
+            driven = vehicle;
+        }
+    }
+    const VehicleProfit figures = driven.value_or(VehicleProfit{});
+    const auto money_or_dash = [](const std::optional<double> &value) {
+        return value ? format_currency(*value) : dash;
+    };
+    PrintTable per_km;
+    per_km.headers = QStringList{QStringLiteral("Пробег, км"),    QStringLiteral("Литры"),
+                                 QStringLiteral("л/100 км"),      QStringLiteral("Расходы на 1 км"),
+                                 QStringLiteral("Доход на 1 км"), QStringLiteral("Прибыль на 1 км")};
+    const std::optional<double> consumption = figures.litres_per_100km();
+    per_km.rows.append({cell(figures.km ? format_mileage(static_cast<qlonglong>(*figures.km)) : dash, Qt::AlignRight),
+                        cell(figures.litres > 0.0 ? format_amount(figures.litres) : dash, Qt::AlignRight),
+                        cell(consumption ? fuel_economy::consumption_text(*consumption) : dash, Qt::AlignRight),
+                        cell(money_or_dash(figures.expenses_per_km()), Qt::AlignRight),
+                        cell(money_or_dash(figures.income_per_km()), Qt::AlignRight),
+                        cell(money_or_dash(figures.profit_per_km()), Qt::AlignRight, true)});
+    document.add_table(per_km);
+    document.add_space();
+
+    // Every reading in order; one lower than the one before is marked, and counts 0 km.
+    document.add_line(QStringLiteral("Показания одометра"), PrintDocument::Style::subtitle);
+    PrintTable readings;
+    readings.headers = QStringList{QStringLiteral("Дата"), QStringLiteral("Пробег"), QStringLiteral("Источник"),
+                                   QStringLiteral("Примечание")};
+    const RecordList stored = db.get_odometer_readings(vehicle_id);
+    QVector<OdometerPoint> points;
+    for (const Record &reading : stored) {
+        points.append({QDate::fromString(reading.value(QStringLiteral("date")).toString(), Qt::ISODate),
+                       reading.value(QStringLiteral("km")).toLongLong()});
+    }
+    const QVector<int> lower = fuel_economy::lower_reading_positions(points);
+    const QColor red(QStringLiteral("#D32F2F"));
+    for (int at = 0; at < stored.size(); ++at) {
+        const Record &reading = stored.at(at);
+        const bool is_lower = lower.contains(at);
+        PrintCell note = cell(is_lower ? lower_reading_note() : QString());
+        note.foreground = is_lower ? red : QColor();
+        readings.rows.append({cell(plain_text(reading.value(QStringLiteral("date")))),
+                              cell(format_mileage(reading.value(QStringLiteral("km"))), Qt::AlignRight),
+                              cell(odometer_source::display_name(reading.value(QStringLiteral("source")).toString())),
+                              note});
+    }
+    document.add_table(readings);
     return document;
 }

@@ -171,12 +171,6 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     connect(expired_line_, &QPushButton::clicked, this,
             [this] { Q_EMIT expired_documents_requested(expired_drivers_only_); });
     layout->addWidget(expired_line_);
-    fuel_box_ = new QWidget(page);
-    fuel_box_->setObjectName(QStringLiteral("fuel_anomaly_lines"));
-    auto *fuel_layout = new QVBoxLayout(fuel_box_);
-    fuel_layout->setContentsMargins(0, 0, 0, 0);
-    fuel_box_->hide();
-    layout->addWidget(fuel_box_);
     layout->addWidget(build_tables(page), 1);
 
     quick_access_panel_ = new QuickAccessPanel(page);
@@ -244,6 +238,13 @@ QWidget *OverviewTab::build_tables(QWidget *page)
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
     auto *events_layout = new QVBoxLayout(events_group);
+    // The fuel that does not add up heads the coming events.
+    fuel_box_ = new QWidget(events_group);
+    fuel_box_->setObjectName(QStringLiteral("fuel_anomaly_lines"));
+    auto *fuel_layout = new QVBoxLayout(fuel_box_);
+    fuel_layout->setContentsMargins(0, 0, 0, 0);
+    fuel_box_->hide();
+    events_layout->addWidget(fuel_box_);
     events_table_ = make_table(
         QStringLiteral("events_table"),
         {QStringLiteral("Дата"), QStringLiteral("Событие"), QStringLiteral("ТС/Водитель"), QStringLiteral("Детали")},
