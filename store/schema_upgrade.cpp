@@ -57,6 +57,13 @@ void add_odometer_readings(SQLite::Database &db)
             "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL");
 }
 
+bool has_odometer_readings(SQLite::Database &db)
+{
+    const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
+    return !sql::table_columns(db, odometer_readings().name).isEmpty() &&
+           expense_columns.contains(QLatin1String("litres")) && expense_columns.contains(QLatin1String("odometer"));
+}
+
 } // namespace
 
 const QVector<UpgradeStep> &upgrade_steps()
@@ -66,7 +73,7 @@ const QVector<UpgradeStep> &upgrade_steps()
         // Only an import writes to the journal or reads it: a file that cannot
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
-        {3, false, add_odometer_readings},
+        {3, false, add_odometer_readings, has_odometer_readings},
     };
     return all;
 }

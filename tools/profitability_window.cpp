@@ -273,7 +273,33 @@ PrintDocument ProfitabilityWindow::report_document() const
     PrintDocument document(title);
     document.add_heading(PrintAction::company_name(db_), title,
                          {format_period(start_date_->date(), end_date_->date())});
-    document.add_table(PrintTable::from_table_widget(table_));
+    // The money and the km side by side would not fit a page: two tables,
+    // the second headed by the plate again.
+    const PrintTable whole = PrintTable::from_table_widget(table_);
+    const int first_km = km_column - plate_column;
+    const auto columns_of = [&whole](const QVector<int> &columns) {
+        PrintTable part;
+        for (const int column : columns) {
+            part.headers.append(whole.headers.value(column));
+        }
+        for (const QVector<PrintCell> &row : whole.rows) {
+            QVector<PrintCell> cells;
+            for (const int column : columns) {
+                cells.append(row.value(column));
+            }
+            part.rows.append(cells);
+        }
+        return part;
+    };
+    QVector<int> money_columns;
+    QVector<int> km_columns{0};
+    for (int column = 0; column < whole.headers.size(); ++column) {
+        (column < first_km ? money_columns : km_columns).append(column);
+    }
+    document.add_table(columns_of(money_columns));
+    document.add_space();
+    document.add_line(QStringLiteral("Пробег и топливо"), PrintDocument::Style::subtitle);
+    document.add_table(columns_of(km_columns));
     document.add_space();
     document.add_line(chart_->title(), PrintDocument::Style::subtitle);
     document.add_image(chart_view_->grab().toImage());
