@@ -1,5 +1,7 @@
 #include "domain/import_kind.h"
 
+#include "domain/fixed_texts.h"
+
 #include <algorithm>
 
 namespace import_kinds {
@@ -129,6 +131,26 @@ QVector<ImportKindInfo> build()
           field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
+        // The titles of the statements Russian fuel cards send; a card number
+        // finds the vehicle whose notes name it.
+        {ImportKind::fuel,
+         QStringLiteral("Заправки"),
+         QStringLiteral("expenses"),
+         QStringLiteral("ЗАПРАВКИ"),
+         {date_field("Дата", {"Дата операции", "Дата", "Дата заправки", "Дата и время", "Date"}),
+          field("vehicle_id", "ТС или карта", ImportFieldType::vehicle, true,
+                {"ТС", "Госномер", "Гос. номер", "Гос номер", "Номер ТС", "Автомобиль", "Номер карты", "Карта",
+                 "Топливная карта"}),
+          field("litres", "Литры", ImportFieldType::litres, true,
+                {"Литры", "Объем", "Объём", "Кол-во, л", "Количество, л", "Количество", "Кол-во", "Литров"}),
+          field("", "Цена за литр", ImportFieldType::unit_price, false,
+                {"Цена", "Цена за литр", "Цена, руб.", "Цена за л", "Цена, руб./л"}),
+          field("amount", "Сумма", ImportFieldType::money, false,
+                {"Сумма", "Сумма, руб.", "Сумма (руб.)", "Стоимость", "Сумма со скидкой", "Итого"}),
+          field("description", "АЗС", ImportFieldType::text, false,
+                {"АЗС", "Адрес АЗС", "Станция", "Место заправки", "Описание"})},
+         titles({"date", "amount", "vehicle_id", "category", "description"}),
+         {{QStringLiteral("category"), fixed_texts::diesel_fuel()}}},
     };
 }
 
