@@ -65,7 +65,10 @@ QVector<ImportKindInfo> build()
          {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
           field("category", "Категория", ImportFieldType::text, true,
                 {"Категория", "Категория расхода", "Вид расхода", "Статья", "Тип", "Вид"}),
-          vehicle_field(false), amount_field(), description_field()},
+          vehicle_field(false), amount_field(), description_field(),
+          // The export's own columns of a fill-up.
+          field("litres", "Литры", ImportFieldType::litres, false, {"Литры"}),
+          field("odometer", "Пробег по одометру", ImportFieldType::mileage, false, {"Пробег по одометру"})},
          titles({"date", "amount", "vehicle_id", "category", "description"})},
         {ImportKind::taxes,
          QStringLiteral("Налоги"),
