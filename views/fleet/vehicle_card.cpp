@@ -112,10 +112,9 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     PrintTable documents;
     documents.headers =
         QStringList{QStringLiteral("Документ"), QStringLiteral("Действует до"), QStringLiteral("Состояние")};
-    documents.rows = {document_row(QStringLiteral("ОСАГО"), field("osago_date"), today),
-                      document_row(QStringLiteral("Техосмотр"), field("inspection_date"), today),
-                      document_row(QStringLiteral("Платон"), field("platon_device_date"), today),
-                      document_row(QStringLiteral("Калибровка тахографа"), field("tachograph_date"), today)};
+    for (const DocumentKindInfo &kind : document_kinds_of(QStringLiteral("vehicles"))) {
+        documents.rows.append(document_row(kind.name, vehicle.value(kind.column), today));
+    }
     document.add_table(documents);
     document.add_space();
 
@@ -188,9 +187,9 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
 
     // The same period in km: what a kilometre cost and brought in.
     std::optional<VehicleProfit> driven;
-    for (const VehicleProfit &vehicle : db.get_vehicle_profitability(*year_start, *until).vehicles) {
-        if (vehicle.vehicle_id == vehicle_id) {
-            driven = vehicle;
+    for (const VehicleProfit &row : db.get_vehicle_profitability(*year_start, *until).vehicles) {
+        if (row.vehicle_id == vehicle_id) {
+            driven = row;
         }
     }
     const VehicleProfit figures = driven.value_or(VehicleProfit{});
