@@ -2,6 +2,7 @@
 #include "domain/fixed_texts.h"
 #include "domain/fuel_economy.h"
 #include "store/database_manager.h"
+#include "store/reading_window.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -40,9 +42,10 @@ QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
     SQLite::Database db = get_connection();
     QMap<qint64, QVector<FuelFill>> fills;
     {
-        SQLite::Statement statement(db, "SELECT e.vehicle_id, e.date, e.litres FROM expenses e "
-                                        "JOIN vehicles v ON v.id = e.vehicle_id AND v.is_active = 1 "
-                                        "WHERE e.category = ? AND e.litres > 0 AND e.date >= ? AND e.date <= ?");
+        // From the index on (category, date, vehicle_id, litres) alone.
+        SQLite::Statement statement(db, "SELECT vehicle_id, date, litres FROM expenses "
+                                        "WHERE category = ? AND date >= ? AND date <= ? AND litres > 0 "
+                                        "AND vehicle_id IS NOT NULL");
         sql::bind_all(statement, {fixed_texts::diesel_fuel(), first_day, last_day});
         while (statement.executeStep()) {
             fills[statement.getColumn(0).getInt64()].append(
@@ -53,21 +56,17 @@ QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
     if (fills.isEmpty()) {
         return {};
     }
-    QHash<qint64, QVector<OdometerPoint>> readings;
-    {
-        // The readings around the window too: a bound between two readings takes its share.
-        SQLite::Statement statement(db, "SELECT vehicle_id, date, km FROM odometer_readings ORDER BY date, id");
-        while (statement.executeStep()) {
-            const qint64 vehicle = statement.getColumn(0).getInt64();
-            if (fills.contains(vehicle)) {
-                readings[vehicle].append(
-                    {QDate::fromString(QString::fromUtf8(statement.getColumn(1).getText()), Qt::ISODate),
-                     statement.getColumn(2).getInt64()});
-            }
-        }
+    const QHash<qint64, QVector<OdometerPoint>> readings =
+        reading_window::of_vehicles(db, fills.keys().toVector(), first_day, last_day);
+    QSet<qint64> active;
+    for (const Record &row : sql::query(db, QStringLiteral("SELECT id FROM vehicles WHERE is_active = 1"))) {
+        active.insert(row.value(QStringLiteral("id")).toLongLong());
     }
     QVector<FuelAnomaly> found;
     for (auto vehicle = fills.cbegin(); vehicle != fills.cend(); ++vehicle) {
+        if (!active.contains(vehicle.key())) {
+            continue;
+        }
         const std::optional<FuelAnomalyFigure> figure =
             fuel_economy::fuel_anomaly(readings.value(vehicle.key()), vehicle.value(), today);
         if (figure) {

@@ -4,6 +4,7 @@
 #include "domain/fixed_texts.h"
 #include "domain/fuel_economy.h"
 #include "store/database_manager.h"
+#include "store/reading_window.h"
 #include "store/sql.h"
 #include "store/where_clause.h"
 
@@ -211,16 +212,13 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         });
     }
 
-    // Km from every reading of a vehicle: a bound between two readings takes its share.
-    QHash<qint64, QVector<OdometerPoint>> readings;
-    {
-        SQLite::Statement statement(db, "SELECT vehicle_id, date, km FROM odometer_readings ORDER BY date, id");
-        while (statement.executeStep()) {
-            readings[statement.getColumn(0).getInt64()].append(
-                {QDate::fromString(QString::fromUtf8(statement.getColumn(1).getText()), Qt::ISODate),
-                 statement.getColumn(2).getInt64()});
-        }
+    // Km from the readings around the period, vehicle by vehicle.
+    QVector<qint64> vehicle_ids;
+    for (const Record &row : sql::query(db, QStringLiteral("SELECT id FROM vehicles"))) {
+        vehicle_ids.append(row.value(QStringLiteral("id")).toLongLong());
     }
+    const QHash<qint64, QVector<OdometerPoint>> readings =
+        reading_window::of_vehicles(db, vehicle_ids, start_date, end_date);
     const QDate report_start = QDate::fromString(start_date, Qt::ISODate);
     const QDate report_end = QDate::fromString(end_date, Qt::ISODate);
     const auto add_distance = [&](VehicleProfit &vehicle) {

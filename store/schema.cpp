@@ -274,6 +274,10 @@ const QVector<Index> &odometer_reading_indexes()
         {QStringLiteral("idx_odometer_readings_source_source_id"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_source_source_id ON odometer_readings "
                         "(source, source_id)")},
+        // The start-up's fuel check reads a year of fill-ups from this index alone.
+        {QStringLiteral("idx_expenses_category_date_vehicle_id_litres"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_category_date_vehicle_id_litres ON expenses "
+                        "(category, date, vehicle_id, litres)")},
     };
     return all;
 }

@@ -32,7 +32,8 @@ const QVector<Index> &indexes();
 // The journal of the records each CSV import added (upgrade step 2).
 const Table &import_journal();
 
-// The odometer readings (upgrade step 3), with the indexes their reads need.
+// The odometer readings (upgrade step 3), with the indexes their reads and
+// the fuel reads need (the last on expenses, made after its litres column).
 const Table &odometer_readings();
 const QVector<Index> &odometer_reading_indexes();
 

@@ -33,15 +33,15 @@ void add_odometer_readings(SQLite::Database &db)
 {
     const bool had_readings = !sql::table_columns(db, odometer_readings().name).isEmpty();
     db.exec(odometer_readings().create_sql.toStdString());
-    for (const Index &index : odometer_reading_indexes()) {
-        db.exec(index.create_sql.toStdString());
-    }
     const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
     if (!expense_columns.contains(QLatin1String("litres"))) {
         db.exec("ALTER TABLE expenses ADD COLUMN litres REAL");
     }
     if (!expense_columns.contains(QLatin1String("odometer"))) {
         db.exec("ALTER TABLE expenses ADD COLUMN odometer INTEGER");
+    }
+    for (const Index &index : odometer_reading_indexes()) {
+        db.exec(index.create_sql.toStdString());
     }
     if (had_readings) {
         return;

@@ -434,6 +434,7 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrderAndTheImportJournal)
         QStringLiteral("idx_calendar_notes_date"),
         QStringLiteral("idx_driver_vehicle_assignment_driver_id"),
         QStringLiteral("idx_driver_vehicle_assignment_vehicle_id"),
+        QStringLiteral("idx_expenses_category_date_vehicle_id_litres"),
         QStringLiteral("idx_expenses_date"),
         QStringLiteral("idx_expenses_date_category_amount"),
         QStringLiteral("idx_expenses_vehicle_id_date"),
