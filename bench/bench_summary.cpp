@@ -70,6 +70,8 @@ const QVector<Operation> &operations()
         {"get_equipment", "get_equipment", read},
         {"calculate_all_drivers_salary_month", "calculate_all_drivers_salary (month)", read},
         {"vehicle_profitability_12_months", "profitability per vehicle (12 months)", 100},
+        {"profitability_window_12_months", "profitability window with km and fuel (12 months)", 100},
+        {"fuel_anomalies", "start-up fuel check (30 days against 12 months)", 10},
         {"add_income", "add_income", 2},
         {"export_to_excel", "export to Excel (8 sheets)", 500},
         {"file_copy", "plain copy of the database file", 0},
