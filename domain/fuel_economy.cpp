@@ -39,28 +39,17 @@ double between(const QVector<OdometerPoint> &sorted, const QVector<double> &dist
 std::optional<Position> position_on(const QVector<OdometerPoint> &sorted, const QVector<double> &distance,
                                     const QDate &date, bool first_of_day)
 {
-    int first_that_day = -1;
-    int last_that_day = -1;
-    int before = -1;
-    int after = -1;
-    for (int at = 0; at < sorted.size(); ++at) {
-        const QDate day = sorted[at].date;
-        if (day == date) {
-            if (first_that_day < 0) {
-                first_that_day = at;
-            }
-            last_that_day = at;
-        } else if (day < date) {
-            before = at;
-        } else if (after < 0) {
-            after = at;
-        }
-    }
-    if (first_that_day >= 0) {
-        const int at = first_of_day ? first_that_day : last_that_day;
+    const auto earlier = [](const OdometerPoint &point, const QDate &day) { return point.date < day; };
+    const auto later = [](const QDate &day, const OdometerPoint &point) { return day < point.date; };
+    const int first_that_day =
+        static_cast<int>(std::lower_bound(sorted.cbegin(), sorted.cend(), date, earlier) - sorted.cbegin());
+    const int after = static_cast<int>(std::upper_bound(sorted.cbegin(), sorted.cend(), date, later) - sorted.cbegin());
+    if (first_that_day < after) {
+        const int at = first_of_day ? first_that_day : after - 1;
         return Position{distance[at], at, at};
     }
-    if (before < 0 || after < 0) {
+    const int before = first_that_day - 1;
+    if (before < 0 || after >= sorted.size()) {
         return std::nullopt;
     }
     return Position{between(sorted, distance, before, after, date), before, after};
@@ -218,6 +207,28 @@ std::optional<FuelAnomalyFigure> fuel_anomaly(QVector<OdometerPoint> readings, Q
         return std::nullopt;
     }
     return figure;
+}
+
+QDate iso_date(const char *text)
+{
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (text[at] != '-') {
+                return {};
+            }
+            ++at;
+        }
+        for (int digit = 0; digit < widths[part]; ++digit, ++at) {
+            if (text[at] < '0' || text[at] > '9') {
+                return {};
+            }
+            parts[part] = parts[part] * 10 + (text[at] - '0');
+        }
+    }
+    return text[at] == '\0' ? QDate(parts[0], parts[1], parts[2]) : QDate();
 }
 
 QString consumption_text(double litres_per_100km)

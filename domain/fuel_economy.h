@@ -77,6 +77,10 @@ std::optional<double> per_km(double amount, const std::optional<qint64> &km);
 std::optional<FuelAnomalyFigure> fuel_anomaly(QVector<OdometerPoint> readings, QVector<FuelFill> fills,
                                               const QDate &today);
 
+// A "YYYY-MM-DD" text as a date without a round through QString; an
+// invalid date for anything else.
+QDate iso_date(const char *text);
+
 // "38,2": one decimal, a comma.
 QString consumption_text(double litres_per_100km);
 // "⛽ Расход топлива выше обычного: А123ВС77 — 38,2 л/100 км (обычно 31,0)"

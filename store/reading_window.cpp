@@ -9,7 +9,7 @@ namespace {
 
 OdometerPoint point_of(const SQLite::Statement &row)
 {
-    return {QDate::fromString(QString::fromUtf8(row.getColumn(0).getText()), Qt::ISODate), row.getColumn(1).getInt64()};
+    return {fuel_economy::iso_date(row.getColumn(0).getText()), row.getColumn(1).getInt64()};
 }
 
 class Reader

@@ -268,9 +268,10 @@ const Table &odometer_readings()
 const QVector<Index> &odometer_reading_indexes()
 {
     static const QVector<Index> all = {
-        {QStringLiteral("idx_odometer_readings_vehicle_id_date"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_vehicle_id_date ON odometer_readings "
-                        "(vehicle_id, date)")},
+        // The readings of a period come from this index alone.
+        {QStringLiteral("idx_odometer_readings_vehicle_id_date_id_km"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_vehicle_id_date_id_km ON odometer_readings "
+                        "(vehicle_id, date, id, km)")},
         {QStringLiteral("idx_odometer_readings_source_source_id"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_source_source_id ON odometer_readings "
                         "(source, source_id)")},

@@ -139,3 +139,18 @@ TEST(FuelEconomyTest, AnomalyLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FuelEconomyTest, IsoDatesReadWithoutQString)
+{
+    const std::pair<const char *, QDate> cases[] = {
+        {"2024-03-01", QDate(2024, 3, 1)}, {"2024-12-31", QDate(2024, 12, 31)}, {"2024-3-01", QDate()},
+        {"2024-02-30", QDate()},           {"2024-03-01 12:00", QDate()},       {"", QDate()},
+    };
+    for (const auto &[text, date] : cases) {
+        EXPECT_EQ(fuel_economy::iso_date(text), date) << text;
+    }
+}
+
+} // namespace

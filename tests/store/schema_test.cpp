@@ -445,7 +445,7 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrderAndTheImportJournal)
         QStringLiteral("idx_maintenance_date"),
         QStringLiteral("idx_maintenance_vehicle_id"),
         QStringLiteral("idx_odometer_readings_source_source_id"),
-        QStringLiteral("idx_odometer_readings_vehicle_id_date"),
+        QStringLiteral("idx_odometer_readings_vehicle_id_date_id_km"),
         QStringLiteral("idx_oil_changes_vehicle_id_date"),
         QStringLiteral("idx_taxes_date"),
     };
