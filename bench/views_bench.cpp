@@ -25,8 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTableWidget>
 #include <QDir>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>

@@ -599,7 +599,7 @@ void Generator::write_drivers(SQLite::Database &db)
 void Generator::write_vehicles(SQLite::Database &db)
 {
     Insert reading(db, "INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id,"
-                                " created_at) VALUES (?, ?, ?, ?, ?, ?)");
+                       " created_at) VALUES (?, ?, ?, ?, ?, ?)");
     Insert insert(db, "INSERT INTO vehicles (license_plate, vin, brand, model, year, category, engine_type,"
                       " engine_volume, engine_power, max_weight, empty_weight, color, country, tachograph_date,"
                       " osago_date, inspection_date, platon_device_date, driver_id, current_mileage, notes,"

@@ -86,6 +86,25 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_line(QStringLiteral("Дата: ") + format_date(today), PrintDocument::Style::small);
     document.add_space();
 
+    // This year in km: what a kilometre cost and brought in.
+    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
+    const OptionalText until = today.toString(Qt::ISODate);
+    std::optional<VehicleProfit> driven;
+    for (const VehicleProfit &row : db.get_vehicle_profitability(*year_start, *until).vehicles) {
+        if (row.vehicle_id == vehicle_id) {
+            driven = row;
+        }
+    }
+    const VehicleProfit figures = driven.value_or(VehicleProfit{});
+    const auto money_or_dash = [](const std::optional<double> &value) {
+        return value ? format_currency(*value) : dash;
+    };
+    const std::optional<double> consumption = figures.litres_per_100km();
+    QString km_text = figures.km ? format_mileage(static_cast<qlonglong>(*figures.km)) : dash;
+    if (figures.lower_readings > 0) {
+        km_text += QStringLiteral(" (показаний ниже предыдущего: %1)").arg(figures.lower_readings);
+    }
+
     PrintTable data;
     data.headers = QStringList{QStringLiteral("Показатель"), QStringLiteral("Значение")};
     const std::pair<QString, QString> facts[] = {
@@ -100,6 +119,12 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
         {QStringLiteral("Цвет"), plain_text(field("color"))},
         {QStringLiteral("Страна"), plain_text(field("country"))},
         {QStringLiteral("Пробег"), format_mileage(field("current_mileage"))},
+        {QStringLiteral("Пробег с начала года, км"), km_text},
+        {QStringLiteral("Литры с начала года"), figures.litres > 0.0 ? format_amount(figures.litres) : dash},
+        {QStringLiteral("Расход, л/100 км"), consumption ? fuel_economy::consumption_text(*consumption) : dash},
+        {QStringLiteral("Расходы на 1 км"), money_or_dash(figures.expenses_per_km())},
+        {QStringLiteral("Доход на 1 км"), money_or_dash(figures.income_per_km())},
+        {QStringLiteral("Прибыль на 1 км"), money_or_dash(figures.profit_per_km())},
         {QStringLiteral("Примечания"), plain_text(field("notes"))},
     };
     for (const auto &[name, value] : facts) {
@@ -173,8 +198,6 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_table(oil);
     document.add_space();
 
-    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
-    const OptionalText until = today.toString(Qt::ISODate);
     const double income = sum_of(db.get_incomes(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
     const double expenses = sum_of(db.get_expenses(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
     document.add_line(QStringLiteral("Итоги %1 года").arg(today.year()), PrintDocument::Style::subtitle);
@@ -183,31 +206,6 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     year.rows.append({cell(format_currency(income), Qt::AlignRight), cell(format_currency(expenses), Qt::AlignRight),
                       cell(format_currency(income - expenses), Qt::AlignRight, true)});
     document.add_table(year);
-    document.add_space();
-
-    // The same period in km: what a kilometre cost and brought in.
-    std::optional<VehicleProfit> driven;
-    for (const VehicleProfit &row : db.get_vehicle_profitability(*year_start, *until).vehicles) {
-        if (row.vehicle_id == vehicle_id) {
-            driven = row;
-        }
-    }
-    const VehicleProfit figures = driven.value_or(VehicleProfit{});
-    const auto money_or_dash = [](const std::optional<double> &value) {
-        return value ? format_currency(*value) : dash;
-    };
-    PrintTable per_km;
-    per_km.headers = QStringList{QStringLiteral("Пробег, км"),    QStringLiteral("Литры"),
-                                 QStringLiteral("л/100 км"),      QStringLiteral("Расходы на 1 км"),
-                                 QStringLiteral("Доход на 1 км"), QStringLiteral("Прибыль на 1 км")};
-    const std::optional<double> consumption = figures.litres_per_100km();
-    per_km.rows.append({cell(figures.km ? format_mileage(static_cast<qlonglong>(*figures.km)) : dash, Qt::AlignRight),
-                        cell(figures.litres > 0.0 ? format_amount(figures.litres) : dash, Qt::AlignRight),
-                        cell(consumption ? fuel_economy::consumption_text(*consumption) : dash, Qt::AlignRight),
-                        cell(money_or_dash(figures.expenses_per_km()), Qt::AlignRight),
-                        cell(money_or_dash(figures.income_per_km()), Qt::AlignRight),
-                        cell(money_or_dash(figures.profit_per_km()), Qt::AlignRight, true)});
-    document.add_table(per_km);
     document.add_space();
 
     // Every reading in order; one lower than the one before is marked, and counts 0 km.
