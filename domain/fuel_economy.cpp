@@ -39,8 +39,12 @@ double between(const QVector<OdometerPoint> &sorted, const QVector<double> &dist
 std::optional<Position> position_on(const QVector<OdometerPoint> &sorted, const QVector<double> &distance,
                                     const QDate &date, bool first_of_day)
 {
-    const auto earlier = [](const OdometerPoint &point, const QDate &day) { return point.date < day; };
-    const auto later = [](const QDate &day, const OdometerPoint &point) { return day < point.date; };
+    const auto earlier = [](const OdometerPoint &point, const QDate &day) {
+        return point.date < day;
+    };
+    const auto later = [](const QDate &day, const OdometerPoint &point) {
+        return day < point.date;
+    };
     const int first_that_day =
         static_cast<int>(std::lower_bound(sorted.cbegin(), sorted.cend(), date, earlier) - sorted.cbegin());
     const int after = static_cast<int>(std::upper_bound(sorted.cbegin(), sorted.cend(), date, later) - sorted.cbegin());

@@ -49,8 +49,7 @@ QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
         sql::bind_all(statement, {fixed_texts::diesel_fuel(), first_day, last_day});
         while (statement.executeStep()) {
             fills[statement.getColumn(0).getInt64()].append(
-                {fuel_economy::iso_date(statement.getColumn(1).getText()),
-                 statement.getColumn(2).getDouble()});
+                {fuel_economy::iso_date(statement.getColumn(1).getText()), statement.getColumn(2).getDouble()});
         }
     }
     if (fills.isEmpty()) {
