@@ -73,7 +73,7 @@ const QVector<Operation> &operations()
         {"profitability_window_12_months", "profitability window with km and fuel (12 months)", 100},
         {"fuel_anomalies", "start-up fuel check (30 days against 12 months)", 10},
         {"add_income", "add_income", 2},
-        {"export_to_excel", "export to Excel (8 sheets)", 500},
+        {"export_to_excel", "export to Excel (9 sheets)", 500},
         {"file_copy", "plain copy of the database file", 0},
         {"daily_backup", "daily backup at start (copy, check, rotation)", 0},
         {"restore_list", "restore: list of the kept backups", 0},

@@ -185,6 +185,8 @@ public:
     // ---- odometer readings and fuel
     // The readings of one vehicle (or of every one), by plate, then date and order of entry.
     RecordList get_odometer_readings(const OptionalId &vehicle_id = std::nullopt) const;
+    // The `limit` readings with the latest dates, of every vehicle, newest first.
+    RecordList get_latest_odometer_readings(int limit) const;
     // The active vehicles whose consumption of the last 30 days is well above
     // their usual one (fuel_economy::fuel_anomaly), by plate.
     QVector<FuelAnomaly> get_fuel_anomalies() const;

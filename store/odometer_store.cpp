@@ -30,6 +30,15 @@ RecordList DatabaseManager::get_odometer_readings(const OptionalId &vehicle_id) 
     return sql::query(db, text, params);
 }
 
+RecordList DatabaseManager::get_latest_odometer_readings(int limit) const
+{
+    SQLite::Database db = get_connection();
+    return sql::query(db,
+                      QStringLiteral("SELECT r.*, v.license_plate FROM odometer_readings r "
+                                     "JOIN vehicles v ON v.id = r.vehicle_id ORDER BY r.date DESC, r.id DESC LIMIT ?"),
+                      {std::max(limit, 0)});
+}
+
 QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
 {
     const QDate today = Clock::today();

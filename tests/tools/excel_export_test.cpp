@@ -317,16 +317,16 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
     expect_row(book, QStringLiteral("Расходы"), 4,
                {QStringLiteral("2024-03-05"), QStringLiteral("Дизельное топливо"), QStringLiteral("А001АА77"), 500.25,
                 QStringLiteral("Заправка"), 8.5, 150400});
-    // Every reading, by plate and date: the fill-up's, the vehicle's own, and
-    // the work of the deactivated vehicle.
+    // The readings, newest first: the vehicle's own, the work of the
+    // deactivated vehicle, the fill-up's.
     const QString readings = QStringLiteral("Пробег");
     EXPECT_EQ(row_count(book, readings), 6);
     expect_row(book, readings, 4,
-               {QStringLiteral("2024-03-05"), QStringLiteral("А001АА77"), 150400, QStringLiteral("Заправка")});
-    expect_row(book, readings, 5,
                {QStringLiteral("2024-03-15"), QStringLiteral("А001АА77"), 150000, QStringLiteral("ТС")});
-    expect_row(book, readings, 6,
+    expect_row(book, readings, 5,
                {QStringLiteral("2024-03-09"), QStringLiteral("С003СС77"), 99000, QStringLiteral("Техобслуживание")});
+    expect_row(book, readings, 6,
+               {QStringLiteral("2024-03-05"), QStringLiteral("А001АА77"), 150400, QStringLiteral("Заправка")});
     expect_row(
         book, QStringLiteral("Налоги"), 4,
         {QStringLiteral("2024-03-07"), QStringLiteral("Транспортный налог"), 300.0, QStringLiteral("за квартал")});

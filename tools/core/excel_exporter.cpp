@@ -221,7 +221,7 @@ void ExcelExporter::add_maintenance_data(WorkbookWriter &book, int sheet) const
 
 void ExcelExporter::add_readings_data(WorkbookWriter &book, int sheet) const
 {
-    RecordList records = db_.get_odometer_readings();
+    RecordList records = db_.get_latest_odometer_readings(latest_entries);
     const QString source = QStringLiteral("source_name");
     for (Record &record : records) {
         record.insert(source, odometer_source::display_name(record.value(QStringLiteral("source")).toString()));

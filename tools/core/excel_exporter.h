@@ -12,8 +12,8 @@ class WorkbookWriter;
 
 // Writes the snapshot workbook: the last month's summary, the vehicle and
 // driver registers, and the latest 100 incomes, expenses, tax payments,
-// infrastructure costs and maintenance entries, one sheet each, and every
-// odometer reading.
+// infrastructure costs, maintenance entries and odometer readings, one sheet
+// each.
 class ExcelExporter
 {
 public:
