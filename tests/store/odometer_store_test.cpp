@@ -97,6 +97,26 @@ TEST_F(OdometerStoreTest, EveryRecordWithAMileageLeavesAReadingThatFollowsIt)
               QStringList({QStringLiteral("2024-03-15 100000 vehicle"), QStringLiteral("2024-03-15 100500 vehicle")}));
 }
 
+TEST_F(OdometerStoreTest, AnImportLeavesTheReadingsOfItsMileagesAndItsUndoTakesThemBack)
+{
+    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
+    ImportBatch batch{QStringLiteral("maintenance"),
+                      QStringLiteral("service.csv"),
+                      {{{QStringLiteral("date"), QStringLiteral("2024-02-01")},
+                        {QStringLiteral("vehicle_id"), vehicle},
+                        {QStringLiteral("mileage"), 120000},
+                        {QStringLiteral("work_type"), QStringLiteral("ТО-1")}},
+                       {{QStringLiteral("date"), QStringLiteral("2024-02-02")},
+                        {QStringLiteral("vehicle_id"), vehicle},
+                        {QStringLiteral("mileage"), QVariant()},
+                        {QStringLiteral("work_type"), QStringLiteral("Мойка")}}},
+                      {}};
+    ASSERT_EQ(db->import_records(batch), std::optional<int>(2));
+    EXPECT_EQ(readings(vehicle), QStringList{QStringLiteral("2024-02-01 120000 maintenance")});
+    EXPECT_EQ(db->undo_last_import(), 2);
+    EXPECT_TRUE(readings(vehicle).isEmpty());
+}
+
 TEST_F(OdometerStoreTest, AFillUpUpdatesTheCurrentMileageWhenAsked)
 {
     const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"), 100000);
