@@ -276,6 +276,9 @@ TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndThe
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     }
     EXPECT_EQ(pdf_reading::image_count(path), 1);
+    // The km and fuel in a table of their own, headed by the plate again; no readings: dashes.
+    EXPECT_TRUE(text.contains(QStringLiteral("Пробег и топливо"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("А123ВС77 — — — — — —"))) << qPrintable(text);
 }
 
 } // namespace
