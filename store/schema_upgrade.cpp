@@ -53,7 +53,7 @@ void add_odometer_readings(SQLite::Database &db)
             "SELECT vehicle_id, date, mileage, 'oil_change', id FROM oil_changes "
             "WHERE mileage IS NOT NULL AND mileage > 0");
     db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
-            "SELECT id, substr(updated_at, 1, 10), current_mileage, 'vehicle', NULL FROM vehicles "
+            "SELECT id, substr(CAST(updated_at AS TEXT), 1, 10), current_mileage, 'vehicle', NULL FROM vehicles "
             "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL");
 }
 
