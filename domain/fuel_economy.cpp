@@ -3,6 +3,7 @@
 #include "domain/formatters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fuel_economy {
@@ -29,7 +30,7 @@ struct Position
 double between(const QVector<OdometerPoint> &sorted, const QVector<double> &distance, int before, int after,
                const QDate &date)
 {
-    const double span = static_cast<double>(sorted[before].date.daysTo(sorted[after].date));
+    const auto span = static_cast<double>(sorted[before].date.daysTo(sorted[after].date));
     const double part = static_cast<double>(sorted[before].date.daysTo(date)) / span;
     return distance[before] + (distance[after] - distance[before]) * part;
 }
@@ -215,8 +216,8 @@ std::optional<FuelAnomalyFigure> fuel_anomaly(QVector<OdometerPoint> readings, Q
 
 QDate iso_date(const char *text)
 {
-    int parts[3] = {0, 0, 0};
-    const int widths[3] = {4, 2, 2};
+    std::array<int, 3> parts = {0, 0, 0};
+    const std::array<int, 3> widths = {4, 2, 2};
     int at = 0;
     for (int part = 0; part < 3; ++part) {
         if (part > 0) {

@@ -38,7 +38,7 @@ using ImportProgress = std::function<bool(int done, int total)>;
 //
 // The implementation is split by area: database_manager.cpp (connection,
 // schema, settings), fleet_store.cpp, money_store.cpp,
-// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp,
+// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp, odometer_store.cpp,
 // profitability_store.cpp, salary_store.cpp and notes_store.cpp.
 class DatabaseManager
 {

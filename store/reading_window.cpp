@@ -79,9 +79,9 @@ QHash<qint64, QVector<OdometerPoint>> of_vehicles(SQLite::Database &db, const QV
     Reader reader(db, start, end);
     QHash<qint64, QVector<OdometerPoint>> readings;
     for (const qint64 id : vehicle_ids) {
-        QVector<OdometerPoint> points = reader.read(id);
+        const QVector<OdometerPoint> points = reader.read(id);
         if (!points.isEmpty()) {
-            readings.insert(id, std::move(points));
+            readings.insert(id, points);
         }
     }
     return readings;
