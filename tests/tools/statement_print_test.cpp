@@ -210,8 +210,10 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
 TEST_F(StatementPrintTest, VehicleCardCarriesTheYearInKmAndMarksALowerReading)
 {
     const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
-    for (const auto &[date, km] : {std::pair{"2024-01-10", 95000}, std::pair{"2024-02-01", 98000},
-                                   std::pair{"2024-02-20", 1500}, std::pair{"2024-03-10", 3500}}) {
+    // The year before: only its last reading is listed (standing still at 95 000 into the year).
+    for (const auto &[date, km] :
+         {std::pair{"2023-06-01", 90000}, std::pair{"2023-12-31", 95000}, std::pair{"2024-01-10", 95000},
+          std::pair{"2024-02-01", 98000}, std::pair{"2024-02-20", 1500}, std::pair{"2024-03-10", 3500}}) {
         exec_sql(
             QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source) VALUES (?, ?, ?, 'vehicle')"),
             {vehicle, QLatin1String(date), km});
@@ -247,6 +249,8 @@ TEST_F(StatementPrintTest, VehicleCardCarriesTheYearInKmAndMarksALowerReading)
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     }
     EXPECT_FALSE(text.contains(QStringLiteral("2024-03-10 ") + format_mileage(3500) + QStringLiteral(" ТС ⚠")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2023-12-31 ") + format_mileage(95000) + QStringLiteral(" ТС")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2023-06-01")));
 }
 
 TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndTheChart)

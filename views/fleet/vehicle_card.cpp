@@ -9,6 +9,7 @@
 #include "views/record_table.h"
 #include "views/record_values.h"
 
+#include <QSet>
 #include <QTableWidgetItem>
 
 #include <memory>
@@ -208,20 +209,26 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_table(year);
     document.add_space();
 
-    // Every reading in order; one lower than the one before is marked, and counts 0 km.
-    document.add_line(QStringLiteral("Показания одометра"), PrintDocument::Style::subtitle);
+    // The readings of the year and the one before it, in order; one lower than
+    // the one before is marked (it counts 0 km).
+    document.add_line(QStringLiteral("Показания одометра с начала года"), PrintDocument::Style::subtitle);
     PrintTable readings;
     readings.headers = QStringList{QStringLiteral("Дата"), QStringLiteral("Пробег"), QStringLiteral("Источник"),
                                    QStringLiteral("Примечание")};
     const RecordList stored = db.get_odometer_readings(vehicle_id);
     QVector<OdometerPoint> points;
+    int first_shown = 0;
     for (const Record &reading : stored) {
-        points.append({QDate::fromString(reading.value(QStringLiteral("date")).toString(), Qt::ISODate),
-                       reading.value(QStringLiteral("km")).toLongLong()});
+        const QString date = reading.value(QStringLiteral("date")).toString();
+        if (date < *year_start) {
+            first_shown = static_cast<int>(points.size());
+        }
+        points.append({QDate::fromString(date, Qt::ISODate), reading.value(QStringLiteral("km")).toLongLong()});
     }
-    const QVector<int> lower = fuel_economy::lower_reading_positions(points);
+    const QVector<int> lower_positions = fuel_economy::lower_reading_positions(points);
+    const QSet<int> lower(lower_positions.cbegin(), lower_positions.cend());
     const QColor red(QStringLiteral("#D32F2F"));
-    for (int at = 0; at < stored.size(); ++at) {
+    for (int at = first_shown; at < stored.size(); ++at) {
         const Record &reading = stored.at(at);
         const bool is_lower = lower.contains(at);
         PrintCell note = cell(is_lower ? lower_reading_note() : QString());
