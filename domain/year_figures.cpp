@@ -22,4 +22,9 @@ QString heading(const Period &period)
     return QStringLiteral("Итоги за последние 12 месяцев") + dates;
 }
 
+QString span_words(const Period &period)
+{
+    return period.year_so_far ? QStringLiteral("с начала года") : QStringLiteral("за 12 месяцев");
+}
+
 } // namespace year_figures

@@ -22,4 +22,8 @@ Period of(const QDate &today);
 // "Итоги за последние 12 месяцев (06.01.2026 – 05.01.2027)".
 QString heading(const Period &period);
 
+// "с начала года" or "за 12 месяцев", for the names of such figures
+// ("Пробег с начала года, км").
+QString span_words(const Period &period);
+
 } // namespace year_figures

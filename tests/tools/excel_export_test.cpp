@@ -36,6 +36,7 @@ const QStringList sheet_names = {
     QStringLiteral("Водители"),       QStringLiteral("Доходы"),
     QStringLiteral("Расходы"),        QStringLiteral("Налоги"),
     QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
+    QStringLiteral("Пробег"),
 };
 
 // Expected cells: a QString is a text cell, a number a numeric cell, a null
@@ -185,7 +186,7 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
           QStringLiteral("Описание")}},
         {QStringLiteral("РАСХОДЫ"),
          {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-          QStringLiteral("Описание")}},
+          QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")}},
         {QStringLiteral("НАЛОГИ"),
          {QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
           QStringLiteral("Описание")}},
@@ -196,6 +197,8 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
          {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Вид работ"),
           QStringLiteral("Исполнитель"), QStringLiteral("Стоимость работ"), QStringLiteral("Стоимость запчастей"),
           QStringLiteral("Примечания")}},
+        {QStringLiteral("ПОКАЗАНИЯ ОДОМЕТРА"),
+         {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Источник")}},
     };
     for (int i = 0; i < frames.size(); ++i) {
         const QString &sheet = sheet_names.at(i + 1);
@@ -246,7 +249,9 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
                      {QStringLiteral("category"), QStringLiteral("Дизельное топливо")},
                      {QStringLiteral("vehicle_id"), truck},
                      {QStringLiteral("amount"), 500.25},
-                     {QStringLiteral("description"), QStringLiteral("Заправка")}});
+                     {QStringLiteral("description"), QStringLiteral("Заправка")},
+                     {QStringLiteral("litres"), 8.5},
+                     {QStringLiteral("odometer"), 150400}});
     db->add_tax({{QStringLiteral("date"), QStringLiteral("2024-03-07")},
                  {QStringLiteral("tax_type"), QStringLiteral("Транспортный налог")},
                  {QStringLiteral("amount"), 300.0},
@@ -316,7 +321,17 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
 
     expect_row(book, QStringLiteral("Расходы"), 4,
                {QStringLiteral("2024-03-05"), QStringLiteral("Дизельное топливо"), QStringLiteral("А001АА77"), 500.25,
-                QStringLiteral("Заправка")});
+                QStringLiteral("Заправка"), 8.5, 150400});
+    // The readings, newest first: the vehicle's own, the work of the
+    // deactivated vehicle, the fill-up's.
+    const QString readings = QStringLiteral("Пробег");
+    EXPECT_EQ(row_count(book, readings), 6);
+    expect_row(book, readings, 4,
+               {QStringLiteral("2024-03-15"), QStringLiteral("А001АА77"), 150000, QStringLiteral("ТС")});
+    expect_row(book, readings, 5,
+               {QStringLiteral("2024-03-09"), QStringLiteral("С003СС77"), 99000, QStringLiteral("Техобслуживание")});
+    expect_row(book, readings, 6,
+               {QStringLiteral("2024-03-05"), QStringLiteral("А001АА77"), 150400, QStringLiteral("Заправка")});
     expect_row(
         book, QStringLiteral("Налоги"), 4,
         {QStringLiteral("2024-03-07"), QStringLiteral("Транспортный налог"), 300.0, QStringLiteral("за квартал")});
@@ -500,7 +515,7 @@ TEST_F(ExcelExportTest, CharactersXmlCannotCarryNeverBreakTheWorkbook)
                {QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), QVariant(), 2.0, between(replacement)});
     expect_row(book, QStringLiteral("Расходы"), 3,
                {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-                QStringLiteral("Описание")});
+                QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")});
 }
 
 TEST_F(ExcelExportTest, ProfitabilityIsWrittenWithOneDecimalAndAPoint)
@@ -647,9 +662,10 @@ TEST_F(ExcelExportTest, PeriodExportWritesEveryRecordOfThePeriodAsDateCellsAndNu
               (QStringList{QStringLiteral("Доходы"), QStringLiteral("Расходы"), QStringLiteral("Налоги"),
                            QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание")}));
     EXPECT_EQ(book.cell(QStringLiteral("Доходы"), 1, 0).text, QStringLiteral("ДОХОДЫ: 01.01.2024 – 15.03.2024"));
-    expect_row(book, QStringLiteral("Расходы"), 3,
-               texts({QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"),
-                      QStringLiteral("Сумма"), QStringLiteral("Описание")}));
+    expect_row(
+        book, QStringLiteral("Расходы"), 3,
+        texts({QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
+               QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")}));
     // The date a serial day number (45332 is 2024-02-10), the amount a number.
     expect_row(book, QStringLiteral("Расходы"), 4, {45332, QStringLiteral("Ремонт"), QVariant(), 1234.5});
 
@@ -691,7 +707,7 @@ TEST_F(ExcelExportTest, ProgressNamesEachSheetAndTheFileAppearsOnlyWhenComplete)
     for (int i = 0; i < sheet_names.size(); ++i) {
         expected.append(QStringLiteral("%1 %2").arg(i).arg(sheet_names.at(i)));
     }
-    expected.append(QStringLiteral("8 "));
+    expected.append(QStringLiteral("%1 ").arg(sheet_names.size()));
     expected.append(QStringLiteral("%1 ").arg(ExcelExporter::step_count));
     EXPECT_EQ(steps, expected);
     // Before the save only the temporary file exists, under another name.

@@ -3,6 +3,7 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
+#include "domain/odometer_source.h"
 #include "store/database_manager.h"
 #include "store/replaced_file.h"
 #include "tools/core/workbook_writer.h"
@@ -65,6 +66,8 @@ const SheetColumns &expense_columns()
         {QStringLiteral("ТС"), QStringLiteral("license_plate"), Kind::text, 12},
         {QStringLiteral("Сумма"), QStringLiteral("amount"), Kind::money, 16},
         {QStringLiteral("Описание"), QStringLiteral("description"), Kind::text, 40},
+        {QStringLiteral("Литры"), QStringLiteral("litres"), Kind::number, 10},
+        {QStringLiteral("Пробег по одометру"), QStringLiteral("odometer"), Kind::number, 12},
     };
     return columns;
 }
@@ -246,6 +249,10 @@ void ExcelExporter::export_to(const QString &path, const Progress &progress) con
          [this](WorkbookWriter &b, int i) {
              add_maintenance_data(b, i);
          }},
+        {QStringLiteral("Пробег"),
+         [this](WorkbookWriter &b, int i) {
+             add_readings_data(b, i);
+         }},
     };
     const int sheet_count = static_cast<int>(std::size(sheets));
     for (const Sheet &sheet : sheets) {
@@ -405,4 +412,16 @@ void ExcelExporter::export_period_to(const QString &path, const QDate &start, co
     report(sheet_count, QString());
     book.save();
     report(period_step_count, QString());
+}
+
+void ExcelExporter::add_readings_data(WorkbookWriter &book, int sheet) const
+{
+    RecordList records = db_.get_latest_odometer_readings(latest_entries);
+    const QString source = QStringLiteral("source_name");
+    for (Record &record : records) {
+        record.insert(source, odometer_source::display_name(record.value(QStringLiteral("source")).toString()));
+    }
+    write_table(book, sheet, QStringLiteral("ПОКАЗАНИЯ ОДОМЕТРА"),
+                {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Источник")},
+                {QStringLiteral("date"), QStringLiteral("license_plate"), QStringLiteral("km"), source}, records);
 }

@@ -13,8 +13,9 @@ class WorkbookWriter;
 
 // Writes the snapshot workbook: the last month's summary, the vehicle and
 // driver registers, and the latest 100 incomes, expenses, tax payments,
-// infrastructure costs and maintenance entries, one sheet each; or the
-// workbook of every such record of a period.
+// infrastructure costs, maintenance entries and odometer readings, one sheet
+// each; or the workbook of every income, expense, tax payment,
+// infrastructure cost and maintenance entry of a period.
 class ExcelExporter
 {
 public:
@@ -24,7 +25,7 @@ public:
     using Progress = std::function<void(int done, const QString &sheet)>;
 
     // One step per sheet, one for putting the file in place.
-    static constexpr int step_count = 9;
+    static constexpr int step_count = 10;
     // Entries taken from each list of records.
     static constexpr int latest_entries = 100;
     // One step per sheet of the period's workbook, one for the file.
@@ -56,6 +57,7 @@ private:
     void add_taxes_data(WorkbookWriter &book, int sheet) const;
     void add_infrastructure_data(WorkbookWriter &book, int sheet) const;
     void add_maintenance_data(WorkbookWriter &book, int sheet) const;
+    void add_readings_data(WorkbookWriter &book, int sheet) const;
 
     const DatabaseManager &db_;
 };
