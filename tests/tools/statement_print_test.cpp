@@ -137,6 +137,9 @@ TEST_F(StatementPrintTest, VehicleCardOfEarlyJanuaryTotalsTheLastTwelveMonthsAnd
     const QString text = pdf_reading::text_in_rows(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Итоги за последние 12 месяцев (11.01.2024 – 10.01.2025)")))
         << qPrintable(text);
+    // The km figures and the readings are of the same 12 months.
+    EXPECT_TRUE(text.contains(QStringLiteral("Пробег за 12 месяцев, км"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Показания одометра за 12 месяцев"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(format_currency(90000.0) + QLatin1Char(' ') + format_currency(30000.0) +
                               QLatin1Char(' ') + format_currency(60000.0)))
         << qPrintable(text);
