@@ -21,6 +21,14 @@ ImportField field(const char *column, const char *title, ImportFieldType type, b
     return {QString::fromUtf8(column), QString::fromUtf8(title), type, required, titles(header_titles)};
 }
 
+// A day that has been: never read into the future.
+ImportField past_date_field(const char *column, const char *title, std::initializer_list<const char *> header_titles)
+{
+    ImportField date = field(column, title, ImportFieldType::date, false, header_titles);
+    date.date_sense = import_values::DateSense::not_future;
+    return date;
+}
+
 ImportField date_field(const char *title, std::initializer_list<const char *> header_titles)
 {
     return field("date", title, ImportFieldType::date, true, header_titles);
@@ -125,8 +133,8 @@ QVector<ImportKindInfo> build()
           field("license_expiry_date", "Срок ВУ", ImportFieldType::date, false, {"Срок ВУ", "ВУ до"}),
           field("medical_certificate_expiry", "Медсправка", ImportFieldType::date, false,
                 {"Медсправка", "Медсправка до"}),
-          field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
-          field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
+          past_date_field("employment_date", "Дата приема", {"Дата приема", "Дата приёма"}),
+          past_date_field("birth_date", "Дата рождения", {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
     };

@@ -73,12 +73,18 @@ public:
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
     bool update_vehicle(qint64 vehicle_id, const Record &values);
     void delete_vehicle(qint64 vehicle_id);
+    // The removed vehicles, by plate; and one brought back into the register
+    // with all it refers to (false when no removed vehicle has the id).
+    RecordList get_removed_vehicles() const;
+    bool restore_vehicle(qint64 vehicle_id);
 
     void add_driver(const Record &values);
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
     bool update_driver(qint64 driver_id, const Record &values);
     void delete_driver(qint64 driver_id);
+    RecordList get_removed_drivers() const;
+    bool restore_driver(qint64 driver_id);
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;

@@ -166,7 +166,7 @@ TEST_F(ImportDialogTest, Utf8WithBomCommasAndIsoDatesAsExpenses)
     EXPECT_EQ(expenses[0].value(QStringLiteral("description")).toString(), QStringLiteral("Заправка, \"Лукойл\""));
     EXPECT_EQ(expenses[1].value(QStringLiteral("amount")).toDouble(), 12000.0);
     EXPECT_EQ(expenses[1].value(QStringLiteral("description")).toString(),
-              QStringLiteral("две строки\r\nв одной ячейке"));
+              QStringLiteral("две строки\nв одной ячейке")); // line breaks as the dialogs store them
 }
 
 // Duplicates of stored rows and of earlier rows are skipped, rows with errors

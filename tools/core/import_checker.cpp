@@ -1,5 +1,6 @@
 #include "tools/core/import_checker.h"
 
+#include "domain/clock.h"
 #include "domain/formatters.h"
 #include "domain/infra_category_type.h"
 #include "domain/input_limits.h"
@@ -61,7 +62,36 @@ QString cost_item_key(const QString &code, const QString &name)
     return code + QLatin1Char('\x1f') + import_kinds::title_key(name);
 }
 
+// The settings' list of a kind's listed field.
+QStringList listed_values(const DatabaseManager &db, ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return db.get_income_categories();
+    case ImportKind::expenses:
+        return db.get_expense_categories();
+    case ImportKind::taxes:
+        return db.get_tax_categories();
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+std::optional<ListedField> listed_field(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return ListedField{QStringLiteral("income_type"), QStringLiteral("Новые виды дохода")};
+    case ImportKind::expenses:
+        return ListedField{QStringLiteral("category"), QStringLiteral("Новые категории расходов")};
+    case ImportKind::taxes:
+        return ListedField{QStringLiteral("tax_type"), QStringLiteral("Новые виды налогов")};
+    default:
+        return std::nullopt;
+    }
+}
 
 ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash)
 {
@@ -75,6 +105,14 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
         const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
         context.vehicles_by_plate_key.insert(plate_key(plate),
                                              {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
+    }
+    if (kind == ImportKind::vehicles) {
+        for (const Record &vehicle : db.get_removed_vehicles()) {
+            context.removed_plate_keys.insert(plate_key(vehicle.value(QStringLiteral("license_plate")).toString()));
+        }
+    }
+    for (const QString &value : listed_values(db, kind)) {
+        context.listed_keys.insert(import_kinds::title_key(value));
     }
     if (!context.dated_) {
         for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
@@ -133,7 +171,8 @@ bool ImportContext::is_stored(const QString &key, const QVariant &date)
 }
 
 ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
-    : settings_(std::move(settings)), context_(std::move(context)), kind_(import_kinds::info(settings_.kind))
+    : settings_(std::move(settings)), context_(std::move(context)), kind_(import_kinds::info(settings_.kind)),
+      listed_(listed_field(settings_.kind))
 {}
 
 QString ImportChecker::column_title(int column) const
@@ -171,7 +210,8 @@ QStringList ImportChecker::missing_fields(const ImportSettings &settings)
     const ImportKindInfo &kind = import_kinds::info(settings.kind);
     QStringList missing;
     for (int index = 0; index < kind.fields.size(); ++index) {
-        if (kind.fields.at(index).required && !settings.mapping.contains(index)) {
+        if (kind.fields.at(index).required && !settings.mapping.contains(index) &&
+            settings.fixed_values.value(index).trimmed().isEmpty()) {
             missing.append(kind.fields.at(index).title);
         }
     }
@@ -235,7 +275,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     };
     auto store = [&row, &field, column](const QVariant &value, const QString &shown) {
         row.values.insert(field.column, value);
-        row.cells[column] = shown;
+        if (column >= 0) {
+            row.cells[column] = shown;
+        }
     };
     if (text.isEmpty()) {
         if (field.required) {
@@ -250,7 +292,7 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     }
     switch (field.type) {
     case ImportFieldType::date: {
-        const auto reading = read_date(text, settings_.date_format);
+        const auto reading = read_date(text, settings_.date_format, field.date_sense, Clock::today());
         if (!reading.value) {
             fail(reading.error);
             return;
@@ -262,7 +304,10 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     case ImportFieldType::money:
     case ImportFieldType::service_cost: {
         const bool money = field.type == ImportFieldType::money;
-        const auto reading = read_amount_in(text, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
+        const QString amount = settings_.format.encoding == CsvEncoding::windows_1251
+                                   ? import_values::rouble_sign_of_1251(text)
+                                   : text;
+        const auto reading = read_amount_in(amount, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
                                             money ? input_limits::amount_max : input_limits::service_cost_max);
         if (!reading.value) {
             fail(reading.error);
@@ -286,6 +331,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         return;
     }
     case ImportFieldType::text:
+        if (listed_ && field.column == listed_->column) {
+            pending_listed_value_ = text;
+        }
         store(text, text);
         return;
     case ImportFieldType::vehicle: {
@@ -299,13 +347,24 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         }
         return;
     }
-    case ImportFieldType::plate:
-        if (!is_valid_license_plate_text(text)) {
+    case ImportFieldType::plate: {
+        const QString plate = import_values::plate_as_stored(text);
+        if (!is_valid_license_plate_text(plate)) {
             fail(QStringLiteral("госномер «%1»: только буквы и цифры").arg(text));
             return;
         }
-        store(text, text);
+        if (plate.size() > input_limits::plate_max_length) {
+            fail(QStringLiteral("госномер «%1» длиннее %2 знаков").arg(text).arg(input_limits::plate_max_length));
+            return;
+        }
+        if (context_.removed_plate_keys.contains(plate_key(plate))) {
+            fail(QStringLiteral("ТС с таким госномером уже есть среди удалённых: восстановите его на вкладке ТС "
+                                "(«Показать удалённые»)"));
+            return;
+        }
+        store(plate, plate);
         return;
+    }
     case ImportFieldType::vin:
         if (!is_valid_vin_text(text)) {
             fail(QStringLiteral("VIN «%1»: до 17 латинских букв (кроме I, O, Q) и цифр").arg(text));
@@ -360,6 +419,10 @@ CheckedRow ImportChecker::check(const CsvRow &source)
     CheckedRow row;
     row.number = source.number;
     row.cells = source.fields;
+    if (!source.error.isEmpty()) {
+        row.issues.append({-1, source.error});
+        return row;
+    }
     const int width = static_cast<int>(source.fields.size());
     if (expected_width_ < 0) {
         expected_width_ = column_titles_.isEmpty() ? width : static_cast<int>(column_titles_.size());
@@ -371,6 +434,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
 
     // The kind of cost decides which item a name means, wherever its column stands.
     pending_cost_kind_.clear();
+    pending_listed_value_.clear();
     for (int column = 0; column < width && column < settings_.mapping.size(); ++column) {
         const int index = settings_.mapping.at(column);
         if (index < 0 || kind_.fields.at(index).type != ImportFieldType::cost_kind) {
@@ -395,14 +459,27 @@ CheckedRow ImportChecker::check(const CsvRow &source)
             check_field(kind_.fields.at(index), source.fields.at(column), column, row);
         }
     }
+    for (auto fixed = settings_.fixed_values.cbegin(); fixed != settings_.fixed_values.cend(); ++fixed) {
+        if (fixed.key() >= 0 && fixed.key() < kind_.fields.size() && !settings_.mapping.contains(fixed.key())) {
+            check_field(kind_.fields.at(fixed.key()), fixed.value(), -1, row);
+        }
+    }
     if (!row.is_valid()) {
         return row;
     }
     const QString key = duplicate_key(settings_.kind, row.values);
     row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));
     seen_keys_.insert(key);
-    if (settings_.load_duplicates) {
+    // A plate is the register's key: a second vehicle cannot have it.
+    if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;
+    }
+    if (!row.duplicate && !pending_listed_value_.isEmpty()) {
+        const QString listed_key = import_kinds::title_key(pending_listed_value_);
+        if (!context_.listed_keys.contains(listed_key) && !new_listed_keys_.contains(listed_key)) {
+            new_listed_keys_.insert(listed_key);
+            new_listed_values_.append(pending_listed_value_);
+        }
     }
     return row;
 }
@@ -417,8 +494,10 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.file_name = QFileInfo(path).fileName();
     ImportChecker checker(settings, context);
     checker.set_show_values(false);
+    const CsvReader reader(path, settings.format);
+    int data_rows = 0;
     const bool finished =
-        CsvReader(path, settings.format)
+        reader
             .read(
                 [&](CsvRow &&source) {
                     if (source.number < settings.header_row) {
@@ -428,6 +507,7 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
                         checker.set_column_titles(source.fields);
                         return true;
                     }
+                    ++data_rows;
                     CheckedRow row = checker.check(source);
                     if (!row.is_valid()) {
                         ++result.error_rows;
@@ -449,7 +529,44 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
         return std::nullopt;
     }
     result.batch.new_cost_items = checker.new_cost_items();
+    result.new_listed_values = checker.new_listed_values();
+    result.file_rows = reader.rows_read();
+    result.blank_rows = result.file_rows - data_rows - std::max(settings.header_row, 0);
     return result;
+}
+
+QString ImportChecker::summary_text(const ImportSettings &settings, const ImportCheck &check)
+{
+    QString text = QStringLiteral("Строк в файле: %1 · будет добавлено: %2 · с ошибками: %3 · уже есть: %4")
+                       .arg(check.file_rows)
+                       .arg(check.batch.rows.size())
+                       .arg(check.error_rows)
+                       .arg(check.duplicate_rows);
+    if (check.blank_rows > 0) {
+        text += QStringLiteral(" · пустых: %1").arg(check.blank_rows);
+    }
+    if (settings.header_row > 0) {
+        text += QStringLiteral(" · заголовок: строка %1").arg(settings.header_row);
+    }
+    const ImportKindInfo &kind = import_kinds::info(settings.kind);
+    for (auto fixed = settings.fixed_values.cbegin(); fixed != settings.fixed_values.cend(); ++fixed) {
+        if (fixed.key() >= 0 && fixed.key() < kind.fields.size() && !settings.mapping.contains(fixed.key()) &&
+            !fixed.value().trimmed().isEmpty()) {
+            text += QStringLiteral("\n%1 для всех строк: %2").arg(kind.fields.at(fixed.key()).title, fixed.value().trimmed());
+        }
+    }
+    const std::optional<ListedField> listed = listed_field(settings.kind);
+    if (listed && !check.new_listed_values.isEmpty()) {
+        text += QStringLiteral("\n%1: %2").arg(listed->new_values_title, check.new_listed_values.join(QStringLiteral(", ")));
+    }
+    if (!check.batch.new_cost_items.isEmpty()) {
+        QStringList names;
+        for (const auto &item : check.batch.new_cost_items) {
+            names.append(item.second);
+        }
+        text += QStringLiteral("\nНовые статьи расходов: %1").arg(names.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QString ImportChecker::report_text(const QString &file_name, const QVector<SkippedRow> &skipped)

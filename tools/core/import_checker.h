@@ -32,6 +32,17 @@ struct ImportSettings
     QVector<int> mapping;
     bool load_without_vehicle = false;
     bool load_duplicates = false;
+    // Fields no column fills, given one text for every row, by the index of
+    // the field in the kind's fields.
+    QHash<int, QString> fixed_values;
+};
+
+// The settings' list a kind's texts are chosen from in its form ("Тип
+// дохода" from the income types), as the summary names what a file adds to it.
+struct ListedField
+{
+    QString column;        // "income_type"
+    QString new_values_title; // "Новые виды дохода"
 };
 
 // What the rows are checked against, read from the store. The stored records
@@ -49,6 +60,10 @@ public:
     // Cost items: (kind code, title key of the name) -> id.
     QHash<QString, qint64> cost_items;
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
+    // Plate keys of the removed vehicles: a plate stays theirs.
+    QSet<QString> removed_plate_keys;
+    // The values of the kind's listed field the settings know, by title key.
+    QSet<QString> listed_keys;
 
     // `hash` digests the keys of a dated kind's stored records (a test passes
     // one that makes every key collide).
@@ -80,6 +95,9 @@ struct CellIssue
     QString reason;
 };
 
+// The listed field of `kind`, if it has one.
+std::optional<ListedField> listed_field(ImportKind kind);
+
 struct CheckedRow
 {
     int number = 0;
@@ -107,6 +125,12 @@ struct ImportCheck
     QVector<SkippedRow> skipped;
     int error_rows = 0;
     int duplicate_rows = 0;
+    // Every row of the sheet read, the header, the rows above it and blank
+    // rows included: the user sees that none went missing.
+    int file_rows = 0;
+    int blank_rows = 0;
+    // Values of the listed field the settings' list does not have, in file order.
+    QStringList new_listed_values;
     CsvFileStamp stamp;
 };
 
@@ -123,6 +147,8 @@ public:
     CheckedRow check(const CsvRow &row);
     // Cost items the checked rows name that are not stored yet, as (kind code, name).
     const QVector<std::pair<QString, QString>> &new_cost_items() const { return new_cost_items_; }
+    // Values of the listed field the settings do not know, in the order met.
+    const QStringList &new_listed_values() const { return new_listed_values_; }
 
     // The required fields no column is mapped to, by title.
     static QStringList missing_fields(const ImportSettings &settings);
@@ -132,6 +158,9 @@ public:
     static QVector<int> suggest_mapping(ImportKind kind, const QStringList &titles);
     // How many of `titles` name a field of `kind`.
     static int header_matches(ImportKind kind, const QStringList &titles);
+
+    // The summary line of a check: what would be added, left out, and the rows of the file.
+    static QString summary_text(const ImportSettings &settings, const ImportCheck &check);
 
     // Reads, checks and collects the whole file. Nothing when cancelled.
     static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
@@ -165,4 +194,8 @@ private:
     QHash<QString, qint64> new_cost_item_ids_;
     QString pending_cost_kind_;
     bool show_values_ = true;
+    std::optional<ListedField> listed_;
+    QStringList new_listed_values_;
+    QString pending_listed_value_;
+    QSet<QString> new_listed_keys_;
 };

@@ -55,12 +55,14 @@ TEST_F(CsvReaderTest, QuotesLineBreaksAndMixedLineEndings)
                                           "a;b;c\r\n\"x;1\";\"he said \"\"no\"\"\";\"two\nlines\"\n\n;;\r"
                                           "  spaced  ;\"  kept  \";\r\nlast;row;end"));
     const QVector<CsvRow> rows = CsvReader(path, {CsvEncoding::utf8_bom, ';'}).read_first(10);
-    ASSERT_EQ(rows.size(), 4); // the empty line and the row of empty fields are skipped
+    ASSERT_EQ(rows.size(), 4); // the empty line and the row of empty fields are skipped, but counted
     EXPECT_EQ(rows[0].fields, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(rows[1].fields,
               (QStringList{QStringLiteral("x;1"), QStringLiteral("he said \"no\""), QStringLiteral("two\nlines")}));
     EXPECT_EQ(rows[2].fields, (QStringList{QStringLiteral("spaced"), QStringLiteral("  kept  "), QString()}));
-    EXPECT_EQ(rows[3].number, 4);
+    EXPECT_EQ(rows[1].number, 2);
+    EXPECT_EQ(rows[2].number, 5);
+    EXPECT_EQ(rows[3].number, 6);
     EXPECT_EQ(rows[3].fields.last(), QStringLiteral("end"));
 }
 
