@@ -261,10 +261,11 @@ QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
 
     // Each source is cut to `limit` rows before the plate is looked up, so
     // the join touches only those rows; the outer ORDER BY keeps the order.
-    const auto take = [&](const QString &type, const QString &sql_text, bool is_infrastructure) {
+    const auto take = [&](OperationKind kind, const QString &sql_text, bool is_infrastructure) {
         for (const Record &row : sql::query(db, sql_text, {limit})) {
             RecentOperation operation;
-            operation.type = type;
+            operation.kind = kind;
+            operation.type = operation_kind_title(kind);
             operation.date = row.value(QStringLiteral("date")).toString();
             const QString category = row.value(QStringLiteral("category")).toString();
             operation.category = is_infrastructure ? InfraCategoryType::get_display_name(category) : category;
@@ -275,29 +276,29 @@ QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
         }
     };
 
-    take(QStringLiteral("Доход"),
+    take(OperationKind::income,
          QStringLiteral("SELECT s.date, s.income_type AS category, s.amount, v.license_plate, s.description "
                         "FROM (SELECT id, date, income_type, amount, vehicle_id, description FROM incomes "
                         "      ORDER BY date DESC, id ASC LIMIT ?1) s "
                         "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
          false);
-    take(QStringLiteral("Расход"),
+    take(OperationKind::expense,
          QStringLiteral("SELECT s.date, s.category, s.amount, v.license_plate, s.description "
                         "FROM (SELECT id, date, category, amount, vehicle_id, description FROM expenses "
                         "      ORDER BY date DESC, id ASC LIMIT ?1) s "
                         "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
          false);
-    take(QStringLiteral("Налог"),
+    take(OperationKind::tax,
          QStringLiteral("SELECT date, tax_type AS category, amount, '' AS license_plate, description FROM taxes "
                         "ORDER BY date DESC, id ASC LIMIT ?1"),
          false);
     // A cost whose cost item is gone is left out before the limit applies.
-    take(QStringLiteral("Инфраструктура"),
+    take(OperationKind::infrastructure,
          QStringLiteral("SELECT e.date, c.category_type AS category, e.amount, '' AS license_plate, e.description "
                         "FROM infrastructure_expenses e JOIN infrastructure_categories c ON c.id = e.category_id "
                         "ORDER BY e.date DESC, e.id ASC LIMIT ?1"),
          true);
-    take(QStringLiteral("Техобслуживание"),
+    take(OperationKind::maintenance,
          QStringLiteral("SELECT s.date, s.work_type AS category, s.work_cost + s.parts_cost AS amount, "
                         "v.license_plate, s.notes AS description "
                         "FROM (SELECT id, date, work_type, work_cost, parts_cost, vehicle_id, notes FROM maintenance "

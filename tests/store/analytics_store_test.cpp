@@ -523,5 +523,8 @@ TEST_F(AnalyticsStoreTest, RecentOperationsLimitEachSourceThenTheWhole)
     ASSERT_EQ(all.size(), 22);
     EXPECT_EQ(all[20].type, QStringLiteral("Налог"));
     EXPECT_EQ(all[21].type, QStringLiteral("Расход"));
+    EXPECT_EQ(all[0].kind, OperationKind::income);
+    EXPECT_EQ(all[20].kind, OperationKind::tax);
+    EXPECT_EQ(all[21].kind, OperationKind::expense);
     EXPECT_TRUE(db->get_recent_operations(0).isEmpty());
 }

@@ -16,10 +16,6 @@
 
 namespace {
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int name_column = 1;
-
 // The document dates are coloured against `today`.
 RecordColumns driver_columns(const QDate &today)
 {
@@ -34,6 +30,13 @@ RecordColumns driver_columns(const QDate &today)
         record_columns::text(QStringLiteral("Дата приема"), "employment_date"),
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = driver_columns(QDate());
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -88,7 +91,7 @@ void DriversTab::refresh()
 
     record_columns::fill(drivers_table_, driver_columns(Clock::today()), drivers);
     removed_->mark(drivers_table_, active);
-    drivers_table_->setColumnHidden(id_column, true);
+    drivers_table_->setColumnHidden(column_of("id"), true);
 }
 
 void DriversTab::after_change()
@@ -158,7 +161,7 @@ void DriversTab::delete_driver()
         drivers_table_, QStringLiteral("Выберите водителя для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить водителя %1?")
-                .arg(record_table::cell_text(drivers_table_, row, name_column));
+                .arg(record_table::cell_text(drivers_table_, row, column_of("full_name")));
         },
         [this](qint64 id) { db_.delete_driver(id); }, QStringLiteral("Водитель удален"));
 }
@@ -170,7 +173,7 @@ void DriversTab::calculate_driver_salary()
         return;
     }
     const QString name =
-        record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), name_column);
+        record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), column_of("full_name"));
     salary_actions::calculate_for_driver(db_, window(), *driver_id, name);
 }
 
