@@ -63,7 +63,7 @@ QString cost_item_key(const QString &code, const QString &name)
 }
 
 // The settings' list of a kind's listed field.
-QStringList listed_values(const DatabaseManager &db, ImportKind kind)
+QStringList settings_list_of(const DatabaseManager &db, ImportKind kind)
 {
     switch (kind) {
     case ImportKind::incomes:
@@ -111,7 +111,8 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
             context.removed_plate_keys.insert(plate_key(vehicle.value(QStringLiteral("license_plate")).toString()));
         }
     }
-    for (const QString &value : listed_values(db, kind)) {
+    context.listed_values = settings_list_of(db, kind);
+    for (const QString &value : context.listed_values) {
         context.listed_keys.insert(import_kinds::title_key(value));
     }
     if (!context.dated_) {
@@ -535,29 +536,31 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     return result;
 }
 
-QString ImportChecker::summary_text(const ImportSettings &settings, const ImportCheck &check)
+QString ImportChecker::details_text(const ImportSettings &settings, const ImportCheck &check)
 {
-    QString text = QStringLiteral("Строк в файле: %1 · будет добавлено: %2 · с ошибками: %3 · уже есть: %4")
-                       .arg(check.file_rows)
-                       .arg(check.batch.rows.size())
-                       .arg(check.error_rows)
-                       .arg(check.duplicate_rows);
-    if (check.blank_rows > 0) {
-        text += QStringLiteral(" · пустых: %1").arg(check.blank_rows);
-    }
+    QStringList parts;
     if (settings.header_row > 0) {
-        text += QStringLiteral(" · заголовок: строка %1").arg(settings.header_row);
+        parts.append(QStringLiteral("заголовок в строке %1").arg(settings.header_row));
+    }
+    if (check.blank_rows > 0) {
+        parts.append(QStringLiteral("пустых: %1").arg(check.blank_rows));
+    }
+    QString text = QStringLiteral("Строк в файле: %1").arg(check.file_rows);
+    if (!parts.isEmpty()) {
+        text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     const ImportKindInfo &kind = import_kinds::info(settings.kind);
     for (auto fixed = settings.fixed_values.cbegin(); fixed != settings.fixed_values.cend(); ++fixed) {
         if (fixed.key() >= 0 && fixed.key() < kind.fields.size() && !settings.mapping.contains(fixed.key()) &&
             !fixed.value().trimmed().isEmpty()) {
-            text += QStringLiteral("\n%1 для всех строк: %2").arg(kind.fields.at(fixed.key()).title, fixed.value().trimmed());
+            text += QStringLiteral("\n%1 для всех строк: %2")
+                        .arg(kind.fields.at(fixed.key()).title, fixed.value().trimmed());
         }
     }
     const std::optional<ListedField> listed = listed_field(settings.kind);
     if (listed && !check.new_listed_values.isEmpty()) {
-        text += QStringLiteral("\n%1: %2").arg(listed->new_values_title, check.new_listed_values.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n%1: %2").arg(listed->new_values_title,
+                                               check.new_listed_values.join(QStringLiteral(", ")));
     }
     if (!check.batch.new_cost_items.isEmpty()) {
         QStringList names;

@@ -62,7 +62,8 @@ public:
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
     // Plate keys of the removed vehicles: a plate stays theirs.
     QSet<QString> removed_plate_keys;
-    // The values of the kind's listed field the settings know, by title key.
+    // The values of the kind's listed field the settings know, and their title keys.
+    QStringList listed_values;
     QSet<QString> listed_keys;
 
     // `hash` digests the keys of a dated kind's stored records (a test passes
@@ -159,8 +160,10 @@ public:
     // How many of `titles` name a field of `kind`.
     static int header_matches(ImportKind kind, const QStringList &titles);
 
-    // The summary line of a check: what would be added, left out, and the rows of the file.
-    static QString summary_text(const ImportSettings &settings, const ImportCheck &check);
+    // What the count adds to its line of figures: the rows of the file, the
+    // values given for every row, and the kinds and items the import adds
+    // to the settings' lists.
+    static QString details_text(const ImportSettings &settings, const ImportCheck &check);
 
     // Reads, checks and collects the whole file. Nothing when cancelled.
     static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
