@@ -338,7 +338,8 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         store(text, text);
         return;
     case ImportFieldType::vehicle: {
-        const auto found = context_.vehicles_by_plate_key.constFind(plate_key(text));
+        // A sheet may part the plate's groups with spaces.
+        const auto found = context_.vehicles_by_plate_key.constFind(plate_key(import_values::plate_as_stored(text)));
         if (found != context_.vehicles_by_plate_key.cend()) {
             store(found->id, found->plate);
         } else if (settings_.load_without_vehicle && !field.required) {
