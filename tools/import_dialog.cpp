@@ -519,7 +519,7 @@ void ImportDialog::run_count()
                 since_events.restart();
             }
             return !count_again_ && !closing_;
-        });
+        }, false);
     } catch (const CsvReadError &error) {
         failure = QString::fromStdString(error.what());
     }
@@ -541,11 +541,11 @@ void ImportDialog::run_count()
         return;
     }
     summary_->setText(QStringLiteral("Будет добавлено: %1 · с ошибками: %2 · уже есть: %3")
-                          .arg(check->batch.rows.size())
+                          .arg(check->rows_to_store)
                           .arg(check->error_rows)
                           .arg(check->duplicate_rows));
     details_->setText(ImportChecker::details_text(settings_, *check));
-    import_button_->setEnabled(!check->batch.rows.isEmpty());
+    import_button_->setEnabled(check->rows_to_store > 0);
 }
 
 bool ImportDialog::file_changed()
@@ -586,18 +586,28 @@ void ImportDialog::import_rows()
         const BusyCursor busy;
         // Read afresh: the records may have changed since the window opened.
         context_ = ImportContext::load(db_, settings_.kind);
-        check = ImportChecker::check_file(path_, settings_, *context_, [&step](qint64 done, qint64 total) {
-            return step(total > 0 ? static_cast<int>(done * 500 / total) : 500);
-        });
+        // The file is read twice, never held: checked against the stored
+        // records first, then streamed into the one transaction.
+        check = ImportChecker::check_file(
+            path_, settings_, *context_,
+            [&step](qint64 done, qint64 total) { return step(total > 0 ? static_cast<int>(done * 500 / total) : 500); },
+            false);
         if (check && check->stamp != stamp_) {
             progress.close();
             file_changed();
             return;
         }
-        if (check && !check->batch.rows.isEmpty()) {
-            stored = db_.import_records(check->batch, [&step](int done, int total) {
-                return step(500 + static_cast<int>(static_cast<qint64>(done) * 500 / std::max(total, 1)));
-            });
+        if (check && check->rows_to_store > 0) {
+            const ImportSettings settings = settings_;
+            const ImportContext &context = *context_;
+            const ImportCheck &found = *check;
+            stored = db_.import_streamed(
+                check->batch.table, check->batch.file_name, [&](const ImportChunkWriter &write) {
+                    return ImportChecker::write_file(path_, settings, context, found, write,
+                                                     [&step](qint64 done, qint64 total) {
+                                                         return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                                                     });
+                });
         }
     } catch (const CsvReadError &error) {
         failure = QString::fromStdString(error.what());
@@ -612,7 +622,7 @@ void ImportDialog::import_rows()
         UserPrompt::warning(this, QStringLiteral("Ошибка"), failure);
         return;
     }
-    if (!check || (!stored && !check->batch.rows.isEmpty())) {
+    if (!check || (!stored && check->rows_to_store > 0)) {
         UserPrompt::information(this, QStringLiteral("Информация"),
                                 QStringLiteral("Импорт отменён: ничего не сохранено."));
         return;

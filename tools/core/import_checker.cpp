@@ -16,6 +16,14 @@ namespace {
 
 const QString cost_kind_column = QStringLiteral("category_type");
 
+QString changed_file_text()
+{
+    return QStringLiteral("Файл изменился во время импорта; ничего не сохранено.");
+}
+
+// Rows handed to the store at a time by write_file.
+constexpr int chunk_rows = 5000;
+
 QString duplicate_reason()
 {
     return QStringLiteral("такая запись уже есть");
@@ -466,7 +474,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
             check_field(kind_.fields.at(fixed.key()), fixed.value(), -1, row);
         }
     }
-    if (!row.is_valid()) {
+    if (!row.is_valid() || !check_duplicates_) {
         return row;
     }
     const QString key = duplicate_key(settings_.kind, row.values);
@@ -488,7 +496,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
 
 std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const ImportSettings &settings,
                                                      const ImportContext &context,
-                                                     const CsvReader::ProgressHandler &progress)
+                                                     const CsvReader::ProgressHandler &progress, bool collect_rows)
 {
     ImportCheck result;
     result.stamp = CsvReader::stamp_of(path);
@@ -522,7 +530,15 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
                         ++result.duplicate_rows;
                         result.skipped.append({row.number, QString(), duplicate_reason()});
                     } else {
-                        result.batch.rows.append(std::move(row.values));
+                        ++result.rows_to_store;
+                        if (collect_rows) {
+                            result.batch.rows.append(std::move(row.values));
+                        } else {
+                            if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
+                                result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
+                            }
+                            result.stored_rows[static_cast<std::size_t>(row.number)] = true;
+                        }
                     }
                     return true;
                 },
@@ -535,6 +551,62 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.file_rows = reader.rows_read();
     result.blank_rows = result.file_rows - data_rows - std::max(settings.header_row, 0);
     return result;
+}
+
+bool ImportChecker::write_file(const QString &path, const ImportSettings &settings, const ImportContext &context,
+                               const ImportCheck &check, const ChunkWriter &write,
+                               const CsvReader::ProgressHandler &progress)
+{
+    ImportChecker checker(settings, context);
+    checker.set_show_values(false);
+    checker.check_duplicates_ = false;
+    ImportBatch chunk;
+    chunk.table = import_kinds::info(settings.kind).table;
+    chunk.file_name = QFileInfo(path).fileName();
+    int items_sent = 0;
+    const auto flush = [&] {
+        const QVector<std::pair<QString, QString>> &items = checker.new_cost_items();
+        chunk.new_cost_items = items.mid(items_sent);
+        items_sent = static_cast<int>(items.size());
+        write(chunk);
+        chunk.rows.clear();
+    };
+    int handed = 0;
+    const bool finished = CsvReader(path, settings.format)
+                              .read(
+                                  [&](CsvRow &&source) {
+                                      if (source.number < settings.header_row) {
+                                          return true;
+                                      }
+                                      if (source.number == settings.header_row) {
+                                          checker.set_column_titles(source.fields);
+                                          return true;
+                                      }
+                                      // Every row is checked again, so the items it adds are numbered as before.
+                                      CheckedRow row = checker.check(source);
+                                      const auto number = static_cast<std::size_t>(row.number);
+                                      if (number >= check.stored_rows.size() || !check.stored_rows[number]) {
+                                          return true;
+                                      }
+                                      if (!row.is_valid()) {
+                                          throw CsvReadError(changed_file_text());
+                                      }
+                                      chunk.rows.append(std::move(row.values));
+                                      ++handed;
+                                      if (chunk.rows.size() >= chunk_rows) {
+                                          flush();
+                                      }
+                                      return true;
+                                  },
+                                  progress);
+    if (!finished) {
+        return false;
+    }
+    if (handed != check.rows_to_store || CsvReader::stamp_of(path) != check.stamp) {
+        throw CsvReadError(changed_file_text());
+    }
+    flush();
+    return true;
 }
 
 QString ImportChecker::details_text(const ImportSettings &settings, const ImportCheck &check)

@@ -12,8 +12,10 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class DatabaseManager;
 
@@ -130,6 +132,10 @@ struct ImportCheck
     // rows included: the user sees that none went missing.
     int file_rows = 0;
     int blank_rows = 0;
+    // The rows to store: as many as batch.rows holds when they were
+    // collected; otherwise which rows of the sheet they are, by number.
+    int rows_to_store = 0;
+    std::vector<bool> stored_rows;
     // Values of the listed field the settings' list does not have, in file order.
     QStringList new_listed_values;
     CsvFileStamp stamp;
@@ -166,9 +172,21 @@ public:
     static QString details_text(const ImportSettings &settings, const ImportCheck &check);
 
     // Reads, checks and collects the whole file. Nothing when cancelled.
+    // Without `collect_rows` the rows to store are only counted and marked
+    // (stored_rows), for write_file: a file of any size in bounded memory.
     static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
                                                  const ImportContext &context,
-                                                 const CsvReader::ProgressHandler &progress = {});
+                                                 const CsvReader::ProgressHandler &progress = {},
+                                                 bool collect_rows = true);
+
+    using ChunkWriter = std::function<void(const ImportBatch &chunk)>;
+    // Reads the file of `check` (made without collect_rows) again and hands
+    // the rows it marked to `write`, a few thousand at a time, with the cost
+    // items they add; no stored record is read meanwhile. False when
+    // cancelled; CsvReadError when the file no longer gives those rows.
+    static bool write_file(const QString &path, const ImportSettings &settings, const ImportContext &context,
+                           const ImportCheck &check, const ChunkWriter &write,
+                           const CsvReader::ProgressHandler &progress = {});
 
     // The report of the skipped rows, one line each, as the user saves it.
     static QString report_text(const QString &file_name, const QVector<SkippedRow> &skipped);
@@ -197,6 +215,7 @@ private:
     QHash<QString, qint64> new_cost_item_ids_;
     QString pending_cost_kind_;
     bool show_values_ = true;
+    bool check_duplicates_ = true;
     std::optional<ListedField> listed_;
     QStringList new_listed_values_;
     QString pending_listed_value_;
