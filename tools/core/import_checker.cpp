@@ -8,9 +8,11 @@
 #include "domain/plate_key.h"
 #include "store/database_manager.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -424,6 +426,15 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     }
 }
 
+ImportChecker::KeyDigest ImportChecker::digest_of(const QString &key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5);
+    KeyDigest result{};
+    std::memcpy(&result.high, digest.constData(), sizeof result.high);
+    std::memcpy(&result.low, digest.constData() + sizeof result.high, sizeof result.low);
+    return result;
+}
+
 CheckedRow ImportChecker::check(const CsvRow &source)
 {
     CheckedRow row;
@@ -478,8 +489,8 @@ CheckedRow ImportChecker::check(const CsvRow &source)
         return row;
     }
     const QString key = duplicate_key(settings_.kind, row.values);
-    row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));
-    seen_keys_.insert(key);
+    const bool seen = !seen_keys_.insert(digest_of(key)).second;
+    row.duplicate = seen || context_.is_stored(key, row.values.value(date_column));
     // A plate is the register's key: a second vehicle cannot have it.
     if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -209,7 +210,21 @@ private:
     const ImportKindInfo &kind_;
     QStringList column_titles_;
     int expected_width_ = -1;
-    QSet<QString> seen_keys_;
+    // The keys of the rows seen so far, as 128-bit digests: a file of
+    // millions of rows is checked in bounded memory, and two keys share a
+    // digest with a chance of about 10^-25 for ten million rows.
+    struct KeyDigest
+    {
+        quint64 high;
+        quint64 low;
+        bool operator==(const KeyDigest &other) const { return high == other.high && low == other.low; }
+    };
+    struct KeyDigestHash
+    {
+        std::size_t operator()(const KeyDigest &digest) const { return static_cast<std::size_t>(digest.low); }
+    };
+    static KeyDigest digest_of(const QString &key);
+    std::unordered_set<KeyDigest, KeyDigestHash> seen_keys_;
     // Cost items this import adds: (kind code, name), referred to as -(index + 1).
     QVector<std::pair<QString, QString>> new_cost_items_;
     QHash<QString, qint64> new_cost_item_ids_;
