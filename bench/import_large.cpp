@@ -19,10 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <exception>
+#include <sys/resource.h>
 
 namespace {
 

@@ -248,9 +248,12 @@ class ImportWriter
 {
 public:
     ImportWriter(SQLite::Database &db, const QString &table, const QString &file_name)
-        : db_(db), table_(table), stamp_(Clock::now_stamp()),
-          rows_(db, table, {created_column(), updated_column()}), stamps_{stamp_, stamp_},
-          journal_(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+        : db_(db)
+        , table_(table)
+        , stamp_(Clock::now_stamp())
+        , rows_(db, table, {created_column(), updated_column()})
+        , stamps_{stamp_, stamp_}
+        , journal_(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
                        "imported_at) VALUES (?, ?, ?, ?, ?)")
     {
         check_import_table(table);

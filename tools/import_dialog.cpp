@@ -187,7 +187,8 @@ void ImportDialog::build_ui()
     layout->addWidget(buttons);
 
     // The wheel scrolls the window; a combo changes only once it has focus.
-    for (QWidget *field : std::initializer_list<QWidget *>{kind_, encoding_, delimiter_, header_row_, date_format_, decimal_}) {
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{kind_, encoding_, delimiter_, header_row_, date_format_, decimal_}) {
         WheelGuard::install(field);
     }
     connect(buttons, &QDialogButtonBox::rejected, this, &ImportDialog::reject);
@@ -277,7 +278,7 @@ void ImportDialog::read_again(bool other_kind)
     }
     settings_ = current_settings();
     if (other_kind) {
-        context_.reset(); // the records of another table to check against
+        context_.reset();               // the records of another table to check against
         settings_.fixed_values.clear(); // the fields of another kind
         fixed_fields_.clear();
     }
@@ -512,14 +513,17 @@ void ImportDialog::run_count()
     since_events.start();
     try {
         // A long count keeps the window usable: a change of the settings starts it again.
-        check = ImportChecker::check_file(path_, settings_, *context_, [&](qint64 done, qint64 total) {
-            if (since_events.elapsed() >= events_interval_ms) {
-                progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
-                QCoreApplication::processEvents();
-                since_events.restart();
-            }
-            return !count_again_ && !closing_;
-        }, false);
+        check = ImportChecker::check_file(
+            path_, settings_, *context_,
+            [&](qint64 done, qint64 total) {
+                if (since_events.elapsed() >= events_interval_ms) {
+                    progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+                    QCoreApplication::processEvents();
+                    since_events.restart();
+                }
+                return !count_again_ && !closing_;
+            },
+            false);
     } catch (const CsvReadError &error) {
         failure = QString::fromStdString(error.what());
     }
@@ -601,12 +605,12 @@ void ImportDialog::import_rows()
             const ImportSettings settings = settings_;
             const ImportContext &context = *context_;
             const ImportCheck &found = *check;
-            stored = db_.import_streamed(
-                check->batch.table, check->batch.file_name, [&](const ImportChunkWriter &write) {
-                    return ImportChecker::write_file(path_, settings, context, found, write,
-                                                     [&step](qint64 done, qint64 total) {
-                                                         return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
-                                                     });
+            stored =
+                db_.import_streamed(check->batch.table, check->batch.file_name, [&](const ImportChunkWriter &write) {
+                    return ImportChecker::write_file(
+                        path_, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                            return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                        });
                 });
         }
     } catch (const CsvReadError &error) {
@@ -615,7 +619,8 @@ void ImportDialog::import_rows()
         qWarning().noquote() << "import_from_csv" << error.what();
         const QString reason = settings_.kind == ImportKind::vehicles ? StoreErrorText::for_vehicle_write(error)
                                                                       : StoreErrorText::for_user(error);
-        failure = QStringLiteral("Не удалось импортировать данные: ") + reason + QStringLiteral("\nНичего не сохранено.");
+        failure =
+            QStringLiteral("Не удалось импортировать данные: ") + reason + QStringLiteral("\nНичего не сохранено.");
     }
     progress.close();
     if (!failure.isEmpty()) {

@@ -29,7 +29,7 @@ TEST(ImportValuesTest, AmountsAsSpreadsheetsWriteThem)
         {QStringLiteral("1,234.50"), u'.', 1234.50},
         {QStringLiteral("12,345,678.9"), u'.', 12345678.9},
         {QStringLiteral("1,234"), u'.', 1234.0},
-        {QStringLiteral("1,23.50"), u'.', -1},  // no group of three
+        {QStringLiteral("1,23.50"), u'.', -1},    // no group of three
         {QStringLiteral("1234,567.8"), u'.', -1}, // a first group of four
         {QStringLiteral("1,234,50"), u',', -1},
         {QStringLiteral("1 234,567"), u',', -1}, // three decimals
@@ -117,9 +117,9 @@ TEST(ImportValuesTest, TwoDigitYearsTakeTheCenturyTheFieldMeans)
         QDate date;
     } cases[] = {
         {QStringLiteral("20.12.26"), DateSense::any, QDate(2026, 12, 20)},
-        {QStringLiteral("01.03.30"), DateSense::any, QDate(2030, 3, 1)},   // an expiry a few years on
-        {QStringLiteral("01.03.76"), DateSense::any, QDate(2076, 3, 1)},   // nearer than 1976
-        {QStringLiteral("01.03.78"), DateSense::any, QDate(1978, 3, 1)},   // nearer than 2078
+        {QStringLiteral("01.03.30"), DateSense::any, QDate(2030, 3, 1)},         // an expiry a few years on
+        {QStringLiteral("01.03.76"), DateSense::any, QDate(2076, 3, 1)},         // nearer than 1976
+        {QStringLiteral("01.03.78"), DateSense::any, QDate(1978, 3, 1)},         // nearer than 2078
         {QStringLiteral("30.06.75"), DateSense::not_future, QDate(1975, 6, 30)}, // a birth date
         {QStringLiteral("05.01.27"), DateSense::not_future, QDate(2027, 1, 5)},  // hired today
         {QStringLiteral("06.01.27"), DateSense::not_future, QDate(1927, 1, 6)},  // never tomorrow
@@ -154,7 +154,8 @@ TEST(ImportValuesTest, YearsOutsideTheProgramsRangeAreErrors)
         const auto reading = import_values::read_date(c.text, c.format);
         EXPECT_EQ(reading.value.has_value(), c.read);
         if (!c.read) {
-            EXPECT_TRUE(reading.error.contains(QStringLiteral("год вне пределов 1900–2100"))) << reading.error.toStdString();
+            EXPECT_TRUE(reading.error.contains(QStringLiteral("год вне пределов 1900–2100")))
+                << reading.error.toStdString();
         }
     }
 }

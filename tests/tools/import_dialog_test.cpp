@@ -505,13 +505,13 @@ TEST_F(ImportDialogTest, Windows1251ExpensesWithQuestionMarksSpacedPlatesAndShee
 {
     const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
     open_window();
-    const QString path = write_file(
-        QStringLiteral("расходы.csv"),
-        windows_1251(QStringLiteral("Дата;Статья расхода;Машина;Сумма\r\n"              // 1
-                                    "05.03.2026;Дизельное топливо;А 123 ВС 77;101 920,13 ?\r\n" // 2
-                                    ";;;\r\n"                                           // 3: blank
-                                    "06.03.2026;Стоянка;а123вс77;1 500,00 ?\r\n"         // 4
-                                    "31.03.2026;Дизельное топливо;;не сумма\r\n")));    // 5
+    const QString path =
+        write_file(QStringLiteral("расходы.csv"),
+                   windows_1251(QStringLiteral("Дата;Статья расхода;Машина;Сумма\r\n"                      // 1
+                                               "05.03.2026;Дизельное топливо;А 123 ВС 77;101 920,13 ?\r\n" // 2
+                                               ";;;\r\n"                                                   // 3: blank
+                                               "06.03.2026;Стоянка;а123вс77;1 500,00 ?\r\n"                // 4
+                                               "31.03.2026;Дизельное топливо;;не сумма\r\n")));            // 5
     const QString report = files.filePath(QStringLiteral("report.txt"));
     const DialogRun run = import_file(path, [&](ImportDialog &dialog) {
         EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(), QStringLiteral("Расходы"));
@@ -549,8 +549,8 @@ TEST_F(ImportDialogTest, Windows1251ExpensesWithQuestionMarksSpacedPlatesAndShee
 TEST_F(ImportDialogTest, RequiredFieldTheFileLacksTakesOneValueForEveryRow)
 {
     open_window();
-    const QString path = write_file(QStringLiteral("выручка.csv"),
-                                    QByteArray("Дата;Сумма\n01.04.2026;1000\n02.04.2026;2000\n"));
+    const QString path =
+        write_file(QStringLiteral("выручка.csv"), QByteArray("Дата;Сумма\n01.04.2026;1000\n02.04.2026;2000\n"));
     prompt->answer_input(path);
     const DialogRun run = widget_driver::drive_dialog<ImportDialog>(
         [this] { trigger(QStringLiteral("Импорт из CSV…")); },
@@ -583,12 +583,11 @@ TEST_F(ImportDialogTest, VehiclePlatesAreStoredAsTheFormStoresThem)
     const qint64 removed = add_vehicle(QStringLiteral("В555ОО77"));
     db->delete_vehicle(removed);
     open_window();
-    const QString path = write_file(QStringLiteral("тс.csv"),
-                                    QStringLiteral("Госномер;Марка;Модель;Дата ОСАГО\n"
-                                                   "а 123 вс 77;MAN;TGX;\n"
-                                                   "в555оо77;Volvo;FH;\n"
-                                                   "а1234567890;DAF;XF;\n")
-                                        .toUtf8());
+    const QString path = write_file(QStringLiteral("тс.csv"), QStringLiteral("Госномер;Марка;Модель;Дата ОСАГО\n"
+                                                                             "а 123 вс 77;MAN;TGX;\n"
+                                                                             "в555оо77;Volvo;FH;\n"
+                                                                             "а1234567890;DAF;XF;\n")
+                                                                  .toUtf8());
     const DialogRun run = import_file(path, [](ImportDialog &dialog) {
         QTest::mouseClick(widget_driver::child<QCheckBox>(dialog, "import_duplicates"), Qt::LeftButton);
         wait_counted(dialog);

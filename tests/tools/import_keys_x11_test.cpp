@@ -82,7 +82,8 @@ TEST_F(ImportKeysTest, TabLeavesThePreviewTable)
     const std::unique_ptr<ImportDialog> dialog = open_dialog();
     auto *preview = child<QTableWidget>(*dialog, "import_preview");
     ASSERT_NE(preview, nullptr);
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         preview->setFocus(Qt::MouseFocusReason);
         preview->setCurrentCell(0, 0);
         ASSERT_TRUE(QTest::qWaitFor([preview] { return has_focus_in(preview); }));

@@ -514,9 +514,8 @@ CsvFormat CsvReader::detect_from(const QByteArray &head)
     } else {
         // A head cut inside a letter is still UTF-8.
         const bool cut = text.size() == head_bytes;
-        format.encoding = classify_utf8(text.constData(), text.size(), cut) == Utf8::invalid
-                              ? CsvEncoding::windows_1251
-                              : CsvEncoding::utf8;
+        format.encoding = classify_utf8(text.constData(), text.size(), cut) == Utf8::invalid ? CsvEncoding::windows_1251
+                                                                                             : CsvEncoding::utf8;
     }
     // Ties go to the first: ";" is what a Russian spreadsheet program writes.
     int best = 0;

@@ -182,8 +182,10 @@ bool ImportContext::is_stored(const QString &key, const QVariant &date)
 }
 
 ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
-    : settings_(std::move(settings)), context_(std::move(context)), kind_(import_kinds::info(settings_.kind)),
-      listed_(listed_field(settings_.kind))
+    : settings_(std::move(settings))
+    , context_(std::move(context))
+    , kind_(import_kinds::info(settings_.kind))
+    , listed_(listed_field(settings_.kind))
 {}
 
 QString ImportChecker::column_title(int column) const
@@ -315,9 +317,8 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     case ImportFieldType::money:
     case ImportFieldType::service_cost: {
         const bool money = field.type == ImportFieldType::money;
-        const QString amount = settings_.format.encoding == CsvEncoding::windows_1251
-                                   ? import_values::rouble_sign_of_1251(text)
-                                   : text;
+        const QString amount =
+            settings_.format.encoding == CsvEncoding::windows_1251 ? import_values::rouble_sign_of_1251(text) : text;
         const auto reading = read_amount_in(amount, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
                                             money ? input_limits::amount_max : input_limits::service_cost_max);
         if (!reading.value) {
@@ -517,43 +518,40 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     checker.set_show_values(false);
     const CsvReader reader(path, settings.format);
     int data_rows = 0;
-    const bool finished =
-        reader
-            .read(
-                [&](CsvRow &&source) {
-                    if (source.number < settings.header_row) {
-                        return true;
+    const bool finished = reader.read(
+        [&](CsvRow &&source) {
+            if (source.number < settings.header_row) {
+                return true;
+            }
+            if (source.number == settings.header_row) {
+                checker.set_column_titles(source.fields);
+                return true;
+            }
+            ++data_rows;
+            CheckedRow row = checker.check(source);
+            if (!row.is_valid()) {
+                ++result.error_rows;
+                for (const CellIssue &issue : row.issues) {
+                    result.skipped.append(
+                        {row.number, issue.column < 0 ? QString() : checker.column_title(issue.column), issue.reason});
+                }
+            } else if (row.duplicate) {
+                ++result.duplicate_rows;
+                result.skipped.append({row.number, QString(), duplicate_reason()});
+            } else {
+                ++result.rows_to_store;
+                if (collect_rows) {
+                    result.batch.rows.append(std::move(row.values));
+                } else {
+                    if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
+                        result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
                     }
-                    if (source.number == settings.header_row) {
-                        checker.set_column_titles(source.fields);
-                        return true;
-                    }
-                    ++data_rows;
-                    CheckedRow row = checker.check(source);
-                    if (!row.is_valid()) {
-                        ++result.error_rows;
-                        for (const CellIssue &issue : row.issues) {
-                            result.skipped.append({row.number,
-                                                   issue.column < 0 ? QString() : checker.column_title(issue.column),
-                                                   issue.reason});
-                        }
-                    } else if (row.duplicate) {
-                        ++result.duplicate_rows;
-                        result.skipped.append({row.number, QString(), duplicate_reason()});
-                    } else {
-                        ++result.rows_to_store;
-                        if (collect_rows) {
-                            result.batch.rows.append(std::move(row.values));
-                        } else {
-                            if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
-                                result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
-                            }
-                            result.stored_rows[static_cast<std::size_t>(row.number)] = true;
-                        }
-                    }
-                    return true;
-                },
-                progress);
+                    result.stored_rows[static_cast<std::size_t>(row.number)] = true;
+                }
+            }
+            return true;
+        },
+        progress);
     if (!finished) {
         return std::nullopt;
     }
@@ -643,8 +641,8 @@ QString ImportChecker::details_text(const ImportSettings &settings, const Import
     }
     const std::optional<ListedField> listed = listed_field(settings.kind);
     if (listed && !check.new_listed_values.isEmpty()) {
-        text += QStringLiteral("\n%1: %2").arg(listed->new_values_title,
-                                               check.new_listed_values.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n%1: %2")
+                    .arg(listed->new_values_title, check.new_listed_values.join(QStringLiteral(", ")));
     }
     if (!check.batch.new_cost_items.isEmpty()) {
         QStringList names;

@@ -44,7 +44,7 @@ struct ImportSettings
 // дохода" from the income types), as the summary names what a file adds to it.
 struct ListedField
 {
-    QString column;        // "income_type"
+    QString column;           // "income_type"
     QString new_values_title; // "Новые виды дохода"
 };
 

@@ -2,9 +2,9 @@
 
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
-#include "store/store_error_text.h"
 #include "domain/fixed_texts.h"
 #include "domain/phone_validator.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 

@@ -1,12 +1,12 @@
 #include "views/fleet/vehicle_dialog.h"
 
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/input_limits.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
 #include "domain/vin_validator.h"
-#include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"

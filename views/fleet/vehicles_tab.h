@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/database_manager.h"
-#include "views/print_document.h"
 #include "views/fleet/removed_rows.h"
+#include "views/print_document.h"
 #include "views/record_tab.h"
 
 #include <memory>

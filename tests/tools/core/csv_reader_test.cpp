@@ -113,7 +113,8 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
     for (int line = 0; line < 60; ++line) {
         many_lines += "4;5;6\n";
     }
-    const QByteArray cp1251_row = QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("02.01.2026;Топливо;200\n"));
+    const QByteArray cp1251_row =
+        QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("02.01.2026;Топливо;200\n"));
     const struct
     {
         const char *name;
@@ -124,12 +125,19 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
         QVector<std::pair<int, bool>> rows;
         QString last_first_field;
     } cases[] = {
-        {"quote never closed", "a;b;c\n1;\"open;3\n4;5;6\n7;8;9\n", CsvEncoding::utf8,
-         {{1, false}, {2, true}, {3, false}, {4, false}}, QStringLiteral("7")},
-        {"quote closed rows later, widths drift", "a;b;c\n1;\"x;3\n4;5;6\n7;8;\"9\"\n", CsvEncoding::utf8,
-         {{1, false}, {2, true}, {3, false}, {4, false}}, QStringLiteral("7")},
+        {"quote never closed",
+         "a;b;c\n1;\"open;3\n4;5;6\n7;8;9\n",
+         CsvEncoding::utf8,
+         {{1, false}, {2, true}, {3, false}, {4, false}},
+         QStringLiteral("7")},
+        {"quote closed rows later, widths drift",
+         "a;b;c\n1;\"x;3\n4;5;6\n7;8;\"9\"\n",
+         CsvEncoding::utf8,
+         {{1, false}, {2, true}, {3, false}, {4, false}},
+         QStringLiteral("7")},
         {"quote over more lines than a cell holds", "a;b;c\n1;\"x;3\n" + many_lines + "\";2;3\n10;11;12\n",
-         CsvEncoding::utf8, [] {
+         CsvEncoding::utf8,
+         [] {
              QVector<std::pair<int, bool>> rows{{1, false}, {2, true}};
              for (int row = 3; row < 63; ++row) {
                  rows.append({row, false});
@@ -139,10 +147,14 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
              return rows;
          }(),
          QStringLiteral("10")},
-        {"a cell over two lines is one row", "a;b;c\r\n1;\"two\r\nlines\";3\r\n\r\n4;5;6", CsvEncoding::utf8,
-         {{1, false}, {2, false}, {4, false}}, QStringLiteral("4")},
+        {"a cell over two lines is one row",
+         "a;b;c\r\n1;\"two\r\nlines\";3\r\n\r\n4;5;6",
+         CsvEncoding::utf8,
+         {{1, false}, {2, false}, {4, false}},
+         QStringLiteral("4")},
         {"UTF-8 broken after an ASCII head", ascii_head + "02.01.2026;\xff\xfe;200\n03.01.2026;ok;1\n",
-         CsvEncoding::utf8, [&] {
+         CsvEncoding::utf8,
+         [&] {
              QVector<std::pair<int, bool>> rows;
              for (int row = 1; row <= head_rows; ++row) {
                  rows.append({row, false});
@@ -152,8 +164,11 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
              return rows;
          }(),
          QStringLiteral("03.01.2026")},
-        {"UTF-8 rows in a file read as 1251", cp1251_row + QStringLiteral("03.01.2026;Шины;1\n").toUtf8(),
-         CsvEncoding::windows_1251, {{1, false}, {2, true}}, QStringLiteral("03.01.2026")},
+        {"UTF-8 rows in a file read as 1251",
+         cp1251_row + QStringLiteral("03.01.2026;Шины;1\n").toUtf8(),
+         CsvEncoding::windows_1251,
+         {{1, false}, {2, true}},
+         QStringLiteral("03.01.2026")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,9 +205,9 @@ TEST_F(CsvReaderTest, EncodingIsJudgedBeyondAnAsciiHead)
         ascii_head += "01.01.2026;Fuel;100\n";
     }
     const QString russian = QStringLiteral("02.01.2026;Топливо;200\n");
-    EXPECT_EQ(CsvReader::detect(write(ascii_head + QTextCodec::codecForName("Windows-1251")->fromUnicode(russian)))
-                  .encoding,
-              CsvEncoding::windows_1251);
+    EXPECT_EQ(
+        CsvReader::detect(write(ascii_head + QTextCodec::codecForName("Windows-1251")->fromUnicode(russian))).encoding,
+        CsvEncoding::windows_1251);
     EXPECT_EQ(CsvReader::detect(write(ascii_head + russian.toUtf8())).encoding, CsvEncoding::utf8);
     EXPECT_EQ(CsvReader::detect(write(ascii_head)).encoding, CsvEncoding::utf8);
 }

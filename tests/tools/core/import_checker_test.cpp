@@ -122,17 +122,18 @@ TEST_F(ImportCheckerTest, StreamedImportStoresWhatTheCheckFoundOrNothing)
             });
         };
         if (c.fail_half_way) {
-            EXPECT_THROW(db->import_streamed(QStringLiteral("infrastructure_expenses"), QStringLiteral("costs.csv"),
-                                             produce),
-                         std::runtime_error);
+            EXPECT_THROW(
+                db->import_streamed(QStringLiteral("infrastructure_expenses"), QStringLiteral("costs.csv"), produce),
+                std::runtime_error);
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses")).toInt(), 0);
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")).toInt(), 0);
-            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories WHERE name LIKE 'Статья %'"))
-                          .toInt(),
-                      0);
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories WHERE name LIKE 'Статья %'"))
+                    .toInt(),
+                0);
         } else {
-            const std::optional<int> stored = db->import_streamed(QStringLiteral("infrastructure_expenses"),
-                                                                  QStringLiteral("costs.csv"), produce);
+            const std::optional<int> stored =
+                db->import_streamed(QStringLiteral("infrastructure_expenses"), QStringLiteral("costs.csv"), produce);
             EXPECT_EQ(stored, marked->rows_to_store);
             EXPECT_GE(chunks, 3);
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses e JOIN "

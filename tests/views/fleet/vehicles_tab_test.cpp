@@ -356,17 +356,17 @@ TEST_F(VehiclesTabTest, RemovedVehicleBroughtBackKeepsItsHistoryAndOpensForEditi
 
     QString edit_title;
     QString edit_plate;
-    const int opened = drive_dialogs<VehicleDialog>(
-        [&] { click(*tab, "add_vehicle_button"); },
-        {[](VehicleDialog &dialog) {
-             fill_required(dialog, QStringLiteral("В 555 ОО 77"), QStringLiteral("Volvo"), QStringLiteral("FH"));
-             click(dialog, "ok_button");
-             EXPECT_FALSE(dialog.isVisible());
-         },
-         [&](VehicleDialog &next) {
-             edit_title = next.windowTitle();
-             edit_plate = child<QLineEdit>(next, "license_plate")->text();
-         }});
+    const int opened = drive_dialogs<VehicleDialog>([&] { click(*tab, "add_vehicle_button"); },
+                                                    {[](VehicleDialog &dialog) {
+                                                         fill_required(dialog, QStringLiteral("В 555 ОО 77"),
+                                                                       QStringLiteral("Volvo"), QStringLiteral("FH"));
+                                                         click(dialog, "ok_button");
+                                                         EXPECT_FALSE(dialog.isVisible());
+                                                     },
+                                                     [&](VehicleDialog &next) {
+                                                         edit_title = next.windowTitle();
+                                                         edit_plate = child<QLineEdit>(next, "license_plate")->text();
+                                                     }});
     EXPECT_EQ(opened, 2) << "the restored vehicle opens for editing";
     EXPECT_EQ(edit_title, QStringLiteral("Редактировать ТС"));
     EXPECT_EQ(edit_plate, QStringLiteral("В555ОО77"));
@@ -405,8 +405,9 @@ TEST_F(VehiclesTabTest, ShowRemovedListsThemGreyedAndRestoreBringsOneBack)
         const char *button;
         QString warning;
     };
-    for (const Case &c : {Case{"edit_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")},
-                          Case{"delete_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")}}) {
+    for (const Case &c :
+         {Case{"edit_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")},
+          Case{"delete_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")}}) {
         SCOPED_TRACE(c.button);
         select_row(removed_row);
         prompt->clear();
@@ -435,11 +436,12 @@ TEST_F(VehiclesTabTest, StoresUniquePlateRefusalIsToldInRussian)
     insert_vehicle(QStringLiteral("А111АА77"));
     tab->refresh();
     select_row(row_of(QStringLiteral("А111АА77")));
-    const DialogRun run = drive_dialog([&] { click(*tab, "edit_vehicle_button"); },
-                                       [&](VehicleDialog &dialog) {
-                                           retype(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("В555ОО77"));
-                                           click(dialog, "ok_button");
-                                       });
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "edit_vehicle_button"); },
+                     [&](VehicleDialog &dialog) {
+                         retype(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("В555ОО77"));
+                         click(dialog, "ok_button");
+                     });
     ASSERT_TRUE(run.opened);
     EXPECT_TRUE(run.still_open);
     EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить ТС: ТС с таким госномером уже есть"));
