@@ -1,8 +1,10 @@
 #include "tests/support/store_fixture.h"
 #include "tools/core/import_checker.h"
+#include "tools/core/import_detector.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <cmath>
 #include <stdexcept>
@@ -152,6 +154,167 @@ TEST_F(ImportCheckerTest, StreamedImportStoresWhatTheCheckFoundOrNothing)
                           return std::round(sum * 100) / 100;
                       }());
             EXPECT_EQ(db->count_last_import(), marked->rows_to_store);
+        }
+    }
+}
+
+// What an import stores of a file that is damaged or written loosely: only
+// rows the file holds, each damaged row an error of its own sheet row.
+TEST_F(ImportCheckerTest, ImportStoresOnlyTheRowsTheFileHolds)
+{
+    db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                     {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                     {QStringLiteral("model"), QStringLiteral("5490")}});
+    QByteArray ascii_head("Date;Type;Amount;Description\n");
+    int ascii_rows = 1;
+    while (ascii_head.size() < 70 * 1024) {
+        ascii_head += "01.01.2026;Naryad;100;trip " + QByteArray::number(++ascii_rows) + "\n";
+    }
+    const QByteArray cp1251 =
+        QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("02.01.2026;Наработка ТС;200;рейс\n"));
+    const QDate today = QDate::currentDate();
+    const QString future_yy = today.addYears(1).toString(QStringLiteral("yy"));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        ImportKind kind;
+        std::optional<CsvEncoding> encoding; // as chosen in the window; the guess otherwise
+        int stored;
+        QVector<int> error_rows;
+        QString column; // a stored value to check
+        QString value;
+    } cases[] = {
+        {"quote left open swallows nothing",
+         "Дата;Тип дохода;Сумма;Описание\n01.03.2026;Наработка ТС;100;\"Рейс\n02.03.2026;Наработка ТС;200;Рейс\n"
+         "03.03.2026;Наработка ТС;300;Рейс\n",
+         ImportKind::incomes,
+         std::nullopt,
+         2,
+         {2},
+         QStringLiteral("amount"),
+         QStringLiteral("200")},
+        {"UTF-8 broken after an ASCII head",
+         ascii_head + "02.01.2026;Naryad;200;\xC0\xE1\n03.01.2026;Naryad;300;ok\n",
+         ImportKind::incomes,
+         CsvEncoding::utf8,
+         ascii_rows,
+         {ascii_rows + 1},
+         QStringLiteral("description"),
+         QStringLiteral("ok")},
+        {"1251 after an ASCII head, guessed",
+         ascii_head + cp1251,
+         ImportKind::incomes,
+         std::nullopt,
+         ascii_rows,
+         {},
+         QStringLiteral("description"),
+         QStringLiteral("рейс")},
+        {"1251 after an ASCII head, read as UTF-8",
+         ascii_head + cp1251,
+         ImportKind::incomes,
+         CsvEncoding::utf8,
+         ascii_rows - 1,
+         {ascii_rows + 1},
+         QStringLiteral("amount"),
+         QStringLiteral("100")},
+        {"two-digit years by the field's sense",
+         (QStringLiteral("ФИО;ВУ;Дата рождения;Срок ВУ\nИванов;77 01 1;30.06.75;01.03.") + future_yy +
+          QStringLiteral("\n"))
+             .toUtf8(),
+         ImportKind::drivers,
+         std::nullopt,
+         1,
+         {},
+         QStringLiteral("birth_date"),
+         QStringLiteral("1975-06-30")},
+        {"years outside 1900-2100",
+         "Дата;Тип дохода;Сумма\n01.03.1899;Наработка ТС;100\n01.03.2026;Наработка ТС;1\n",
+         ImportKind::incomes,
+         std::nullopt,
+         1,
+         {2},
+         QStringLiteral("date"),
+         QStringLiteral("2026-03-01")},
+        {"lower-case plates with spaces",
+         "Госномер;Марка;Модель\nв 555 оо 77;MAN;TGX\nк012мн777;Volvo;FH\n",
+         ImportKind::vehicles,
+         std::nullopt,
+         2,
+         {},
+         QStringLiteral("license_plate"),
+         QStringLiteral("В555ОО77")},
+    };
+    QTemporaryDir dir;
+    int file = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec_sql(QStringLiteral("DELETE FROM incomes"));
+        exec_sql(QStringLiteral("DELETE FROM drivers"));
+        exec_sql(QStringLiteral("DELETE FROM vehicles WHERE license_plate <> 'А123ВС77'"));
+        const QString path = dir.filePath(QStringLiteral("f%1.csv").arg(++file));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        ImportSettings settings = ImportDetector::detect(path);
+        if (c.encoding) {
+            settings.format.encoding = *c.encoding;
+        }
+        settings.kind = c.kind;
+        const QVector<CsvRow> head = CsvReader(path, settings.format).read_first(ImportDetector::head_records);
+        ImportDetector::guess_from(head, settings, true);
+        if (c.kind == ImportKind::incomes && settings.mapping.value(1) < 0) {
+            settings.mapping = {0, 1, 3, 4}; // Date;Type;Amount;Description
+        }
+        const std::optional<ImportCheck> check =
+            ImportChecker::check_file(path, settings, ImportContext::load(*db, c.kind));
+        ASSERT_TRUE(check);
+        QVector<int> errors;
+        for (const SkippedRow &row : check->skipped) {
+            errors.append(row.number);
+        }
+        EXPECT_EQ(errors, c.error_rows);
+        ASSERT_EQ(db->import_records(check->batch), c.stored);
+        const QString table = import_kinds::info(c.kind).table;
+        const QString found =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(table, c.column), {c.value})
+                .toString();
+        EXPECT_NE(found, QStringLiteral("0")) << c.column.toStdString() << " = " << c.value.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM \"%1\" WHERE CAST(\"%2\" AS TEXT) LIKE '%' || char(65533) || '%'")
+                             .arg(table, c.column))
+                      .toInt(),
+                  0);
+    }
+}
+
+// A file of more columns than anyone maps is refused before a window is
+// built for it; one at the limit opens.
+TEST_F(ImportCheckerTest, FilesWiderThanAPersonMapsAreRefused)
+{
+    QTemporaryDir dir;
+    for (const int width : {ImportDetector::max_columns, ImportDetector::max_columns + 1, 100000}) {
+        SCOPED_TRACE(width);
+        QByteArray line("Дата;Сумма");
+        line += QByteArray(width - 2, ';');
+        const QString path = dir.filePath(QStringLiteral("w%1.csv").arg(width));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(line + "\n" + QByteArray("01.01.2026;5") + QByteArray(width - 2, ';') + "\n");
+        out.close();
+        if (width <= ImportDetector::max_columns) {
+            EXPECT_EQ(ImportDetector::detect(path).mapping.size(), width);
+            continue;
+        }
+        try {
+            ImportDetector::detect(path);
+            ADD_FAILURE() << "a file of " << width << " columns was taken";
+        } catch (const CsvReadError &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("В строке 1 файла %1 столбцов, а загружается не больше 300: проверьте "
+                                     "разделитель или сохраните только нужные столбцы.")
+                          .arg(width));
         }
     }
 }
