@@ -198,7 +198,11 @@ private:
                     end_line(c);
                     continue;
                 } else {
-                    field_.append(c);
+                    // The plain run up to the next delimiter or line end at once.
+                    const qint64 end = plain_run_end(data, size, pos_ + 1, false);
+                    field_.append(data + pos_, static_cast<int>(end - pos_));
+                    pos_ = end;
+                    continue;
                 }
                 break;
             case State::quoted:
@@ -224,7 +228,10 @@ private:
                     }
                 } else {
                     cr_in_quotes_ = false;
-                    field_.append(c);
+                    const qint64 end = plain_run_end(data, size, pos_ + 1, true);
+                    field_.append(data + pos_, static_cast<int>(end - pos_));
+                    quoted_bytes_ += static_cast<int>(end - pos_ - 1);
+                    pos_ = end - 1;
                 }
                 ++quoted_bytes_;
                 if (quoted_breaks_ > 0 &&
@@ -254,6 +261,22 @@ private:
             }
             ++pos_;
         }
+    }
+
+    // Where the bytes from `from` stop being plain text of a field: at a
+    // line end, and at a quote inside quotes or a delimiter outside them.
+    qint64 plain_run_end(const char *data, qint64 size, qint64 from, bool quoted) const
+    {
+        const char stop = quoted ? '"' : delimiter_;
+        qint64 end = from;
+        while (end < size) {
+            const char c = data[end];
+            if (c == stop || c == '\n' || c == '\r') {
+                break;
+            }
+            ++end;
+        }
+        return end;
     }
 
     void end_field()
