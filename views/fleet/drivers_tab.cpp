@@ -25,8 +25,8 @@ RecordColumns driver_columns(const QDate &today)
         record_columns::phone(QStringLiteral("Телефон"), "phone"),
         record_columns::text(QStringLiteral("ВУ"), "driver_license"),
         record_columns::text(QStringLiteral("Категория"), "license_category"),
-        record_columns::deadline(QStringLiteral("Срок ВУ"), "license_expiry_date", today),
-        record_columns::deadline(QStringLiteral("Медсправка"), "medical_certificate_expiry", today),
+        record_columns::document(DocumentKind::driver_license, today),
+        record_columns::document(DocumentKind::medical_certificate, today),
         record_columns::text(QStringLiteral("Дата приема"), "employment_date"),
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };

@@ -22,7 +22,7 @@ namespace {
 // The document dates are coloured against `today`.
 RecordColumns vehicle_columns(const QDate &today)
 {
-    return {
+    RecordColumns columns = {
         record_columns::id(),
         record_columns::text(QStringLiteral("Госномер"), "license_plate"),
         record_columns::text(QStringLiteral("VIN"), "vin"),
@@ -32,11 +32,11 @@ RecordColumns vehicle_columns(const QDate &today)
         record_columns::text(QStringLiteral("Категория"), "category"),
         record_columns::text(QStringLiteral("Водитель"), "driver_name"),
         record_columns::mileage(QStringLiteral("Пробег"), "current_mileage"),
-        record_columns::deadline(QStringLiteral("ОСАГО до"), "osago_date", today),
-        record_columns::deadline(QStringLiteral("Техосмотр до"), "inspection_date", today),
-        record_columns::deadline(QStringLiteral("Платон до"), "platon_device_date", today),
-        record_columns::deadline(QStringLiteral("Калибровка"), "tachograph_date", today),
     };
+    for (const DocumentKindInfo &kind : document_kinds_of(QStringLiteral("vehicles"))) {
+        columns.append(record_columns::document(kind.kind, today));
+    }
+    return columns;
 }
 
 // The cell of `field` in a row, found among the declared columns.

@@ -6,7 +6,7 @@
 
 #include "app/base/user_prompt.h"
 #include "app/main_window.h"
-#include "bench/silent_prompt.h"
+#include "demo/silent_prompt.h"
 #include "store/database_manager.h"
 #include "views/fleet/vehicles_tab.h"
 
