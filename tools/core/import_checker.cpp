@@ -517,9 +517,10 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     ImportChecker checker(settings, context);
     checker.set_show_values(false);
     const CsvReader reader(path, settings.format);
-    int data_rows = 0;
+    int rows_with_text = 0; // the reader hands on every row but the blank ones
     const bool finished = reader.read(
         [&](CsvRow &&source) {
+            ++rows_with_text;
             if (source.number < settings.header_row) {
                 return true;
             }
@@ -527,7 +528,6 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
                 checker.set_column_titles(source.fields);
                 return true;
             }
-            ++data_rows;
             CheckedRow row = checker.check(source);
             if (!row.is_valid()) {
                 ++result.error_rows;
@@ -558,7 +558,7 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.new_cost_items = checker.new_cost_items();
     result.new_listed_values = checker.new_listed_values();
     result.file_rows = reader.rows_read();
-    result.blank_rows = result.file_rows - data_rows - std::max(settings.header_row, 0);
+    result.blank_rows = result.file_rows - rows_with_text;
     return result;
 }
 
