@@ -482,6 +482,20 @@ QVector<CsvRow> CsvReader::read_first(int count) const
     return rows;
 }
 
+int CsvReader::read_bytes(const QByteArray &bytes, CsvFormat format, const RowHandler &on_row, int piece_bytes)
+{
+    RecordParser parser(format.delimiter, format.encoding, on_row);
+    const int start = bytes.startsWith(utf8_bom) ? utf8_bom.size() : 0;
+    bool going = true;
+    for (int at = start; going && at < bytes.size(); at += std::max(piece_bytes, 1)) {
+        going = parser.feed(bytes.mid(at, std::max(piece_bytes, 1)));
+    }
+    if (going) {
+        parser.finish();
+    }
+    return parser.rows();
+}
+
 CsvFormat CsvReader::detect(const QString &path, qint64 scan_bytes)
 {
     QFile file(path);

@@ -91,6 +91,10 @@ public:
     // The first records, up to `count`.
     QVector<CsvRow> read_first(int count) const;
 
+    // The records of `bytes` as read() gives those of a file holding them,
+    // handed over in pieces of `piece_bytes`; returns the rows of the sheet.
+    static int read_bytes(const QByteArray &bytes, CsvFormat format, const RowHandler &on_row, int piece_bytes = 65536);
+
     // The rows of the sheet the last read() went through, blank ones included.
     int rows_read() const { return rows_read_; }
 
