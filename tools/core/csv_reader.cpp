@@ -155,6 +155,9 @@ private:
                 if (state_ != State::field_start || !fields_.isEmpty() || !field_.isEmpty()) {
                     end_field();
                     end_record();
+                    if (pos_ < size) {
+                        continue; // a record taken apart again, line by line
+                    }
                 }
                 return;
             }

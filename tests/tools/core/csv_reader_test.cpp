@@ -135,6 +135,11 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
          CsvEncoding::utf8,
          {{1, false}, {2, true}, {3, false}, {4, false}},
          QStringLiteral("7")},
+        {"the same at the end of a file without a last line break",
+         "a;b;c\n1;\"x;3\n4;5;6\n7;8;\"9\"",
+         CsvEncoding::utf8,
+         {{1, false}, {2, true}, {3, false}, {4, false}},
+         QStringLiteral("7")},
         {"quote over more lines than a cell holds", "a;b;c\n1;\"x;3\n" + many_lines + "\";2;3\n10;11;12\n",
          CsvEncoding::utf8,
          [] {
