@@ -38,6 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto pieces = read(3);
     FUZZ_CHECK(whole.second == pieces.second);
     FUZZ_CHECK(whole.first.size() == pieces.first.size());
+    if (!bytes.contains('"') && whole.second >= 0) {
+        // Without quotes every line is a row of its own: CR, LF and CRLF each end one.
+        int lines = 0;
+        const int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        for (int index = start; index < bytes.size(); ++index) {
+            if (bytes.at(index) == '\r' ||
+                (bytes.at(index) == '\n' && (index == start || bytes.at(index - 1) != '\r'))) {
+                ++lines;
+            }
+        }
+        if (bytes.size() > start && bytes.back() != '\n' && bytes.back() != '\r') {
+            ++lines;
+        }
+        FUZZ_CHECK(whole.second == lines);
+    }
     int last = 0;
     for (int index = 0; index < whole.first.size(); ++index) {
         const CsvRow &row = whole.first.at(index);

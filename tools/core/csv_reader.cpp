@@ -152,7 +152,7 @@ private:
                     size = buffer_.size();
                     continue;
                 }
-                if (state_ != State::field_start || !fields_.isEmpty() || !field_.isEmpty()) {
+                if (pos_ > record_start_) { // a last line without its line break
                     end_field();
                     end_record();
                     if (pos_ < size) {
