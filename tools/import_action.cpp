@@ -48,6 +48,12 @@ void ImportAction::run(QWidget *parent, DatabaseManager &db, const std::function
         known.insert(static_cast<int>(ImportKind::incomes), keys_of(db.get_income_categories()));
         known.insert(static_cast<int>(ImportKind::expenses), keys_of(db.get_expense_categories()));
         known.insert(static_cast<int>(ImportKind::taxes), keys_of(db.get_tax_categories()));
+        QStringList cost_items;
+        for (const Record &item :
+             db.get_columns(QStringLiteral("infrastructure_categories"), {QStringLiteral("name")})) {
+            cost_items.append(item.value(QStringLiteral("name")).toString());
+        }
+        known.insert(static_cast<int>(ImportKind::infrastructure), keys_of(cost_items));
     });
     std::optional<ImportSettings> settings;
     try {

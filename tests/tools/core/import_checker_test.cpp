@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -316,6 +317,72 @@ TEST_F(ImportCheckerTest, FilesWiderThanAPersonMapsAreRefused)
                                      "разделитель или сохраните только нужные столбцы.")
                           .arg(width));
         }
+    }
+}
+
+// The kind follows the titles and, where they leave it open, the values a
+// kind knows: the settings' lists and the stored cost items.
+TEST_F(ImportCheckerTest, KindIsGuessedFromTheTitlesAndTheValues)
+{
+    const auto keys = [](std::initializer_list<const char *> values) {
+        QSet<QString> set;
+        for (const char *value : values) {
+            set.insert(import_kinds::title_key(QString::fromUtf8(value)));
+        }
+        return set;
+    };
+    ImportDetector::KnownValues known;
+    known.insert(static_cast<int>(ImportKind::incomes), keys({"Наработка ТС", "Аренда ТС"}));
+    known.insert(static_cast<int>(ImportKind::expenses), keys({"Дизельное топливо", "Автошины"}));
+    known.insert(static_cast<int>(ImportKind::infrastructure), keys({"Аренда офиса", "Интернет"}));
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> titles;
+        std::vector<const char *> values;
+        ImportDetector::KnownValues known;
+        ImportKind kind;
+    } cases[] = {
+        {"expense titles", {"Дата", "Статья расхода", "Сумма"}, {"Стоянка", "Мойка"}, {}, ImportKind::expenses},
+        {"open titles, expense values",
+         {"Дата", "Статья", "Сумма"},
+         {"Дизельное топливо", "Автошины"},
+         known,
+         ImportKind::expenses},
+        {"open titles, cost items",
+         {"Дата", "Статья", "Сумма"},
+         {"Аренда офиса", "Интернет"},
+         known,
+         ImportKind::infrastructure},
+        {"category of incomes",
+         {"Дата", "Категория", "Сумма"},
+         {"Наработка ТС", "Аренда ТС"},
+         known,
+         ImportKind::incomes},
+        {"category of expenses",
+         {"Дата", "Категория", "Сумма"},
+         {"Дизельное топливо", "Автошины"},
+         known,
+         ImportKind::expenses},
+        // "Категория" is the expenses' own title.
+        {"values unknown: the titles decide",
+         {"Дата", "Категория", "Сумма"},
+         {"Прочее", "Разное"},
+         known,
+         ImportKind::expenses},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList titles;
+        for (const char *title : c.titles) {
+            titles.append(QString::fromUtf8(title));
+        }
+        QVector<CsvRow> head{CsvRow(1, titles)};
+        for (const char *value : c.values) {
+            head.append(CsvRow(head.size() + 1,
+                               {QStringLiteral("01.01.2026"), QString::fromUtf8(value), QStringLiteral("100")}));
+        }
+        EXPECT_EQ(ImportDetector::guess_kind(head, 1, c.known), c.kind);
     }
 }
 
