@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -242,6 +243,17 @@ QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const
 
 namespace {
 
+std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString &table)
+{
+    if (table == QLatin1String("maintenance")) {
+        return std::pair{OdometerSource::maintenance, QStringLiteral("mileage")};
+    }
+    if (table == QLatin1String("expenses")) {
+        return std::pair{OdometerSource::fuel, QStringLiteral("odometer")};
+    }
+    return std::nullopt;
+}
+
 // Writes an import's records, chunk by chunk, inside its transaction: each
 // row, its journal entry, and first the cost items the rows refer to.
 class ImportWriter
@@ -255,6 +267,7 @@ public:
         , stamps_{stamp_, stamp_}
         , journal_(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
                        "imported_at) VALUES (?, ?, ?, ?, ?)")
+        , reading_(reading_of_table(table))
     {
         check_import_table(table);
         // The rows go into indexes of tables of years: pages enough to keep
@@ -303,6 +316,11 @@ public:
                 resolved.insert(cost_item_column, cost_item_ids_.at(static_cast<int>(index)));
             }
             const qint64 id = rows_.insert(*values, stamps_);
+            if (reading_) {
+                odometer_rows::record(db_, values->value(QStringLiteral("vehicle_id")),
+                                      values->value(QStringLiteral("date")).toString(),
+                                      values->value(reading_->second), reading_->first, static_cast<qlonglong>(id));
+            }
             journal_.reset();
             journal_.bind(3, static_cast<int64_t>(id));
             journal_.exec();
@@ -327,6 +345,8 @@ private:
     RowInserter rows_;
     QVariantList stamps_;
     SQLite::Statement journal_;
+    // A maintenance entry's mileage and a fill-up's odometer are readings.
+    std::optional<std::pair<OdometerSource, QString>> reading_;
     QVector<qint64> cost_item_ids_;
     int done_ = 0;
 };
@@ -416,11 +436,15 @@ int DatabaseManager::undo_last_import()
                                 : QStringLiteral("DELETE FROM \"%1\" WHERE id = ?");
     SQLite::Statement statement(db, removal.arg(last->table).toUtf8().toStdString());
     const QString stamp = Clock::now_stamp();
+    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
     for (const QVariant &id : last->ids) {
         statement.reset();
         statement.clearBindings();
         sql::bind_all(statement, is_register(last->table) ? QVariantList{stamp, id} : QVariantList{id});
         statement.exec();
+        if (reading) {
+            odometer_rows::remove(db, reading->first, id.toLongLong());
+        }
     }
     // Taken back whole: the next undo is of the import before.
     sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id = ?"), {last->import_id});
