@@ -318,8 +318,8 @@ public:
             const qint64 id = rows_.insert(*values, stamps_);
             if (reading_) {
                 odometer_rows::record(db_, values->value(QStringLiteral("vehicle_id")),
-                                      values->value(QStringLiteral("date")).toString(),
-                                      values->value(reading_->second), reading_->first, static_cast<qlonglong>(id));
+                                      values->value(QStringLiteral("date")).toString(), values->value(reading_->second),
+                                      reading_->first, static_cast<qlonglong>(id));
             }
             journal_.reset();
             journal_.bind(3, static_cast<int64_t>(id));
