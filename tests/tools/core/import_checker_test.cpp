@@ -237,6 +237,14 @@ TEST_F(ImportCheckerTest, ImportStoresOnlyTheRowsTheFileHolds)
          {2},
          QStringLiteral("date"),
          QStringLiteral("2026-03-01")},
+        {"fill-ups keep the category of their kind",
+         "Дата операции;Госномер;Объем;Цена;Сумма\n01.03.2024;а 123 вс 77;300,00;62,50;18750,00\n",
+         ImportKind::fuel,
+         std::nullopt,
+         1,
+         {},
+         QStringLiteral("category"),
+         QStringLiteral("Дизельное топливо")},
         {"lower-case plates with spaces",
          "Госномер;Марка;Модель\nв 555 оо 77;MAN;TGX\nк012мн777;Volvo;FH\n",
          ImportKind::vehicles,
@@ -251,6 +259,7 @@ TEST_F(ImportCheckerTest, ImportStoresOnlyTheRowsTheFileHolds)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec_sql(QStringLiteral("DELETE FROM incomes"));
+        exec_sql(QStringLiteral("DELETE FROM expenses"));
         exec_sql(QStringLiteral("DELETE FROM drivers"));
         exec_sql(QStringLiteral("DELETE FROM vehicles WHERE license_plate <> 'А123ВС77'"));
         const QString path = dir.filePath(QStringLiteral("f%1.csv").arg(++file));
@@ -268,15 +277,20 @@ TEST_F(ImportCheckerTest, ImportStoresOnlyTheRowsTheFileHolds)
         if (c.kind == ImportKind::incomes && settings.mapping.value(1) < 0) {
             settings.mapping = {0, 1, 3, 4}; // Date;Type;Amount;Description
         }
-        const std::optional<ImportCheck> check =
-            ImportChecker::check_file(path, settings, ImportContext::load(*db, c.kind));
+        // As "Импортировать" does it: the rows marked, then streamed into the store.
+        const ImportContext context = ImportContext::load(*db, c.kind);
+        const std::optional<ImportCheck> check = ImportChecker::check_file(path, settings, context, {}, false);
         ASSERT_TRUE(check);
         QVector<int> errors;
         for (const SkippedRow &row : check->skipped) {
             errors.append(row.number);
         }
         EXPECT_EQ(errors, c.error_rows);
-        ASSERT_EQ(db->import_records(check->batch), c.stored);
+        ASSERT_EQ(db->import_streamed(check->batch.table, check->batch.file_name,
+                                      [&](const ImportChunkWriter &write) {
+                                          return ImportChecker::write_file(path, settings, context, *check, write);
+                                      }),
+                  c.stored);
         const QString table = import_kinds::info(c.kind).table;
         const QString found =
             scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(table, c.column), {c.value})
