@@ -6,7 +6,10 @@
 #include <QVector>
 
 #include <algorithm>
+#include <csv.h>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -91,234 +94,281 @@ Utf8 classify_utf8(const char *data, qint64 size, bool open_end = false)
     return ascii ? Utf8::ascii : Utf8::valid;
 }
 
-// Splits bytes into records. The bytes of the record being read are kept
-// until it ends, so that a quote left open can be read again line by line.
+// Only the space is trimmed around unquoted fields: a tab may be the delimiter.
+int is_space(unsigned char c)
+{
+    return c == CSV_SPACE ? 1 : 0;
+}
+
+bool is_line_end(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// A libcsv parser, freed on every path.
+class CsvParser
+{
+public:
+    explicit CsvParser(char delimiter)
+    {
+        if (csv_init(&parser_, 0) != CSV_SUCCESS) {
+            throw CsvReadError(out_of_memory_message());
+        }
+        csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
+        csv_set_space_func(&parser_, is_space);
+    }
+    ~CsvParser() { csv_free(&parser_); }
+    CsvParser(const CsvParser &) = delete;
+    CsvParser &operator=(const CsvParser &) = delete;
+
+    void parse(const char *bytes, qint64 size, void (*on_field)(void *, size_t, void *), void (*on_row)(int, void *),
+               void *data)
+    {
+        const auto length = static_cast<size_t>(size);
+        if (csv_parse(&parser_, bytes, length, on_field, on_row, data) != length) {
+            throw CsvReadError(out_of_memory_message());
+        }
+    }
+
+private:
+    static QString out_of_memory_message() { return QStringLiteral("Недостаточно памяти для чтения файла."); }
+
+    csv_parser parser_{};
+};
+
+// Splits bytes into records with libcsv, which it hands the file a line at a
+// time: a record can only end at the end of a line, so the line a record
+// starts on is known, and blank lines, which libcsv passes over, are counted.
+// The bytes of the record being read are kept until it ends, so that a quote
+// left open can be read again line by line by a new parser.
 class RecordParser
 {
 public:
     RecordParser(char delimiter, CsvEncoding encoding, const CsvReader::RowHandler &on_row)
-        : delimiter_(delimiter), windows_1251_(encoding == CsvEncoding::windows_1251), on_row_(on_row)
+        : delimiter_(delimiter)
+        , windows_1251_(encoding == CsvEncoding::windows_1251)
+        , on_row_(on_row)
+        , parser_(std::make_unique<CsvParser>(delimiter))
     {
         if (windows_1251_) {
             codec_ = QTextCodec::codecForName("Windows-1251");
         }
+        record_.reserve(4096);
     }
 
     // False once the handler asked to stop.
     bool feed(const QByteArray &bytes)
     {
-        buffer_.append(bytes);
-        parse(false);
-        // Only the record being read is kept.
-        buffer_.remove(0, static_cast<int>(record_start_));
-        pos_ -= record_start_;
-        if (first_break_ >= 0) {
-            first_break_ -= record_start_;
-        }
-        record_start_ = 0;
+        run(bytes, false);
         return !stopped_;
     }
 
     bool finish()
     {
-        parse(true);
+        run({}, true);
         return !stopped_;
     }
 
-    int rows() const { return number_; }
+    int rows() const { return lines_; }
 
 private:
-    enum class State
+    void run(QByteArray input, bool at_end)
     {
-        field_start,
-        unquoted,
-        quoted,
-        quote_in_quoted,
-    };
-
-    void parse(bool at_end)
-    {
-        const char *data = buffer_.constData();
-        qint64 size = buffer_.size();
+        qint64 pos = 0;
         while (!stopped_) {
-            if (pos_ >= size) {
-                if (!at_end) {
+            if (pos >= input.size()) {
+                if (!at_end || !end_of_input()) {
                     return;
                 }
-                if (state_ == State::quoted) {
-                    // The file ends inside quotes.
-                    broken_record();
-                    data = buffer_.constData();
-                    size = buffer_.size();
-                    continue;
-                }
-                if (pos_ > record_start_) { // a last line without its line break
-                    end_field();
-                    end_record();
-                    if (pos_ < size) {
-                        continue; // a record taken apart again, line by line
-                    }
-                }
-                return;
+                // A record taken apart again: its later lines are read anew.
+                input = take_rest();
+                pos = 0;
+                continue;
             }
-            const char c = data[pos_];
-            if (skip_lf_) {
-                skip_lf_ = false;
-                if (c == '\n') {
-                    record_start_ = ++pos_;
-                    continue;
-                }
+            const char *data = input.constData();
+            qint64 end = pos;
+            while (end < input.size() && !is_line_end(data[end])) {
+                ++end;
             }
-            if (pos_ - record_start_ > CsvReader::max_record_bytes) {
-                throw CsvReadError(long_record_message(number_ + 1));
+            const bool line_break = end < input.size();
+            if (line_break) {
+                ++end;
             }
-            const bool line_end = c == '\r' || c == '\n';
-            switch (state_) {
-            case State::field_start:
-                if (c == ' ') {
-                    break;
-                }
-                if (c == '"') {
-                    state_ = State::quoted;
-                    quoted_bytes_ = 0;
-                    cr_in_quotes_ = false;
-                } else if (c == delimiter_) {
-                    end_field();
-                } else if (line_end) {
-                    end_field();
-                    end_line(c);
-                    continue;
-                } else {
-                    field_.append(c);
-                    state_ = State::unquoted;
-                }
-                break;
-            case State::unquoted:
-                if (c == delimiter_) {
-                    end_field();
-                } else if (line_end) {
-                    end_field();
-                    end_line(c);
-                    continue;
-                } else {
-                    // The plain run up to the next delimiter or line end at once.
-                    const qint64 end = plain_run_end(data, size, pos_ + 1, false);
-                    field_.append(data + pos_, static_cast<int>(end - pos_));
-                    pos_ = end;
-                    continue;
-                }
-                break;
-            case State::quoted:
-                if (c == '"') {
-                    state_ = State::quote_in_quoted;
-                    cr_in_quotes_ = false;
-                    break;
-                }
-                if (line_end) {
-                    if (c == '\n' && cr_in_quotes_) {
-                        // The LF of a CRLF: the break is already there.
-                        cr_in_quotes_ = false;
-                        if (first_break_ == pos_) {
-                            first_break_ = pos_ + 1;
-                        }
-                        break;
-                    }
-                    cr_in_quotes_ = c == '\r';
-                    field_.append('\n');
-                    ++quoted_breaks_;
-                    if (first_break_ < 0) {
-                        first_break_ = pos_ + 1;
-                    }
-                } else {
-                    cr_in_quotes_ = false;
-                    const qint64 end = plain_run_end(data, size, pos_ + 1, true);
-                    field_.append(data + pos_, static_cast<int>(end - pos_));
-                    quoted_bytes_ += static_cast<int>(end - pos_ - 1);
-                    pos_ = end - 1;
-                }
-                ++quoted_bytes_;
-                if (quoted_breaks_ > 0 &&
-                    (quoted_breaks_ > CsvReader::max_quoted_lines || quoted_bytes_ > CsvReader::max_quoted_bytes)) {
-                    broken_record();
-                    data = buffer_.constData();
-                    size = buffer_.size();
-                    continue;
-                }
-                break;
-            case State::quote_in_quoted:
-                if (c == '"') {
-                    field_.append('"');
-                    state_ = State::quoted;
-                } else if (c == delimiter_) {
-                    end_field();
-                } else if (line_end) {
-                    end_field();
-                    end_line(c);
-                    continue;
-                } else if (c != ' ') {
-                    // A stray quote: what follows is text of the same field.
-                    field_.append(c);
-                    state_ = State::unquoted;
-                }
-                break;
+            if (take(data + pos, end - pos, line_break)) {
+                input = take_rest() + input.mid(static_cast<int>(end));
+                pos = 0;
+                continue;
             }
-            ++pos_;
+            pos = end;
         }
     }
 
-    // Where the bytes from `from` stop being plain text of a field: at a
-    // line end, and at a quote inside quotes or a delimiter outside them.
-    qint64 plain_run_end(const char *data, qint64 size, qint64 from, bool quoted) const
+    // Takes `size` bytes of one line, ending in its line break when
+    // `line_break`; true when the record turned out to be broken.
+    bool take(const char *bytes, qint64 size, bool line_break)
     {
-        const char stop = quoted ? '"' : delimiter_;
-        qint64 end = from;
-        while (end < size) {
-            const char c = data[end];
-            if (c == stop || c == '\n' || c == '\r') {
-                break;
+        if (after_cr_ && size == 1 && bytes[0] == '\n') {
+            // The LF of a CRLF: the line already ended.
+            after_cr_ = false;
+            parser_->parse(bytes, size, on_field, on_row, this);
+            if (row_open_) {
+                record_.append('\n');
+                if (first_break_after_cr_) {
+                    first_break_end_ = record_.size();
+                    first_break_after_cr_ = false;
+                }
             }
-            ++end;
+            return false;
         }
-        return end;
-    }
-
-    void end_field()
-    {
-        if (state_ == State::unquoted) {
-            int end = field_.size();
-            while (end > 0 && field_.at(end - 1) == ' ') {
-                --end;
+        after_cr_ = false;
+        first_break_after_cr_ = false;
+        if (line_bytes_ == 0) {
+            line_start_ = record_.size();
+        }
+        if (!row_open_ && line_blank_) {
+            const qint64 text = line_break ? size - 1 : size;
+            if (std::any_of(bytes, bytes + text, [](char c) { return c != ' '; })) {
+                line_blank_ = false;
+                row_open_ = true;
+                row_number_ = lines_ + 1;
             }
-            field_.truncate(end);
         }
-        fields_.append(field_);
-        field_.clear();
-        state_ = State::field_start;
+        record_.append(bytes, static_cast<int>(size));
+        line_bytes_ += size;
+        parser_->parse(bytes, size, on_field, on_row, this);
+        if (record_.size() > CsvReader::max_record_bytes) {
+            throw CsvReadError(long_record_message(row_open_ ? row_number_ : lines_ + 1));
+        }
+        if (!line_break) {
+            return false;
+        }
+        after_cr_ = bytes[size - 1] == '\r';
+        return end_line();
     }
 
-    // At the line break `c` that ends the record.
-    void end_line(char c)
+    // After a line's break; true when the record turned out to be broken.
+    bool end_line()
     {
-        ++pos_;
-        skip_lf_ = c == '\r';
-        end_record();
+        line_bytes_ = 0;
+        if (broken_) {
+            return true;
+        }
+        if (row_ended_ || !row_open_) {
+            // A row of the sheet: a record, however many lines its quotes hold, or a blank line.
+            ++lines_;
+            const bool ended = row_ended_;
+            reset_record();
+            if (ended) {
+                hand_on();
+            }
+            return false;
+        }
+        // The line ended inside quotes.
+        ++quoted_breaks_;
+        if (first_break_end_ < 0) {
+            first_break_end_ = record_.size();
+            first_break_after_cr_ = after_cr_;
+        }
+        if (field_ended_) {
+            field_start_ = line_start_;
+            field_ended_ = false;
+        }
+        return quoted_breaks_ > CsvReader::max_quoted_lines ||
+               record_.size() - field_start_ > CsvReader::max_quoted_bytes;
     }
 
+    // At the end of the input; true when the record turned out to be broken.
+    bool end_of_input()
+    {
+        if (line_bytes_ > 0) {
+            // The last line, without its line break: one is given to libcsv.
+            const char line_feed = '\n';
+            parser_->parse(&line_feed, 1, on_field, on_row, this);
+            if (end_line()) {
+                return true;
+            }
+        }
+        // A quote the file leaves open.
+        return row_open_;
+    }
+
+    // The broken record's first line as a row with an error; the bytes after
+    // it, to be read again by a new parser.
+    QByteArray take_rest()
+    {
+        const qint64 line_end = first_break_end_ >= 0 ? first_break_end_ : record_.size();
+        QByteArray line = record_.left(static_cast<int>(line_end));
+        while (line.endsWith('\n') || line.endsWith('\r')) {
+            line.chop(1);
+        }
+        const QByteArray rest = record_.mid(static_cast<int>(line_end));
+        const bool cr_pending = first_break_after_cr_;
+        lines_ = row_number_;
+        ready_ = CsvRow(row_number_, {windows_1251_ ? codec_->toUnicode(line) : QString::fromUtf8(line)},
+                        open_quote_message());
+        parser_.reset();
+        parser_ = std::make_unique<CsvParser>(delimiter_);
+        reset_record();
+        after_cr_ = cr_pending;
+        line_bytes_ = 0;
+        line_start_ = 0;
+        hand_on();
+        return rest;
+    }
+
+    void hand_on()
+    {
+        if (ready_ && !on_row_(std::move(*ready_))) {
+            stopped_ = true;
+        }
+        ready_.reset();
+    }
+
+    void reset_record()
+    {
+        record_.truncate(0); // the capacity reserved is kept
+        fields_.clear();
+        row_open_ = false;
+        row_ended_ = false;
+        broken_ = false;
+        line_blank_ = true;
+        quoted_breaks_ = 0;
+        first_break_end_ = -1;
+        first_break_after_cr_ = false;
+        field_start_ = 0;
+        field_ended_ = false;
+    }
+
+    static void on_field(void *bytes, size_t length, void *data)
+    {
+        auto *self = static_cast<RecordParser *>(data);
+        self->fields_.append(QByteArray(static_cast<const char *>(bytes), static_cast<int>(length)));
+        self->field_ended_ = true;
+    }
+
+    static void on_row(int, void *data) { static_cast<RecordParser *>(data)->end_record(); }
+
+    // libcsv ended the record at the line break just given to it.
     void end_record()
     {
+        row_ended_ = true;
         const int width = static_cast<int>(fields_.size());
         if (quoted_breaks_ > 0 && last_width_ > 0 && width != last_width_) {
             // The quote closed somewhere in later rows: they are rows of their own.
-            broken_record();
+            broken_ = true;
             return;
         }
         CsvRow row;
-        row.number = ++number_;
+        row.number = row_number_;
         bool blank = true;
         bool all_utf8 = true;
         bool beyond_ascii = false;
         row.fields.reserve(width);
-        for (const QByteArray &bytes : fields_) {
+        for (QByteArray &bytes : fields_) {
+            if (bytes.contains('\r')) {
+                // A line break inside quotes is kept as "\n", whichever the file wrote.
+                bytes.replace("\r\n", "\n").replace('\r', '\n');
+            }
             const Utf8 kind = classify_utf8(bytes.constData(), bytes.size());
             beyond_ascii = beyond_ascii || kind != Utf8::ascii;
             all_utf8 = all_utf8 && kind != Utf8::invalid;
@@ -341,64 +391,42 @@ private:
         if (quoted_breaks_ == 0 && !blank) {
             last_width_ = width;
         }
-        reset_record();
-        record_start_ = pos_;
-        if (!blank && !on_row_(std::move(row))) {
-            stopped_ = true;
+        if (!blank) {
+            // Handed on once libcsv returns: the handler may throw.
+            ready_ = std::move(row);
         }
-    }
-
-    // The record's first line is an error; reading goes on after it.
-    void broken_record()
-    {
-        const qint64 line_end = first_break_ >= 0 ? first_break_ : buffer_.size();
-        QByteArray line = buffer_.mid(static_cast<int>(record_start_), static_cast<int>(line_end - record_start_));
-        while (line.endsWith('\n') || line.endsWith('\r')) {
-            line.chop(1);
-        }
-        CsvRow row;
-        row.number = ++number_;
-        row.fields.append(windows_1251_ ? codec_->toUnicode(line) : QString::fromUtf8(line));
-        row.error = open_quote_message();
-        pos_ = line_end;
-        record_start_ = pos_;
-        skip_lf_ = false;
-        reset_record();
-        if (!on_row_(std::move(row))) {
-            stopped_ = true;
-        }
-    }
-
-    void reset_record()
-    {
-        fields_.clear();
-        field_.clear();
-        state_ = State::field_start;
-        quoted_breaks_ = 0;
-        quoted_bytes_ = 0;
-        first_break_ = -1;
-        cr_in_quotes_ = false;
     }
 
     const char delimiter_;
     const bool windows_1251_;
     QTextCodec *codec_ = nullptr;
     const CsvReader::RowHandler &on_row_;
+    std::unique_ptr<CsvParser> parser_;
 
-    QByteArray buffer_;
-    qint64 pos_ = 0;
-    qint64 record_start_ = 0;
-    // Where the record's first line break inside quotes ends, or -1.
-    qint64 first_break_ = -1;
-    State state_ = State::field_start;
-    QByteArray field_;
+    // The raw bytes of the record being read, from the start of its first line.
+    QByteArray record_;
     QVector<QByteArray> fields_;
+    std::optional<CsvRow> ready_;
+    // Rows of the sheet ended so far, and the bytes of the line being read.
+    int lines_ = 0;
+    qint64 line_bytes_ = 0;
+    // The record being read has text; its first line's number.
+    bool row_open_ = false;
+    int row_number_ = 0;
+    bool line_blank_ = true;
+    bool row_ended_ = false;
+    bool broken_ = false;
+    bool after_cr_ = false;
     int quoted_breaks_ = 0;
-    int quoted_bytes_ = 0;
-    bool cr_in_quotes_ = false;
-    bool skip_lf_ = false;
+    // Where the record's first line break inside quotes ends, or -1.
+    qint64 first_break_end_ = -1;
+    bool first_break_after_cr_ = false;
+    // Where the field still open began, as near as lines tell: at the start
+    // of the line the field before it ended on.
+    qint64 line_start_ = 0;
+    qint64 field_start_ = 0;
+    bool field_ended_ = false;
     int last_width_ = 0;
-    int number_ = 0;
     bool stopped_ = false;
 };
 
