@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 #include <csv.h>
 #include <map>
 #include <memory>
@@ -100,11 +101,6 @@ int is_space(unsigned char c)
     return c == CSV_SPACE ? 1 : 0;
 }
 
-bool is_line_end(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 // A libcsv parser, freed on every path.
 class CsvParser
 {
@@ -185,22 +181,29 @@ private:
                 pos = 0;
                 continue;
             }
-            const char *data = input.constData();
-            qint64 end = pos;
-            while (end < input.size() && !is_line_end(data[end])) {
-                ++end;
-            }
+            qint64 end = line_end(input, pos);
             const bool line_break = end < input.size();
             if (line_break) {
                 ++end;
             }
-            if (take(data + pos, end - pos, line_break)) {
+            if (take(input.constData() + pos, end - pos, line_break)) {
                 input = take_rest() + input.mid(static_cast<int>(end));
                 pos = 0;
                 continue;
             }
             pos = end;
         }
+    }
+
+    // Where the line from `from` ends: at its CR or LF, or the end of `bytes`.
+    static qint64 line_end(const QByteArray &bytes, qint64 from)
+    {
+        const char *start = bytes.constData() + from;
+        const auto length = static_cast<size_t>(bytes.size() - from);
+        const auto *lf = static_cast<const char *>(std::memchr(start, '\n', length));
+        const size_t before_lf = lf != nullptr ? static_cast<size_t>(lf - start) : length;
+        const auto *cr = static_cast<const char *>(std::memchr(start, '\r', before_lf));
+        return from + static_cast<qint64>(cr != nullptr ? cr - start : before_lf);
     }
 
     // Takes `size` bytes of one line, ending in its line break when
@@ -233,11 +236,15 @@ private:
                 row_number_ = lines_ + 1;
             }
         }
-        record_.append(bytes, static_cast<int>(size));
         line_bytes_ += size;
         parser_->parse(bytes, size, on_field, on_row, this);
-        if (record_.size() > CsvReader::max_record_bytes) {
+        if (record_.size() + size > CsvReader::max_record_bytes) {
             throw CsvReadError(long_record_message(row_open_ ? row_number_ : lines_ + 1));
+        }
+        // A line that ends a record or is blank is not kept: the record's bytes are
+        // only needed to read it again.
+        if (!line_break || broken_ || (row_open_ && !row_ended_)) {
+            record_.append(bytes, static_cast<int>(size));
         }
         if (!line_break) {
             return false;
@@ -365,7 +372,8 @@ private:
         bool beyond_ascii = false;
         row.fields.reserve(width);
         for (QByteArray &bytes : fields_) {
-            if (bytes.contains('\r')) {
+            // A CR in a field is a line break inside its quotes.
+            if (quoted_breaks_ > 0 && bytes.contains('\r')) {
                 // A line break inside quotes is kept as "\n", whichever the file wrote.
                 bytes.replace("\r\n", "\n").replace('\r', '\n');
             }
