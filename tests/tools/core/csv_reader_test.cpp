@@ -152,6 +152,11 @@ TEST_F(CsvReaderTest, QuotesLeftOpenAndBytesOfAnotherEncodingAreErrorsOfTheirRow
              return rows;
          }(),
          QStringLiteral("10")},
+        {"quote over more bytes than a cell holds, its line ended by a CRLF",
+         "a;b;c\r\n1;\"x" + QByteArray(9000, 'y') + "\r\n4;5;6\r\n",
+         CsvEncoding::utf8,
+         {{1, false}, {2, true}, {3, false}},
+         QStringLiteral("4")},
         {"a cell over two lines is one row",
          "a;b;c\r\n1;\"two\r\nlines\";3\r\n\r\n4;5;6",
          CsvEncoding::utf8,
