@@ -56,9 +56,9 @@ public:
     explicit CsvReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Reads a CSV file record by record (quoted fields, line breaks inside
-// quotes, doubled quotes, any mix of CR, LF and CRLF; a line break inside a
-// quoted field is kept as "\n"), turning each field into text through the
+// Reads a CSV file record by record with libcsv (quoted fields, line breaks
+// inside quotes, doubled quotes, any mix of CR, LF and CRLF; a line break
+// inside a quoted field is kept as "\n"), turning each field into text through the
 // file's encoding. Records whose fields are all empty are not handed on, but
 // counted. Reads from the start each time, and only as far as the caller
 // wants; memory stays bounded by the longest record.
