@@ -2,7 +2,7 @@
 // stored in one transaction (the target: 3 s on "large"), the same import
 // cancelled half-way (nothing stored), and what the window reads before it
 // appears over a 100 MB file (the target: 1 s): the guesses, the first rows,
-// the records they are checked against.
+// the records they are checked against; and the whole 100 MB file read.
 
 #include "bench/bench_options.h"
 #include "bench/bench_size.h"
@@ -166,6 +166,27 @@ void run_preview(benchmark::State &state, const SizeContext &c)
     }
 }
 
+// The whole 100 MB file read record by record, as the check and the storing
+// read it: the reader's own speed, without the checks.
+void run_read(benchmark::State &state, const SizeContext &c)
+{
+    try {
+        const CsvFormat format = CsvReader::detect(c.big_csv);
+        const qint64 bytes = QFileInfo(c.big_csv).size();
+        for (auto _ : state) {
+            qint64 fields = 0;
+            CsvReader(c.big_csv, format).read([&fields](CsvRow &&row) {
+                fields += row.fields.size();
+                return true;
+            });
+            benchmark::DoNotOptimize(fields);
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,10 +206,9 @@ int main(int argc, char **argv)
 
     using Run = void (*)(benchmark::State &, const SizeContext &);
     const std::vector<std::pair<const char *, Run>> runs = {
-        {"import_100k_incomes", run_import},
-        {"import_cancelled_half_way", run_cancelled_import},
-        {"import_stored_keys", run_stored_keys},
-        {"import_preview_100mb", run_preview},
+        {"import_100k_incomes", run_import},     {"import_cancelled_half_way", run_cancelled_import},
+        {"import_stored_keys", run_stored_keys}, {"import_preview_100mb", run_preview},
+        {"import_read_100mb", run_read},
     };
     std::vector<std::unique_ptr<SizeContext>> contexts;
     const bool set_up = set_up_sizes<SizeContext>(
