@@ -308,7 +308,7 @@ private:
         while (line.endsWith('\n') || line.endsWith('\r')) {
             line.chop(1);
         }
-        const QByteArray rest = record_.mid(static_cast<int>(line_end));
+        QByteArray rest = record_.mid(static_cast<int>(line_end));
         const bool cr_pending = first_break_after_cr_;
         lines_ = row_number_;
         ready_ = CsvRow(row_number_, {windows_1251_ ? codec_->toUnicode(line) : QString::fromUtf8(line)},
