@@ -1,6 +1,8 @@
 #include "store/schema_upgrade.h"
 
+#include "store/db_connection.h"
 #include "store/schema.h"
+#include "store/sqlite_engine.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -10,18 +12,22 @@ namespace schema {
 
 namespace {
 
-void add_indexes(SQLite::Database &db)
+void add_indexes(DbConnection &db)
 {
     for (const Index &index : indexes()) {
-        db.exec(index.create_sql.toStdString());
+        db.run(db.dialect().create_index(index.create_sql));
     }
 }
 
 // The journal of the records each CSV import added, so that the last import
 // can be taken back exactly.
-void add_import_journal(SQLite::Database &db)
+void add_import_journal(DbConnection &db)
 {
-    db.exec(import_journal().create_sql.toStdString());
+    const Dialect::TableStatements statements = db.dialect().create_table(import_journal().create_sql);
+    db.run(statements.create);
+    for (const QString &statement : statements.after_all_tables) {
+        db.run(statement);
+    }
 }
 
 } // namespace
@@ -44,7 +50,7 @@ int current_version()
 
 int file_version(SQLite::Database &db)
 {
-    return db.execAndGet("PRAGMA user_version").getInt();
+    return SqliteEngine::borrow(db)->schema_version();
 }
 
 QString newer_version_reason()
@@ -52,17 +58,28 @@ QString newer_version_reason()
     return QStringLiteral("Файл данных создан более новой версией программы");
 }
 
-void create_layout(SQLite::Database &db, int version)
+void create_layout(DbConnection &db, int version)
 {
+    QStringList after_all_tables;
     for (const Table &table : tables()) {
-        db.exec(table.create_sql.toStdString());
+        const Dialect::TableStatements statements = db.dialect().create_table(table.create_sql);
+        db.run(statements.create);
+        after_all_tables += statements.after_all_tables;
+    }
+    for (const QString &statement : after_all_tables) {
+        db.run(statement);
     }
     for (const UpgradeStep &step : upgrade_steps()) {
         if (step.version <= version) {
             step.apply(db);
         }
     }
-    db.exec("PRAGMA user_version = " + std::to_string(version));
+    db.set_schema_version(version);
+}
+
+void create_layout(SQLite::Database &db, int version)
+{
+    create_layout(*SqliteEngine::borrow(db), version);
 }
 
 } // namespace schema

@@ -2,10 +2,8 @@
 
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/sql.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 // Every write takes the write lock at BEGIN (IMMEDIATE): in a deferred
 // transaction the column check reads first, and SQLite refuses to upgrade a
@@ -19,8 +17,9 @@ void add_stamped(const DatabaseManager &store, const QString &table, Record valu
     values.insert(QStringLiteral("created_at"), stamp);
     values.insert(QStringLiteral("updated_at"), stamp);
 
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::insert_row(db, table, values);
     transaction.commit();
 }
@@ -29,8 +28,9 @@ bool update_stamped(const DatabaseManager &store, const QString &table, qint64 i
 {
     values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
 
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const bool found = sql::update_row(db, table, id, values) > 0;
     transaction.commit();
     return found;
@@ -38,15 +38,17 @@ bool update_stamped(const DatabaseManager &store, const QString &table, qint64 i
 
 void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id)
 {
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
     transaction.commit();
 }
 
 OptionalRecord by_id(const DatabaseManager &store, const QString &table, qint64 id)
 {
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::query_one(db, QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(table), {id});
 }
 
