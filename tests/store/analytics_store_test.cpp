@@ -85,8 +85,8 @@ protected:
 
     qint64 insert(const QString &table, const Record &values)
     {
-        SQLite::Database connection = db->get_connection();
-        return sql::insert_row(connection, table, values);
+        const DbConnectionPtr connection = db->connect();
+        return sql::insert_row(*connection, table, values);
     }
 
     // Readable in a failure message.
