@@ -1,10 +1,10 @@
 #include "tools/profitability_window.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
-#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/print_action.h"
@@ -297,16 +297,14 @@ bool ProfitabilityWindow::refresh()
     const profitability_period::DatePeriod months = profitability_period::chart_period(start, end);
     ProfitabilityReport report;
     MonthlyProfitability monthly;
-    try {
+    const bool read = run_guarded(isVisible() ? this : parentWidget(), objectName(), [&] {
         // A year of a large fleet takes a noticeable moment.
         const BusyCursor busy;
         ProfitabilityFigures figures = db_.get_profitability(iso(start), iso(end), iso(months.start), iso(months.end));
         report = std::move(figures.report);
         monthly = std::move(figures.monthly);
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
-        UserPrompt::warning(isVisible() ? this : parentWidget(), QStringLiteral("Ошибка"), text);
+    });
+    if (!read) {
         return false;
     }
     report_ = report;
