@@ -196,6 +196,21 @@ QStringList table_columns(DbConnection &db, const QString &table)
     return db.table_columns(table);
 }
 
+QStringList table_columns(SQLite::Database &db, const QString &table)
+{
+    return table_columns(*SqliteEngine::borrow(db), table);
+}
+
+void check_columns(SQLite::Database &db, const QString &table, const Record &values)
+{
+    check_columns(*SqliteEngine::borrow(db), table, values);
+}
+
+int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values)
+{
+    return update_row(*SqliteEngine::borrow(db), table, id, values);
+}
+
 void check_columns(DbConnection &db, const QString &table, const Record &values)
 {
     const QStringList columns = table_columns(db, table);

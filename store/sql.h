@@ -52,8 +52,10 @@ int execute(SQLite::Database &db, const QString &sql_text, const QVariantList &p
 
 // The table's own column names, in order.
 QStringList table_columns(DbConnection &db, const QString &table);
+QStringList table_columns(SQLite::Database &db, const QString &table);
 // Throws std::invalid_argument when `values` names a column `table` lacks.
 void check_columns(DbConnection &db, const QString &table, const Record &values);
+void check_columns(SQLite::Database &db, const QString &table, const Record &values);
 
 // INSERT of exactly the columns in `values`; returns the new row id.
 qint64 insert_row(DbConnection &db, const QString &table, const Record &values);
@@ -61,6 +63,7 @@ qint64 insert_row(SQLite::Database &db, const QString &table, const Record &valu
 // UPDATE of exactly the columns in `values` on the row with `id`; returns
 // the number of rows changed (0 when no row has that id).
 int update_row(DbConnection &db, const QString &table, qint64 id, const Record &values);
+int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values);
 
 // A name as SQL writes it, in double quotes.
 QString quoted_name(const QString &name);
