@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,7 +67,9 @@ QAction *menu_action(const QMenu *menu, const QString &text)
 
 TEST_F(MainWindowTest, OpensMaximisedWithTheTwelveTabsAndAReadyStatus)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    // The title says which data is open: here the file, by its path.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия) — ") +
+                                         QDir::toNativeSeparators(window->db().db_path()));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
@@ -117,7 +120,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
           QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"),
           QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
           QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
-          QStringLiteral("---"), QStringLiteral("Выход")}},
+          QStringLiteral("Подключение к серверу…"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},
