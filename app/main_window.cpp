@@ -25,6 +25,7 @@
 #include "tools/server_connection_dialog.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
+#include "trelvix_version.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -90,7 +91,8 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
     // Which data is open, as the About box says it too.
-    setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия) — ") + db_->data_description());
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                   db_->data_description());
     setMinimumSize(1200, 700);
     showMaximized();
 
