@@ -51,4 +51,7 @@ public:
 
     // Statements that speed a large import up on this connection.
     virtual QStringList import_tuning() const = 0;
+    // What follows rows written with their own ids into `table`, so that the
+    // next row added gets a new id.
+    virtual QStringList ids_taken(const QString &table) const = 0;
 };

@@ -194,3 +194,11 @@ QString PostgresDialect::numbered_parameters(const QString &sql_text)
     }
     return result;
 }
+
+QStringList PostgresDialect::ids_taken(const QString &table) const
+{
+    // The identity column's next value past the highest id written.
+    return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE(MAX(id), 0) + 1, false) "
+                           "FROM %1")
+                .arg(table)};
+}

@@ -24,6 +24,7 @@ public:
     TableStatements create_table(const QString &create_sql) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList ids_taken(const QString &table) const override;
 
     // The "?" and "?N" parameters of a statement as the server numbers them
     // ($1, $2 …); texts in quotes stay as they are.

@@ -81,3 +81,10 @@ QStringList SqliteDialect::import_tuning() const
     // paths in memory, for this connection only.
     return {QStringLiteral("PRAGMA cache_size = -65536")};
 }
+
+QStringList SqliteDialect::ids_taken(const QString &table) const
+{
+    // AUTOINCREMENT keeps its counter past every id written.
+    Q_UNUSED(table)
+    return {};
+}

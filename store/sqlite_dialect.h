@@ -21,4 +21,5 @@ public:
     TableStatements create_table(const QString &create_sql) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList ids_taken(const QString &table) const override;
 };
