@@ -520,6 +520,10 @@ void MainWindow::export_current_tab_pdf()
 
 void MainWindow::create_backup()
 {
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        BackupAction::run_dump(this, *server, backups_folder_of(*db_));
+        return;
+    }
     BackupAction::run(this, db_->db_path(), backups_folder_of(*db_));
 }
 
@@ -565,6 +569,12 @@ void MainWindow::choose_server()
 
 void MainWindow::make_daily_backup()
 {
+    if (db_->is_server()) {
+        // The daily copy of a server's data is the server's own dump, not yet made here.
+        qInfo().noquote() << "Ежедневная копия: данные на сервере" << db_->data_description()
+                          << "- копию делает \"Создать резервную копию\"";
+        return;
+    }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
 }
 

@@ -10,6 +10,7 @@
 #include "store/record_key_hash.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
+#include "store/server_address.h"
 #include "store/upcoming_event.h"
 
 #include <QSet>
@@ -27,7 +28,6 @@ class Database;
 }
 
 class Engine;
-struct ServerAddress;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
@@ -73,6 +73,8 @@ public:
     // What is open: the file's path or "сервер host/database".
     QString data_description() const;
     bool is_server() const;
+    // The server's address (without a password unless one was given), or nothing for the file.
+    std::optional<ServerAddress> server_address() const;
 
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;
