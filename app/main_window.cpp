@@ -569,10 +569,8 @@ void MainWindow::choose_server()
 
 void MainWindow::make_daily_backup()
 {
-    if (db_->is_server()) {
-        // The daily copy of a server's data is the server's own dump, not yet made here.
-        qInfo().noquote() << "Ежедневная копия: данные на сервере" << db_->data_description()
-                          << "- копию делает \"Создать резервную копию\"";
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        daily_backup_->start_dump(*server, backups_folder_of(*db_));
         return;
     }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));

@@ -274,6 +274,13 @@ TEST_F(ServerWindowTest, ABackupOfTheServerIsPostgresqlsOwnDumpInTheBackupsFolde
     EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_EQ(prompt->last().text, QStringLiteral("Резервная копия создана: ") + QDir(backups).filePath(dumps.first()));
 
+    // The daily copy is a dump too, once a day.
+    for (int start = 0; start < 2; ++start) {
+        window->make_daily_backup();
+        window->wait_for_daily_backup();
+    }
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
+
     // PostgreSQL's own reader knows it, with the incomes in it.
     QProcess list;
     list.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QDir(backups).filePath(dumps.first())});
