@@ -28,6 +28,7 @@ QVector<schema::Table> all_tables()
 {
     QVector<schema::Table> tables = schema::tables();
     tables.append(schema::import_journal());
+    tables.append(schema::odometer_readings());
     return tables;
 }
 

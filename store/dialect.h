@@ -46,6 +46,8 @@ public:
         QStringList after_all_tables;
     };
     virtual TableStatements create_table(const QString &create_sql) const = 0;
+    // ALTER TABLE … ADD COLUMN of `definition` (in SQLite's words: "litres REAL").
+    virtual QString add_column(const QString &table, const QString &definition) const = 0;
     // A CREATE INDEX in this engine's words.
     virtual QString create_index(const QString &create_sql) const = 0;
 

@@ -88,3 +88,8 @@ QStringList SqliteDialect::ids_taken(const QString &table) const
     Q_UNUSED(table)
     return {};
 }
+
+QString SqliteDialect::add_column(const QString &table, const QString &definition) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition);
+}

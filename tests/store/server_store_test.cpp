@@ -83,6 +83,7 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
         expected.append(table.name);
     }
     expected.append(schema::import_journal().name);
+    expected.append(schema::odometer_readings().name);
     expected.sort();
     EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name) FROM "
                                   "information_schema.tables WHERE table_schema = 'public' AND table_name <> "
@@ -109,7 +110,7 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
               QStringLiteral("C"));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints WHERE "
                                   "constraint_type = 'FOREIGN KEY'")),
-              QStringLiteral("9"));
+              QStringLiteral("10"));
 
     // A second start finds everything there and adds nothing.
     db.reset();
