@@ -263,6 +263,9 @@ DataTransfer::Report DataTransfer::copy(DbConnection &source, DbConnection &targ
                 target.run(statement);
             }
         }
+        for (const QString &statement : target.dialect().after_bulk_write(table)) {
+            target.run(statement);
+        }
     }
     transaction.commit();
     return compare(source, target);

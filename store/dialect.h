@@ -56,4 +56,7 @@ public:
     // What follows rows written with their own ids into `table`, so that the
     // next row added gets a new id.
     virtual QStringList ids_taken(const QString &table) const = 0;
+    // What follows many rows written into `table` at once, so that the
+    // queries after it are planned for them (the server's statistics).
+    virtual QStringList after_bulk_write(const QString &table) const = 0;
 };

@@ -211,3 +211,8 @@ QString PostgresDialect::add_column(const QString &table, const QString &definit
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3%4")
         .arg(table, name, column_type(name, type), rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
 }
+
+QStringList PostgresDialect::after_bulk_write(const QString &table) const
+{
+    return {QStringLiteral("ANALYZE %1").arg(table)};
+}

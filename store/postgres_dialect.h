@@ -26,6 +26,7 @@ public:
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
     QStringList ids_taken(const QString &table) const override;
+    QStringList after_bulk_write(const QString &table) const override;
 
     // The "?" and "?N" parameters of a statement as the server numbers them
     // ($1, $2 …); texts in quotes stay as they are.

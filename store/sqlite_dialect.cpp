@@ -93,3 +93,10 @@ QString SqliteDialect::add_column(const QString &table, const QString &definitio
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition);
 }
+
+QStringList SqliteDialect::after_bulk_write(const QString &table) const
+{
+    // ANALYZE would add SQLite's statistics table to the file's layout.
+    Q_UNUSED(table)
+    return {};
+}

@@ -23,4 +23,5 @@ public:
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
     QStringList ids_taken(const QString &table) const override;
+    QStringList after_bulk_write(const QString &table) const override;
 };
