@@ -599,6 +599,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::restore_backup()
 {
+    if (db_->is_server()) {
+        // The file's copies would replace the file, not the server's data.
+        UserPrompt::information(this, QStringLiteral("Восстановление"),
+                                QStringLiteral("Открыты данные сервера (%1). Копии данных сервера (*.dump) "
+                                               "восстанавливает администратор сервера командой pg_restore; "
+                                               "копии файла восстанавливаются при работе с файлом.")
+                                    .arg(db_->data_description()));
+        return;
+    }
     if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
     }
