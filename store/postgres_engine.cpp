@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <pqxx/pqxx>
@@ -146,7 +147,25 @@ struct Session
     pqxx::connection connection;
     std::unordered_map<std::string, std::string> prepared; // SQL -> name
     bool in_transaction = false;
+    std::chrono::steady_clock::time_point idle_since = std::chrono::steady_clock::now();
 };
+
+// A connection idle for a while is asked whether the server still has it
+// (restarted, or ended idle sessions): a stale one is dropped, not handed out.
+bool still_open(Session &session)
+{
+    constexpr auto fresh = std::chrono::seconds(1);
+    if (std::chrono::steady_clock::now() - session.idle_since < fresh) {
+        return session.connection.is_open();
+    }
+    try {
+        pqxx::nontransaction work(session.connection);
+        work.exec("SELECT 1");
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -157,11 +176,17 @@ public:
 
     std::unique_ptr<Session> take()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!idle_.empty()) {
-                std::unique_ptr<Session> session = std::move(idle_.back());
+        for (;;) {
+            std::unique_ptr<Session> session;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (idle_.empty()) {
+                    break;
+                }
+                session = std::move(idle_.back());
                 idle_.pop_back();
+            }
+            if (still_open(*session)) {
                 return session;
             }
         }
@@ -181,6 +206,7 @@ public:
         if (!session->connection.is_open() || session->in_transaction) {
             return;
         }
+        session->idle_since = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(mutex_);
         if (idle_.size() < kept) {
             idle_.push_back(std::move(session));

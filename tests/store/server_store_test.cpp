@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QThread>
 
 #include <memory>
 #include <stdexcept>
@@ -222,6 +223,17 @@ TEST_F(ServerStoreTest, ACallAfterTheServerWentAwaySaysSoInRussianWritesNothingA
     // The refused write left nothing behind, and the same store goes on.
     EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 1);
     db->add_income(income);
+    EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
+
+    // Connections kept open across a restart of the server are not handed out stale.
+    {
+        const DbConnectionPtr first = db->connect();
+        const DbConnectionPtr second = db->connect();
+    }
+    PostgresCluster::instance().stop();
+    PostgresCluster::instance().start();
+    QThread::msleep(1100);
+    EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
     EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
 }
 
