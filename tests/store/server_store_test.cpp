@@ -156,13 +156,13 @@ TEST_F(ServerStoreTest, ADatabaseOfTheVersionBeforeIsUpgradedOnTheServerAndKeeps
 {
     {
         ServerEngineOnly setup(address);
-        DbConnection &db = setup.connection();
-        schema::create_layout(db, schema::current_version() - 1);
-        sql::execute(db,
+        DbConnection &connection = setup.connection();
+        schema::create_layout(connection, schema::current_version() - 1);
+        sql::execute(connection,
                      QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, current_mileage, updated_at) "
                                     "VALUES ('А001АА77', 'МАЗ', '6430', 120500, '2024-02-01 10:00:00')"));
-        sql::execute(db, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
-                                        "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
+        sql::execute(connection, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
+                                                "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
     }
     EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")),
               QString::number(schema::current_version() - 1));
