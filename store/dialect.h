@@ -51,4 +51,14 @@ public:
 
     // Statements that speed a large import up on this connection.
     virtual QStringList import_tuning() const = 0;
+
+    // Where a shared database keeps track of its records: the statements
+    // that give every row of `tables` its version (raised by every update),
+    // the user and UTC time of its last change, and announce every committed
+    // change to the database's listeners. None for a database of one user.
+    virtual QStringList record_tracking(const QStringList &tables) const = 0;
+    // What a SELECT that reads rows before they are written ends with, so
+    // that a second writer waits until the first has committed (the file's
+    // write transaction already holds the whole database).
+    virtual QString lock_rows() const = 0;
 };

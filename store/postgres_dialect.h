@@ -24,6 +24,12 @@ public:
     TableStatements create_table(const QString &create_sql) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList record_tracking(const QStringList &tables) const override;
+    QString lock_rows() const override;
+
+    // The channel every committed change is announced on; NOTIFY reaches
+    // only the listeners of the same database, so it is one per data set.
+    static constexpr char change_channel[] = "trelvix_changes";
 
     // The "?" and "?N" parameters of a statement as the server numbers them
     // ($1, $2 …); texts in quotes stay as they are.

@@ -30,6 +30,9 @@ const PostgresDialect &postgres_dialect()
 // program's tables nor a foreign one.
 const QString version_table = QStringLiteral("schema_version");
 
+// How long a write waits for a row another workstation holds locked.
+constexpr int lock_wait_seconds = 5;
+
 bool any_of(const QString &text, std::initializer_list<const char *> fragments)
 {
     for (const char *fragment : fragments) {
@@ -123,7 +126,13 @@ QStringList quoted_names(const QString &message)
     if (state.rfind("23", 0) == 0) {
         throw StoreError(Kind::statement, message, SQLITE_CONSTRAINT);
     }
-    if (state == "40001" || state == "40P01" || state == "55P03") {
+    if (state == "55P03") {
+        throw StoreError(Kind::lock_timeout,
+                         QStringLiteral("запись занята другим пользователем дольше %1 секунд: повторите позже")
+                             .arg(lock_wait_seconds),
+                         SQLITE_BUSY);
+    }
+    if (state == "40001" || state == "40P01") {
         throw StoreError(Kind::statement, message, SQLITE_BUSY);
     }
     if (state == "53100") {
@@ -446,9 +455,12 @@ public:
         guarded(text, [&] { work_->exec(text); });
     }
 
-    void begin(bool /*write*/) override
+    void begin(bool write) override
     {
-        guarded("BEGIN", [&] { work_->exec("BEGIN"); });
+        // A row held by a stuck workstation ends the wait, not the window.
+        const std::string begin = write ? "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(lock_wait_seconds) + "s'"
+                                        : std::string("BEGIN");
+        guarded("BEGIN", [&] { work_->exec(begin); });
         session_->in_transaction = true;
     }
 

@@ -30,6 +30,20 @@ void add_import_journal(DbConnection &db)
     }
 }
 
+// Every record of a shared database carries its version and its last
+// change, so that a save never overwrites another workstation's edit and the
+// others hear of it.
+void add_record_tracking(DbConnection &db)
+{
+    QStringList names;
+    for (const Table &table : tables()) {
+        names.append(table.name);
+    }
+    for (const QString &statement : db.dialect().record_tracking(names)) {
+        db.run(statement);
+    }
+}
+
 } // namespace
 
 const QVector<UpgradeStep> &upgrade_steps()
@@ -39,6 +53,7 @@ const QVector<UpgradeStep> &upgrade_steps()
         // Only an import writes to the journal or reads it: a file that cannot
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
+        {3, false, add_record_tracking},
     };
     return all;
 }

@@ -81,3 +81,14 @@ QStringList SqliteDialect::import_tuning() const
     // paths in memory, for this connection only.
     return {QStringLiteral("PRAGMA cache_size = -65536")};
 }
+
+QStringList SqliteDialect::record_tracking(const QStringList & /*tables*/) const
+{
+    // The file has one user: nothing changes behind a dialog's back.
+    return {};
+}
+
+QString SqliteDialect::lock_rows() const
+{
+    return {};
+}

@@ -21,4 +21,6 @@ public:
     TableStatements create_table(const QString &create_sql) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList record_tracking(const QStringList &tables) const override;
+    QString lock_rows() const override;
 };

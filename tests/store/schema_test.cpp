@@ -499,7 +499,7 @@ TEST_F(SchemaTest, AFileOfVersionOneGetsTheImportJournal)
 
     {
         SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
-        EXPECT_EQ(schema::file_version(file), 2);
+        EXPECT_EQ(schema::file_version(file), schema::current_version());
         EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM import_journal").getInt(), 0);
     }
     EXPECT_EQ(upgraded.get_taxes().size(), 1);
