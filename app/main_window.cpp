@@ -6,6 +6,7 @@
 #include "app/compact_tab_style.h"
 #include "app/daily_backup.h"
 #include "app/deferred_pages.h"
+#include "app/live_refresh.h"
 #include "app/startup_alert.h"
 #include "app/tool_window.h"
 #include "app/window_shortcut_filter.h"
@@ -44,13 +45,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include <exception>
 #include <memory>
@@ -136,6 +140,7 @@ void MainWindow::setup_ui()
     status_bar_->showMessage(QStringLiteral("Готово к работе"));
     new StatusTipFilter(this, status_bar_);
     daily_backup_ = new DailyBackup(this, status_bar_);
+    watch_the_server();
 
     setup_menu();
 }
@@ -595,5 +600,58 @@ void MainWindow::refresh_profitability()
 {
     if (profitability_window_) {
         profitability_window_->refresh();
+    }
+}
+
+void MainWindow::watch_the_server()
+{
+    if (!db_->is_server()) {
+        return;
+    }
+    connection_state_ = new QLabel(status_bar_);
+    connection_state_->setObjectName(QStringLiteral("connection_state"));
+    status_bar_->addPermanentWidget(connection_state_);
+    auto *live = new LiveRefresh(*db_, this);
+    connect(live, &LiveRefresh::tables_changed, this, &MainWindow::refresh_changed_tables);
+    connect(live, &LiveRefresh::connection_lost, this,
+            [this] { connection_state_->setText(LiveRefresh::lost_text()); });
+    connect(live, &LiveRefresh::connection_back, this, [this] {
+        connection_state_->clear();
+        refresh_all_tabs();
+        refresh_profitability();
+        show_status(QStringLiteral("Связь с сервером восстановлена"));
+    });
+}
+
+void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
+{
+    // The pages that show each table; a page not built yet reads it when built.
+    static const QHash<QString, QVector<int>> pages_of = {
+        {QStringLiteral("vehicles"), {vehicles_page, assignments_page, overview_page}},
+        {QStringLiteral("drivers"), {drivers_page, assignments_page, vehicles_page, overview_page}},
+        {QStringLiteral("driver_vehicle_assignment"), {assignments_page, vehicles_page}},
+        {QStringLiteral("incomes"), {incomes_page, overview_page}},
+        {QStringLiteral("expenses"), {expenses_page, overview_page}},
+        {QStringLiteral("taxes"), {taxes_page, overview_page}},
+        {QStringLiteral("maintenance"), {maintenance_page, overview_page}},
+        {QStringLiteral("oil_changes"), {oil_changes_page, overview_page}},
+        {QStringLiteral("equipment"), {equipment_page}},
+        {QStringLiteral("infrastructure_expenses"), {infrastructure_page, overview_page}},
+        {QStringLiteral("infrastructure_categories"), {infrastructure_page}},
+        {QStringLiteral("calendar_notes"), {overview_page}},
+    };
+    QSet<int> pages;
+    for (const QString &table : tables) {
+        for (int index : pages_of.value(table)) {
+            pages.insert(index);
+        }
+    }
+    for (int index : pages) {
+        if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {
+            tab->refresh_changed();
+        }
+    }
+    if (pages.contains(overview_page)) {
+        refresh_profitability();
     }
 }

@@ -26,6 +26,7 @@ namespace SQLite {
 class Database;
 }
 
+class ChangeListener;
 class Engine;
 struct ServerAddress;
 
@@ -73,6 +74,10 @@ public:
     // What is open: the file's path or "сервер host/database".
     QString data_description() const;
     bool is_server() const;
+    // A listener for the changes committed on the server, on a connection of
+    // its own (change_listener.h, which defines this); nothing on the file,
+    // which has one user. Throws StoreError when the server cannot be reached.
+    std::unique_ptr<ChangeListener> listen_for_changes() const;
 
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;

@@ -172,7 +172,12 @@ template <typename Work> auto guarded(const std::string &sql_text, Work &&work) 
 // One open connection and the statements prepared on it.
 struct Session
 {
-    explicit Session(const std::string &connection_string) : connection(connection_string) {}
+    explicit Session(const std::string &connection_string) : connection(connection_string)
+    {
+        // A connection the server dropped stays dropped: the pool lets it go
+        // rather than libpqxx reconnecting it behind the store's back.
+        connection.inhibit_reactivation(true);
+    }
 
     pqxx::connection connection;
     std::unordered_map<std::string, std::string> prepared; // SQL -> name
@@ -190,10 +195,19 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!idle_.empty()) {
+            while (!idle_.empty()) {
                 std::unique_ptr<Session> session = std::move(idle_.back());
                 idle_.pop_back();
-                return session;
+                // An idle connection the server dropped meanwhile (a restart)
+                // reads its end here, without a round trip, and is let go.
+                try {
+                    session->connection.get_notifs();
+                } catch (const pqxx::failure &) {
+                    continue;
+                }
+                if (session->connection.is_open()) {
+                    return session;
+                }
             }
         }
         try {
@@ -548,7 +562,18 @@ PostgresEngine::~PostgresEngine()
 
 DbConnectionPtr PostgresEngine::connect() const
 {
-    return std::make_unique<PostgresConnection>(pool_, pool_->take());
+    // An idle connection the server dropped (a restart) fails as it starts:
+    // the next one is taken, up to a new one, which says why it failed.
+    constexpr int attempts = 6;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return std::make_unique<PostgresConnection>(pool_, pool_->take());
+        } catch (const pqxx::broken_connection &) {
+            if (attempt == attempts) {
+                throw_lost();
+            }
+        }
+    }
 }
 
 QString PostgresEngine::description() const

@@ -1,0 +1,115 @@
+#include "store/change_listener.h"
+
+#include "store/database_manager.h"
+#include "store/postgres_dialect.h"
+#include "store/postgres_engine.h"
+#include "store/store_error.h"
+
+#include <pqxx/pqxx>
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void throw_lost()
+{
+    throw StoreError(StoreError::Kind::connection_lost, QStringLiteral("нет связи с сервером"), SQLITE_IOERR);
+}
+
+} // namespace
+
+class ChangeListener::Session
+{
+public:
+    explicit Session(const std::string &connection_string)
+        : connection(connection_string), receiver(connection, changes)
+    {
+        // A lost connection is the listener's to reconnect (and to say so).
+        connection.inhibit_reactivation(true);
+    }
+
+    class Receiver final : public pqxx::notification_receiver
+    {
+    public:
+        Receiver(pqxx::connection &connection, QVector<DataChange> &changes)
+            : pqxx::notification_receiver(connection, PostgresDialect::change_channel), changes_(changes)
+        {}
+
+        void operator()(const std::string &payload, int /*backend_pid*/) override
+        {
+            // "table id", as the database's trigger writes it.
+            const QString text = QString::fromStdString(payload);
+            const int space = text.indexOf(QLatin1Char(' '));
+            changes_.append({text.left(space), space < 0 ? QString() : text.mid(space + 1)});
+        }
+
+    private:
+        QVector<DataChange> &changes_;
+    };
+
+    QVector<DataChange> changes;
+    pqxx::connection connection;
+    Receiver receiver;
+};
+
+ChangeListener::ChangeListener(const ServerAddress &address)
+    : connection_string_(address.connection_string().toStdString())
+{
+    connect_now();
+}
+
+ChangeListener::~ChangeListener() = default;
+
+void ChangeListener::connect_now()
+{
+    try {
+        session_ = std::make_unique<Session>(connection_string_);
+    } catch (const pqxx::failure &) {
+        session_.reset();
+        throw_lost();
+    }
+}
+
+int ChangeListener::socket() const
+{
+    return session_ && session_->connection.is_open() ? session_->connection.sock() : -1;
+}
+
+QVector<DataChange> ChangeListener::take_changes()
+{
+    if (!session_) {
+        throw_lost();
+    }
+    try {
+        session_->connection.get_notifs();
+    } catch (const pqxx::failure &) {
+        // What arrived before the loss is still told; the rest is a full refresh after it.
+        session_.reset();
+        throw_lost();
+    }
+    if (!session_->connection.is_open()) {
+        session_.reset();
+        throw_lost();
+    }
+    QVector<DataChange> changes;
+    changes.swap(session_->changes);
+    return changes;
+}
+
+bool ChangeListener::reconnect()
+{
+    try {
+        connect_now();
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+std::unique_ptr<ChangeListener> DatabaseManager::listen_for_changes() const
+{
+    const auto *server = dynamic_cast<const PostgresEngine *>(engine_.get());
+    if (!server) {
+        return nullptr;
+    }
+    return std::make_unique<ChangeListener>(server->address());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/server_address.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// One change another workstation (or this one) committed on the server.
+struct DataChange
+{
+    QString table;
+    // The record's id (or a setting's key) as text.
+    QString record;
+};
+
+// Listens on its own connection to the server for the changes committed to
+// the database (LISTEN/NOTIFY). Nothing is read until the caller asks: it
+// watches socket() for readability and then calls take_changes(). Errors
+// reach the caller as StoreError (connection_lost when the server is gone).
+class ChangeListener
+{
+public:
+    // Connects and starts listening; throws StoreError when the server cannot be reached.
+    explicit ChangeListener(const ServerAddress &address);
+    ~ChangeListener();
+
+    ChangeListener(const ChangeListener &) = delete;
+    ChangeListener &operator=(const ChangeListener &) = delete;
+
+    // The connection's socket, to watch for readability; -1 when not connected.
+    int socket() const;
+    // The changes the server announced since the last call, in their order.
+    QVector<DataChange> take_changes();
+    // Connects again after a lost connection; false while the server does not answer.
+    bool reconnect();
+
+private:
+    class Session;
+
+    void connect_now();
+
+    std::string connection_string_;
+    std::unique_ptr<Session> session_;
+};
