@@ -53,7 +53,9 @@ const QVector<UpgradeStep> &upgrade_steps()
         // Only an import writes to the journal or reads it: a file that cannot
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
-        {3, false, add_record_tracking},
+        // The file takes nothing but the number; a server that cannot take
+        // it saves without the version check until the next start.
+        {3, true, add_record_tracking},
     };
     return all;
 }
