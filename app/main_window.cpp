@@ -23,8 +23,10 @@
 #include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
+#include "tools/server_connection_dialog.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
+#include "trelvix_version.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -92,7 +94,9 @@ MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    // Which data is open, as the About box says it too.
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                   db_->data_description());
     setMinimumSize(1200, 700);
     showMaximized();
 
@@ -203,6 +207,7 @@ void MainWindow::setup_menu()
     add_entry(file_menu, QStringLiteral("Восстановить из резервной копии…"), &MainWindow::restore_backup);
     file_menu->addSeparator();
     add_entry(file_menu, QStringLiteral("Настройки"), &MainWindow::open_settings);
+    add_entry(file_menu, QStringLiteral("Подключение к серверу…"), &MainWindow::choose_server, "action_choose_server");
     file_menu->addSeparator();
     connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
@@ -535,7 +540,15 @@ void MainWindow::show_manual()
 
 void MainWindow::show_about()
 {
-    AboutBox::show(this);
+    AboutBox::show(this, db_->data_description());
+}
+
+void MainWindow::choose_server()
+{
+    ServerConnectionDialog dialog(QFileInfo(db_->db_path()).dir().path(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.choice() != ServerConnectionDialog::Choice::none) {
+        Q_EMIT data_choice_changed();
+    }
 }
 
 void MainWindow::make_daily_backup()

@@ -43,31 +43,9 @@ bool any_of(const QString &text, std::initializer_list<const char *> fragments)
     return false;
 }
 
-// A failed connection in Russian. libpq and the server speak the language of
-// their own settings: the English and the Russian texts are both known.
 [[noreturn]] void throw_connection_error(const QString &libpq_message)
 {
-    const QString detail = libpq_message.trimmed();
-    using Kind = StoreError::Kind;
-    if (any_of(detail, {"translate host name", "преобразовать имя"})) {
-        throw StoreError(Kind::no_host, QStringLiteral("сервер не найден: нет такого адреса в сети"), SQLITE_CANTOPEN);
-    }
-    if (any_of(detail, {"password authentication failed", "no password supplied", "проверку подлинности (по паролю)",
-                        "пароль не указан"})) {
-        throw StoreError(Kind::wrong_password, QStringLiteral("неверное имя пользователя или пароль"), SQLITE_AUTH);
-    }
-    if (any_of(detail, {"does not exist", "не существует"}) && any_of(detail, {"database", "база данных"})) {
-        throw StoreError(Kind::no_database, QStringLiteral("на сервере нет такой базы данных"), SQLITE_CANTOPEN);
-    }
-    if (any_of(detail, {"permission denied", "нет доступа", "not permitted", "no pg_hba.conf entry", "pg_hba.conf"})) {
-        throw StoreError(Kind::no_rights, QStringLiteral("нет прав на подключение к этой базе данных"), SQLITE_PERM);
-    }
-    if (any_of(detail, {"Connection refused", "В соединении отказано", "No such file or directory",
-                        "Нет такого файла или каталога", "timeout expired", "тайм-аут"})) {
-        throw StoreError(Kind::refused, QStringLiteral("сервер не отвечает: подключение отклонено"), SQLITE_CANTOPEN);
-    }
-    throw StoreError(Kind::refused, QStringLiteral("не удалось подключиться к серверу: %1").arg(detail),
-                     SQLITE_CANTOPEN);
+    throw PostgresEngine::connection_error(libpq_message);
 }
 
 [[noreturn]] void throw_lost()
@@ -584,6 +562,32 @@ QString PostgresEngine::description() const
 bool PostgresEngine::is_server() const
 {
     return true;
+}
+
+// A failed connection in Russian. libpq and the server speak the language of
+// their own settings: the English and the Russian texts are both known.
+StoreError PostgresEngine::connection_error(const QString &libpq_message)
+{
+    const QString detail = libpq_message.trimmed();
+    using Kind = StoreError::Kind;
+    if (any_of(detail, {"translate host name", "преобразовать имя"})) {
+        return {Kind::no_host, QStringLiteral("сервер не найден: нет такого адреса в сети"), SQLITE_CANTOPEN};
+    }
+    if (any_of(detail, {"password authentication failed", "no password supplied", "проверку подлинности (по паролю)",
+                        "пароль не указан"})) {
+        return {Kind::wrong_password, QStringLiteral("неверное имя пользователя или пароль"), SQLITE_AUTH};
+    }
+    if (any_of(detail, {"does not exist", "не существует"}) && any_of(detail, {"database", "база данных"})) {
+        return {Kind::no_database, QStringLiteral("на сервере нет такой базы данных"), SQLITE_CANTOPEN};
+    }
+    if (any_of(detail, {"permission denied", "нет доступа", "no pg_hba.conf entry"})) {
+        return {Kind::no_rights, QStringLiteral("нет прав на подключение к этой базе данных"), SQLITE_PERM};
+    }
+    if (any_of(detail, {"Connection refused", "В соединении отказано", "No such file or directory",
+                        "Нет такого файла или каталога", "timeout expired", "тайм-аут"})) {
+        return {Kind::refused, QStringLiteral("сервер не отвечает: подключение отклонено"), SQLITE_CANTOPEN};
+    }
+    return {Kind::refused, QStringLiteral("не удалось подключиться к серверу: %1").arg(detail), SQLITE_CANTOPEN};
 }
 
 QString PostgresEngine::server_version(const ServerAddress &address)

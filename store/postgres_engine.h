@@ -2,6 +2,7 @@
 
 #include "store/engine.h"
 #include "store/server_address.h"
+#include "store/store_error.h"
 
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     // The server's version ("15.4") or, on failure, a StoreError whose kind
     // and message say why in Russian.
     static QString server_version(const ServerAddress &address);
+    // The store's error for a connection libpq could not make, from libpq's
+    // message (in English or in Russian, as libpq and the server speak).
+    static StoreError connection_error(const QString &libpq_message);
 
     class Pool;
 

@@ -26,10 +26,10 @@ QString StoreErrorText::for_code(int result_code)
 
 QString StoreErrorText::for_user(const std::exception &error)
 {
-    // What only a server has says it in its own Russian words.
-    if (const auto *server_error = dynamic_cast<const StoreError *>(&error);
-        server_error && server_error->kind() != StoreError::Kind::statement) {
-        return QString::fromUtf8(error.what());
+    if (const auto *server_error = dynamic_cast<const StoreError *>(&error)) {
+        if (server_error->kind() != StoreError::Kind::statement) {
+            return QString::fromUtf8(server_error->what());
+        }
     }
     if (const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error)) {
         const QString text = for_code(sqlite_error->getErrorCode());

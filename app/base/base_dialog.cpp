@@ -5,6 +5,7 @@
 #include "store/sql.h"
 #include "store/store_error.h"
 #include "store/store_error_text.h"
+#include "trelvix_version.h"
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
@@ -238,5 +239,5 @@ void BaseDialog::show_about()
         host->show_about();
         return;
     }
-    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));
+    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
 }

@@ -5,11 +5,13 @@
 #include "store/database_manager.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "trelvix_version.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,7 +68,10 @@ QAction *menu_action(const QMenu *menu, const QString &text)
 
 TEST_F(MainWindowTest, OpensMaximisedWithTheTwelveTabsAndAReadyStatus)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    // The title says which data is open: here the file, by its path.
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                  QDir::toNativeSeparators(window->db().db_path()));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
@@ -117,7 +122,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
           QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"),
           QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
           QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
-          QStringLiteral("---"), QStringLiteral("Выход")}},
+          QStringLiteral("Подключение к серверу…"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},
@@ -250,7 +255,7 @@ TEST(BaseDialogTest, HasNoContextHelpButtonAndTurnsWhatsThisIntoTheAboutBox)
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.last().kind, QStringLiteral("about"));
     EXPECT_EQ(prompt.last().title, QStringLiteral("О программе"));
-    EXPECT_EQ(prompt.last().text, QStringLiteral("🚚 Трелвикс v9.1.0"));
+    EXPECT_EQ(prompt.last().text, QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
 
     // Other events keep QDialog's own handling.
     dialog.setWindowTitle(QStringLiteral("Проверка"));

@@ -103,7 +103,7 @@ void PostgresCluster::start()
 {
     const QString data = QDir(folder_).filePath(QStringLiteral("data"));
     // Durability is no concern of a throw-away cluster: the tests run faster without it.
-    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
+    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off "
                                            "-c full_page_writes=off -c max_connections=200")
                                 .arg(folder_)
                                 .arg(port_);

@@ -27,9 +27,8 @@ void StoreFixture::SetUp()
     Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
     home = std::make_unique<TempHome>();
     if (on_server()) {
-        const ServerAddress address = PostgresCluster::instance().create_database();
-        server_database_ = address.database;
-        db = std::make_unique<DatabaseManager>(QString(), address);
+        server_ = PostgresCluster::instance().create_database();
+        db = std::make_unique<DatabaseManager>(QString(), server_);
     } else {
         db = std::make_unique<DatabaseManager>();
     }
@@ -38,8 +37,9 @@ void StoreFixture::SetUp()
 void StoreFixture::TearDown()
 {
     db.reset();
-    if (!server_database_.isEmpty()) {
-        PostgresCluster::instance().drop_database(server_database_);
+    if (!server_.database.isEmpty()) {
+        PostgresCluster::instance().drop_database(server_.database);
+        server_ = ServerAddress();
     }
     home.reset();
     Clock::unpin();

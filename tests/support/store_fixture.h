@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/server_address.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ protected:
     std::unique_ptr<TempHome> home;
     std::unique_ptr<DatabaseManager> db;
 
+    // The server's database of this test, when on_server().
+    const ServerAddress &server_address() const { return server_; }
+
 private:
-    QString server_database_;
+    ServerAddress server_;
 };

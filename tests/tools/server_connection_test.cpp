@@ -1,0 +1,205 @@
+#include "app/application.h"
+#include "store/postgres_engine.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/postgres_cluster.h"
+#include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
+#include "tools/core/pgpass_file.h"
+#include "tools/core/server_choice.h"
+#include "tools/server_connection_dialog.h"
+#include "views/money/income_dialog.h"
+#include "views/money/incomes_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace {
+
+using namespace widget_driver;
+
+QAction *file_menu_action(MainWindow &window, const QString &text)
+{
+    for (QAction *menu : window.menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("Файл")) {
+            for (QAction *action : menu->menu()->actions()) {
+                if (action->text() == text) {
+                    return action;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The window on the file, connected to a database of the test cluster through the menu.
+class ServerConnectionTest : public MainWindowFixture
+{
+};
+
+TEST_F(ServerConnectionTest, TheDialogChecksConnectsAndRemembersTheServerWithoutItsPassword)
+{
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" — ") + db->data_description()));
+    const ServerAddress target = PostgresCluster::instance().create_database();
+    QAction *action = file_menu_action(*window, QStringLiteral("Подключение к серверу…"));
+    ASSERT_NE(action, nullptr);
+    QSignalSpy chosen(window.get(), &MainWindow::data_choice_changed);
+
+    const DialogRun run = drive_dialog<ServerConnectionDialog>(
+        [&] { action->trigger(); },
+        [&](ServerConnectionDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Подключение к серверу"));
+            auto *ssl = child<QComboBox>(dialog, "ssl_mode_combo");
+            EXPECT_EQ(widget_reading::combo_texts(ssl), ServerConnectionDialog::ssl_mode_texts());
+            retype(child<QLineEdit>(dialog, "host_edit"), target.host);
+            child<QSpinBox>(dialog, "port_spin")->setValue(target.port);
+            retype(child<QLineEdit>(dialog, "database_edit"), QStringLiteral("no_such_database"));
+            retype(child<QLineEdit>(dialog, "user_edit"), target.user);
+            retype(child<QLineEdit>(dialog, "password_edit"), QStringLiteral("секрет"));
+            ssl->setCurrentIndex(0);
+            click(dialog, "check_button");
+            EXPECT_EQ(child<QLabel>(dialog, "result_label")->text(),
+                      QStringLiteral("на сервере нет такой базы данных"));
+            click(dialog, "connect_button");
+            EXPECT_TRUE(dialog.isVisible());
+            retype(child<QLineEdit>(dialog, "database_edit"), target.database);
+            click(dialog, "check_button");
+            EXPECT_TRUE(child<QLabel>(dialog, "result_label")
+                            ->text()
+                            .startsWith(QStringLiteral("Подключение установлено: PostgreSQL ")));
+            click(dialog, "connect_button");
+        });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(chosen.count(), 1);
+
+    const std::optional<ServerAddress> remembered = ServerChoice::load();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->database, target.database);
+    EXPECT_EQ(remembered->ssl_mode, QStringLiteral("disable"));
+    EXPECT_TRUE(remembered->password.isEmpty());
+    QFile settings(ServerChoice::settings_path());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(settings.readAll()).contains(QStringLiteral("секрет")));
+    QFile pgpass(PgpassFile::path());
+    EXPECT_EQ(pgpass.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(pgpass.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(pgpass.readAll()),
+              QStringLiteral("localhost:%1:%2:postgres:секрет\n").arg(target.port).arg(target.database));
+
+    // The next start opens the server, and says so in the title bar.
+    std::unique_ptr<DatabaseManager> store = Application::open_store(Application::chosen_server({}));
+    EXPECT_TRUE(store->is_server());
+    MainWindow on_server(std::move(store));
+    EXPECT_TRUE(on_server.windowTitle().endsWith(QStringLiteral(" — сервер localhost/") + target.database));
+
+    // "Работать с файлом на этом компьютере" goes back.
+    const DialogRun back = drive_dialog<ServerConnectionDialog>(
+        [&] { file_menu_action(on_server, QStringLiteral("Подключение к серверу…"))->trigger(); },
+        [&](ServerConnectionDialog &dialog) {
+            EXPECT_EQ(child<QLineEdit>(dialog, "database_edit")->text(), target.database);
+            click(dialog, "file_button");
+        });
+    ASSERT_TRUE(back.opened);
+    EXPECT_FALSE(ServerChoice::load());
+    PostgresCluster::instance().drop_database(target.database);
+}
+
+// A server that cannot be reached at start is named, and only what the user picks opens.
+TEST_F(ServerConnectionTest, AnUnreachableServerAtStartOffersTheDialogOrTheFileAndOpensNothingUnasked)
+{
+    ServerAddress gone = PostgresCluster::instance().admin_address();
+    gone.port = 1;
+
+    prompt->answer_input(std::nullopt);
+    EXPECT_EQ(Application::open_store_or_ask(gone), nullptr);
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("item"));
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Сервер недоступен"));
+    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("сервер не отвечает: подключение отклонено")));
+    EXPECT_TRUE(prompt->last().text.contains(gone.description()));
+
+    prompt->answer_input(QStringLiteral("Работать с файлом на этом компьютере"));
+    const std::unique_ptr<DatabaseManager> file = Application::open_store_or_ask(gone);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->is_server());
+    EXPECT_EQ(file->data_description(), QDir::toNativeSeparators(db->db_path()));
+}
+
+// The window over a database on the server: an income added, edited and removed through the tab.
+class ServerWindowTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("TRELVIX_TEST_ENGINE", "postgresql");
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        qunsetenv("TRELVIX_TEST_ENGINE");
+    }
+};
+
+TEST_F(ServerWindowTest, AnIncomeIsAddedEditedAndDeletedOnTheServer)
+{
+    ASSERT_TRUE(on_server());
+    window = std::make_unique<MainWindow>(Application::open_store(server_address()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    IncomesTab *tab = window->incomes_tab();
+    window->tab_widget()->setCurrentWidget(tab);
+    auto *table = child<QTableWidget>(*tab, "incomes_table");
+
+    const DialogRun added = drive_dialog<IncomeDialog>(
+        [&] { click(*tab, "add_income_button"); },
+        [&](IncomeDialog &dialog) {
+            child<QDateEdit>(dialog, "date")->setDate(QDate(2024, 3, 10));
+            retype(child<QDoubleSpinBox>(dialog, "amount"),
+                   widget_reading::typed_amount(QStringLiteral("1234"), QStringLiteral("56")));
+            click(dialog, "ok_button");
+        });
+    ASSERT_TRUE(added.opened);
+    EXPECT_FALSE(added.still_open);
+    const RecordList stored = rows(QStringLiteral("SELECT id, amount FROM incomes"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value(QStringLiteral("amount")).toDouble(), 1234.56);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(widget_reading::cell(table, 0, 4), QStringLiteral("1 234,56 ₽"));
+
+    widget_reading::select_row(table, 0);
+    const DialogRun edited = drive_dialog<IncomeDialog>(
+        [&] { click(*tab, "edit_income_button"); },
+        [&](IncomeDialog &dialog) {
+            retype(child<QDoubleSpinBox>(dialog, "amount"),
+                   widget_reading::typed_amount(QStringLiteral("2000"), QStringLiteral("25")));
+            click(dialog, "ok_button");
+        });
+    ASSERT_TRUE(edited.opened);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT amount FROM incomes")).toDouble(), 2000.25);
+    EXPECT_EQ(widget_reading::cell(table, 0, 4), QStringLiteral("2 000,25 ₽"));
+
+    widget_reading::select_row(table, 0);
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_income_button");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 0);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Доход удален"));
+}
+
+} // namespace
