@@ -91,10 +91,12 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
     EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(schema::current_version()));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM settings")), QStringLiteral("8"));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")), QStringLiteral("81"));
-    // Every column of the file is there, in the file's order.
+    // Every column of the file is there, in the file's order, then what a
+    // shared database keeps of each record's version and last change.
     const DbConnectionPtr connection = db->connect();
     EXPECT_EQ(connection->table_columns(QStringLiteral("incomes")),
-              QStringLiteral("id,date,income_type,category,vehicle_id,amount,description,created_at,updated_at")
+              QStringLiteral("id,date,income_type,category,vehicle_id,amount,description,created_at,updated_at,"
+                             "row_version,changed_by,changed_at")
                   .split(QLatin1Char(',')));
     // Money to the kopeck, ids from identity columns, dates as text compared byte by byte.
     EXPECT_EQ(psql(QStringLiteral("SELECT data_type || '(' || numeric_precision || ',' || numeric_scale || ')' FROM "
