@@ -11,6 +11,7 @@
 #include "app/tool_window.h"
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
+#include "store/computer_settings.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
@@ -566,6 +567,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     for (CopyJob *job : findChildren<CopyJob *>(QString(), Qt::FindDirectChildrenOnly)) {
         job->stop_and_wait();
     }
+    // On a server the window's size and last tab are this person's, kept on their computer.
+    if (db_->is_server()) {
+        computer_settings::set_window_value(QStringLiteral("geometry"), saveGeometry());
+        computer_settings::set_window_value(QStringLiteral("last_tab"), tab_widget_->currentIndex());
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -620,6 +626,14 @@ void MainWindow::watch_the_server()
 {
     if (!db_->is_server()) {
         return;
+    }
+    const QVariant geometry = computer_settings::window_value(QStringLiteral("geometry"));
+    if (geometry.isValid()) {
+        restoreGeometry(geometry.toByteArray());
+    }
+    const QVariant last_tab = computer_settings::window_value(QStringLiteral("last_tab"));
+    if (last_tab.isValid() && last_tab.toInt() >= 0 && last_tab.toInt() < tab_widget_->count()) {
+        tab_widget_->setCurrentIndex(last_tab.toInt());
     }
     connection_state_ = new QLabel(status_bar_);
     connection_state_->setObjectName(QStringLiteral("connection_state"));

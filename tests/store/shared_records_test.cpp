@@ -2,10 +2,12 @@
 // process's throw-away cluster, whichever engine the rest of the run uses.
 
 #include "domain/clock.h"
+#include "store/computer_settings.h"
 #include "store/database_manager.h"
 #include "store/db_connection.h"
 #include "store/db_transaction.h"
 #include "store/schema_upgrade.h"
+#include "store/settings_keys.h"
 #include "store/sql.h"
 #include "store/store_error.h"
 #include "tests/support/postgres_cluster.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -254,6 +258,34 @@ TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
         EXPECT_EQ(error.kind(), StoreError::Kind::lock_timeout);
         EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("занята другим пользователем")), -1);
     }
+}
+
+// Each person's settings stay on their computer, the office's go to the
+// database for everyone.
+TEST_F(SharedRecordsTest, APersonsSettingsStayOnTheirComputerAndTheOfficesAreShared)
+{
+    const QByteArray own_config = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir other_computer;
+    const auto on_other_computer = [&](const std::function<void()> &work) {
+        qputenv("XDG_CONFIG_HOME", other_computer.path().toUtf8());
+        work();
+        qputenv("XDG_CONFIG_HOME", own_config);
+    };
+
+    first->set_settings({{settings_keys::theme(), QStringLiteral("dark")},
+                         {settings_keys::show_important_events_once(), QStringLiteral("1")},
+                         {settings_keys::salary_percentage(), QStringLiteral("25")}});
+    EXPECT_EQ(first->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {settings_keys::theme()}).toString(),
+              QStringLiteral("light"));
+    on_other_computer([&] {
+        EXPECT_EQ(second->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("light")));
+        EXPECT_EQ(second->get_setting(settings_keys::show_important_events_once()), OptionalText(QStringLiteral("0")));
+        EXPECT_EQ(second->get_setting(settings_keys::salary_percentage()), OptionalText(QStringLiteral("25")));
+        second->set_setting(settings_keys::theme(), QStringLiteral("light"));
+    });
+    EXPECT_EQ(first->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
+    EXPECT_TRUE(QFile::exists(computer_settings::path()));
 }
 
 // A server database of the version before gets the records' versions, and a
