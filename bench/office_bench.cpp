@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> listeners;
     for (int w = 0; w < workstations; ++w) {
         listeners.emplace_back([&, w] {
-            ChangeListener listener(address);
+            ChangeListener listener(address.connection_string());
             ++listening;
             while (!stop) {
                 pollfd watched{listener.socket(), POLLIN, 0};

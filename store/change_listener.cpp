@@ -3,6 +3,7 @@
 #include "store/database_manager.h"
 #include "store/postgres_dialect.h"
 #include "store/postgres_engine.h"
+#include "store/sql.h"
 #include "store/store_error.h"
 
 #include <pqxx/pqxx>
@@ -51,8 +52,7 @@ public:
     Receiver receiver;
 };
 
-ChangeListener::ChangeListener(const ServerAddress &address)
-    : connection_string_(address.connection_string().toStdString())
+ChangeListener::ChangeListener(const QString &connection_string) : connection_string_(connection_string.toStdString())
 {
     connect_now();
 }
@@ -111,5 +111,30 @@ std::unique_ptr<ChangeListener> DatabaseManager::listen_for_changes() const
     if (!server) {
         return nullptr;
     }
-    return std::make_unique<ChangeListener>(server->address());
+    return std::make_unique<ChangeListener>(server->connection_string());
+}
+
+QStringList DatabaseManager::other_workstations() const
+{
+    const auto *server = dynamic_cast<const PostgresEngine *>(engine_.get());
+    if (!server) {
+        return {};
+    }
+    const DbConnectionPtr connection = connect();
+    QStringList sessions;
+    for (const Record &row :
+         sql::query(*connection,
+                    QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') AS address, "
+                                   "to_char(backend_start, 'HH24:MI') AS since FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND backend_type = 'client backend' "
+                                   "AND pid <> pg_backend_pid() AND COALESCE(application_name, '') <> ? "
+                                   "ORDER BY backend_start"),
+                    {server->session_name()})) {
+        const QString address = row.value(QStringLiteral("address")).toString();
+        sessions.append(QStringLiteral("%1 (%2), с %3")
+                            .arg(row.value(QStringLiteral("usename")).toString(),
+                                 address.isEmpty() ? QStringLiteral("этот компьютер") : address,
+                                 row.value(QStringLiteral("since")).toString()));
+    }
+    return sessions;
 }

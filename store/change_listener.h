@@ -1,11 +1,10 @@
 #pragma once
 
-#include "store/server_address.h"
-
 #include <QString>
 #include <QVector>
 
 #include <memory>
+#include <string>
 
 // One change another workstation (or this one) committed on the server.
 struct DataChange
@@ -22,8 +21,9 @@ struct DataChange
 class ChangeListener
 {
 public:
-    // Connects and starts listening; throws StoreError when the server cannot be reached.
-    explicit ChangeListener(const ServerAddress &address);
+    // Connects (libpq's connection string) and starts listening; throws
+    // StoreError when the server cannot be reached.
+    explicit ChangeListener(const QString &connection_string);
     ~ChangeListener();
 
     ChangeListener(const ChangeListener &) = delete;

@@ -78,6 +78,9 @@ public:
     // its own (change_listener.h, which defines this); nothing on the file,
     // which has one user. Throws StoreError when the server cannot be reached.
     std::unique_ptr<ChangeListener> listen_for_changes() const;
+    // The other sessions on the server's database (other workstations, or any
+    // other program), each as "user (address), с HH:MM"; none on the file.
+    QStringList other_workstations() const;
 
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;

@@ -5,10 +5,12 @@
 #include "store/store_error.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <optional>
@@ -529,8 +531,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// This store's own name among the server's sessions (a later keyword wins
+// over the address's): what the other workstations are told apart by.
+QString own_session_name()
+{
+    static std::atomic<int> engines{0};
+    return QStringLiteral("trelvix %1-%2").arg(QCoreApplication::applicationPid()).arg(++engines);
+}
+
+} // namespace
+
 PostgresEngine::PostgresEngine(ServerAddress address)
-    : address_(std::move(address)), pool_(std::make_shared<Pool>(address_.connection_string().toStdString()))
+    : address_(std::move(address))
+    , session_name_(own_session_name())
+    , connection_string_(address_.connection_string() + QStringLiteral(" application_name='%1'").arg(session_name_))
+    , pool_(std::make_shared<Pool>(connection_string_.toStdString()))
 {}
 
 PostgresEngine::~PostgresEngine()

@@ -3,6 +3,7 @@
 
 #include "domain/clock.h"
 #include "store/computer_settings.h"
+#include "store/daily_dump_claim.h"
 #include "store/database_manager.h"
 #include "store/db_connection.h"
 #include "store/db_transaction.h"
@@ -286,6 +287,25 @@ TEST_F(SharedRecordsTest, APersonsSettingsStayOnTheirComputerAndTheOfficesAreSha
     });
     EXPECT_EQ(first->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
     EXPECT_TRUE(QFile::exists(computer_settings::path()));
+}
+
+// The day's dump is made by one workstation: the first to claim it.
+TEST_F(SharedRecordsTest, TheDaysDumpIsClaimedByOneWorkstationAndOnceMadeByNoneElse)
+{
+    const QString today = QStringLiteral("2024-03-15");
+    {
+        std::unique_ptr<DailyDumpClaim> claim = DailyDumpClaim::take(*first, today);
+        ASSERT_NE(claim, nullptr);
+        EXPECT_EQ(DailyDumpClaim::take(*second, today), nullptr) << "held by the first";
+        claim->made();
+    }
+    EXPECT_EQ(DailyDumpClaim::take(*second, today), nullptr) << "made today";
+    {
+        // A claim let go without a dump leaves the day to the next start.
+        std::unique_ptr<DailyDumpClaim> next_day = DailyDumpClaim::take(*second, QStringLiteral("2024-03-16"));
+        EXPECT_NE(next_day, nullptr);
+    }
+    EXPECT_NE(DailyDumpClaim::take(*first, QStringLiteral("2024-03-16")), nullptr);
 }
 
 // A server database of the version before gets the records' versions, and a
