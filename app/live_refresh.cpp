@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QSocketNotifier>
+#include <QThread>
 
 namespace {
 
@@ -24,32 +25,33 @@ LiveRefresh::LiveRefresh(const DatabaseManager &db, QObject *parent) : QObject(p
     connect(&gather_, &QTimer::timeout, this, &LiveRefresh::deliver);
     retry_.setInterval(retry_ms);
     connect(&retry_, &QTimer::timeout, this, &LiveRefresh::try_again);
-    if (db_.is_server()) {
-        start_listening();
+    if (!db_.is_server()) {
+        return;
     }
+    try {
+        listener_ = db_.listen_for_changes();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "live refresh:" << QString::fromUtf8(error.what());
+        lose();
+        return;
+    }
+    watch();
 }
 
-LiveRefresh::~LiveRefresh() = default;
+LiveRefresh::~LiveRefresh()
+{
+    if (connecting_) {
+        connecting_->wait();
+    }
+}
 
 QString LiveRefresh::lost_text()
 {
     return QStringLiteral("Нет связи с сервером — повторная попытка…");
 }
 
-void LiveRefresh::start_listening()
+void LiveRefresh::watch()
 {
-    try {
-        if (!listener_) {
-            listener_ = db_.listen_for_changes();
-        } else if (!listener_->reconnect()) {
-            lose();
-            return;
-        }
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "live refresh:" << QString::fromUtf8(error.what());
-        lose();
-        return;
-    }
     notifier_ = std::make_unique<QSocketNotifier>(listener_->socket(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &LiveRefresh::read_changes);
 }
@@ -97,11 +99,35 @@ void LiveRefresh::lose()
 
 void LiveRefresh::try_again()
 {
-    start_listening();
-    if (notifier_) {
-        retry_.stop();
-        lost_ = false;
-        pending_.clear();
-        Q_EMIT connection_back();
+    if (connecting_) {
+        return;
     }
+    const DatabaseManager *db = &db_;
+    connecting_ = QThread::create([this, db] {
+        std::shared_ptr<ChangeListener> listener;
+        try {
+            listener = db->listen_for_changes();
+        } catch (const std::exception &) {
+            // Not yet: the next try follows.
+        }
+        QMetaObject::invokeMethod(
+            this, [this, listener] { adopt(listener); }, Qt::QueuedConnection);
+    });
+    connect(connecting_, &QThread::finished, connecting_, &QObject::deleteLater);
+    connecting_->start();
+}
+
+void LiveRefresh::adopt(std::shared_ptr<ChangeListener> listener)
+{
+    connecting_ = nullptr;
+    if (!listener) {
+        return;
+    }
+    retry_.stop();
+    // The thread that made it is done with it.
+    listener_ = std::move(listener);
+    lost_ = false;
+    pending_.clear();
+    watch();
+    Q_EMIT connection_back();
 }

@@ -10,6 +10,7 @@
 class ChangeListener;
 class DatabaseManager;
 class QSocketNotifier;
+class QThread;
 
 // Hears the changes committed on the server by every workstation and says
 // which tables changed: no polling, the listener's socket is watched. The
@@ -35,14 +36,18 @@ Q_SIGNALS:
     void connection_back();
 
 private:
-    void start_listening();
+    void watch();
     void read_changes();
     void deliver();
     void lose();
+    // A new connection is made on a thread of its own: a server that does
+    // not answer never holds the window up.
     void try_again();
+    void adopt(std::shared_ptr<ChangeListener> listener);
 
     const DatabaseManager &db_;
-    std::unique_ptr<ChangeListener> listener_;
+    std::shared_ptr<ChangeListener> listener_;
+    QThread *connecting_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer gather_;
     QTimer retry_;
