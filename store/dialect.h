@@ -61,4 +61,8 @@ public:
     // that a second writer waits until the first has committed (the file's
     // write transaction already holds the whole database).
     virtual QString lock_rows() const = 0;
+    // A statement that, in a write transaction, keeps every other writer of
+    // `table` waiting until the commit (one import at a time); empty for the
+    // file, whose write transaction already does.
+    virtual QString lock_table(const QString &table) const = 0;
 };

@@ -239,6 +239,20 @@ QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const
     return keys;
 }
 
+namespace {
+
+// Two workstations' imports, or an import and an undo, one after the other:
+// each reads the journal's last number before it writes.
+void lock_journal(DbConnection &db)
+{
+    const QString lock = db.dialect().lock_table(QStringLiteral("import_journal"));
+    if (!lock.isEmpty()) {
+        db.run(lock);
+    }
+}
+
+} // namespace
+
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
 {
     check_import_table(batch.table);
@@ -249,6 +263,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
         db.run(tuning);
     }
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    lock_journal(db);
 
     QVector<qint64> cost_item_ids;
     for (const auto &[type, name] : batch.new_cost_items) {
@@ -358,6 +373,7 @@ int DatabaseManager::undo_last_import()
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    lock_journal(db);
     const std::optional<LastImport> last = read_last_import(db);
     if (!last) {
         return 0;

@@ -247,3 +247,8 @@ QString PostgresDialect::lock_rows() const
 {
     return QStringLiteral(" FOR UPDATE");
 }
+
+QString PostgresDialect::lock_table(const QString &table) const
+{
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+}

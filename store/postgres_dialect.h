@@ -26,6 +26,7 @@ public:
     QStringList import_tuning() const override;
     QStringList record_tracking(const QStringList &tables) const override;
     QString lock_rows() const override;
+    QString lock_table(const QString &table) const override;
 
     // The channel every committed change is announced on; NOTIFY reaches
     // only the listeners of the same database, so it is one per data set.

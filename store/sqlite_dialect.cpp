@@ -92,3 +92,8 @@ QString SqliteDialect::lock_rows() const
 {
     return {};
 }
+
+QString SqliteDialect::lock_table(const QString & /*table*/) const
+{
+    return {};
+}

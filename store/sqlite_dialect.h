@@ -23,4 +23,5 @@ public:
     QStringList import_tuning() const override;
     QStringList record_tracking(const QStringList &tables) const override;
     QString lock_rows() const override;
+    QString lock_table(const QString &table) const override;
 };

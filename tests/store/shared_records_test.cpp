@@ -7,6 +7,7 @@
 #include "store/database_manager.h"
 #include "store/db_connection.h"
 #include "store/db_transaction.h"
+#include "store/import_batch.h"
 #include "store/schema_upgrade.h"
 #include "store/settings_keys.h"
 #include "store/sql.h"
@@ -306,6 +307,29 @@ TEST_F(SharedRecordsTest, TheDaysDumpIsClaimedByOneWorkstationAndOnceMadeByNoneE
         EXPECT_NE(next_day, nullptr);
     }
     EXPECT_NE(DailyDumpClaim::take(*first, QStringLiteral("2024-03-16")), nullptr);
+}
+
+// Two workstations importing at once: each import is its own, and the undo
+// takes back the last one only.
+TEST_F(SharedRecordsTest, ImportsAtOnceStayApartAndTheUndoTakesBackTheLastOne)
+{
+    const auto batch = [](const QString &file) {
+        ImportBatch taxes{QStringLiteral("taxes"), file, {}, {}};
+        for (int i = 0; i < 50; ++i) {
+            taxes.rows.append({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                               {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                               {QStringLiteral("amount"), 1.0 + i}});
+        }
+        return taxes;
+    };
+    std::thread one([&] { first->import_records(batch(QStringLiteral("one.csv"))); });
+    std::thread two([&] { second->import_records(batch(QStringLiteral("two.csv"))); });
+    one.join();
+    two.join();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")).toLongLong(), 2);
+    EXPECT_EQ(first->count_last_import(), 50);
+    EXPECT_EQ(first->undo_last_import(), 50);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toLongLong(), 50);
 }
 
 // A server database of the version before gets the records' versions, and a
