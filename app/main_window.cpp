@@ -25,6 +25,7 @@
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/server_connection_dialog.h"
+#include "tools/server_transfer_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
 #include "trelvix_version.h"
@@ -209,6 +210,10 @@ void MainWindow::setup_menu()
     file_menu->addSeparator();
     add_entry(file_menu, QStringLiteral("Настройки"), &MainWindow::open_settings);
     add_entry(file_menu, QStringLiteral("Подключение к серверу…"), &MainWindow::choose_server, "action_choose_server");
+    add_entry(file_menu, QStringLiteral("Перенести данные на сервер…"), &MainWindow::move_data_to_server,
+              "action_move_to_server");
+    add_entry(file_menu, QStringLiteral("Сохранить данные сервера в файл…"), &MainWindow::save_server_data_to_file,
+              "action_save_server_to_file");
     file_menu->addSeparator();
     connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
@@ -542,6 +547,18 @@ void MainWindow::show_manual()
 void MainWindow::show_about()
 {
     AboutBox::show(this, db_->data_description());
+}
+
+void MainWindow::move_data_to_server()
+{
+    if (ServerTransferAction::move_to_server(this, *db_)) {
+        Q_EMIT data_choice_changed();
+    }
+}
+
+void MainWindow::save_server_data_to_file()
+{
+    ServerTransferAction::save_server_to_file(this, *db_);
 }
 
 void MainWindow::choose_server()

@@ -97,6 +97,9 @@ public:
     void edit_company_info();
     // "Подключение к серверу…": a choice made there is announced by data_choice_changed.
     void choose_server();
+    // "Перенести данные на сервер…" and "Сохранить данные сервера в файл…".
+    void move_data_to_server();
+    void save_server_data_to_file();
 
     // Tools: export, backup, manual, About
     void export_to_excel();

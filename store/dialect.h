@@ -65,4 +65,7 @@ public:
     // `table` waiting until the commit (one import at a time); empty for the
     // file, whose write transaction already does.
     virtual QString lock_table(const QString &table) const = 0;
+    // What follows rows written with their own ids into `table`, so that the
+    // next row added gets a new id.
+    virtual QStringList ids_taken(const QString &table) const = 0;
 };

@@ -252,3 +252,11 @@ QString PostgresDialect::lock_table(const QString &table) const
 {
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
 }
+
+QStringList PostgresDialect::ids_taken(const QString &table) const
+{
+    // The identity column's next value past the highest id written.
+    return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE(MAX(id), 0) + 1, false) "
+                           "FROM %1")
+                .arg(table)};
+}

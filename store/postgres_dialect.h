@@ -31,6 +31,7 @@ public:
     // The channel every committed change is announced on; NOTIFY reaches
     // only the listeners of the same database, so it is one per data set.
     static constexpr char change_channel[] = "trelvix_changes";
+    QStringList ids_taken(const QString &table) const override;
 
     // The "?" and "?N" parameters of a statement as the server numbers them
     // ($1, $2 …); texts in quotes stay as they are.

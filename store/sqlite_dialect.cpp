@@ -97,3 +97,10 @@ QString SqliteDialect::lock_table(const QString & /*table*/) const
 {
     return {};
 }
+
+QStringList SqliteDialect::ids_taken(const QString &table) const
+{
+    // AUTOINCREMENT keeps its counter past every id written.
+    Q_UNUSED(table)
+    return {};
+}

@@ -24,4 +24,5 @@ public:
     QStringList record_tracking(const QStringList &tables) const override;
     QString lock_rows() const override;
     QString lock_table(const QString &table) const override;
+    QStringList ids_taken(const QString &table) const override;
 };

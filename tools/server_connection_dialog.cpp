@@ -85,6 +85,7 @@ void ServerConnectionDialog::build_ui()
     auto *file =
         buttons->addButton(QStringLiteral("Работать с файлом на этом компьютере"), QDialogButtonBox::DestructiveRole);
     file->setObjectName(QStringLiteral("file_button"));
+    file_button_ = file;
     auto *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     layout->addWidget(buttons);
@@ -94,6 +95,12 @@ void ServerConnectionDialog::build_ui()
     connect(connect_button, &QPushButton::clicked, this, &ServerConnectionDialog::connect_to_server);
     connect(file, &QPushButton::clicked, this, &ServerConnectionDialog::use_file);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ServerConnectionDialog::choose_target_only()
+{
+    remember_ = false;
+    file_button_->hide();
 }
 
 void ServerConnectionDialog::load()
@@ -166,6 +173,11 @@ void ServerConnectionDialog::connect_to_server()
             show_result(reason, false);
             return;
         }
+    }
+    if (!remember_) {
+        choice_ = Choice::server;
+        accept();
+        return;
     }
     if (!chosen.password.isEmpty()) {
         QString error;

@@ -31,6 +31,10 @@ public:
     // `data_folder`: where the store keeps its backups, exports and logs.
     ServerConnectionDialog(const QString &data_folder, QWidget *parent);
 
+    // Only where data is to go: "Подключиться" checks and sets up the
+    // database but remembers nothing, and the file is no choice.
+    void choose_target_only();
+
     Choice choice() const { return choice_; }
     // The address the fields give, with the password typed.
     ServerAddress address() const;
@@ -50,6 +54,8 @@ private:
 
     QString data_folder_;
     Choice choice_ = Choice::none;
+    bool remember_ = true;
+    QPushButton *file_button_ = nullptr;
     QLineEdit *host_ = nullptr;
     QSpinBox *port_ = nullptr;
     QLineEdit *database_ = nullptr;

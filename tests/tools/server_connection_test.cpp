@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -117,6 +118,59 @@ TEST_F(ServerConnectionTest, TheDialogChecksConnectsAndRemembersTheServerWithout
         });
     ASSERT_TRUE(back.opened);
     EXPECT_FALSE(ServerChoice::load());
+    PostgresCluster::instance().drop_database(target.database);
+}
+
+TEST_F(ServerConnectionTest, MovingTheFileToAServerShowsTheComparisonAndOpensTheServerWhenAsked)
+{
+    add_vehicle(QStringLiteral("А123ВС77"));
+    db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-01")},
+                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                    {QStringLiteral("amount"), 1500.5}});
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    const ServerAddress target = PostgresCluster::instance().create_database();
+    QSignalSpy chosen(window.get(), &MainWindow::data_choice_changed);
+    prompt->answer_question(QMessageBox::Yes);
+    const DialogRun run = drive_dialog<ServerConnectionDialog>(
+        [&] { file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"))->trigger(); },
+        [&](ServerConnectionDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Перенести данные на сервер"));
+            EXPECT_FALSE(child<QPushButton>(dialog, "file_button")->isVisible());
+            retype(child<QLineEdit>(dialog, "host_edit"), target.host);
+            child<QSpinBox>(dialog, "port_spin")->setValue(target.port);
+            retype(child<QLineEdit>(dialog, "database_edit"), target.database);
+            retype(child<QLineEdit>(dialog, "user_edit"), target.user);
+            child<QComboBox>(dialog, "ssl_mode_combo")->setCurrentIndex(0);
+            click(dialog, "connect_button");
+        });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    ASSERT_GE(prompt->shown().size(), 2);
+    const ScriptedPrompt::Shown result = prompt->shown().at(prompt->shown().size() - 2);
+    EXPECT_EQ(result.title, QStringLiteral("Перенос данных"));
+    EXPECT_TRUE(result.text.contains(QStringLiteral("Проверка: число записей и суммы всех таблиц совпадают.")))
+        << result.text.toStdString();
+    const QString amount = QLocale(QLocale::Russian).toString(1500.5, 'f', 2);
+    EXPECT_TRUE(result.text.contains(QStringLiteral("incomes: 1 = 1; amount %1 = %1").arg(amount)))
+        << result.text.toStdString();
+    EXPECT_EQ(chosen.count(), 1);
+    ASSERT_TRUE(ServerChoice::load());
+    EXPECT_EQ(ServerChoice::load()->database, target.database);
+    DatabaseManager server(QString(), *ServerChoice::load());
+    EXPECT_EQ(server.count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 1);
+
+    // The same database a second time: refused, nothing changes.
+    prompt->clear();
+    drive_dialog<ServerConnectionDialog>(
+        [&] { file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"))->trigger(); },
+        [&](ServerConnectionDialog &dialog) {
+            child<QComboBox>(dialog, "ssl_mode_combo")->setCurrentIndex(0);
+            click(dialog, "connect_button");
+        });
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("critical"));
+    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("уже есть записи")));
+    EXPECT_EQ(server.count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 1);
     PostgresCluster::instance().drop_database(target.database);
 }
 
