@@ -25,6 +25,7 @@
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/server_connection_dialog.h"
+#include "tools/server_restore_action.h"
 #include "tools/server_transfer_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
@@ -594,6 +595,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::restore_backup()
 {
+    if (db_->is_server()) {
+        if (ServerRestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
+                refresh_all_tabs();
+                refresh_profitability();
+            })) {
+            show_status(QStringLiteral("Данные восстановлены из резервной копии"));
+        }
+        return;
+    }
     if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
     }

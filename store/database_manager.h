@@ -10,6 +10,7 @@
 #include "store/record_key_hash.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
+#include "store/server_address.h"
 #include "store/upcoming_event.h"
 
 #include <QSet>
@@ -28,7 +29,6 @@ class Database;
 
 class ChangeListener;
 class Engine;
-struct ServerAddress;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
@@ -75,12 +75,15 @@ public:
     QString data_description() const;
     bool is_server() const;
     // A listener for the changes committed on the server, on a connection of
-    // its own (change_listener.h, which defines this); nothing on the file,
+    // its own (change_listener.h; change_listener.cpp defines these three);
+    // nothing on the file,
     // which has one user. Throws StoreError when the server cannot be reached.
     std::unique_ptr<ChangeListener> listen_for_changes() const;
     // The other sessions on the server's database (other workstations, or any
     // other program), each as "user (address), с HH:MM"; none on the file.
     QStringList other_workstations() const;
+    // Where the server database is, for PostgreSQL's own tools; nothing on the file.
+    std::optional<ServerAddress> server_address() const;
 
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;

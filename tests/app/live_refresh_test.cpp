@@ -10,8 +10,10 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
+#include "tools/core/server_restore.h"
 #include "views/money/incomes_tab.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -95,6 +97,36 @@ TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostSer
     add_income(4, 400.0);
     QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 10000);
     EXPECT_EQ(selected_id(table), chosen);
+}
+
+// "Восстановить из резервной копии…" on a server: refused, naming it, while
+// another workstation is connected; then the dump is put back for everyone.
+TEST_F(LiveRefreshTest, ARestoreOnTheServerWaitsUntilNoOtherWorkstationIsConnected)
+{
+    add_income(1, 100.0);
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    ASSERT_EQ(server_restore::dump(address, QDir(backups).filePath(QStringLiteral("office.dump"))), QString());
+    add_income(2, 200.0);
+
+    prompt->answer_input(QStringLiteral("office.dump"));
+    prompt->answer_question(QMessageBox::Yes);
+    window->restore_backup();
+    ASSERT_FALSE(prompt->shown().isEmpty());
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+    EXPECT_NE(prompt->last().text.indexOf(QStringLiteral("Сейчас к базе подключены")), -1)
+        << prompt->last().text.toStdString();
+    EXPECT_EQ(window->db().get_incomes().size(), 2);
+
+    elsewhere.reset();
+    prompt->clear();
+    prompt->answer_input(QStringLiteral("office.dump"));
+    prompt->answer_question(QMessageBox::Yes);
+    window->restore_backup();
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("information")) << prompt->last().text.toStdString();
+    EXPECT_EQ(window->db().get_incomes().size(), 1);
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_before_restore_*.dump")}, QDir::Files).size(), 1);
 }
 
 } // namespace
