@@ -21,8 +21,8 @@ namespace {
 class ChangeListener::Session
 {
 public:
-    explicit Session(const std::string &connection_string)
-        : connection(connection_string), receiver(connection, changes)
+    Session(const std::string &connection_string, const QString &own_session)
+        : connection(connection_string), receiver(connection, changes, own_session)
     {
         // A lost connection is the listener's to reconnect (and to say so).
         connection.inhibit_reactivation(true);
@@ -31,20 +31,27 @@ public:
     class Receiver final : public pqxx::notification_receiver
     {
     public:
-        Receiver(pqxx::connection &connection, QVector<DataChange> &changes)
-            : pqxx::notification_receiver(connection, PostgresDialect::change_channel), changes_(changes)
+        Receiver(pqxx::connection &connection, QVector<DataChange> &changes, QString own_session)
+            : pqxx::notification_receiver(connection, PostgresDialect::change_channel)
+            , changes_(changes)
+            , own_session_(std::move(own_session))
         {}
 
         void operator()(const std::string &payload, int /*backend_pid*/) override
         {
-            // "table id", as the database's trigger writes it.
+            // "table id session", as the database's trigger writes it.
             const QString text = QString::fromStdString(payload);
-            const int space = text.indexOf(QLatin1Char(' '));
-            changes_.append({text.left(space), space < 0 ? QString() : text.mid(space + 1)});
+            const int first = text.indexOf(QLatin1Char(' '));
+            const int second = first < 0 ? -1 : text.indexOf(QLatin1Char(' '), first + 1);
+            if (second >= 0 && !own_session_.isEmpty() && text.mid(second + 1) == own_session_) {
+                return;
+            }
+            changes_.append({text.left(first), first < 0 ? QString() : text.mid(first + 1, second - first - 1)});
         }
 
     private:
         QVector<DataChange> &changes_;
+        QString own_session_;
     };
 
     QVector<DataChange> changes;
@@ -52,7 +59,8 @@ public:
     Receiver receiver;
 };
 
-ChangeListener::ChangeListener(const QString &connection_string) : connection_string_(connection_string.toStdString())
+ChangeListener::ChangeListener(const QString &connection_string, const QString &own_session)
+    : connection_string_(connection_string.toStdString()), own_session_(own_session)
 {
     connect_now();
 }
@@ -62,7 +70,7 @@ ChangeListener::~ChangeListener() = default;
 void ChangeListener::connect_now()
 {
     try {
-        session_ = std::make_unique<Session>(connection_string_);
+        session_ = std::make_unique<Session>(connection_string_, own_session_);
     } catch (const pqxx::failure &) {
         session_.reset();
         throw_lost();
@@ -111,7 +119,8 @@ std::unique_ptr<ChangeListener> DatabaseManager::listen_for_changes() const
     if (!server) {
         return nullptr;
     }
-    return std::make_unique<ChangeListener>(server->connection_string());
+    // The store's own writes are shown by the view that made them.
+    return std::make_unique<ChangeListener>(server->connection_string(), server->session_name());
 }
 
 QStringList DatabaseManager::other_workstations() const

@@ -22,8 +22,10 @@ class ChangeListener
 {
 public:
     // Connects (libpq's connection string) and starts listening; throws
-    // StoreError when the server cannot be reached.
-    explicit ChangeListener(const QString &connection_string);
+    // StoreError when the server cannot be reached. The changes of the
+    // sessions named `own_session` (the store's own, which has shown them
+    // already) are not told.
+    explicit ChangeListener(const QString &connection_string, const QString &own_session = QString());
     ~ChangeListener();
 
     ChangeListener(const ChangeListener &) = delete;
@@ -42,5 +44,6 @@ private:
     void connect_now();
 
     std::string connection_string_;
+    QString own_session_;
     std::unique_ptr<Session> session_;
 };

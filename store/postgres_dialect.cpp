@@ -210,8 +210,9 @@ QStringList PostgresDialect::record_tracking(const QStringList &tables) const
                        "    RETURN NEW;\n"
                        "END $$")
             .arg(now_stamp()),
-        // The table and the record's id (or key) of every change, delivered
-        // to the listeners when the transaction commits.
+        // The table, the record's id (or key) and the writing session's name
+        // of every change, delivered to the listeners when the transaction
+        // commits.
         QStringLiteral("CREATE OR REPLACE FUNCTION trelvix_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$\n"
                        "DECLARE\n"
                        "    changed jsonb;\n"
@@ -222,7 +223,8 @@ QStringList PostgresDialect::record_tracking(const QStringList &tables) const
                        "        changed := to_jsonb(NEW);\n"
                        "    END IF;\n"
                        "    PERFORM pg_notify('%1', TG_TABLE_NAME || ' ' || "
-                       "COALESCE(changed->>'id', changed->>'key', ''));\n"
+                       "COALESCE(changed->>'id', changed->>'key', '') || ' ' || "
+                       "current_setting('application_name'));\n"
                        "    RETURN NULL;\n"
                        "END $$")
             .arg(QLatin1String(change_channel)),

@@ -2,6 +2,7 @@
 // process's throw-away cluster, whichever engine the rest of the run uses.
 
 #include "domain/clock.h"
+#include "store/change_listener.h"
 #include "store/computer_settings.h"
 #include "store/daily_dump_claim.h"
 #include "store/database_manager.h"
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -260,6 +262,29 @@ TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
         EXPECT_EQ(error.kind(), StoreError::Kind::lock_timeout);
         EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("занята другим пользователем")), -1);
     }
+}
+
+// What another workstation commits is heard with its table and record;
+// what this store writes itself is not (its view has shown it already).
+TEST_F(SharedRecordsTest, AListenerHearsTheOthersCommittedChangesNotItsOwnStores)
+{
+    const std::unique_ptr<ChangeListener> listener = first->listen_for_changes();
+    ASSERT_NE(listener, nullptr);
+    add_income(10.0); // written by `first`
+    second->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-11")},
+                        {QStringLiteral("income_type"), QStringLiteral("Перевозка")},
+                        {QStringLiteral("amount"), 20.0}});
+    const qint64 theirs = last_id(QStringLiteral("incomes"));
+
+    QVector<DataChange> heard;
+    for (int wait = 0; wait < 50 && heard.isEmpty(); ++wait) {
+        pollfd watched{listener->socket(), POLLIN, 0};
+        ::poll(&watched, 1, 100);
+        heard += listener->take_changes();
+    }
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.first().table, QStringLiteral("incomes"));
+    EXPECT_EQ(heard.first().record, QString::number(theirs));
 }
 
 // Each person's settings stay on their computer, the office's go to the
