@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <exception>
 
 BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent)
@@ -160,6 +161,10 @@ void BaseDialog::keep_loaded(const Record &record)
         changed_note_->setEnabled(false);
         if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
             box->addWidget(changed_note_);
+            // A dialog of a fixed size grows by the line: its fields keep their room.
+            if (minimumHeight() == maximumHeight()) {
+                setFixedHeight(height() + changed_note_->sizeHint().height() + std::max(box->spacing(), 0));
+            }
         }
     }
     changed_note_->setText(text);

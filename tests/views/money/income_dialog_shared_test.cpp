@@ -62,6 +62,10 @@ TEST_F(IncomeDialogSharedTest, ASaveOverAnotherEditIsRefusedKeepsTheTypingAndRel
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Изменено: "))) << note->text().toStdString();
     EXPECT_TRUE(note->text().endsWith(QStringLiteral(", ") + address.user)) << note->text().toStdString();
+    // Below the buttons, inside the dialog, which grew by the line.
+    EXPECT_GT(note->geometry().top(), child<QWidget>(dialog, "ok_button")->mapTo(&dialog, QPoint(0, 0)).y());
+    EXPECT_LE(note->geometry().bottom(), dialog.height());
+    EXPECT_GT(dialog.height(), 300);
 
     auto *amount = child<QDoubleSpinBox>(dialog, "amount");
     retype(amount, QStringLiteral("2000"));
