@@ -56,6 +56,12 @@ protected:
         return sql::query_value(*connection, sql_text, params);
     }
 
+    void clear_company_info()
+    {
+        const DbConnectionPtr connection = first->connect();
+        sql::execute(*connection, QStringLiteral("DELETE FROM company_info"));
+    }
+
     qint64 last_id(const QString &table) { return scalar(QStringLiteral("SELECT MAX(id) FROM ") + table).toLongLong(); }
 
     qint64 add_income(double amount)
@@ -285,6 +291,19 @@ TEST_F(SharedRecordsTest, AListenerHearsTheOthersCommittedChangesNotItsOwnStores
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.first().table, QStringLiteral("incomes"));
     EXPECT_EQ(heard.first().record, QString::number(theirs));
+}
+
+// The company's details are one row, also when two workstations save the first ones at once.
+TEST_F(SharedRecordsTest, TheFirstCompanyDetailsSavedByTwoAtOnceStayOneRow)
+{
+    for (int round = 0; round < 5; ++round) {
+        clear_company_info();
+        std::thread one([&] { first->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}}); });
+        std::thread two([&] { second->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Вторая")}}); });
+        one.join();
+        two.join();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM company_info")).toLongLong(), 1) << round;
+    }
 }
 
 // Each person's settings stay on their computer, the office's go to the
