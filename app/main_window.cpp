@@ -527,6 +527,10 @@ void MainWindow::export_current_tab_pdf()
 
 void MainWindow::create_backup()
 {
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        BackupAction::run_dump(this, *server, backups_folder_of(*db_));
+        return;
+    }
     BackupAction::run(this, db_->db_path(), backups_folder_of(*db_));
 }
 
@@ -572,6 +576,10 @@ void MainWindow::choose_server()
 
 void MainWindow::make_daily_backup()
 {
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        daily_backup_->start_dump(*server, backups_folder_of(*db_));
+        return;
+    }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
 }
 

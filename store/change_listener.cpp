@@ -147,12 +147,3 @@ QStringList DatabaseManager::other_workstations() const
     }
     return sessions;
 }
-
-std::optional<ServerAddress> DatabaseManager::server_address() const
-{
-    const auto *server = dynamic_cast<const PostgresEngine *>(engine_.get());
-    if (!server) {
-        return std::nullopt;
-    }
-    return server->address();
-}

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -219,19 +220,42 @@ DataTransfer::Report DataTransfer::copy(DbConnection &source, DbConnection &targ
             source.prepare(QStringLiteral("SELECT %1 FROM %2%3")
                                .arg(names.join(QStringLiteral(", ")), table,
                                     has_id(table) ? QStringLiteral(" ORDER BY id") : QString()));
-        const std::unique_ptr<DbStatement> write =
-            target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        while (read->step()) {
-            write->reset();
-            for (int index = 0; index < columns.size(); ++index) {
-                write->bind(index + 1, read->value(index));
+        // Many rows a statement: one round trip to a server per batch, not per row.
+        const int batch = std::max(1, std::min(500, 30000 / std::max(1, static_cast<int>(columns.size()))));
+        const QString row_marks = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const auto insert_of = [&](int rows) {
+            QStringList values;
+            for (int row = 0; row < rows; ++row) {
+                values.append(row_marks);
             }
-            write->exec();
+            return target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                      .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+        };
+        const std::unique_ptr<DbStatement> full = insert_of(batch);
+        QVariantList pending;
+        const auto flush = [&](DbStatement &statement) {
+            statement.reset();
+            for (int index = 0; index < pending.size(); ++index) {
+                statement.bind(index + 1, pending.at(index));
+            }
+            statement.exec();
+            pending.clear();
+        };
+        const int width = static_cast<int>(columns.size());
+        while (read->step()) {
+            for (int index = 0; index < width; ++index) {
+                pending.append(read->value(index));
+            }
             ++done;
+            if (pending.size() == batch * width) {
+                flush(*full);
+            }
             if (progress && (done % 1000 == 0 || done == total) && !progress(done, total)) {
                 throw std::runtime_error(QStringLiteral("перенос данных отменен: ничего не перенесено").toStdString());
             }
+        }
+        if (!pending.isEmpty()) {
+            flush(*insert_of(static_cast<int>(pending.size()) / width));
         }
         if (has_id(table)) {
             for (const QString &statement : target.dialect().ids_taken(table)) {

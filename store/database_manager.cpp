@@ -85,6 +85,14 @@ bool DatabaseManager::is_server() const
     return engine_->is_server();
 }
 
+std::optional<ServerAddress> DatabaseManager::server_address() const
+{
+    if (const auto *server = dynamic_cast<const PostgresEngine *>(engine_.get())) {
+        return server->address();
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // A database the program cannot write to: the steps that only speed queries

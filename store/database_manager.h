@@ -75,14 +75,14 @@ public:
     QString data_description() const;
     bool is_server() const;
     // A listener for the changes committed on the server, on a connection of
-    // its own (change_listener.h; change_listener.cpp defines these three);
-    // nothing on the file,
-    // which has one user. Throws StoreError when the server cannot be reached.
+    // its own (change_listener.h; change_listener.cpp defines this and
+    // other_workstations); nothing on the file, which has one user. Throws
+    // StoreError when the server cannot be reached.
     std::unique_ptr<ChangeListener> listen_for_changes() const;
     // The other sessions on the server's database (other workstations, or any
     // other program), each as "user (address), с HH:MM"; none on the file.
     QStringList other_workstations() const;
-    // Where the server database is, for PostgreSQL's own tools; nothing on the file.
+    // The server's address (without a password unless one was given), or nothing for the file.
     std::optional<ServerAddress> server_address() const;
 
     // ---- settings

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -17,10 +18,18 @@ QString quoted(const QString &value)
 
 QString ServerAddress::connection_string() const
 {
-    QStringList parts;
     if (!uri.isEmpty()) {
-        parts.append(uri);
+        // A URI takes no key=value pairs after it: the program's own go into its query.
+        QUrlQuery extra;
+        extra.addQueryItem(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+        extra.addQueryItem(QStringLiteral("application_name"), QStringLiteral("trelvix"));
+        if (!password.isEmpty()) {
+            extra.addQueryItem(QStringLiteral("password"), QString::fromUtf8(QUrl::toPercentEncoding(password)));
+        }
+        return uri + (uri.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+               extra.query(QUrl::FullyEncoded);
     }
+    QStringList parts;
     const auto add = [&parts](const char *key, const QString &value) {
         if (!value.isEmpty()) {
             parts.append(QLatin1String(key) + QLatin1Char('=') + quoted(value));
@@ -51,9 +60,16 @@ ServerAddress ServerAddress::from_uri(const QString &text)
     ServerAddress address;
     address.uri = text;
     const QUrl url(text);
-    address.host = url.host();
-    address.port = url.port(5432);
-    address.database = url.path().mid(1);
-    address.user = url.userName();
+    const QUrlQuery query(url);
+    // The query's parameters name what the rest leaves out (a socket folder as host, say).
+    const auto part = [&query](const char *key, const QString &fallback) {
+        const QString value = query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
+        return value.isEmpty() ? fallback : value;
+    };
+    address.host = part("host", url.host());
+    address.port = part("port", QString::number(url.port(5432))).toInt();
+    address.database = part("dbname", url.path().mid(1));
+    address.user = part("user", url.userName());
+    address.ssl_mode = part("sslmode", address.ssl_mode);
     return address;
 }

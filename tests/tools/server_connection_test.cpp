@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -254,6 +256,37 @@ TEST_F(ServerWindowTest, AnIncomeIsAddedEditedAndDeletedOnTheServer)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 0);
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Доход удален"));
+}
+
+TEST_F(ServerWindowTest, ABackupOfTheServerIsPostgresqlsOwnDumpInTheBackupsFolder)
+{
+    db->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-01")},
+                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                    {QStringLiteral("amount"), 77.5}});
+    window = std::make_unique<MainWindow>(Application::open_store(server_address()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->create_backup();
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Успех")) << prompt->last().text.toStdString();
+    const QString backups = QDir(QFileInfo(db->db_path()).dir()).filePath(QStringLiteral("backups"));
+    const QStringList dumps = QDir(backups).entryList({QStringLiteral("trelvix_backup_*.dump")}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(prompt->last().text, QStringLiteral("Резервная копия создана: ") + QDir(backups).filePath(dumps.first()));
+
+    // The daily copy is a dump too, once a day.
+    for (int start = 0; start < 2; ++start) {
+        window->make_daily_backup();
+        window->wait_for_daily_backup();
+    }
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
+
+    // PostgreSQL's own reader knows it, with the incomes in it.
+    QProcess list;
+    list.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QDir(backups).filePath(dumps.first())});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(QStringLiteral("TABLE DATA public incomes")));
 }
 
 } // namespace
