@@ -577,7 +577,7 @@ void MainWindow::choose_server()
 void MainWindow::make_daily_backup()
 {
     if (const std::optional<ServerAddress> server = db_->server_address()) {
-        daily_backup_->start_dump(*server, backups_folder_of(*db_));
+        daily_backup_->start_dump(*db_, *server, backups_folder_of(*db_));
         return;
     }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));

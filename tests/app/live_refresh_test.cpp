@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -127,6 +128,28 @@ TEST_F(LiveRefreshTest, ARestoreOnTheServerWaitsUntilNoOtherWorkstationIsConnect
     EXPECT_EQ(prompt->last().kind, QStringLiteral("information")) << prompt->last().text.toStdString();
     EXPECT_EQ(window->db().get_incomes().size(), 1);
     EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_before_restore_*.dump")}, QDir::Files).size(), 1);
+}
+
+// The office's daily dump is made once: by the first workstation to start.
+TEST_F(LiveRefreshTest, TheDaysDumpIsMadeByTheFirstWorkstationOnly)
+{
+    add_income(1, 100.0);
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->make_daily_backup();
+    window->wait_for_daily_backup();
+    const QString first_backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    EXPECT_EQ(QDir(first_backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
+
+    // Another computer: its own data folder.
+    QTemporaryDir other_computer;
+    MainWindow other(std::make_unique<DatabaseManager>(other_computer.path(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.make_daily_backup();
+    other.wait_for_daily_backup();
+    EXPECT_TRUE(QDir(QDir(other_computer.path()).filePath(QStringLiteral("backups")))
+                    .entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files)
+                    .isEmpty());
 }
 
 } // namespace
