@@ -538,7 +538,7 @@ namespace {
 QString own_session_name()
 {
     static std::atomic<int> engines{0};
-    return QStringLiteral("trelvix %1-%2").arg(QCoreApplication::applicationPid()).arg(++engines);
+    return QStringLiteral("trelvix-%1-%2").arg(QCoreApplication::applicationPid()).arg(++engines);
 }
 
 } // namespace
@@ -546,7 +546,11 @@ QString own_session_name()
 PostgresEngine::PostgresEngine(ServerAddress address)
     : address_(std::move(address))
     , session_name_(own_session_name())
-    , connection_string_(address_.connection_string() + QStringLiteral(" application_name='%1'").arg(session_name_))
+    // A URI's own parameters are in its query, which the address always has.
+    , connection_string_(address_.connection_string() + (address_.uri.isEmpty()
+                                                             ? QStringLiteral(" application_name='%1'")
+                                                             : QStringLiteral("&application_name=%1"))
+                                                            .arg(session_name_))
     , pool_(std::make_shared<Pool>(connection_string_.toStdString()))
 {}
 

@@ -376,6 +376,23 @@ TEST_F(SharedRecordsTest, ImportsAtOnceStayApartAndTheUndoTakesBackTheLastOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toLongLong(), 50);
 }
 
+// A store opened from a libpq URI (as --server gives it) is told apart from
+// the others as well.
+TEST_F(SharedRecordsTest, AStoreOpenedFromAUriCountsTheOthersNotItself)
+{
+    const ServerAddress by_uri =
+        ServerAddress::from_uri(QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+                                    .arg(address.database, PostgresCluster::instance().socket_folder())
+                                    .arg(PostgresCluster::instance().port())
+                                    .arg(address.user));
+    DatabaseManager third(home->path(), by_uri);
+    EXPECT_EQ(third.get_incomes().size(), 0);
+    second.reset();
+    first->get_incomes();
+    const QStringList others = third.other_workstations();
+    EXPECT_EQ(others.size(), 1) << others.join(QLatin1Char('|')).toStdString();
+}
+
 // A server database of the version before gets the records' versions, and a
 // row written before them counts as version 1.
 TEST_F(SharedRecordsTest, AServerDatabaseOfTheVersionBeforeGetsTheRecordsVersions)
