@@ -193,8 +193,9 @@ QAction *MainWindow::add_entry(QMenu *menu, const QString &text, void (MainWindo
 void MainWindow::setup_menu()
 {
     QMenuBar *bar = menuBar();
+    // Alt+Ф, Alt+С and Alt+П open the menus; the titles show their letter underlined.
 
-    QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
+    QMenu *file_menu = bar->addMenu(QStringLiteral("&Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
     add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
@@ -218,7 +219,7 @@ void MainWindow::setup_menu()
     file_menu->addSeparator();
     connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
-    QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
+    QMenu *service_menu = bar->addMenu(QStringLiteral("&Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
     add_entry(service_menu, QStringLiteral("Календарь"), &MainWindow::open_calendar);
     add_entry(service_menu, QStringLiteral("Калькулятор"), &MainWindow::open_calculator);
@@ -226,7 +227,7 @@ void MainWindow::setup_menu()
     add_entry(service_menu, QStringLiteral("Расчет зарплаты всех водителей"), &MainWindow::calculate_all_salary,
               "action_all_salary");
 
-    QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
+    QMenu *help_menu = bar->addMenu(QStringLiteral("С&правка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
     add_entry(help_menu, QStringLiteral("О программе"), &MainWindow::show_about);
     add_entry(help_menu, QStringLiteral("Открыть справку"), &MainWindow::show_manual);
@@ -269,7 +270,7 @@ void MainWindow::setup_shortcuts()
         addAction(action);
     }
     // Every action added to the window above wins over the focused field.
-    new WindowShortcutFilter(this);
+    new WindowShortcutFilter(this, tab_widget_);
 }
 
 void MainWindow::apply_theme()
@@ -316,6 +317,7 @@ void MainWindow::setup_overview_tab()
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
             [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
+    connect(overview_tab_, &OverviewTab::fuel_entries_requested, this, &MainWindow::show_fuel_entries);
     connect_quick_access();
 }
 
@@ -400,6 +402,12 @@ void MainWindow::setup_expenses_tab()
 ExpensesTab *MainWindow::expenses_tab() const
 {
     return pages_->page_as<ExpensesTab>(expenses_page);
+}
+
+void MainWindow::show_fuel_entries(qint64 vehicle_id)
+{
+    expenses_tab()->show_fuel_entries(vehicle_id);
+    tab_widget_->setCurrentIndex(expenses_page);
 }
 
 void MainWindow::add_expense()

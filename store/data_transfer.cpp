@@ -28,6 +28,7 @@ QVector<schema::Table> all_tables()
 {
     QVector<schema::Table> tables = schema::tables();
     tables.append(schema::import_journal());
+    tables.append(schema::odometer_readings());
     return tables;
 }
 
@@ -261,6 +262,9 @@ DataTransfer::Report DataTransfer::copy(DbConnection &source, DbConnection &targ
             for (const QString &statement : target.dialect().ids_taken(table)) {
                 target.run(statement);
             }
+        }
+        for (const QString &statement : target.dialect().after_bulk_write(table)) {
+            target.run(statement);
         }
     }
     transaction.commit();

@@ -159,8 +159,9 @@ void upgrade(DbConnection &db)
         db.set_schema_version(pending.constLast().version);
         transaction.commit();
     } catch (const SQLite::Exception &error) {
-        const bool can_wait = std::all_of(pending.cbegin(), pending.cend(),
-                                          [](const schema::UpgradeStep &step) { return step.optimisation_only; });
+        const bool can_wait = std::all_of(pending.cbegin(), pending.cend(), [&db](const schema::UpgradeStep &step) {
+            return step.optimisation_only || (step.is_present != nullptr && step.is_present(db));
+        });
         if (!can_wait || !is_write_refusal(error)) {
             throw;
         }

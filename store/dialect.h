@@ -46,6 +46,8 @@ public:
         QStringList after_all_tables;
     };
     virtual TableStatements create_table(const QString &create_sql) const = 0;
+    // ALTER TABLE … ADD COLUMN of `definition` (in SQLite's words: "litres REAL").
+    virtual QString add_column(const QString &table, const QString &definition) const = 0;
     // A CREATE INDEX in this engine's words.
     virtual QString create_index(const QString &create_sql) const = 0;
 
@@ -68,4 +70,7 @@ public:
     // What follows rows written with their own ids into `table`, so that the
     // next row added gets a new id.
     virtual QStringList ids_taken(const QString &table) const = 0;
+    // What follows many rows written into `table` at once, so that the
+    // queries after it are planned for them (the server's statistics).
+    virtual QStringList after_bulk_write(const QString &table) const = 0;
 };

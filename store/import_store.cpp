@@ -2,6 +2,7 @@
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
 #include "store/db_transaction.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 
 #include <QHash>
@@ -251,6 +252,17 @@ void lock_journal(DbConnection &db)
     }
 }
 
+std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString &table)
+{
+    if (table == QLatin1String("maintenance")) {
+        return std::pair{OdometerSource::maintenance, QStringLiteral("mileage")};
+    }
+    if (table == QLatin1String("expenses")) {
+        return std::pair{OdometerSource::fuel, QStringLiteral("odometer")};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
@@ -287,6 +299,8 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
         db.prepare(QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
                                   "imported_at) VALUES (?, ?, ?, ?, ?)"));
     journal->bind_all({import_id, batch.table, 0, batch.file_name, stamp});
+    // A maintenance entry's mileage and a fill-up's odometer are readings.
+    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(batch.table);
     int done = 0;
     for (const Record &source : batch.rows) {
         const Record *values = &source;
@@ -311,6 +325,11 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
             resolved.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
         }
         const qint64 id = rows.insert(*values, stamps);
+        if (reading) {
+            odometer_rows::record(db, values->value(QStringLiteral("vehicle_id")),
+                                  values->value(QStringLiteral("date")).toString(), values->value(reading->second),
+                                  reading->first, static_cast<qlonglong>(id));
+        }
         journal->reset();
         journal->bind(3, static_cast<qlonglong>(id));
         journal->exec();
@@ -383,10 +402,14 @@ int DatabaseManager::undo_last_import()
                                 : QStringLiteral("DELETE FROM \"%1\" WHERE id = ?");
     const std::unique_ptr<DbStatement> statement = db.prepare(removal.arg(last->table));
     const QString stamp = Clock::now_stamp();
+    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
     for (const QVariant &id : last->ids) {
         statement->reset();
         statement->bind_all(is_register(last->table) ? QVariantList{stamp, id} : QVariantList{id});
         statement->exec();
+        if (reading) {
+            odometer_rows::remove(db, reading->first, id.toLongLong());
+        }
     }
     // Taken back whole: the next undo is of the import before.
     sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id = ?"), {last->import_id});

@@ -4,10 +4,10 @@
 
 namespace {
 
-// The columns of REAL type that are not money: they keep every decimal.
+// The columns of REAL type that are not money (an engine's volume, a fill-up's litres): they keep every decimal.
 bool is_measure(const QString &column)
 {
-    return column == QLatin1String("engine_volume");
+    return column == QLatin1String("engine_volume") || column == QLatin1String("litres");
 }
 
 QString column_type(const QString &column, const QString &sqlite_type)
@@ -261,4 +261,18 @@ QStringList PostgresDialect::ids_taken(const QString &table) const
     return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE(MAX(id), 0) + 1, false) "
                            "FROM %1")
                 .arg(table)};
+}
+
+QString PostgresDialect::add_column(const QString &table, const QString &definition) const
+{
+    const QString name = definition.section(QLatin1Char(' '), 0, 0);
+    const QString type = definition.section(QLatin1Char(' '), 1, 1);
+    const QString rest = definition.section(QLatin1Char(' '), 2);
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3%4")
+        .arg(table, name, column_type(name, type), rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
+}
+
+QStringList PostgresDialect::after_bulk_write(const QString &table) const
+{
+    return {QStringLiteral("ANALYZE %1").arg(table)};
 }

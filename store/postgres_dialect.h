@@ -22,6 +22,7 @@ public:
                               const QStringList &values) const override;
     QString returning_id() const override;
     TableStatements create_table(const QString &create_sql) const override;
+    QString add_column(const QString &table, const QString &definition) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
     QStringList record_tracking(const QStringList &tables) const override;
@@ -32,6 +33,7 @@ public:
     // only the listeners of the same database, so it is one per data set.
     static constexpr char change_channel[] = "trelvix_changes";
     QStringList ids_taken(const QString &table) const override;
+    QStringList after_bulk_write(const QString &table) const override;
 
     // The "?" and "?N" parameters of a statement as the server numbers them
     // ($1, $2 …); texts in quotes stay as they are.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <pqxx/pqxx>
@@ -162,7 +163,25 @@ struct Session
     pqxx::connection connection;
     std::unordered_map<std::string, std::string> prepared; // SQL -> name
     bool in_transaction = false;
+    std::chrono::steady_clock::time_point idle_since = std::chrono::steady_clock::now();
 };
+
+// A connection idle for a while is asked whether the server still has it
+// (restarted, or ended idle sessions): a stale one is dropped, not handed out.
+bool still_open(Session &session)
+{
+    constexpr auto fresh = std::chrono::seconds(1);
+    if (std::chrono::steady_clock::now() - session.idle_since < fresh) {
+        return session.connection.is_open();
+    }
+    try {
+        pqxx::nontransaction work(session.connection);
+        work.exec("SELECT 1");
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -173,21 +192,18 @@ public:
 
     std::unique_ptr<Session> take()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            while (!idle_.empty()) {
-                std::unique_ptr<Session> session = std::move(idle_.back());
+        for (;;) {
+            std::unique_ptr<Session> session;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (idle_.empty()) {
+                    break;
+                }
+                session = std::move(idle_.back());
                 idle_.pop_back();
-                // An idle connection the server dropped meanwhile (a restart)
-                // reads its end here, without a round trip, and is let go.
-                try {
-                    session->connection.get_notifs();
-                } catch (const pqxx::failure &) {
-                    continue;
-                }
-                if (session->connection.is_open()) {
-                    return session;
-                }
+            }
+            if (still_open(*session)) {
+                return session;
             }
         }
         try {
@@ -206,6 +222,7 @@ public:
         if (!session->connection.is_open() || session->in_transaction) {
             return;
         }
+        session->idle_since = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(mutex_);
         if (idle_.size() < kept) {
             idle_.push_back(std::move(session));

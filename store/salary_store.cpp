@@ -103,7 +103,7 @@ SalaryReport DatabaseManager::calculate_all_drivers_salary(const QString &start_
                            " SELECT DISTINCT s.driver_id, i.id AS income_id, i.amount"
                            " FROM spans s CROSS JOIN incomes i"
                            " WHERE i.vehicle_id = s.vehicle_id AND i.date >= s.first_day AND i.date <= s.last_day"
-                           "  AND i.income_type = ?1), "
+                           "  AND i.date >= ?2 AND i.date <= ?3 AND i.income_type = ?1), "
                            "totals AS (SELECT driver_id, ") +
             db.dialect().total(QStringLiteral("amount")) +
             QStringLiteral(" AS total_income FROM pairs GROUP BY driver_id) "

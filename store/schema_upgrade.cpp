@@ -2,6 +2,7 @@
 
 #include "store/db_connection.h"
 #include "store/schema.h"
+#include "store/sql.h"
 #include "store/sqlite_engine.h"
 
 #include <SQLiteCpp/Database.h>
@@ -11,6 +12,15 @@
 namespace schema {
 
 namespace {
+
+void add_table(DbConnection &db, const Table &table)
+{
+    const Dialect::TableStatements statements = db.dialect().create_table(table.create_sql);
+    db.run(statements.create);
+    for (const QString &statement : statements.after_all_tables) {
+        db.run(statement);
+    }
+}
 
 void add_indexes(DbConnection &db)
 {
@@ -23,11 +33,49 @@ void add_indexes(DbConnection &db)
 // can be taken back exactly.
 void add_import_journal(DbConnection &db)
 {
-    const Dialect::TableStatements statements = db.dialect().create_table(import_journal().create_sql);
-    db.run(statements.create);
-    for (const QString &statement : statements.after_all_tables) {
-        db.run(statement);
+    add_table(db, import_journal());
+}
+
+// The odometer readings, and the litres and odometer of a fill-up. The
+// mileages the database already holds become its first readings.
+// A database that holds any of it already (a copy of a newer file whose
+// version was lost) keeps what it has.
+void add_odometer_readings(DbConnection &db)
+{
+    const bool had_readings = !sql::table_columns(db, odometer_readings().name).isEmpty();
+    if (!had_readings) {
+        add_table(db, odometer_readings());
     }
+    const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
+    if (!expense_columns.contains(QLatin1String("litres"))) {
+        db.run(db.dialect().add_column(QStringLiteral("expenses"), QStringLiteral("litres REAL")));
+    }
+    if (!expense_columns.contains(QLatin1String("odometer"))) {
+        db.run(db.dialect().add_column(QStringLiteral("expenses"), QStringLiteral("odometer INTEGER")));
+    }
+    for (const Index &index : odometer_reading_indexes()) {
+        db.run(db.dialect().create_index(index.create_sql));
+    }
+    if (had_readings) {
+        return;
+    }
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT vehicle_id, date, mileage, 'maintenance', id FROM maintenance "
+                          "WHERE mileage IS NOT NULL AND mileage > 0"));
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT vehicle_id, date, mileage, 'oil_change', id FROM oil_changes "
+                          "WHERE mileage IS NOT NULL AND mileage > 0"));
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT id, substr(CAST(updated_at AS TEXT), 1, 10), current_mileage, 'vehicle', NULL "
+                          "FROM vehicles "
+                          "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL"));
+}
+
+bool has_odometer_readings(DbConnection &db)
+{
+    const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
+    return !sql::table_columns(db, odometer_readings().name).isEmpty() &&
+           expense_columns.contains(QLatin1String("litres")) && expense_columns.contains(QLatin1String("odometer"));
 }
 
 // Every record of a shared database carries its version and its last
@@ -39,6 +87,7 @@ void add_record_tracking(DbConnection &db)
     for (const Table &table : tables()) {
         names.append(table.name);
     }
+    names.append(odometer_readings().name);
     for (const QString &statement : db.dialect().record_tracking(names)) {
         db.run(statement);
     }
@@ -53,9 +102,10 @@ const QVector<UpgradeStep> &upgrade_steps()
         // Only an import writes to the journal or reads it: a file that cannot
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
+        {3, false, add_odometer_readings, has_odometer_readings},
         // The file takes nothing but the number; a server that cannot take
         // it saves without the version check until the next start.
-        {3, true, add_record_tracking},
+        {4, true, add_record_tracking},
     };
     return all;
 }

@@ -104,3 +104,15 @@ QStringList SqliteDialect::ids_taken(const QString &table) const
     Q_UNUSED(table)
     return {};
 }
+
+QString SqliteDialect::add_column(const QString &table, const QString &definition) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition);
+}
+
+QStringList SqliteDialect::after_bulk_write(const QString &table) const
+{
+    // ANALYZE would add SQLite's statistics table to the file's layout.
+    Q_UNUSED(table)
+    return {};
+}

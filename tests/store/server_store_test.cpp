@@ -13,12 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QThread>
 
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace {
+
+// A connection to the test's database through the engine alone, before any store set it up.
+class ServerEngineOnly
+{
+public:
+    explicit ServerEngineOnly(const ServerAddress &address) : engine_(address), connection_(engine_.connect()) {}
+    DbConnection &connection() { return *connection_; }
+
+private:
+    PostgresEngine engine_;
+    DbConnectionPtr connection_;
+};
 
 // The store on a database of the test process's own PostgreSQL cluster,
 // whatever engine the rest of the run uses.
@@ -83,6 +96,7 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
         expected.append(table.name);
     }
     expected.append(schema::import_journal().name);
+    expected.append(schema::odometer_readings().name);
     expected.sort();
     EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name) FROM "
                                   "information_schema.tables WHERE table_schema = 'public' AND table_name <> "
@@ -111,7 +125,7 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
               QStringLiteral("C"));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints WHERE "
                                   "constraint_type = 'FOREIGN KEY'")),
-              QStringLiteral("9"));
+              QStringLiteral("10"));
 
     // A second start finds everything there and adds nothing.
     db.reset();
@@ -136,6 +150,34 @@ TEST_F(ServerStoreTest, ADatabaseOfANewerVersionOrOfAnotherProgramIsRefusedAsThe
               QStringLiteral("файл данных принадлежит другой программе: в нём нет ни одной таблицы Трелвикс"));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'")),
               QStringLiteral("1"));
+}
+
+// The numbered steps run on the server as on the file: a database of the
+// version before the last one is upgraded, its rows kept.
+TEST_F(ServerStoreTest, ADatabaseOfTheVersionBeforeIsUpgradedOnTheServerAndKeepsItsRows)
+{
+    {
+        ServerEngineOnly setup(address);
+        DbConnection &db = setup.connection();
+        schema::create_layout(db, schema::current_version() - 1);
+        sql::execute(db,
+                     QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, current_mileage, updated_at) "
+                                    "VALUES ('А001АА77', 'МАЗ', '6430', 120500, '2024-02-01 10:00:00')"));
+        sql::execute(db, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
+                                        "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
+    }
+    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")),
+              QString::number(schema::current_version() - 1));
+    open();
+    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(schema::current_version()));
+    EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(source || ' ' || date || ' ' || km, ', ' ORDER BY km) FROM "
+                                  "odometer_readings")),
+              QStringLiteral("maintenance 2024-01-10 118000, vehicle 2024-02-01 120500"));
+    EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(column_name || ' ' || data_type, ', ' ORDER BY column_name) "
+                                  "FROM information_schema.columns WHERE table_name = 'expenses' AND column_name IN "
+                                  "('litres', 'odometer')")),
+              QStringLiteral("litres double precision, odometer bigint"));
+    EXPECT_EQ(db->get_vehicle_by_id(1)->value(QStringLiteral("current_mileage")).toLongLong(), 120500);
 }
 
 TEST_F(ServerStoreTest, AmountsReadBackAsTheProgramWroteThemAndSumToTheKopeck)
@@ -183,6 +225,17 @@ TEST_F(ServerStoreTest, ACallAfterTheServerWentAwaySaysSoInRussianWritesNothingA
     // The refused write left nothing behind, and the same store goes on.
     EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 1);
     db->add_income(income);
+    EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
+
+    // Connections kept open across a restart of the server are not handed out stale.
+    {
+        const DbConnectionPtr first = db->connect();
+        const DbConnectionPtr second = db->connect();
+    }
+    PostgresCluster::instance().stop();
+    PostgresCluster::instance().start();
+    QThread::msleep(1100);
+    EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
     EXPECT_EQ(db->count_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt), 2);
 }
 

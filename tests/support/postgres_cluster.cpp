@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+#include <csignal>
 #include <grp.h>
 #include <pqxx/pqxx>
 #include <stdexcept>
@@ -66,9 +68,38 @@ void PostgresCluster::run_tool(const QString &tool, const QStringList &arguments
     }
 }
 
+namespace {
+
+// The clusters of test processes that died without stopping theirs (a crash):
+// stopped and removed, so none outlives a second run. A folder names its process.
+void remove_orphaned_clusters()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QString &name : temp.entryList({QStringLiteral("trelvix-pg-*")}, QDir::Dirs)) {
+        const QStringList parts = name.split(QLatin1Char('-'));
+        bool ok = false;
+        const pid_t owner = parts.size() >= 4 ? static_cast<pid_t>(parts.at(2).toLong(&ok)) : 0;
+        if (!ok || owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const QString data = temp.filePath(name + QStringLiteral("/data"));
+        if (QFile::exists(data + QStringLiteral("/postmaster.pid"))) {
+            ServerProcess stop;
+            stop.start(tool_path(QStringLiteral("pg_ctl")),
+                       {QStringLiteral("-D"), data, QStringLiteral("-m"), QStringLiteral("immediate"),
+                        QStringLiteral("-w"), QStringLiteral("stop")});
+            stop.waitForFinished(60000);
+        }
+        QDir(temp.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 PostgresCluster::PostgresCluster()
 {
-    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/trelvix-pg-XXXXXX"));
+    remove_orphaned_clusters();
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/trelvix-pg-%1-XXXXXX").arg(::getpid()));
     if (!dir_->isValid()) {
         throw std::runtime_error("no temporary folder for the cluster");
     }

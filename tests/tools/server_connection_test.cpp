@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -34,17 +35,17 @@ namespace {
 
 using namespace widget_driver;
 
+// The entry of the "Файл" menu with that text; a test that finds none fails.
 QAction *file_menu_action(MainWindow &window, const QString &text)
 {
-    for (QAction *menu : window.menuBar()->actions()) {
-        if (menu->text() == QStringLiteral("Файл")) {
-            for (QAction *action : menu->menu()->actions()) {
-                if (action->text() == text) {
-                    return action;
-                }
-            }
+    const auto *menu = window.findChild<QMenu *>(QStringLiteral("file_menu"));
+    EXPECT_NE(menu, nullptr);
+    for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+        if (action->text() == text) {
+            return action;
         }
     }
+    ADD_FAILURE() << "no entry " << text.toStdString();
     return nullptr;
 }
 
@@ -113,7 +114,11 @@ TEST_F(ServerConnectionTest, TheDialogChecksConnectsAndRemembersTheServerWithout
 
     // "Работать с файлом на этом компьютере" goes back.
     const DialogRun back = drive_dialog<ServerConnectionDialog>(
-        [&] { file_menu_action(on_server, QStringLiteral("Подключение к серверу…"))->trigger(); },
+        [&] {
+            QAction *choose = file_menu_action(on_server, QStringLiteral("Подключение к серверу…"));
+            ASSERT_NE(choose, nullptr);
+            choose->trigger();
+        },
         [&](ServerConnectionDialog &dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "database_edit")->text(), target.database);
             click(dialog, "file_button");
@@ -134,7 +139,11 @@ TEST_F(ServerConnectionTest, MovingTheFileToAServerShowsTheComparisonAndOpensThe
     QSignalSpy chosen(window.get(), &MainWindow::data_choice_changed);
     prompt->answer_question(QMessageBox::Yes);
     const DialogRun run = drive_dialog<ServerConnectionDialog>(
-        [&] { file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"))->trigger(); },
+        [&] {
+            QAction *move = file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"));
+            ASSERT_NE(move, nullptr);
+            move->trigger();
+        },
         [&](ServerConnectionDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Перенести данные на сервер"));
             EXPECT_FALSE(child<QPushButton>(dialog, "file_button")->isVisible());
@@ -164,7 +173,11 @@ TEST_F(ServerConnectionTest, MovingTheFileToAServerShowsTheComparisonAndOpensThe
     // The same database a second time: refused, nothing changes.
     prompt->clear();
     drive_dialog<ServerConnectionDialog>(
-        [&] { file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"))->trigger(); },
+        [&] {
+            QAction *move = file_menu_action(*window, QStringLiteral("Перенести данные на сервер…"));
+            ASSERT_NE(move, nullptr);
+            move->trigger();
+        },
         [&](ServerConnectionDialog &dialog) {
             child<QComboBox>(dialog, "ssl_mode_combo")->setCurrentIndex(0);
             click(dialog, "connect_button");
@@ -280,6 +293,14 @@ TEST_F(ServerWindowTest, ABackupOfTheServerIsPostgresqlsOwnDumpInTheBackupsFolde
         window->wait_for_daily_backup();
     }
     EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
+
+    // The file's restore does not reach the server's data: it says so and changes nothing.
+    prompt->clear();
+    window->restore_backup();
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("information"));
+    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("pg_restore")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 1);
 
     // PostgreSQL's own reader knows it, with the incomes in it.
     QProcess list;

@@ -63,7 +63,8 @@ protected:
         return DataTransfer::copy(*source, *target);
     }
 
-    // What the export writes of a store: every cell of every sheet with its type, one line each.
+    // What the export writes of a store: every cell of every sheet with its type, one line each; a
+    // number as its cells show it, to the kopeck.
     QStringList exported(const DatabaseManager &store, const QString &name)
     {
         const QString path = QDir(home->path()).filePath(name + QStringLiteral(".xlsx"));
@@ -81,7 +82,9 @@ protected:
                                      .arg(row)
                                      .arg(column)
                                      .arg(static_cast<int>(cell.type))
-                                     .arg(cell.text));
+                                     .arg(cell.type == WorkbookReader::Cell::Number
+                                              ? QString::number(shown(cell.number))
+                                              : cell.text));
                 }
             }
         }
@@ -149,7 +152,12 @@ TEST_F(ServerTransferTest, EveryFigureIsTheSameOnTheFileAndOnTheServerItWasMoved
     EXPECT_TRUE(report.matches()) << report.text().toStdString();
     EXPECT_GT(report.rows, 1000);
     expect_same_figures(*file, *server);
-    EXPECT_EQ(exported(*file, QStringLiteral("file")), exported(*server, QStringLiteral("server")));
+    const QStringList file_cells = exported(*file, QStringLiteral("file"));
+    const QStringList server_cells = exported(*server, QStringLiteral("server"));
+    ASSERT_EQ(file_cells.size(), server_cells.size());
+    for (int i = 0; i < file_cells.size(); ++i) {
+        EXPECT_EQ(file_cells.at(i), server_cells.at(i));
+    }
 
     // Ids kept, and the next record gets a new one past them.
     const qint64 last_id = file->get_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1)
