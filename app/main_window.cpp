@@ -709,6 +709,7 @@ void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
         {QStringLiteral("infrastructure_expenses"), {infrastructure_page, overview_page}},
         {QStringLiteral("infrastructure_categories"), {infrastructure_page}},
         {QStringLiteral("calendar_notes"), {overview_page}},
+        {QStringLiteral("odometer_readings"), {vehicles_page, maintenance_page, oil_changes_page}},
     };
     QSet<int> pages;
     for (const QString &table : tables) {

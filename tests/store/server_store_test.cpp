@@ -153,21 +153,21 @@ TEST_F(ServerStoreTest, ADatabaseOfANewerVersionOrOfAnotherProgramIsRefusedAsThe
 }
 
 // The numbered steps run on the server as on the file: a database of the
-// version before the last one is upgraded, its rows kept.
+// version before the readings (2) is upgraded, its rows kept.
 TEST_F(ServerStoreTest, ADatabaseOfTheVersionBeforeIsUpgradedOnTheServerAndKeepsItsRows)
 {
+    const int before_readings = 2;
     {
         ServerEngineOnly setup(address);
         DbConnection &db = setup.connection();
-        schema::create_layout(db, schema::current_version() - 1);
+        schema::create_layout(db, before_readings);
         sql::execute(db,
                      QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, current_mileage, updated_at) "
                                     "VALUES ('А001АА77', 'МАЗ', '6430', 120500, '2024-02-01 10:00:00')"));
         sql::execute(db, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
                                         "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
     }
-    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")),
-              QString::number(schema::current_version() - 1));
+    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(before_readings));
     open();
     EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(schema::current_version()));
     EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(source || ' ' || date || ' ' || km, ', ' ORDER BY km) FROM "
