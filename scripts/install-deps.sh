@@ -10,7 +10,6 @@ packages=(
   libpqxx-dev postgresql postgresql-client
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
-  libcsv-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool

@@ -5,6 +5,7 @@
 #include "store/expired_document.h"
 #include "store/fuel_anomaly.h"
 #include "store/import_batch.h"
+#include "store/ledger_total.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -35,6 +36,11 @@ using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
 // Rows stored so far and all of them; false cancels.
 using ImportProgress = std::function<bool(int done, int total)>;
+// Hands the store one chunk of an import's records (rows and the cost items
+// they add first, numbered on from the chunks before).
+using ImportChunkWriter = std::function<void(const ImportBatch &chunk)>;
+// Produces an import's chunks through the writer; false cancels the import.
+using ImportProducer = std::function<bool(const ImportChunkWriter &write)>;
 
 // The one way into the data: the database file, or a database on a
 // PostgreSQL server (engine.h). Every operation takes its own connection,
@@ -102,12 +108,18 @@ public:
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
     bool update_vehicle(qint64 vehicle_id, const Record &values);
     void delete_vehicle(qint64 vehicle_id);
+    // The removed vehicles, by plate; and one brought back into the register
+    // with all it refers to (false when no removed vehicle has the id).
+    RecordList get_removed_vehicles() const;
+    bool restore_vehicle(qint64 vehicle_id);
 
     void add_driver(const Record &values);
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
     bool update_driver(qint64 driver_id, const Record &values);
     void delete_driver(qint64 driver_id);
+    RecordList get_removed_drivers() const;
+    bool restore_driver(qint64 driver_id);
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;
@@ -140,6 +152,9 @@ public:
                             int limit = 20) const;
     qint64 count_expenses(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
                           const OptionalText &category) const;
+    // The count and the sum of every expense the filters of get_expenses match.
+    LedgerTotal get_expenses_total(const OptionalText &start_date, const OptionalText &end_date,
+                                   const OptionalId &vehicle_id, const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
     bool update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage);
@@ -153,6 +168,7 @@ public:
     RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
     qint64 count_taxes(const OptionalText &start_date, const OptionalText &end_date) const;
+    LedgerTotal get_taxes_total(const OptionalText &start_date, const OptionalText &end_date) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
@@ -267,6 +283,11 @@ public:
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.
     std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // The same for an import too large to hold: `produce` hands the records
+    // over in chunks, all stored in the one transaction or none (when it
+    // returns false or throws). Nothing is read through other connections
+    // meanwhile. The number of records stored, or nothing when cancelled.
+    std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce);
     // How many records of the last import are still there (0: nothing to undo).
     int count_last_import() const;
     // Takes those records back (vehicles and drivers are removed as

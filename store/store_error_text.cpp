@@ -39,3 +39,21 @@ QString StoreErrorText::for_user(const std::exception &error)
     }
     return QString::fromUtf8(error.what());
 }
+
+QString StoreErrorText::for_vehicle_write(const std::exception &error)
+{
+    const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error);
+    // A server's error carries its extended code as its code.
+    const int extended = dynamic_cast<const StoreError *>(&error) != nullptr
+                             ? (sqlite_error ? sqlite_error->getErrorCode() : 0)
+                             : (sqlite_error ? sqlite_error->getExtendedErrorCode() : 0);
+    if (extended == SQLITE_CONSTRAINT_UNIQUE) {
+        return plate_taken();
+    }
+    return for_user(error);
+}
+
+QString StoreErrorText::plate_taken()
+{
+    return QStringLiteral("ТС с таким госномером уже есть");
+}

@@ -180,6 +180,24 @@ TEST_F(ServerStoreTest, ADatabaseOfTheVersionBeforeIsUpgradedOnTheServerAndKeeps
     EXPECT_EQ(db->get_vehicle_by_id(1)->value(QStringLiteral("current_mileage")).toLongLong(), 120500);
 }
 
+// A broken key reads as the file's: the same words and the same Russian text.
+TEST_F(ServerStoreTest, ABrokenKeyReadsAsOnTheFile)
+{
+    open();
+    const Record vehicle{{QStringLiteral("license_plate"), QStringLiteral("А001АА77")},
+                         {QStringLiteral("brand"), QStringLiteral("МАЗ")},
+                         {QStringLiteral("model"), QStringLiteral("6430")}};
+    db->add_vehicle(vehicle);
+    try {
+        db->add_vehicle(vehicle);
+        ADD_FAILURE() << "a second vehicle with the plate";
+    } catch (const SQLite::Exception &error) {
+        EXPECT_EQ(std::string(error.what()), "UNIQUE constraint failed: vehicles.license_plate");
+        EXPECT_EQ(StoreErrorText::for_vehicle_write(error), StoreErrorText::plate_taken());
+    }
+    EXPECT_EQ(db->get_all_vehicles().size(), 1);
+}
+
 TEST_F(ServerStoreTest, AmountsReadBackAsTheProgramWroteThemAndSumToTheKopeck)
 {
     open();
