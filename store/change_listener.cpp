@@ -25,7 +25,7 @@ public:
         : connection(connection_string), receiver(connection, changes, own_session)
     {
         // A lost connection is the listener's to reconnect (and to say so).
-        connection.inhibit_reactivation(true);
+        PostgresEngine::keep_dropped(connection);
     }
 
     class Receiver final : public pqxx::notification_receiver

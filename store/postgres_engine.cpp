@@ -155,9 +155,8 @@ struct Session
 {
     explicit Session(const std::string &connection_string) : connection(connection_string)
     {
-        // A connection the server dropped stays dropped: the pool lets it go
-        // rather than libpqxx reconnecting it behind the store's back.
-        connection.inhibit_reactivation(true);
+        // The pool lets a dropped connection go.
+        PostgresEngine::keep_dropped(connection);
     }
 
     pqxx::connection connection;
@@ -641,4 +640,14 @@ QString PostgresEngine::server_version(const ServerAddress &address)
     } catch (const pqxx::failure &error) {
         throw_connection_error(QString::fromUtf8(error.what()));
     }
+}
+
+void PostgresEngine::keep_dropped(pqxx::connection_base &connection)
+{
+    // libpqxx 6 marks reactivation itself as going away, and with it the call
+    // that turns it off; until it is gone, it has to be turned off.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    connection.inhibit_reactivation(true);
+#pragma GCC diagnostic pop
 }

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace pqxx {
+class connection_base;
+}
+
 // A database on a PostgreSQL server (libpq through libpqxx). Connections are
 // kept open between operations, one per operation at a time: a store call
 // takes one and gives it back when done.
@@ -31,6 +35,11 @@ public:
     // The store's error for a connection libpq could not make, from libpq's
     // message (in English or in Russian, as libpq and the server speak).
     static StoreError connection_error(const QString &libpq_message);
+
+    // Keeps a connection the server dropped dropped: the store (or the
+    // listener) notices and reconnects itself, rather than libpqxx doing it
+    // silently behind a transaction's back.
+    static void keep_dropped(pqxx::connection_base &connection);
 
     class Pool;
 
