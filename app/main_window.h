@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -12,6 +13,7 @@ class AssignmentsTab;
 class DailyBackup;
 class DeferredPages;
 class DatabaseManager;
+class QLabel;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -95,6 +97,11 @@ public:
     void open_calendar();
     void open_settings();
     void edit_company_info();
+    // "Подключение к серверу…": a choice made there is announced by data_choice_changed.
+    void choose_server();
+    // "Перенести данные на сервер…" and "Сохранить данные сервера в файл…".
+    void move_data_to_server();
+    void save_server_data_to_file();
 
     // Tools: export, backup, manual, About
     void export_to_excel();
@@ -144,6 +151,8 @@ public:
 Q_SIGNALS:
     // The active vehicles by plate, read after the register changed.
     void vehicles_listed(const RecordList &vehicles);
+    // Another data set was chosen (a server or the file): the frame opens it.
+    void data_choice_changed();
 
 protected:
     // A copy still running is stopped and waited for: it leaves no file
@@ -151,6 +160,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The views that show the changed tables follow a change made on
+    // another workstation.
+    void refresh_changed_tables(const QSet<QString> &tables);
+    void watch_the_server();
     void setup_ui();
     void setup_menu();
     // Adds the entry `text` to `menu`, running `operation`; `name` is its object name.
@@ -169,6 +182,8 @@ private:
     std::unique_ptr<DatabaseManager> db_;
     QTabWidget *tab_widget_ = nullptr;
     QStatusBar *status_bar_ = nullptr;
+    // What the status bar says of the server while it cannot be reached.
+    QLabel *connection_state_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;
