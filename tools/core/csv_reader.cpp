@@ -150,6 +150,7 @@ public:
             codec_ = QTextCodec::codecForName("Windows-1251");
         }
         record_.reserve(4096);
+        field_bytes_.reserve(4096);
     }
 
     // False once the handler asked to stop.
@@ -334,7 +335,8 @@ private:
     void reset_record()
     {
         record_.truncate(0); // the capacity reserved is kept
-        fields_.clear();
+        field_bytes_.truncate(0);
+        field_ends_.clear();
         row_open_ = false;
         row_ended_ = false;
         broken_ = false;
@@ -349,7 +351,8 @@ private:
     static void on_field(void *bytes, size_t length, void *data)
     {
         auto *self = static_cast<RecordParser *>(data);
-        self->fields_.append(QByteArray(static_cast<const char *>(bytes), static_cast<int>(length)));
+        self->field_bytes_.append(static_cast<const char *>(bytes), static_cast<int>(length));
+        self->field_ends_.append(self->field_bytes_.size());
         self->field_ended_ = true;
     }
 
@@ -359,7 +362,7 @@ private:
     void end_record()
     {
         row_ended_ = true;
-        const int width = static_cast<int>(fields_.size());
+        const int width = static_cast<int>(field_ends_.size());
         if (quoted_breaks_ > 0 && last_width_ > 0 && width != last_width_) {
             // The quote closed somewhere in later rows: they are rows of their own.
             broken_ = true;
@@ -371,7 +374,9 @@ private:
         bool all_utf8 = true;
         bool beyond_ascii = false;
         row.fields.reserve(width);
-        for (QByteArray &bytes : fields_) {
+        for (int index = 0; index < width; ++index) {
+            const int start = index > 0 ? field_ends_.at(index - 1) : 0;
+            QByteArray bytes = QByteArray::fromRawData(field_bytes_.constData() + start, field_ends_.at(index) - start);
             // A CR in a field is a line break inside its quotes.
             if (quoted_breaks_ > 0 && bytes.contains('\r')) {
                 // A line break inside quotes is kept as "\n", whichever the file wrote.
@@ -413,7 +418,9 @@ private:
 
     // The raw bytes of the record being read, from the start of its first line.
     QByteArray record_;
-    QVector<QByteArray> fields_;
+    // The record's fields end to end, and where each ends: no allocation a field.
+    QByteArray field_bytes_;
+    QVector<int> field_ends_;
     std::optional<CsvRow> ready_;
     // Rows of the sheet ended so far, and the bytes of the line being read.
     int lines_ = 0;
