@@ -14,6 +14,7 @@ class DailyBackup;
 class DeferredPages;
 class DatabaseManager;
 class QLabel;
+class ServerWatch;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -166,8 +167,6 @@ private:
     void watch_the_server();
     void setup_ui();
     void setup_menu();
-    // Adds the entry `text` to `menu`, running `operation`; `name` is its object name.
-    QAction *add_entry(QMenu *menu, const QString &text, void (MainWindow::*operation)(), const char *name = nullptr);
     void setup_shortcuts();
     // Adds the tab at `index` under `title`; its page, built when first
     // needed, is a Tab over the store, connected.
@@ -183,7 +182,7 @@ private:
     QTabWidget *tab_widget_ = nullptr;
     QStatusBar *status_bar_ = nullptr;
     // What the status bar says of the server while it cannot be reached.
-    QLabel *connection_state_ = nullptr;
+    ServerWatch *server_watch_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;
