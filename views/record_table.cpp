@@ -1,6 +1,7 @@
 #include "views/record_table.h"
 
 #include "domain/formatters.h"
+#include "domain/iso_date.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/record_choice_keeper.h"
 #include "views/text_contrast.h"
@@ -40,7 +41,7 @@ QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today)
 {
     const QString text = date.isNull() ? QString() : date.toString();
     auto *item = new QTableWidgetItem(text);
-    const QDate expiry = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate expiry = parse_iso_date(text);
     if (!expiry.isValid()) {
         return item;
     }
