@@ -1,7 +1,9 @@
 // Full refreshes of the overview and of every data tab: the store reads plus
 // the filling of cards, labels and tables, on real widgets shown headless
-// (QT_QPA_PLATFORM=offscreen unless a platform is set); and the printing of
-// a long list and of the pay statements (print_benchmarks).
+// (QT_QPA_PLATFORM=offscreen unless a platform is set), then each refresh
+// with the paint that follows it (under a virtual X server: a real window);
+// and the printing of a long list and of the pay statements
+// (print_benchmarks).
 
 #include "app/base/user_prompt.h"
 #include "bench/bench_options.h"
@@ -88,6 +90,25 @@ void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase 
     }
 }
 
+// A refresh and the paint that follows it on screen: the whole tab drawn
+// and flushed to the display, as the frame after a refresh does. Meant for a
+// real window (xcb on a virtual X server); headless it paints into memory.
+void run_paints(benchmark::State &state, const SizeContext &context, TabBase &tab)
+{
+    Clock::pin(QDateTime(context.last_day, QTime(12, 0)));
+    prompt.take();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        tab.refresh();
+        tab.update();
+        QApplication::processEvents();
+    }
+    const QString shown = prompt.take();
+    if (!shown.isEmpty()) {
+        state.SkipWithError(shown.toStdString().c_str());
+    }
+}
+
 // Sized like a maximised window on a common screen, so the tables lay out
 // their columns as they would in use.
 template <typename Tab> std::unique_ptr<TabBase> make_tab(DatabaseManager &db)
@@ -167,6 +188,10 @@ int main(int argc, char **argv)
                 TabBase *page = tab.get();
                 benchmark::RegisterBenchmark((name + suffix).c_str(), [c, page](benchmark::State &state) {
                     run_refreshes(state, *c, *page);
+                })->Unit(benchmark::kMillisecond);
+                const std::string painted = name.substr(0, name.rfind("_refresh")) + "_paint";
+                benchmark::RegisterBenchmark((painted + suffix).c_str(), [c, page](benchmark::State &state) {
+                    run_paints(state, *c, *page);
                 })->Unit(benchmark::kMillisecond);
             }
             const QString pdf_folder = out.filePath(size);
