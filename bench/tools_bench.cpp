@@ -21,9 +21,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,6 +73,29 @@ void run_file_copy(benchmark::State &state, const SizeContext &c, const QString 
     try {
         for (auto _ : state) {
             std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The yardstick of the restore and of the daily copy, which must survive a
+// power cut: the same file copied and synced to the disk.
+void run_synced_file_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const std::filesystem::path source(QFile::encodeName(c.db->db_path()).toStdString());
+    const QString target_path = QDir(folder).filePath(QStringLiteral("synced_copy.db"));
+    const std::filesystem::path target(QFile::encodeName(target_path).toStdString());
+    try {
+        for (auto _ : state) {
+            std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                state.SkipWithError("cannot sync the copy");
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
@@ -221,6 +246,9 @@ int main(int argc, char **argv)
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("file_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_file_copy(state, *c, target);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("synced_file_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
+                run_synced_file_copy(state, *c, target);
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("daily_backup" + suffix).c_str(), [c, target](benchmark::State &state) {
                 run_daily_backup(state, *c, target);

@@ -58,9 +58,21 @@ echo "== store"
 "$bin/store_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/store.json" --benchmark_out_format=json
 echo
-echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen)"
-QT_QPA_PLATFORM=offscreen "$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
-  --benchmark_out="$results/views.json" --benchmark_out_format=json
+have_x=false
+if command -v xvfb-run >/dev/null 2>&1 && command -v matchbox-window-manager >/dev/null 2>&1 &&
+  command -v xprop >/dev/null 2>&1; then
+  have_x=true
+fi
+# The paints want a real window: under the virtual X server when there is one.
+views=("$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}"
+  --benchmark_out="$results/views.json" --benchmark_out_format=json)
+if $have_x; then
+  echo "== views, print and PDF (xvfb-run 1920x1080, matchbox-window-manager)"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "$script" --under-window-manager "${views[@]}"
+else
+  echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen: no virtual X server, the paints are into memory)"
+  QT_QPA_PLATFORM=offscreen "${views[@]}"
+fi
 echo
 echo "== export and backup"
 "$bin/tools_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
@@ -77,8 +89,7 @@ echo
 startup=("$bin/startup_bench" --data-root="$data" --sizes="$sizes" --runs=7
   --benchmark_enable_random_interleaving=true --benchmark_counters_tabular=true
   --benchmark_out="$results/startup.json" --benchmark_out_format=json)
-if command -v xvfb-run >/dev/null 2>&1 && command -v matchbox-window-manager >/dev/null 2>&1 &&
-  command -v xprop >/dev/null 2>&1; then
+if $have_x; then
   echo "== start-up (xvfb-run 1920x1080, matchbox-window-manager)"
   xvfb-run -a -s "-screen 0 1920x1080x24" "$script" --under-window-manager "${startup[@]}"
 elif command -v xvfb-run >/dev/null 2>&1; then
