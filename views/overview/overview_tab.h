@@ -4,12 +4,15 @@
 #include "store/expired_document.h"
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
+#include "views/overview/event_reads.h"
 #include "views/tab_base.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class QDateEdit;
 class QGroupBox;
@@ -34,6 +37,9 @@ public:
     void refresh() override;
     // The period, the figures, the coming events and the latest operations.
     TablePrintout printout() const override;
+    // The next fill shows these instead of reading them, when they cover the
+    // days the overview shows (the start-up has just read them for its alert).
+    void use_once(const EventReads &reads);
 
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
@@ -72,4 +78,5 @@ private:
     QPushButton *refresh_button_ = nullptr;
     QPushButton *expired_line_ = nullptr;
     bool expired_drivers_only_ = false;
+    std::optional<EventReads> preset_reads_;
 };
