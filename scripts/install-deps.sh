@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config git
   qtbase5-dev qtbase5-dev-tools
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev zlib1g-dev
