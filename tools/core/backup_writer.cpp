@@ -2,6 +2,7 @@
 
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
+#include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -13,7 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -181,7 +184,47 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     }
 }
 
-void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
+// The problem `check` finds in `from`, on a thread of its own while `copy`
+// runs on this one; a failed copy interrupts the check.
+QString copy_beside_check(SQLite::Database &from, const BackupWriter::Check &check, const std::function<void()> &copy)
+{
+    if (!check) {
+        copy();
+        return {};
+    }
+    QString problem;
+    StatementInterrupt *interrupt = StatementInterrupt::current();
+    std::thread checker([&] {
+        const StatementInterrupt::Current installed(interrupt);
+        try {
+            problem = check(from);
+        } catch (const std::exception &error) {
+            problem = QString::fromUtf8(error.what());
+        }
+    });
+    try {
+        copy();
+    } catch (...) {
+        sqlite3_interrupt(from.getHandle());
+        checker.join();
+        throw;
+    }
+    checker.join();
+    return problem;
+}
+
+// A problem the check found: the copy is not kept.
+void refuse_checked(const QString &problem, const BackupWriter::Progress &progress)
+{
+    if (problem.isEmpty()) {
+        return;
+    }
+    report(progress, -1);
+    fail(problem);
+}
+
+void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
+                const BackupWriter::Check &check)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
@@ -206,7 +249,8 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
         // keeps every writer from changing the file until the copy is
         // done, so a plain copy of its bytes is one consistent snapshot,
         // and several times faster than copying page by page.
-        copy_bytes(source, temp, progress);
+        const QString problem = copy_beside_check(from, check, [&] { copy_bytes(source, temp, progress); });
+        refuse_checked(problem, progress);
         from.exec("COMMIT");
         return;
     }
@@ -228,6 +272,9 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
     }
     if (result != SQLITE_DONE) {
         throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
+    }
+    if (check) {
+        refuse_checked(check(from), progress);
     }
     from.exec("COMMIT");
 }
@@ -279,13 +326,14 @@ int BackupWriter::BusyWait::on_busy(void *self, int count)
     return 1;
 }
 
-void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress)
+void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress,
+                                 const Check &check)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    copy_pages(source, temp.path(), progress);
+    copy_pages(source, temp.path(), progress, check);
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         fail(QStringLiteral("не удалось записать файл %1: %2")
