@@ -72,7 +72,8 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
         QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
             .absoluteFilePath();
     BackupWriter::copy_database(
-        database_path, target, [&progress](int percent) { return !progress || progress(percent); }, check_source);
+        database_path, target, [&progress](int percent) { return !progress || progress(percent); }, check_source,
+        BackupWriter::OnStop::leave_for_next_start);
     if (progress) {
         progress(100);
     }

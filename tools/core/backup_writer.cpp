@@ -327,13 +327,20 @@ int BackupWriter::BusyWait::on_busy(void *self, int count)
 }
 
 void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress,
-                                 const Check &check)
+                                 const Check &check, OnStop on_stop)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    copy_pages(source, temp.path(), progress, check);
+    try {
+        copy_pages(source, temp.path(), progress, check);
+    } catch (const Stopped &) {
+        if (on_stop == OnStop::leave_for_next_start) {
+            temp.keep();
+        }
+        throw;
+    }
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         fail(QStringLiteral("не удалось записать файл %1: %2")

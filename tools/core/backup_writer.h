@@ -46,9 +46,19 @@ public:
     // `target` and is thrown as std::runtime_error (Stopped when `progress`
     // says to stop, the check having been interrupted). A stop asked through
     // the calling thread's StatementInterrupt reaches the check too.
+    //
+    // `on_stop` says what a stop does with the half-written temporary file:
+    // it goes at once, or it is left to the next start's clean-up
+    // (BackupCatalog::remove_leftovers), so a quit does not wait for the
+    // system to free a large file's blocks.
     using Check = std::function<QString(SQLite::Database &source)>;
+    enum class OnStop
+    {
+        remove_copy,
+        leave_for_next_start,
+    };
     static void copy_database(const QString &source, const QString &target, const Progress &progress = {},
-                              const Check &check = {});
+                              const Check &check = {}, OnStop on_stop = OnStop::remove_copy);
 
     // Waits for a busy database file on `connection` like SQLite's own busy
     // timeout, but gives up as soon as `progress` says to stop. Installed for
