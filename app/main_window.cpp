@@ -24,6 +24,7 @@
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
+#include "trelvix_version.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -88,7 +89,7 @@ MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
     setMinimumSize(1200, 700);
     showMaximized();
 

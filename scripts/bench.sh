@@ -2,7 +2,7 @@
 # Builds the benchmarks (Release, in build-bench/), generates the demo data
 # once (build-bench/bench-data/<size>/, kept for later runs; delete it to
 # regenerate), runs every benchmark and prints one table at the end.
-#   scripts/bench.sh                     both sizes
+#   scripts/bench.sh                     every size (typical, large, huge)
 #   scripts/bench.sh --sizes=large       one size
 # The targets are reported, never enforced: the exit status says only whether
 # everything built and ran.
@@ -26,11 +26,11 @@ fi
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 cd "$(dirname "$0")/.."
 
-sizes=typical,large
+sizes=typical,large,huge
 for arg in "$@"; do
   case "$arg" in
     --sizes=*) sizes="${arg#--sizes=}" ;;
-    *) echo "usage: scripts/bench.sh [--sizes=typical,large]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--sizes=typical,large,huge]" >&2; exit 2 ;;
   esac
 done
 
@@ -41,13 +41,14 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELVIX_BUILD_BENCH=ON >/dev
 cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench import_bench startup_bench bench_summary
 
 bin="$build/bench"
+demo="$build/demo"
 data="$build/bench-data"
 results="$build/bench-results"
 mkdir -p "$results"
 
 IFS=',' read -r -a size_list <<<"$sizes"
 for size in "${size_list[@]}"; do
-  "$bin/generate_data" "$data/$size" "$size" --if-missing
+  "$demo/generate_data" "$data/$size" "$size" --if-missing
 done
 
 # Store reads and writes, then the tab refreshes: three repetitions each,
