@@ -10,6 +10,7 @@
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/core/backup_catalog.h"
+#include "tools/core/restore_marker.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -85,6 +86,9 @@ int Application::start(QApplication &app)
     }
     // No other copy runs here: what a killed copy left half-written goes.
     BackupCatalog::remove_leftovers(DataFolder::backups_path());
+    // A restore killed while it wrote the file without its journal: the data
+    // from just before it goes back.
+    RestoreMarker::recover(DataFolder::database_path());
 
     SplashScreen splash;
     splash.show();

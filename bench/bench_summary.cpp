@@ -35,7 +35,7 @@ struct Operation
 {
     const char *key;
     const char *label;
-    double target_ms;      // 0: no target of its own
+    double target_ms;          // 0: no target of its own
     double huge_target_ms = 0; // on "huge"; 0: none there
 };
 
@@ -95,8 +95,10 @@ const QVector<Operation> &operations()
         {"file_copy", "plain copy of the database file", 0},
         {"synced_file_copy", "copy of the database file, synced to disk", 0},
         {"restore_list", "restore: list of the kept backups", 0},
-        {"restore_check", "restore: check of the chosen backup", 0},
-        {"restore_copy", "restore: page copy into the live file", 0},
+        {"restore_check", "restore: check of the chosen daily copy (its digest)", 0},
+        {"restore_check_unrecorded", "restore: check of a backup without digest (every page)", 0},
+        {"restore_copy", "restore: page copy into the live file, without journal", 0},
+        {"restore_unrecorded", "restore of a backup without digest (check, safety copy, page copy)", 0},
         {"import_100k_incomes", "CSV import of 100 000 incomes (read, check, store)", 3000},
         {"sqlite_import_100k_incomes", "the same rows by sqlite3 .import, with their journal rows", 0},
         {"import_cancelled_half_way", "CSV import cancelled half-way (nothing stored)", 0},
@@ -328,7 +330,8 @@ int main(int argc, char **argv)
     } against_copy[] = {
         {"create_backup", "backup (Файл → Резервная копия)", "file_copy", "file copy", 1.5},
         {"daily_backup", "daily backup at start (copy, check, rotation)", "synced_file_copy", "synced copy", 1.5},
-        {"restore", "restore of a backup (check, safety copy, page copy)", "synced_file_copy", "synced copy", 3.0},
+        {"restore", "restore of the daily copy (check, safety copy, page copy)", "synced_file_copy", "synced copy",
+         3.0},
         {"import_100k_incomes", "CSV import of 100 000 incomes", "sqlite_import_100k_incomes", "sqlite3 .import", 1.5},
     };
     for (const auto &entry : against_copy) {

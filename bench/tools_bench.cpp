@@ -11,6 +11,7 @@
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/excel_exporter.h"
+#include "tools/core/restore_marker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,15 +145,28 @@ struct RestoreFiles
     QString backups;
 };
 
+// Which backup is restored: the daily copy, which carries the digest of its
+// checked bytes, or a manual backup (as a file from elsewhere), which does not.
+enum class Source
+{
+    daily_copy,
+    unrecorded,
+};
+
 // Runs `measure` on freshly prepared files; a failure skips the benchmark.
-void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder,
+void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind,
                         const std::function<void(const RestoreFiles &)> &measure)
 {
     try {
         RestoreFiles files;
         files.backups = QDir(folder).filePath(QStringLiteral("restore"));
+        QDir(files.backups).removeRecursively();
         Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
-        files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        if (kind == Source::daily_copy) {
+            files.source = AutoBackup::run(c.db->db_path(), files.backups).value_or(QString());
+        } else {
+            files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        }
         files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
         QFile::remove(files.target);
         if (!QFile::copy(files.source, files.target)) {
@@ -167,24 +181,26 @@ void with_restore_files(benchmark::State &state, const SizeContext &c, const QSt
     }
 }
 
-// The check of the chosen copy alone: SQLite's integrity check and the
-// layout check.
-void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder)
+// The check of the chosen copy alone: its digest (the daily copy) or
+// SQLite's integrity check (unrecorded), and the layout check.
+void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
-    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, kind, [&state](const RestoreFiles &files) {
         for (auto _ : state) {
             const DatabaseRestore checked(files.source);
         }
     });
 }
 
-// The page copy of a checked backup into the live file alone.
+// The page copy of a checked backup into the live file alone, without the
+// journal as the restore makes it.
 void run_restore_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
-    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, Source::daily_copy, [&state](const RestoreFiles &files) {
         const DatabaseRestore checked(files.source);
         for (auto _ : state) {
-            checked.copy_into(files.target);
+            checked.copy_into(files.target, DatabaseRestore::default_busy_timeout_ms, {},
+                              DatabaseRestore::Journal::off);
         }
     });
 }
@@ -192,14 +208,14 @@ void run_restore_copy(benchmark::State &state, const SizeContext &c, const QStri
 // The whole wait of a restore once the copy is chosen: its check, the safety
 // copy of the live file, then the page copy into it (the question between
 // them left out).
-void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
     const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
-    with_restore_files(state, c, folder, [&state, &safety_folder](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, kind, [&state, &safety_folder](const RestoreFiles &files) {
         for (auto _ : state) {
             const DatabaseRestore checked(files.source);
-            DatabaseBackup::create(files.target, safety_folder);
-            checked.copy_into(files.target);
+            const QString safety = DatabaseBackup::create(files.target, safety_folder);
+            RestoreMarker::copy_with_way_back(checked, files.target, safety);
         }
     });
 }
@@ -231,9 +247,23 @@ int main(int argc, char **argv)
         {"synced_file_copy", run_synced_file_copy},
         {"daily_backup", run_daily_backup},
         {"restore_list", run_restore_list},
-        {"restore_check", run_restore_check},
+        {"restore_check",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore_check(state, c, folder, Source::daily_copy);
+         }},
+        {"restore_check_unrecorded",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore_check(state, c, folder, Source::unrecorded);
+         }},
         {"restore_copy", run_restore_copy},
-        {"restore", run_restore},
+        {"restore",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore(state, c, folder, Source::daily_copy);
+         }},
+        {"restore_unrecorded",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore(state, c, folder, Source::unrecorded);
+         }},
     };
     std::vector<std::unique_ptr<SizeContext>> contexts;
     const bool set_up = set_up_sizes<SizeContext>("tools_bench", options, contexts, [&out, &runs](SizeContext &c) {

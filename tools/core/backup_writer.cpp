@@ -2,6 +2,7 @@
 
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
+#include "tools/core/file_digest.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Backup.h>
@@ -185,8 +186,10 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
 }
 
 // The problem `check` finds in `from`, on a thread of its own while `copy`
-// runs on this one; a failed copy interrupts the check.
-QString copy_beside_check(SQLite::Database &from, const BackupWriter::Check &check, const std::function<void()> &copy)
+// runs on this one, and beside them the digest of the bytes at `source`
+// (into `digest`); a failed copy interrupts the check.
+QString copy_beside_check(SQLite::Database &from, const QString &source, const BackupWriter::Check &check,
+                          const std::function<void()> &copy, QByteArray *digest)
 {
     if (!check) {
         copy();
@@ -202,14 +205,24 @@ QString copy_beside_check(SQLite::Database &from, const BackupWriter::Check &che
             problem = QString::fromUtf8(error.what());
         }
     });
+    std::thread hasher([&] {
+        try {
+            *digest = FileDigest::of(source);
+        } catch (const std::exception &) {
+            // No digest: a restore of the copy then checks every page.
+            digest->clear();
+        }
+    });
     try {
         copy();
     } catch (...) {
         sqlite3_interrupt(from.getHandle());
         checker.join();
+        hasher.join();
         throw;
     }
     checker.join();
+    hasher.join();
     return problem;
 }
 
@@ -223,8 +236,9 @@ void refuse_checked(const QString &problem, const BackupWriter::Progress &progre
     fail(problem);
 }
 
-void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
-                const BackupWriter::Check &check)
+// Returns the digest of the copied bytes where it was taken beside the copy.
+QByteArray copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
+                      const BackupWriter::Check &check)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
@@ -249,10 +263,12 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
         // keeps every writer from changing the file until the copy is
         // done, so a plain copy of its bytes is one consistent snapshot,
         // and several times faster than copying page by page.
-        const QString problem = copy_beside_check(from, check, [&] { copy_bytes(source, temp, progress); });
+        QByteArray digest;
+        const QString problem = copy_beside_check(
+            from, source, check, [&] { copy_bytes(source, temp, progress); }, &digest);
         refuse_checked(problem, progress);
         from.exec("COMMIT");
-        return;
+        return digest;
     }
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
@@ -277,6 +293,7 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
         refuse_checked(check(from), progress);
     }
     from.exec("COMMIT");
+    return {};
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -333,13 +350,26 @@ void BackupWriter::copy_database(const QString &source, const QString &target, c
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
+    QByteArray digest;
     try {
-        copy_pages(source, temp.path(), progress, check);
+        digest = copy_pages(source, temp.path(), progress, check);
     } catch (const Stopped &) {
         if (on_stop == OnStop::leave_for_next_start) {
             temp.keep();
         }
         throw;
+    }
+    // A checked copy carries the digest of its bytes: a restore of it need
+    // not check every page again.
+    if (check) {
+        try {
+            if (digest.isEmpty()) {
+                digest = FileDigest::of(temp.path());
+            }
+            FileDigest::record(temp.path(), digest);
+        } catch (const std::exception &) {
+            // Unrecorded: the copy is restored after the full check.
+        }
     }
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {

@@ -45,7 +45,8 @@ public:
     // problem, or an empty text for none; a problem keeps the copy from
     // `target` and is thrown as std::runtime_error (Stopped when `progress`
     // says to stop, the check having been interrupted). A stop asked through
-    // the calling thread's StatementInterrupt reaches the check too.
+    // the calling thread's StatementInterrupt reaches the check too. A copy
+    // that passed its check carries the digest of its bytes (FileDigest).
     //
     // `on_stop` says what a stop does with the half-written temporary file:
     // it goes at once, or it is left to the next start's clean-up
