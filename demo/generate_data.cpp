@@ -18,8 +18,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: generate_data <folder> <typical|large|huge> [--end-date YYYY-MM-DD] [--force | --if-missing]\n");
+    std::fprintf(
+        stderr,
+        "usage: generate_data <folder> <typical|large|huge> [--end-date YYYY-MM-DD] [--force | --if-missing]\n");
     return 2;
 }
 
