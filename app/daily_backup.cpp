@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "tools/core/auto_backup.h"
+#include "tools/core/backup_catalog.h"
 #include "tools/core/copy_job.h"
 
 #include <QCoreApplication>
@@ -15,22 +16,29 @@ DailyBackup::DailyBackup(QObject *window, QStatusBar *status_bar)
 
 void DailyBackup::start(const QString &database_path, const QString &folder)
 {
-    if (AutoBackup::made_on(folder, Clock::today())) {
-        return;
-    }
     if (job_) {
         return;
     }
+    const bool due = !AutoBackup::made_on(folder, Clock::today());
     const QString lead = QStringLiteral("Создание автоматической резервной копии…");
-    status_bar_->showMessage(lead);
-    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
-        AutoBackup::run(database_path, folder, progress);
+    if (due) {
+        status_bar_->showMessage(lead);
+    }
+    // What a killed copy or a quit during one left half-written goes first,
+    // off the window's thread: freeing a large file takes a while.
+    const auto copy = [database_path, folder, due](const BackupWriter::Progress &progress) {
+        BackupCatalog::remove_leftovers(folder);
+        if (due) {
+            AutoBackup::run(database_path, folder, progress);
+        }
     };
     auto *job = new CopyJob(copy, window_);
     job_ = job;
-    connect(job, &CopyJob::progress, this,
-            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
-    connect(job, &CopyJob::finished, this, [this, job] {
+    if (due) {
+        connect(job, &CopyJob::progress, this,
+                [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
+    }
+    connect(job, &CopyJob::finished, this, [this, job, due] {
         if (const auto &failure = job->failure()) {
             const QString text = AutoBackup::failure_text(*failure);
             // The status bar's words, and SQLite's own where they differ.
@@ -40,7 +48,7 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
                                                           : text + QStringLiteral(" (") + original + QLatin1Char(')'));
             // A failure stays until the next message replaces it.
             status_bar_->showMessage(text);
-        } else {
+        } else if (due) {
             status_bar_->showMessage(QStringLiteral("Готово к работе"));
         }
         job->deleteLater();

@@ -18,7 +18,9 @@ class DailyBackup : public QObject
 public:
     DailyBackup(QObject *window, QStatusBar *status_bar);
 
-    // Starts today's copy into `folder` unless one was made or is running.
+    // Starts today's copy into `folder` unless one was made or is running;
+    // first, on the same thread, the half-written files a killed or stopped
+    // copy left in `folder` go (BackupCatalog::remove_leftovers).
     void start(const QString &database_path, const QString &folder);
     // Returns once a running copy has ended, its result shown.
     void wait();

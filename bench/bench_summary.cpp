@@ -340,7 +340,7 @@ int main(int argc, char **argv)
             if (!results.contains(name)) {
                 continue;
             }
-            against(QLatin1String(entry.label), name, results.value(name).ms, size,
+            against(QString::fromUtf8(entry.label), name, results.value(name).ms, size,
                     QLatin1String(entry.yardstick_label),
                     ms_of(QLatin1String(entry.yardstick) + QLatin1Char('/') + size), entry.limit, QString());
         }
