@@ -117,6 +117,7 @@ void run_daily_backup(benchmark::State &state, const SizeContext &c, const QStri
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    QDir(backups).removeRecursively();
 }
 
 // Opening the restore: every backup of a full folder read for its counts.
@@ -134,6 +135,8 @@ void run_restore_list(benchmark::State &state, const SizeContext &c, const QStri
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    // Sixteen copies of "huge" are 19 GB: they go before the next benchmark.
+    QDir(backups).removeRecursively();
 }
 
 // A backup to restore from and a scratch database of the same size to
@@ -179,6 +182,10 @@ void with_restore_files(benchmark::State &state, const SizeContext &c, const QSt
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    // A few copies of "huge" are gigabytes: none stays for the next benchmark.
+    QDir(QDir(folder).filePath(QStringLiteral("restore"))).removeRecursively();
+    QDir(QDir(folder).filePath(QStringLiteral("restore_safety"))).removeRecursively();
+    QFile::remove(QDir(folder).filePath(QStringLiteral("restore_target.db")));
 }
 
 // The check of the chosen copy alone: its digest (the daily copy) or
