@@ -27,7 +27,8 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
     // What a killed copy or a quit during one left half-written goes first,
     // off the window's thread: freeing a large file takes a while.
     const auto copy = [database_path, folder, due](const BackupWriter::Progress &progress) {
-        BackupCatalog::remove_leftovers(folder);
+        // A quit stops the clean-up between its steps too.
+        BackupCatalog::remove_leftovers(folder, [&progress] { return progress(-1); });
         if (due) {
             AutoBackup::run(database_path, folder, progress);
         }

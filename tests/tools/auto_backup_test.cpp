@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 
 #include <memory>
@@ -170,6 +171,21 @@ TEST_F(AutoBackupTest, AStoppedCopyLeavesItsHiddenFileToTheNextStartsCleanUp)
     EXPECT_FALSE(AutoBackup::made_on(backups, Clock::today()));
 
     EXPECT_EQ(BackupCatalog::remove_leftovers(backups), 1);
+    EXPECT_EQ(files(), QStringList());
+
+    // A large leftover goes a step at a time: a stop between the steps
+    // (a quit during the clean-up) leaves the rest for the next start.
+    const QString large = in_backups(QStringLiteral(".trelvix_auto_20240314_090000.db.Ab12Cd"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200LL << 20));
+    }
+    int steps = 0;
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups, [&steps] { return ++steps < 3; }), 0);
+    ASSERT_TRUE(QFileInfo::exists(large));
+    EXPECT_LT(QFileInfo(large).size(), 200LL << 20);
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups, [] { return true; }), 1);
     EXPECT_EQ(files(), QStringList());
 }
 
