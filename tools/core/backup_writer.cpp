@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -205,9 +206,10 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
             problem = QString::fromUtf8(error.what());
         }
     });
+    std::atomic<bool> abandoned{false};
     std::thread hasher([&] {
         try {
-            *digest = FileDigest::of(source);
+            *digest = FileDigest::of(source, [&abandoned] { return !abandoned.load(); });
         } catch (const std::exception &) {
             // No digest: a restore of the copy then checks every page.
             digest->clear();
@@ -216,6 +218,8 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
     try {
         copy();
     } catch (...) {
+        // A stop or a failed copy: neither the check nor the digest is waited for.
+        abandoned = true;
         sqlite3_interrupt(from.getHandle());
         checker.join();
         hasher.join();

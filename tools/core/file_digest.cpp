@@ -27,7 +27,7 @@ constexpr int digest_hex_size = 64;
 
 } // namespace
 
-QByteArray FileDigest::of(const QString &path)
+QByteArray FileDigest::of(const QString &path, const std::function<bool()> &go_on)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -50,6 +50,10 @@ QByteArray FileDigest::of(const QString &path)
         }
         if (got == 0) {
             break;
+        }
+        if (go_on && !go_on()) {
+            ::close(fd);
+            return {};
         }
         EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got));
     }
