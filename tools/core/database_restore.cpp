@@ -57,7 +57,11 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
         db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
         // A copy the program checked as it wrote it, its bytes unchanged
         // since, needs no check of every page; any other file gets it.
-        if (!FileDigest::still_matches(source)) {
+        const bool unchanged = FileDigest::still_matches(source, [&progress] { return !progress || progress(-1); });
+        if (progress && !progress(-1)) {
+            throw BackupWriter::Stopped();
+        }
+        if (!unchanged) {
             const QString damage = IntegrityCheck::first_problem(source, *db, progress);
             if (!damage.isEmpty()) {
                 fail(QStringLiteral("файл поврежден (%1)").arg(damage));

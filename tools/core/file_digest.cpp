@@ -80,8 +80,8 @@ QByteArray FileDigest::recorded(const QString &path)
     return QByteArray(value, static_cast<int>(size));
 }
 
-bool FileDigest::still_matches(const QString &path)
+bool FileDigest::still_matches(const QString &path, const std::function<bool()> &go_on)
 {
     const QByteArray expected = recorded(path);
-    return !expected.isEmpty() && of(path) == expected;
+    return !expected.isEmpty() && of(path, go_on) == expected;
 }

@@ -26,6 +26,7 @@ public:
     // The digest recorded on `path`, or an empty one.
     static QByteArray recorded(const QString &path);
 
-    // Whether `path` has a recorded digest that its bytes still give.
-    static bool still_matches(const QString &path);
+    // Whether `path` has a recorded digest that its bytes still give; false
+    // too when `go_on` gave up the reading.
+    static bool still_matches(const QString &path, const std::function<bool()> &go_on = {});
 };
