@@ -190,6 +190,8 @@ void MainWindow::setup_menu()
     file_menu->setObjectName(QStringLiteral("file_menu"));
     add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
     add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
+    add_entry(file_menu, QStringLiteral("Экспорт в Excel за период…"), &MainWindow::export_period_to_excel,
+              "action_export_period");
     add_entry(file_menu, QStringLiteral("Печать…"), &MainWindow::print_current_tab, "action_print_menu");
     add_entry(file_menu, QStringLiteral("Экспорт в PDF…"), &MainWindow::export_current_tab_pdf, "action_export_pdf");
     // Every tab shows the records an import added or took back.
@@ -306,6 +308,7 @@ void MainWindow::setup_overview_tab()
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
             [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
+    connect(overview_tab_, &OverviewTab::fuel_entries_requested, this, &MainWindow::show_fuel_entries);
     connect_quick_access();
 }
 
@@ -393,6 +396,12 @@ void MainWindow::setup_expenses_tab()
 ExpensesTab *MainWindow::expenses_tab() const
 {
     return pages_->page_as<ExpensesTab>(expenses_page);
+}
+
+void MainWindow::show_fuel_entries(qint64 vehicle_id)
+{
+    expenses_tab()->show_fuel_entries(vehicle_id);
+    tab_widget_->setCurrentIndex(expenses_page);
 }
 
 void MainWindow::add_expense()
@@ -506,6 +515,11 @@ void MainWindow::edit_company_info()
 void MainWindow::export_to_excel()
 {
     ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::export_period_to_excel()
+{
+    ExcelExportAction::run_for_period(this, *db_);
 }
 
 void MainWindow::print_current_tab()

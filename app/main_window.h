@@ -86,6 +86,8 @@ public:
     void add_driver();
     void add_income();
     void add_expense();
+    // The expenses tab on the fuel entries of one vehicle.
+    void show_fuel_entries(qint64 vehicle_id);
     void add_tax();
     void add_infrastructure_expense();
     void calculate_all_salary();
@@ -98,6 +100,8 @@ public:
 
     // Tools: export, backup, manual, About
     void export_to_excel();
+    // "Экспорт в Excel за период…": every record of a chosen period.
+    void export_period_to_excel();
     // The current tab, through the print preview or as a PDF file.
     void print_current_tab();
     void export_current_tab_pdf();

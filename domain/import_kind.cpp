@@ -1,6 +1,7 @@
 #include "domain/import_kind.h"
 
 #include "domain/document_kind.h"
+#include "domain/fixed_texts.h"
 
 #include <algorithm>
 
@@ -21,6 +22,14 @@ ImportField field(const char *column, const char *title, ImportFieldType type, b
                   std::initializer_list<const char *> header_titles)
 {
     return {QString::fromUtf8(column), QString::fromUtf8(title), type, required, titles(header_titles)};
+}
+
+// A day that has been: never read into the future.
+ImportField past_date_field(const char *column, const char *title, std::initializer_list<const char *> header_titles)
+{
+    ImportField date = field(column, title, ImportFieldType::date, false, header_titles);
+    date.date_sense = import_values::DateSense::not_future;
+    return date;
 }
 
 // The expiry date of a kind of document, under the register's own title;
@@ -72,8 +81,12 @@ QVector<ImportKindInfo> build()
          QStringLiteral("РАСХОДЫ"),
          {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
           field("category", "Категория", ImportFieldType::text, true,
-                {"Категория", "Категория расхода", "Вид расхода", "Статья", "Тип", "Вид"}),
-          vehicle_field(false), amount_field(), description_field()},
+                {"Категория", "Категория расхода", "Вид расхода", "Статья расхода", "Статья", "Тип", "Вид",
+                 "Статья расходов"}),
+          vehicle_field(false), amount_field(), description_field(),
+          // The export's own columns of a fill-up.
+          field("litres", "Литры", ImportFieldType::litres, false, {"Литры"}),
+          field("odometer", "Пробег по одометру", ImportFieldType::mileage, false, {"Пробег по одометру"})},
          titles({"date", "amount", "vehicle_id", "category", "description"})},
         {ImportKind::taxes,
          QStringLiteral("Налоги"),
@@ -134,10 +147,30 @@ QVector<ImportKindInfo> build()
           field("license_category", "Категория", ImportFieldType::text, false, {"Категория", "Категории"}),
           document_field(DocumentKind::driver_license, {"Срок ВУ", "ВУ до"}),
           document_field(DocumentKind::medical_certificate, {"Медсправка", "Медсправка до"}),
-          field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
-          field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
+          past_date_field("employment_date", "Дата приема", {"Дата приема", "Дата приёма"}),
+          past_date_field("birth_date", "Дата рождения", {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
+        // The titles of the statements Russian fuel cards send; a card number
+        // finds the vehicle whose notes name it.
+        {ImportKind::fuel,
+         QStringLiteral("Заправки"),
+         QStringLiteral("expenses"),
+         QStringLiteral("ЗАПРАВКИ"),
+         {date_field("Дата", {"Дата операции", "Дата", "Дата заправки", "Дата и время", "Date"}),
+          field("vehicle_id", "ТС или карта", ImportFieldType::vehicle, true,
+                {"ТС", "Госномер", "Гос. номер", "Гос номер", "Номер ТС", "Автомобиль", "Номер карты", "Карта",
+                 "Топливная карта"}),
+          field("litres", "Литры", ImportFieldType::litres, true,
+                {"Литры", "Объем", "Объём", "Кол-во, л", "Количество, л", "Количество", "Кол-во", "Литров"}),
+          field("", "Цена за литр", ImportFieldType::unit_price, false,
+                {"Цена", "Цена за литр", "Цена, руб.", "Цена за л", "Цена, руб./л"}),
+          field("amount", "Сумма", ImportFieldType::money, false,
+                {"Сумма", "Сумма, руб.", "Сумма (руб.)", "Стоимость", "Сумма со скидкой", "Итого"}),
+          field("description", "АЗС", ImportFieldType::text, false,
+                {"АЗС", "Адрес АЗС", "Станция", "Место заправки", "Описание"})},
+         titles({"date", "amount", "vehicle_id", "category", "description"}),
+         {{QStringLiteral("category"), fixed_texts::diesel_fuel()}}},
     };
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "domain/import_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <utility>
 
 // What a CSV file to import can hold, and the fields of each kind: the
 // table they go to, how each field's text is read, the column titles that
@@ -16,6 +20,7 @@ enum class ImportKind
     maintenance,
     vehicles,
     drivers,
+    fuel, // fuel-card statements: fill-ups stored as fuel expenses
 };
 
 enum class ImportFieldType
@@ -32,6 +37,8 @@ enum class ImportFieldType
     phone,        // a telephone number
     cost_kind,    // the kind of an infrastructure cost, by name or code
     cost_item,    // an infrastructure cost item, stored as its id
+    litres,       // a quantity of fuel, two decimals
+    unit_price,   // a price per litre: gives the amount where the file has none, not stored
 };
 
 struct ImportField
@@ -42,6 +49,8 @@ struct ImportField
     bool required;
     // Column titles that suggest the field, the program's own first.
     QStringList header_titles;
+    // For a date: the century a two-digit year takes.
+    import_values::DateSense date_sense = import_values::DateSense::any;
 };
 
 struct ImportKindInfo
@@ -53,6 +62,8 @@ struct ImportKindInfo
     QVector<ImportField> fields;
     // The columns that make two records the same one.
     QStringList duplicate_columns;
+    // Columns every record of the kind gets, whatever the file holds.
+    QVector<std::pair<QString, QString>> fixed_values = {};
 };
 
 namespace import_kinds {

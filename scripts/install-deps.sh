@@ -9,7 +9,6 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
-  libcsv-dev
   libssl-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev

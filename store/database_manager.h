@@ -2,7 +2,9 @@
 
 #include "store/dashboard_stats.h"
 #include "store/expired_document.h"
+#include "store/fuel_anomaly.h"
 #include "store/import_batch.h"
+#include "store/ledger_total.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -28,6 +30,11 @@ using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
 // Rows stored so far and all of them; false cancels.
 using ImportProgress = std::function<bool(int done, int total)>;
+// Hands the store one chunk of an import's records (rows and the cost items
+// they add first, numbered on from the chunks before).
+using ImportChunkWriter = std::function<void(const ImportBatch &chunk)>;
+// Produces an import's chunks through the writer; false cancels the import.
+using ImportProducer = std::function<bool(const ImportChunkWriter &write)>;
 
 // The one way into the database file. Every operation opens its own
 // connection, runs in at most one transaction, commits, and closes on every
@@ -37,7 +44,7 @@ using ImportProgress = std::function<bool(int done, int total)>;
 //
 // The implementation is split by area: database_manager.cpp (connection,
 // schema, settings), fleet_store.cpp, money_store.cpp,
-// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp,
+// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp, odometer_store.cpp,
 // profitability_store.cpp, salary_store.cpp and notes_store.cpp.
 class DatabaseManager
 {
@@ -73,12 +80,18 @@ public:
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
     bool update_vehicle(qint64 vehicle_id, const Record &values);
     void delete_vehicle(qint64 vehicle_id);
+    // The removed vehicles, by plate; and one brought back into the register
+    // with all it refers to (false when no removed vehicle has the id).
+    RecordList get_removed_vehicles() const;
+    bool restore_vehicle(qint64 vehicle_id);
 
     void add_driver(const Record &values);
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
     bool update_driver(qint64 driver_id, const Record &values);
     void delete_driver(qint64 driver_id);
+    RecordList get_removed_drivers() const;
+    bool restore_driver(qint64 driver_id);
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;
@@ -103,13 +116,20 @@ public:
     QStringList get_income_categories_with_all() const;
 
     void add_expense(const Record &values);
+    // An expense whose `odometer` (with a vehicle) is recorded as a reading;
+    // with `update_current_mileage` the vehicle's current mileage becomes it.
+    void add_fuel_expense(const Record &values, bool update_current_mileage);
     RecordList get_expenses(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                             const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
     qint64 count_expenses(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
                           const OptionalText &category) const;
+    // The count and the sum of every expense the filters of get_expenses match.
+    LedgerTotal get_expenses_total(const OptionalText &start_date, const OptionalText &end_date,
+                                   const OptionalId &vehicle_id, const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
+    bool update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage);
     void delete_expense(qint64 expense_id);
     QStringList get_expense_categories() const;
     QStringList get_expense_categories_with_all() const;
@@ -120,6 +140,7 @@ public:
     RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
     qint64 count_taxes(const OptionalText &start_date, const OptionalText &end_date) const;
+    LedgerTotal get_taxes_total(const OptionalText &start_date, const OptionalText &end_date) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
@@ -177,6 +198,15 @@ public:
     QVector<ExpiredDocument> get_expired_documents() const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
 
+    // ---- odometer readings and fuel
+    // The readings of one vehicle (or of every one), by plate, then date and order of entry.
+    RecordList get_odometer_readings(const OptionalId &vehicle_id = std::nullopt) const;
+    // The `limit` readings with the latest dates, of every vehicle, newest first.
+    RecordList get_latest_odometer_readings(int limit) const;
+    // The active vehicles whose consumption of the last 30 days is well above
+    // their usual one (fuel_economy::fuel_anomaly), by plate.
+    QVector<FuelAnomaly> get_fuel_anomalies() const;
+
     // ---- profitability per vehicle
     // Bounds as in get_dashboard_stats; the totals of the report equal its sums.
     ProfitabilityReport get_vehicle_profitability(const QString &start_date, const QString &end_date) const;
@@ -225,6 +255,11 @@ public:
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.
     std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // The same for an import too large to hold: `produce` hands the records
+    // over in chunks, all stored in the one transaction or none (when it
+    // returns false or throws). Nothing is read through other connections
+    // meanwhile. The number of records stored, or nothing when cancelled.
+    std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce);
     // How many records of the last import are still there (0: nothing to undo).
     int count_last_import() const;
     // Takes those records back (vehicles and drivers are removed as

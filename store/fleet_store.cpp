@@ -1,5 +1,6 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 
@@ -23,6 +24,7 @@ const QString vehicle_column = QStringLiteral("vehicle_id");
 const QString end_column = QStringLiteral("unassignment_date");
 const QString created_column = QStringLiteral("created_at");
 const QString updated_column = QStringLiteral("updated_at");
+const QString mileage_column = QStringLiteral("current_mileage");
 
 QVariant id_param(const OptionalId &id)
 {
@@ -173,6 +175,8 @@ qint64 DatabaseManager::add_vehicle(const Record &values)
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const qint64 vehicle_id = sql::insert_row(db, vehicles_table, row);
+    odometer_rows::record(db, static_cast<qlonglong>(vehicle_id), date_of(stamp), row.value(mileage_column),
+                          OdometerSource::vehicle);
     if (driver_id) {
         const QVariant id = static_cast<qlonglong>(vehicle_id);
         insert_automatic_assignment(db, driver_id, id, date_of(stamp),
@@ -215,8 +219,9 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
         // vehicle a driver and a current assignment again.
         return false;
     }
-    const OptionalId old_driver =
-        stored_id(sql::query_value(db, QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {id}));
+    const OptionalRecord before =
+        sql::query_one(db, QStringLiteral("SELECT driver_id, current_mileage FROM vehicles WHERE id = ?"), {id});
+    const OptionalId old_driver = before ? stored_id(before->value(driver_column)) : std::nullopt;
     const bool driver_changes = new_driver != old_driver;
     if (driver_changes) {
         // A map without driver_id means "no driver": the column must follow
@@ -225,6 +230,11 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     }
     if (sql::update_row(db, vehicles_table, vehicle_id, row) == 0) {
         return false; // gone meanwhile: the assignments stay as they are
+    }
+    // A new "Текущий пробег" is a reading of the day.
+    if (row.contains(mileage_column) && before &&
+        row.value(mileage_column).toLongLong() != before->value(mileage_column).toLongLong()) {
+        odometer_rows::record(db, id, today, row.value(mileage_column), OdometerSource::vehicle);
     }
 
     if (driver_changes) {
@@ -266,6 +276,36 @@ void DatabaseManager::delete_vehicle(qint64 vehicle_id)
             "UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
         {id});
     transaction.commit();
+}
+
+namespace {
+
+RecordList removed_rows(const DatabaseManager &store, const QString &table, const QString &order)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::query(db, QStringLiteral("SELECT * FROM \"%1\" WHERE is_active = 0 ORDER BY %2").arg(table, order));
+}
+
+// Back into the register; the rows that name it never left it.
+bool restore_row(const DatabaseManager &store, const QString &table, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::execute(db,
+                        QStringLiteral("UPDATE \"%1\" SET is_active = 1, updated_at = ? WHERE id = ? AND is_active = 0")
+                            .arg(table),
+                        {Clock::now_stamp(), static_cast<qlonglong>(id)}) > 0;
+}
+
+} // namespace
+
+RecordList DatabaseManager::get_removed_vehicles() const
+{
+    return removed_rows(*this, vehicles_table, QStringLiteral("license_plate"));
+}
+
+bool DatabaseManager::restore_vehicle(qint64 vehicle_id)
+{
+    return restore_row(*this, vehicles_table, vehicle_id);
 }
 
 // ---- drivers
@@ -322,6 +362,16 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
                  {id});
     transaction.commit();
+}
+
+RecordList DatabaseManager::get_removed_drivers() const
+{
+    return removed_rows(*this, drivers_table, QStringLiteral("full_name"));
+}
+
+bool DatabaseManager::restore_driver(qint64 driver_id)
+{
+    return restore_row(*this, drivers_table, driver_id);
 }
 
 // ---- assignments

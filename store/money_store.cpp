@@ -1,6 +1,8 @@
 #include "domain/category_list.h"
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/odometer_rows.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
 #include "store/sql.h"
@@ -66,6 +68,22 @@ qint64 count_ledger(const DatabaseManager &store, const QString &table, const QS
                             QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" AS t") + where.text(),
                             where.params())
         .toLongLong();
+}
+
+LedgerTotal read_total(const DatabaseManager &store, const QString &from_sql, const WhereClause &where)
+{
+    SQLite::Database db = store.get_connection();
+    const OptionalRecord row =
+        sql::query_one(db,
+                       QStringLiteral("SELECT COUNT(*) AS count, COALESCE(SUM(t.amount), 0.0) AS total FROM ") +
+                           from_sql + where.text(),
+                       where.params());
+    LedgerTotal total;
+    if (row) {
+        total.count = row->value(QStringLiteral("count")).toLongLong();
+        total.total = row->value(QStringLiteral("total")).toDouble();
+    }
+    return total;
 }
 
 // A stored list, or the built-in one when the settings hold no value.
@@ -151,9 +169,39 @@ QStringList DatabaseManager::get_income_categories_with_all() const
 
 // ---- expenses
 
+namespace {
+
+// A fill-up's "Пробег по одометру" is a reading of its vehicle on its date,
+// and, when asked, the vehicle's current mileage.
+table_rows::AlsoWrite fuel_reading(bool update_current_mileage)
+{
+    return [update_current_mileage](SQLite::Database &db, qint64 id) {
+        odometer_rows::follow(db, QStringLiteral("expenses"), QStringLiteral("odometer"), OdometerSource::fuel, id);
+        if (!update_current_mileage) {
+            return;
+        }
+        const OptionalRecord fill =
+            sql::query_one(db, QStringLiteral("SELECT vehicle_id, odometer FROM expenses WHERE id = ?"), {id});
+        if (!fill || fill->value(QStringLiteral("vehicle_id")).isNull() ||
+            fill->value(QStringLiteral("odometer")).isNull()) {
+            return;
+        }
+        sql::execute(
+            db, QStringLiteral("UPDATE vehicles SET current_mileage = ?, updated_at = ? WHERE id = ?"),
+            {fill->value(QStringLiteral("odometer")), Clock::now_stamp(), fill->value(QStringLiteral("vehicle_id"))});
+    };
+}
+
+} // namespace
+
 void DatabaseManager::add_expense(const Record &values)
 {
-    table_rows::add_stamped(*this, QStringLiteral("expenses"), values);
+    add_fuel_expense(values, false);
+}
+
+void DatabaseManager::add_fuel_expense(const Record &values, bool update_current_mileage)
+{
+    table_rows::add_stamped(*this, QStringLiteral("expenses"), values, fuel_reading(update_current_mileage));
 }
 
 RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const OptionalText &end_date,
@@ -170,6 +218,13 @@ qint64 DatabaseManager::count_expenses(const OptionalText &start_date, const Opt
                         category);
 }
 
+LedgerTotal DatabaseManager::get_expenses_total(const OptionalText &start_date, const OptionalText &end_date,
+                                                const OptionalId &vehicle_id, const OptionalText &category) const
+{
+    return read_total(*this, QStringLiteral("expenses AS t"),
+                      ledger_filters(QStringLiteral("category"), start_date, end_date, vehicle_id, category));
+}
+
 OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 {
     return table_rows::by_id(*this, QStringLiteral("expenses"), expense_id);
@@ -177,12 +232,18 @@ OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 
 bool DatabaseManager::update_expense(qint64 expense_id, const Record &values)
 {
-    return table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values);
+    return update_fuel_expense(expense_id, values, false);
+}
+
+bool DatabaseManager::update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage)
+{
+    return table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values,
+                                      fuel_reading(update_current_mileage));
 }
 
 void DatabaseManager::delete_expense(qint64 expense_id)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id);
+    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id, fuel_reading(false));
 }
 
 QStringList DatabaseManager::get_expense_categories() const
@@ -230,6 +291,13 @@ qint64 DatabaseManager::count_taxes(const OptionalText &start_date, const Option
     SQLite::Database db = get_connection();
     return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params())
         .toLongLong();
+}
+
+LedgerTotal DatabaseManager::get_taxes_total(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("t.date"), start_date, end_date);
+    return read_total(*this, QStringLiteral("taxes AS t"), where);
 }
 
 double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const OptionalText &end_date) const

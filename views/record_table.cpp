@@ -192,7 +192,9 @@ QString capped_note(int shown, qint64 matched)
     if (matched <= shown) {
         return {};
     }
-    return QStringLiteral("(показаны последние %1 из %2)").arg(QString::number(shown), QString::number(matched));
+    // Grouped as the totals write their counts: "из 1 303".
+    return QStringLiteral("(показаны последние %1 из %2)")
+        .arg(format_mileage(QVariant(shown)), format_mileage(QVariant(matched)));
 }
 
 void show_capped_note(QLabel *line, int shown, qint64 matched)
@@ -200,6 +202,14 @@ void show_capped_note(QLabel *line, int shown, qint64 matched)
     const QString note = capped_note(shown, matched);
     line->setText(note);
     line->setVisible(!note.isEmpty());
+}
+
+QString totals_text(double total, qint64 count, const QStringList &parts)
+{
+    QStringList all{QStringLiteral("Всего: ") + format_currency(total),
+                    QStringLiteral("записей: ") + format_mileage(QVariant(count))};
+    all.append(parts);
+    return all.join(QStringLiteral(" · "));
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)
@@ -229,6 +239,19 @@ std::optional<qint64> selected_row_id(const QTableWidget *table)
         return std::nullopt;
     }
     return table->item(row, 0)->text().toLongLong();
+}
+
+bool select_row_with_id(QTableWidget *table, qint64 id)
+{
+    const QString text = QString::number(id);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (cell_text(table, row, 0) == text) {
+            table->setCurrentCell(row, 1);
+            table->selectRow(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace record_table

@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "domain/formatters.h"
+#include "domain/fuel_economy.h"
 #include "store/database_manager.h"
 #include "views/field_builders.h"
 #include "views/oil_status_colours.h"
@@ -165,6 +166,15 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(10);
     layout->setContentsMargins(10, 10, 10, 10);
+    // Hidden once a vehicle exists (show_stats).
+    first_start_hint_ = new QLabel(
+        QStringLiteral("Добавьте первое ТС (Ctrl+N) или загрузите данные из CSV: Файл → Импорт из CSV…"), page);
+    first_start_hint_->setObjectName(QStringLiteral("first_start_hint"));
+    first_start_hint_->setWordWrap(true);
+    first_start_hint_->setStyleSheet(QStringLiteral("background-color: #E3F2FD; color: #0D47A1; border: 1px solid "
+                                                    "#90CAF9; border-radius: 5px; padding: 6px; font-weight: bold;"));
+    first_start_hint_->hide();
+    layout->addWidget(first_start_hint_);
     layout->addWidget(build_period_group(page));
     layout->addWidget(build_stats_group(page));
     expired_line_ = new QPushButton(page);
@@ -242,6 +252,13 @@ QWidget *OverviewTab::build_tables(QWidget *page)
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
     auto *events_layout = new QVBoxLayout(events_group);
+    // The fuel that does not add up heads the coming events.
+    fuel_box_ = new QWidget(events_group);
+    fuel_box_->setObjectName(QStringLiteral("fuel_anomaly_lines"));
+    auto *fuel_layout = new QVBoxLayout(fuel_box_);
+    fuel_layout->setContentsMargins(0, 0, 0, 0);
+    fuel_box_->hide();
+    events_layout->addWidget(fuel_box_);
     events_table_ = make_table(
         QStringLiteral("events_table"),
         {QStringLiteral("Дата"), QStringLiteral("Событие"), QStringLiteral("ТС/Водитель"), QStringLiteral("Детали")},
@@ -281,6 +298,7 @@ void OverviewTab::refresh()
     QVector<UpcomingEvent> events;
     QVector<RecentOperation> operations;
     QVector<ExpiredDocument> expired;
+    QVector<FuelAnomaly> fuel;
     // Nothing is replaced until all the reads have succeeded.
     std::optional<EventReads> preset;
     std::swap(preset, preset_reads_);
@@ -294,12 +312,14 @@ void OverviewTab::refresh()
             events = db_.get_upcoming_events(upcoming_days);
             expired = db_.get_expired_documents();
         }
+        fuel = db_.get_fuel_anomalies();
     });
     if (!read) {
         return;
     }
     show_stats(stats);
     show_expired(expired);
+    show_fuel_anomalies(fuel);
     fill_events(events);
     fill_operations(operations);
 }
@@ -329,6 +349,7 @@ void OverviewTab::show_stats(const DashboardStats &stats)
     set_text("rentability", format_rentability(stats.rentability));
     set_text("total_taxes", format_currency(stats.total_taxes));
     set_text("active_vehicles", QString::number(stats.active_vehicles));
+    first_start_hint_->setVisible(stats.active_vehicles == 0);
     set_text("events_today", QString::number(stats.events_today));
 
     // The light theme keeps #999 and #E91E63; on the dark theme deeper tones
@@ -360,6 +381,30 @@ void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
         QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
             .arg(red.name()));
     expired_line_->setVisible(!expired.isEmpty());
+}
+
+void OverviewTab::show_fuel_anomalies(const QVector<FuelAnomaly> &anomalies)
+{
+    qDeleteAll(fuel_lines_);
+    fuel_lines_.clear();
+    // Orange that reads on the theme's window; a theme switch refreshes the tab.
+    const QColor orange =
+        text_contrast::readable_on(QColor(QStringLiteral("#E65100")), palette().color(QPalette::Window));
+    for (const FuelAnomaly &anomaly : anomalies) {
+        auto *line = new QPushButton(fuel_economy::anomaly_line(anomaly.license_plate, anomaly.figure), fuel_box_);
+        line->setObjectName(QStringLiteral("fuel_anomaly_line"));
+        line->setFlat(true);
+        line->setCursor(Qt::PointingHandCursor);
+        line->setToolTip(QStringLiteral("Показать заправки ТС"));
+        line->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
+                .arg(orange.name()));
+        const qint64 vehicle = anomaly.vehicle_id;
+        connect(line, &QPushButton::clicked, this, [this, vehicle] { Q_EMIT fuel_entries_requested(vehicle); });
+        fuel_box_->layout()->addWidget(line);
+        fuel_lines_.append(line);
+    }
+    fuel_box_->setVisible(!anomalies.isEmpty());
 }
 
 void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)
