@@ -20,6 +20,10 @@ public:
     bool is_server() const override;
 
     const ServerAddress &address() const { return address_; }
+    // libpq's connection string of this store's sessions, and the name they
+    // carry on the server (application_name), unique to this store.
+    const QString &connection_string() const { return connection_string_; }
+    const QString &session_name() const { return session_name_; }
 
     // The server's version ("15.4") or, on failure, a StoreError whose kind
     // and message say why in Russian.
@@ -32,5 +36,7 @@ public:
 
 private:
     ServerAddress address_;
+    QString session_name_;
+    QString connection_string_;
     std::shared_ptr<Pool> pool_;
 };
