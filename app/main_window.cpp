@@ -78,6 +78,8 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
     setMinimumSize(1200, 700);
     showMaximized();
 
+    // The alert and the overview's first fill show the same events: read once.
+    startup_reads_ = StartupAlert::read(*db_);
     setup_ui();
     setup_shortcuts();
     apply_theme();
@@ -205,6 +207,9 @@ void MainWindow::setup_overview_tab()
 {
     // The first page: shown at once, so built at once.
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
+    if (startup_reads_) {
+        overview_tab_->use_once(*startup_reads_);
+    }
     connect_tab(overview_tab_);
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
@@ -221,7 +226,10 @@ void MainWindow::update_overview_stats()
 
 void MainWindow::show_important_events()
 {
-    if (StartupAlert::show(this, *db_, important_events_shown_)) {
+    // A failed read at start was logged and skips the alert.
+    std::optional<EventReads> reads;
+    std::swap(reads, startup_reads_);
+    if (reads && StartupAlert::show(this, *db_, important_events_shown_, *reads)) {
         important_events_shown_ = true;
     }
 }

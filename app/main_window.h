@@ -2,12 +2,14 @@
 
 #include "app/base/about_box_host.h"
 #include "store/record.h"
+#include "views/overview/event_reads.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 class AssignmentsTab;
 class DailyBackup;
@@ -188,6 +190,8 @@ private:
     QPointer<ProfitabilityWindow> profitability_window_;
     DailyBackup *daily_backup_ = nullptr;
     bool important_events_shown_ = false;
+    // What the start-up read for its alert, until the alert is shown.
+    std::optional<EventReads> startup_reads_;
 
     // Dropped first when the window goes: the teardown's own tab changes
     // build nothing.
