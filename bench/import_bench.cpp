@@ -12,6 +12,7 @@
 #include "tools/core/csv_reader.h"
 #include "tools/core/import_checker.h"
 #include "tools/core/import_detector.h"
+#include "tools/core/import_run.h"
 #include "tools/import_dialog.h"
 
 #include <benchmark/benchmark.h>
@@ -179,18 +180,28 @@ void run_import(benchmark::State &state, const SizeContext &c)
             QElapsedTimer phase;
             phase.start();
             const ImportSettings settings = ImportDetector::detect(c.incomes_csv);
-            const ImportContext context = ImportContext::load(*c.db, settings.kind);
             const qint64 open_ms = phase.restart();
-            const std::optional<ImportCheck> check = ImportChecker::check_file(c.incomes_csv, settings, context);
-            const qint64 check_ms = phase.restart();
-            const std::optional<int> stored = c.db->import_records(check->batch);
+            // The window's own run: the registers read, the file checked, then streamed in.
+            qint64 check_ms = -1;
+            const ImportRun::Outcome outcome =
+                ImportRun::run(*c.db, c.incomes_csv, settings, CsvReader::stamp_of(c.incomes_csv), [&](int value) {
+                    if (value >= 500 && check_ms < 0) {
+                        check_ms = phase.restart();
+                    }
+                    return true;
+                });
             const qint64 store_ms = phase.restart();
             state.PauseTiming();
+            if (outcome.result != ImportRun::Outcome::Result::stored) {
+                state.SkipWithError(outcome.failure.isEmpty() ? "nothing stored"
+                                                              : outcome.failure.toStdString().c_str());
+                break;
+            }
             state.counters["open_ms"] = static_cast<double>(open_ms);
             state.counters["check_ms"] = static_cast<double>(check_ms);
             state.counters["store_ms"] = static_cast<double>(store_ms);
-            state.counters["stored"] = stored.value_or(0);
-            state.counters["errors"] = check->error_rows;
+            state.counters["stored"] = outcome.stored;
+            state.counters["errors"] = outcome.check->error_rows;
             c.db->undo_last_import();
             state.ResumeTiming();
         }
@@ -199,8 +210,9 @@ void run_import(benchmark::State &state, const SizeContext &c)
     }
 }
 
-// open_ms: the guesses and the registers read; check_ms: the file read and
-// checked against the stored records of its months; store_ms: the transaction.
+// open_ms: the guesses; check_ms: the registers read and the file checked
+// against the stored records of its months; store_ms: the file read again
+// and streamed into the one transaction.
 
 // The cancel is asked half-way through the storing: the time until the
 // rollback is done, and nothing is left.
