@@ -459,6 +459,33 @@ TEST_F(RestoreTest, ABackupOfEveryEarlierVersionIsRestoredAndBroughtUpToDate)
     }
 }
 
+TEST_F(RestoreTest, ACopyWhoseFiguresNeverEndIsListedWithoutThemAndTheListOpens)
+{
+    Clock::pin(at(10));
+    const QString crafted = DatabaseBackup::create(db().db_path(), backups);
+    {
+        SQLite::Database copy(crafted.toStdString(), SQLite::OPEN_READWRITE);
+        copy.exec("DROP TABLE incomes");
+        copy.exec("CREATE VIEW incomes AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                  "SELECT i AS id FROM n");
+    }
+    QElapsedTimer opened;
+    opened.start();
+    const auto run = drive_dialog<RestoreDialog>([this] { window->restore_backup(); },
+                                                 [&](RestoreDialog &dialog) {
+                                                     auto *table =
+                                                         widget_driver::child<QTableWidget>(dialog, "backups_table");
+                                                     ASSERT_NE(table, nullptr);
+                                                     ASSERT_EQ(table->rowCount(), 2);
+                                                     EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("0"));
+                                                     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("—"));
+                                                     EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("0"));
+                                                     click(dialog, "cancel_button");
+                                                 });
+    EXPECT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+}
+
 TEST_F(RestoreTest, AnotherConnectionsWriteMakesTheRestoreWaitAndFailWithNothingChanged)
 {
     Clock::pin(at(10));
