@@ -2,8 +2,8 @@
 
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
+#include "store/database_files.h"
 #include "store/database_manager.h"
-#include "store/replaced_file.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
 
@@ -47,7 +47,7 @@ void PrintAction::export_pdf(QWidget *parent, const DatabaseManager &db, const P
         return;
     }
     try {
-        if (ReplacedFile::same_file(*path, db.db_path())) {
+        if (DatabaseFiles::holds_data(*path, db.db_path())) {
             throw std::runtime_error(QStringLiteral("документ нельзя записать поверх файла базы данных %1")
                                          .arg(QDir::toNativeSeparators(*path))
                                          .toStdString());

@@ -379,7 +379,7 @@ TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
         // Enough rows and index entries that the check takes a while.
         SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                   "INSERT INTO calendar_notes (date, note) SELECT printf('2024-%05d', i), 'x' FROM n");
+                   "INSERT INTO calendar_notes (date, note) SELECT date(julianday('2024-01-01') + i), 'x' FROM n");
     }
     for (const bool wal : {false, true}) {
         SCOPED_TRACE(wal ? "WAL" : "rollback journal");

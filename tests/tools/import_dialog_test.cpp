@@ -3,6 +3,7 @@
 #include "tests/support/widget_reading.h"
 #include "tests/tools/tool_window_fixture.h"
 #include "tests/tools/workbook_reader.h"
+#include "tools/core/database_backup.h"
 #include "tools/core/excel_exporter.h"
 #include "tools/import_dialog.h"
 
@@ -11,7 +12,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -82,6 +85,13 @@ protected:
 
     QTemporaryDir files;
 };
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
 
 QByteArray windows_1251(const QString &text)
 {
@@ -495,6 +505,52 @@ TEST_F(ImportDialogTest, TheProgramsOwnExportSavedAsCsvImportsBackEqual)
     EXPECT_EQ(imported.size(), 8);
     EXPECT_EQ(money_rows(imported), money_rows(original));
     EXPECT_EQ(scalar(QStringLiteral("SELECT year FROM vehicles WHERE license_plate = 'А123ВС77'")).toInt(), 2019);
+}
+
+} // namespace
+
+namespace {
+
+// The report of the skipped rows never lands on the database, its journal or
+// a copy of it; the import itself is done all the same.
+TEST_F(ImportDialogTest, TheReportIsNotWrittenOverTheDatabaseItsJournalOrACopy)
+{
+    open_window();
+    const QString copy = DatabaseBackup::create(db->db_path(), files.path());
+    const QByteArray copy_bytes = file_bytes(copy);
+    const QString journal = db->db_path() + QStringLiteral("-journal");
+    const QString path = write_file(QStringLiteral("bad.csv"), QStringLiteral("Дата;Тип;Сумма;Описание;ТС\n"
+                                                                              "31.02.2026;Наработка ТС;100;Рейс;\n"
+                                                                              "10.01.2026;Наработка ТС;500;Рейс;\n")
+                                                                   .toUtf8());
+    struct Case
+    {
+        const char *name;
+        QString target;
+    };
+    const std::vector<Case> cases = {{"the database", db->db_path()}, {"its journal", journal}, {"a copy of it", copy}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        const DialogRun run = import_file(path, [this, &c](ImportDialog &dialog) {
+            prompt->answer_question(QMessageBox::Yes);
+            prompt->answer_input(c.target);
+            click_import(dialog);
+        });
+        EXPECT_FALSE(run.still_open);
+        bool refused = false;
+        for (const ScriptedPrompt::Shown &shown : prompt->shown()) {
+            refused = refused || shown.text == QStringLiteral("Не удалось сохранить отчёт: отчёт нельзя записать "
+                                                              "поверх файла базы данных ") +
+                                                   QDir::toNativeSeparators(c.target);
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(file_bytes(copy), copy_bytes);
+        // The next run finds the row stored already.
+        db->undo_last_import();
+    }
 }
 
 } // namespace

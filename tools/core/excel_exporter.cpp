@@ -3,8 +3,8 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
+#include "store/database_files.h"
 #include "store/database_manager.h"
-#include "store/replaced_file.h"
 #include "tools/core/workbook_writer.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ ExcelExporter::ExcelExporter(const DatabaseManager &db) : db_(db) {}
 
 void ExcelExporter::export_to(const QString &path, const Progress &progress) const
 {
-    if (ReplacedFile::same_file(path, db_.db_path())) {
+    if (DatabaseFiles::holds_data(path, db_.db_path())) {
         throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());
