@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
+#include "app/termination_signals.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
@@ -83,6 +84,15 @@ int Application::start(QApplication &app)
         UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
         return 0;
     }
+    // A logout or `kill` ends the program as "Выход" does: the windows close
+    // (a running copy is stopped and its part-written file removed), and the
+    // lock and the socket go with the guard.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [](int signal_number) {
+        qInfo().noquote() << "Получен сигнал" << signal_number << "— программа завершается";
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     // No other copy runs here: what a killed copy left half-written goes.
     BackupCatalog::remove_leftovers(DataFolder::backups_path());
 
