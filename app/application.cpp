@@ -51,6 +51,13 @@ int Application::run(int argc, char **argv)
 
 bool Application::setup_logging(QString *error)
 {
+    const QString no_home = DataFolder::missing_home_reason();
+    if (!no_home.isEmpty()) {
+        if (error) {
+            *error = no_home;
+        }
+        return false;
+    }
     const QString logs = DataFolder::logs_path();
     if (!QDir().mkpath(logs)) {
         if (error) {

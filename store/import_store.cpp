@@ -33,6 +33,26 @@ void check_import_table(const QString &table)
     }
 }
 
+bool has_journal(SQLite::Database &db)
+{
+    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                            {journal_table})
+               .toInt() > 0;
+}
+
+// The journal comes with an upgrade step that a busy, full or read-only
+// disk can leave for a later start.
+void check_journal(SQLite::Database &db)
+{
+    if (!has_journal(db)) {
+        throw std::runtime_error(
+            QStringLiteral("файл данных не обновлён до текущей версии: при запуске диск был занят, заполнен или "
+                           "доступен только для чтения, и журнал импорта не создан. Освободите место на диске или "
+                           "проверьте права на файл базы данных и перезапустите программу")
+                .toStdString());
+    }
+}
+
 // One prepared INSERT per set of columns: the rows of one import share
 // theirs, so a row only compares its column names with the last row's.
 class RowInserter
@@ -249,6 +269,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     // paths in memory, for this connection only.
     db.exec("PRAGMA cache_size = -65536");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    check_journal(db);
 
     QVector<qint64> cost_item_ids;
     for (const auto &[type, name] : batch.new_cost_items) {
@@ -319,6 +340,9 @@ struct LastImport
 
 std::optional<LastImport> read_last_import(SQLite::Database &db)
 {
+    if (!has_journal(db)) {
+        return std::nullopt; // no import could be noted in this file
+    }
     const QVariant last = sql::query_value(db, QStringLiteral("SELECT MAX(import_id) FROM import_journal"));
     if (last.isNull()) {
         return std::nullopt;
