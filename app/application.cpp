@@ -9,6 +9,7 @@
 #include "app/termination_signals.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
+#include "store/private_files.h"
 #include "store/store_error_text.h"
 #include "tools/core/backup_catalog.h"
 
@@ -34,6 +35,7 @@ struct LogCloser
 
 int Application::run(int argc, char **argv)
 {
+    PrivateFiles::use_private_modes();
     LogCloser log_closer;
     QString log_error;
     const bool logging = setup_logging(&log_error);
@@ -95,11 +97,27 @@ int Application::start(QApplication &app)
     // (a running copy is stopped and its part-written file removed), and the
     // lock and the socket go with the guard.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, [](int signal_number) {
+    // A signal heard while the start still runs (the splash lets events
+    // through) ends it before the event loop.
+    bool ending = false;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&ending](int signal_number) {
         qInfo().noquote() << "Получен сигнал" << signal_number << "— программа завершается";
+        ending = true;
         QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        // Queued: heard before the event loop runs, the quit waits for it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
+    // Folders and files an earlier start or another program made readable
+    // to others.
+    const QStringList tightened = PrivateFiles::tighten(DataFolder::path());
+    if (!tightened.isEmpty()) {
+        QStringList shown;
+        for (const QString &path : tightened.mid(0, 5)) {
+            shown.append(QDir::toNativeSeparators(path));
+        }
+        qInfo().noquote() << "Доступ других пользователей к данным программы закрыт:" << tightened.size()
+                          << "файлов и папок:" << shown.join(QStringLiteral(", "));
+    }
     // No other copy runs here: what a killed copy left half-written goes.
     BackupCatalog::remove_leftovers(DataFolder::backups_path());
 
@@ -120,6 +138,9 @@ int Application::start(QApplication &app)
     }
     instance.set_window(window.get());
     splash.finish(window.get());
+    if (ending) {
+        return 0;
+    }
     window->show();
     window->make_daily_backup();
     return QApplication::exec();
