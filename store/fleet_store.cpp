@@ -1,5 +1,6 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/fleet_removal.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 
@@ -254,17 +255,39 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     return true;
 }
 
+void fleet_removal::remove_vehicle(SQLite::Database &db, const QVariant &vehicle_id)
+{
+    end_first_current_assignment(db, vehicle_id, std::nullopt);
+    sql::execute(
+        db,
+        QStringLiteral(
+            "UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+        {vehicle_id});
+}
+
+void fleet_removal::remove_driver(SQLite::Database &db, const QVariant &driver_id)
+{
+    // Only the vehicles that name the removed driver lose their driver; one
+    // that another driver has taken over (a shared vehicle) keeps that driver.
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
+                                "WHERE driver_id = ?"),
+                 {driver_id});
+    sql::execute(db,
+                 QStringLiteral("UPDATE driver_vehicle_assignment "
+                                "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP "
+                                "WHERE driver_id = ? AND unassignment_date IS NULL"),
+                 {driver_id});
+    sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+                 {driver_id});
+}
+
 void DatabaseManager::delete_vehicle(qint64 vehicle_id)
 {
     const QVariant id = static_cast<qlonglong>(vehicle_id);
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    end_first_current_assignment(db, id, std::nullopt);
-    sql::execute(
-        db,
-        QStringLiteral(
-            "UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-        {id});
+    fleet_removal::remove_vehicle(db, id);
     transaction.commit();
 }
 
@@ -308,19 +331,7 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     const QVariant id = static_cast<qlonglong>(driver_id);
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    // Only the vehicles that name the removed driver lose their driver; one
-    // that another driver has taken over (a shared vehicle) keeps that driver.
-    sql::execute(db,
-                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
-                                "WHERE driver_id = ?"),
-                 {id});
-    sql::execute(db,
-                 QStringLiteral("UPDATE driver_vehicle_assignment "
-                                "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP "
-                                "WHERE driver_id = ? AND unassignment_date IS NULL"),
-                 {id});
-    sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-                 {id});
+    fleet_removal::remove_driver(db, id);
     transaction.commit();
 }
 

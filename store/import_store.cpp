@@ -1,12 +1,15 @@
 #include "domain/clock.h"
+#include "domain/formatters.h"
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
+#include "store/fleet_removal.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
@@ -271,6 +274,8 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     check_journal(db);
 
+    const qint64 import_id =
+        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
     QVector<qint64> cost_item_ids;
     for (const auto &[type, name] : batch.new_cost_items) {
         sql::execute(db,
@@ -278,10 +283,13 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
                                     "VALUES (?, ?, 1)"),
                      {type, name});
         cost_item_ids.append(db.getLastInsertRowid());
+        // Noted under the negated id: the journal's key is the import and the
+        // record, and a cost item may share its id with a record of the import.
+        sql::execute(db,
+                     QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                                    "imported_at) VALUES (?, ?, ?, ?, ?)"),
+                     {import_id, cost_items_table, -cost_item_ids.constLast(), batch.file_name, stamp});
     }
-
-    const qint64 import_id =
-        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
     const QString created_column = QStringLiteral("created_at");
     const QString updated_column = QStringLiteral("updated_at");
     const QString cost_item_column = QStringLiteral("category_id");
@@ -330,12 +338,16 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
 
 namespace {
 
-// The last import's table and the ids of its records that are still there.
+// The last import with records still there: its table, their ids, and the
+// cost items it added. A later import whose records are all gone is passed
+// over, so the one before stays within reach.
 struct LastImport
 {
     qint64 import_id = 0;
     QString table;
+    QString imported_at;
     QVariantList ids;
+    QVariantList cost_items;
 };
 
 std::optional<LastImport> read_last_import(SQLite::Database &db)
@@ -343,26 +355,51 @@ std::optional<LastImport> read_last_import(SQLite::Database &db)
     if (!has_journal(db)) {
         return std::nullopt; // no import could be noted in this file
     }
-    const QVariant last = sql::query_value(db, QStringLiteral("SELECT MAX(import_id) FROM import_journal"));
-    if (last.isNull()) {
-        return std::nullopt;
+    const RecordList imports = sql::query(
+        db, QStringLiteral("SELECT import_id, MIN(table_name) AS table_name, MIN(imported_at) AS imported_at "
+                           "FROM import_journal WHERE record_id > 0 GROUP BY import_id "
+                           "ORDER BY import_id DESC"));
+    for (const Record &import : imports) {
+        LastImport result;
+        result.import_id = import.value(QStringLiteral("import_id")).toLongLong();
+        result.table = import.value(QStringLiteral("table_name")).toString();
+        result.imported_at = import.value(QStringLiteral("imported_at")).toString();
+        check_import_table(result.table);
+        const QString still_there = is_register(result.table) ? QStringLiteral(" AND t.is_active = 1") : QString();
+        for (const Record &row : sql::query(
+                 db,
+                 QStringLiteral("SELECT j.record_id FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
+                                "WHERE j.import_id = ? AND j.record_id > 0%2")
+                     .arg(result.table, still_there),
+                 {result.import_id})) {
+            result.ids.append(row.value(QStringLiteral("record_id")));
+        }
+        if (result.ids.isEmpty()) {
+            continue;
+        }
+        for (const Record &row : sql::query(db,
+                                            QStringLiteral("SELECT -record_id AS id FROM import_journal "
+                                                           "WHERE import_id = ? AND table_name = ? AND record_id < 0"),
+                                            {result.import_id, cost_items_table})) {
+            result.cost_items.append(row.value(QStringLiteral("id")));
+        }
+        return result;
     }
-    LastImport result;
-    result.import_id = last.toLongLong();
-    result.table = sql::query_value(db, QStringLiteral("SELECT table_name FROM import_journal WHERE import_id = ?"),
-                                    {result.import_id})
-                       .toString();
-    check_import_table(result.table);
-    const QString still_there = is_register(result.table) ? QStringLiteral(" AND t.is_active = 1") : QString();
-    for (const Record &row :
-         sql::query(db,
-                    QStringLiteral("SELECT j.record_id FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
-                                   "WHERE j.import_id = ?%2")
-                        .arg(result.table, still_there),
-                    {result.import_id})) {
-        result.ids.append(row.value(QStringLiteral("record_id")));
+    return std::nullopt;
+}
+
+// How a record of the import is shown in the question before the undo.
+QString record_label(const QString &table, const Record &row)
+{
+    if (table == QStringLiteral("vehicles")) {
+        return row.value(QStringLiteral("license_plate")).toString();
     }
-    return result;
+    if (table == QStringLiteral("drivers")) {
+        return row.value(QStringLiteral("full_name")).toString();
+    }
+    const QDate date = QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    return date.isValid() ? QStringLiteral("запись от %1").arg(format_date(date))
+                          : QStringLiteral("запись №%1").arg(row.value(QStringLiteral("id")).toLongLong());
 }
 
 } // namespace
@@ -374,6 +411,27 @@ int DatabaseManager::count_last_import() const
     return last ? static_cast<int>(last->ids.size()) : 0;
 }
 
+QStringList DatabaseManager::changed_since_last_import() const
+{
+    SQLite::Database db = get_connection();
+    const std::optional<LastImport> last = read_last_import(db);
+    if (!last) {
+        return {};
+    }
+    const QString still_there = is_register(last->table) ? QStringLiteral(" AND t.is_active = 1") : QString();
+    QStringList labels;
+    for (const Record &row :
+         sql::query(db,
+                    QStringLiteral("SELECT t.* FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
+                                   "WHERE j.import_id = ? AND j.record_id > 0 AND t.updated_at IS NOT j.imported_at%2 "
+                                   "ORDER BY t.id")
+                        .arg(last->table, still_there),
+                    {last->import_id})) {
+        labels.append(record_label(last->table, row));
+    }
+    return labels;
+}
+
 int DatabaseManager::undo_last_import()
 {
     SQLite::Database db = get_connection();
@@ -382,19 +440,37 @@ int DatabaseManager::undo_last_import()
     if (!last) {
         return 0;
     }
-    const QString removal = is_register(last->table)
-                                ? QStringLiteral("UPDATE \"%1\" SET is_active = 0, updated_at = ? WHERE id = ?")
-                                : QStringLiteral("DELETE FROM \"%1\" WHERE id = ?");
-    SQLite::Statement statement(db, removal.arg(last->table).toUtf8().toStdString());
-    const QString stamp = Clock::now_stamp();
-    for (const QVariant &id : last->ids) {
-        statement.reset();
-        statement.clearBindings();
-        sql::bind_all(statement, is_register(last->table) ? QVariantList{stamp, id} : QVariantList{id});
-        statement.exec();
+    // Vehicles and drivers leave as a delete takes them: a vehicle ends its
+    // assignment and loses its driver, a driver leaves the vehicles and the
+    // open assignments.
+    if (last->table == QStringLiteral("vehicles")) {
+        for (const QVariant &id : last->ids) {
+            fleet_removal::remove_vehicle(db, id);
+        }
+    } else if (last->table == QStringLiteral("drivers")) {
+        for (const QVariant &id : last->ids) {
+            fleet_removal::remove_driver(db, id);
+        }
+    } else {
+        SQLite::Statement statement(db,
+                                    QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(last->table).toStdString());
+        for (const QVariant &id : last->ids) {
+            statement.reset();
+            statement.clearBindings();
+            sql::bind_all(statement, {id});
+            statement.exec();
+        }
     }
-    // Taken back whole: the next undo is of the import before.
-    sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id = ?"), {last->import_id});
+    // A cost item the import added goes with it unless something else uses it.
+    for (const QVariant &item : last->cost_items) {
+        sql::execute(db,
+                     QStringLiteral("DELETE FROM infrastructure_categories WHERE id = ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM infrastructure_expenses WHERE category_id = ?)"),
+                     {item, item});
+    }
+    // Taken back whole (with the later imports of which nothing was left):
+    // the next undo is of the import before.
+    sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id >= ?"), {last->import_id});
     transaction.commit();
     return static_cast<int>(last->ids.size());
 }
