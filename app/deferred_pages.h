@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QWidget>
 
 #include <functional>
 
 class QTabWidget;
-class QWidget;
 
 // The pages of a tab widget that are built only when they are first shown or
 // first asked for. Until then an empty placeholder stands under the page's
@@ -32,6 +32,9 @@ public:
     // The page at `index` if it has been built (or was added as it is);
     // nullptr while it waits.
     QWidget *built_page(int index) const;
+    // The same pages as a Page (nullptr when the page is of another kind).
+    template <typename Page> Page *page_as(int index) { return qobject_cast<Page *>(page(index)); }
+    template <typename Page> Page *built_as(int index) const { return qobject_cast<Page *>(built_page(index)); }
 
 private:
     void build(int index);

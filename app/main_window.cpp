@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/status_tip_filter.h"
 #include "app/base/user_prompt.h"
 #include "app/compact_tab_style.h"
@@ -10,7 +11,6 @@
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
 #include "store/database_manager.h"
-#include "store/store_error_text.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
 #include "tools/calculator_dialog.h"
@@ -24,6 +24,7 @@
 #include "tools/restore_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
+#include "trelvix_version.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -76,9 +77,9 @@ enum Page : int
     help_page,
 };
 
-void log_failure(const char *where, const std::exception &error)
+QString backups_folder_of(const DatabaseManager &db)
 {
-    qCritical().noquote() << where << QString::fromUtf8(error.what());
+    return QFileInfo(db.db_path()).dir().filePath(QStringLiteral("backups"));
 }
 
 } // namespace
@@ -88,7 +89,7 @@ MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
     setMinimumSize(1200, 700);
     showMaximized();
 
@@ -154,28 +155,28 @@ QWidget *MainWindow::page(int index) const
     return pages_->page(index);
 }
 
-template <typename Tab> Tab *MainWindow::tab_at(int index) const
-{
-    return qobject_cast<Tab *>(pages_->page(index));
-}
-
-template <typename Tab> Tab *MainWindow::built_tab(int index) const
-{
-    return qobject_cast<Tab *>(pages_->built_page(index));
-}
-
 void MainWindow::connect_tab(TabBase *tab)
 {
     connect(tab, &TabBase::status_message, this, &MainWindow::show_status);
     connect(tab, &TabBase::vehicles_changed, this, &MainWindow::on_vehicles_changed);
     connect(tab, &TabBase::drivers_changed, this, &MainWindow::on_drivers_changed);
     connect(tab, &TabBase::assignments_changed, this, [this] {
-        if (auto *vehicles = built_tab<VehiclesTab>(vehicles_page)) {
+        if (auto *vehicles = pages_->built_as<VehiclesTab>(vehicles_page)) {
             vehicles->request_refresh();
         }
     });
     connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
     connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
+}
+
+QAction *MainWindow::add_entry(QMenu *menu, const QString &text, void (MainWindow::*operation)(), const char *name)
+{
+    QAction *action = menu->addAction(text);
+    if (name) {
+        action->setObjectName(QLatin1String(name));
+    }
+    connect(action, &QAction::triggered, this, operation);
+    return action;
 }
 
 void MainWindow::setup_menu()
@@ -184,51 +185,35 @@ void MainWindow::setup_menu()
 
     QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    QAction *company_action = file_menu->addAction(QStringLiteral("Сведения о предприятии"));
-    connect(company_action, &QAction::triggered, this, &MainWindow::edit_company_info);
-    QAction *export_action = file_menu->addAction(QStringLiteral("Экспорт в Excel"));
-    connect(export_action, &QAction::triggered, this, &MainWindow::export_to_excel);
-    QAction *print_action = file_menu->addAction(QStringLiteral("Печать…"));
-    print_action->setObjectName(QStringLiteral("action_print_menu"));
-    connect(print_action, &QAction::triggered, this, &MainWindow::print_current_tab);
-    QAction *pdf_action = file_menu->addAction(QStringLiteral("Экспорт в PDF…"));
-    pdf_action->setObjectName(QStringLiteral("action_export_pdf"));
-    connect(pdf_action, &QAction::triggered, this, &MainWindow::export_current_tab_pdf);
+    add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
+    add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
+    add_entry(file_menu, QStringLiteral("Печать…"), &MainWindow::print_current_tab, "action_print_menu");
+    add_entry(file_menu, QStringLiteral("Экспорт в PDF…"), &MainWindow::export_current_tab_pdf, "action_export_pdf");
     // Every tab shows the records an import added or took back.
     ImportAction::add_entries(file_menu, this, *db_, [this](const QString &status) {
         refresh_all_tabs();
         refresh_profitability();
         show_status(status);
     });
-    QAction *backup_action = file_menu->addAction(QStringLiteral("Создать резервную копию"));
-    connect(backup_action, &QAction::triggered, this, &MainWindow::create_backup);
-    QAction *restore_action = file_menu->addAction(QStringLiteral("Восстановить из резервной копии…"));
-    connect(restore_action, &QAction::triggered, this, &MainWindow::restore_backup);
+    add_entry(file_menu, QStringLiteral("Создать резервную копию"), &MainWindow::create_backup);
+    add_entry(file_menu, QStringLiteral("Восстановить из резервной копии…"), &MainWindow::restore_backup);
     file_menu->addSeparator();
-    QAction *settings_action = file_menu->addAction(QStringLiteral("Настройки"));
-    connect(settings_action, &QAction::triggered, this, &MainWindow::open_settings);
+    add_entry(file_menu, QStringLiteral("Настройки"), &MainWindow::open_settings);
     file_menu->addSeparator();
-    QAction *quit_action = file_menu->addAction(QStringLiteral("Выход"));
-    connect(quit_action, &QAction::triggered, this, &QWidget::close);
+    connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
     QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
-    QAction *calendar_action = service_menu->addAction(QStringLiteral("Календарь"));
-    connect(calendar_action, &QAction::triggered, this, &MainWindow::open_calendar);
-    QAction *calculator_action = service_menu->addAction(QStringLiteral("Калькулятор"));
-    connect(calculator_action, &QAction::triggered, this, &MainWindow::open_calculator);
-    QAction *profitability_action = service_menu->addAction(QStringLiteral("Прибыльность ТС"));
-    profitability_action->setObjectName(QStringLiteral("action_profitability"));
-    connect(profitability_action, &QAction::triggered, this, &MainWindow::open_profitability);
-    QAction *salary_action = service_menu->addAction(QStringLiteral("Расчет зарплаты всех водителей"));
-    salary_action->setObjectName(QStringLiteral("action_all_salary"));
-    connect(salary_action, &QAction::triggered, this, &MainWindow::calculate_all_salary);
+    add_entry(service_menu, QStringLiteral("Календарь"), &MainWindow::open_calendar);
+    add_entry(service_menu, QStringLiteral("Калькулятор"), &MainWindow::open_calculator);
+    add_entry(service_menu, QStringLiteral("Прибыльность ТС"), &MainWindow::open_profitability, "action_profitability");
+    add_entry(service_menu, QStringLiteral("Расчет зарплаты всех водителей"), &MainWindow::calculate_all_salary,
+              "action_all_salary");
 
     QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
-    connect(help_menu->addAction(QStringLiteral("О программе")), &QAction::triggered, this, &MainWindow::show_about);
-    connect(help_menu->addAction(QStringLiteral("Открыть справку")), &QAction::triggered, this,
-            &MainWindow::show_manual);
+    add_entry(help_menu, QStringLiteral("О программе"), &MainWindow::show_about);
+    add_entry(help_menu, QStringLiteral("Открыть справку"), &MainWindow::show_manual);
 }
 
 void MainWindow::setup_shortcuts()
@@ -284,11 +269,7 @@ void MainWindow::show_status(const QString &text)
 void MainWindow::refresh_all_comboboxes()
 {
     RecordList vehicles;
-    try {
-        vehicles = db_->get_all_vehicles();
-    } catch (const std::exception &error) {
-        log_failure("refresh_all_comboboxes", error);
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
+    if (!run_guarded(this, QStringLiteral("refresh_all_comboboxes"), [&] { vehicles = db_->get_all_vehicles(); })) {
         return;
     }
     // The tabs are connected in their order on the tab widget.
@@ -299,7 +280,7 @@ void MainWindow::on_vehicles_changed()
 {
     // The vehicles tab has already refreshed itself, like every tab after its
     // own change; here the other views that list vehicles follow.
-    if (auto *assignments = built_tab<AssignmentsTab>(assignments_page)) {
+    if (auto *assignments = pages_->built_as<AssignmentsTab>(assignments_page)) {
         assignments->request_refresh();
     }
     refresh_all_comboboxes();
@@ -310,8 +291,6 @@ void MainWindow::on_drivers_changed()
 {
     refresh_all_comboboxes();
 }
-
-// ---- overview
 
 void MainWindow::setup_overview_tab()
 {
@@ -337,8 +316,6 @@ void MainWindow::show_important_events()
     }
 }
 
-// ---- vehicles
-
 void MainWindow::setup_vehicles_tab()
 {
     add_tab<VehiclesTab>(vehicles_page, QStringLiteral("🚚 ТС"));
@@ -346,15 +323,13 @@ void MainWindow::setup_vehicles_tab()
 
 VehiclesTab *MainWindow::vehicles_tab() const
 {
-    return tab_at<VehiclesTab>(vehicles_page);
+    return pages_->page_as<VehiclesTab>(vehicles_page);
 }
 
 void MainWindow::add_vehicle()
 {
     vehicles_tab()->add_vehicle();
 }
-
-// ---- incomes
 
 void MainWindow::setup_incomes_tab()
 {
@@ -363,15 +338,13 @@ void MainWindow::setup_incomes_tab()
 
 IncomesTab *MainWindow::incomes_tab() const
 {
-    return tab_at<IncomesTab>(incomes_page);
+    return pages_->page_as<IncomesTab>(incomes_page);
 }
 
 void MainWindow::add_income()
 {
     incomes_tab()->add_income();
 }
-
-// ---- maintenance
 
 void MainWindow::setup_maintenance_tab()
 {
@@ -380,10 +353,8 @@ void MainWindow::setup_maintenance_tab()
 
 MaintenanceTab *MainWindow::maintenance_tab() const
 {
-    return tab_at<MaintenanceTab>(maintenance_page);
+    return pages_->page_as<MaintenanceTab>(maintenance_page);
 }
-
-// ---- oil changes
 
 void MainWindow::setup_oil_changes_tab()
 {
@@ -392,10 +363,8 @@ void MainWindow::setup_oil_changes_tab()
 
 OilChangesTab *MainWindow::oil_changes_tab() const
 {
-    return tab_at<OilChangesTab>(oil_changes_page);
+    return pages_->page_as<OilChangesTab>(oil_changes_page);
 }
-
-// ---- equipment
 
 void MainWindow::setup_equipment_tab()
 {
@@ -404,10 +373,8 @@ void MainWindow::setup_equipment_tab()
 
 EquipmentTab *MainWindow::equipment_tab() const
 {
-    return tab_at<EquipmentTab>(equipment_page);
+    return pages_->page_as<EquipmentTab>(equipment_page);
 }
-
-// ---- expenses
 
 void MainWindow::setup_expenses_tab()
 {
@@ -416,15 +383,13 @@ void MainWindow::setup_expenses_tab()
 
 ExpensesTab *MainWindow::expenses_tab() const
 {
-    return tab_at<ExpensesTab>(expenses_page);
+    return pages_->page_as<ExpensesTab>(expenses_page);
 }
 
 void MainWindow::add_expense()
 {
     expenses_tab()->add_expense();
 }
-
-// ---- taxes
 
 void MainWindow::setup_taxes_tab()
 {
@@ -433,15 +398,13 @@ void MainWindow::setup_taxes_tab()
 
 TaxesTab *MainWindow::taxes_tab() const
 {
-    return tab_at<TaxesTab>(taxes_page);
+    return pages_->page_as<TaxesTab>(taxes_page);
 }
 
 void MainWindow::add_tax()
 {
     taxes_tab()->add_tax();
 }
-
-// ---- infrastructure
 
 void MainWindow::setup_infrastructure_tab()
 {
@@ -450,15 +413,13 @@ void MainWindow::setup_infrastructure_tab()
 
 InfrastructureTab *MainWindow::infrastructure_tab() const
 {
-    return tab_at<InfrastructureTab>(infrastructure_page);
+    return pages_->page_as<InfrastructureTab>(infrastructure_page);
 }
 
 void MainWindow::add_infrastructure_expense()
 {
     infrastructure_tab()->add_infrastructure_expense();
 }
-
-// ---- drivers
 
 void MainWindow::setup_drivers_tab()
 {
@@ -467,15 +428,13 @@ void MainWindow::setup_drivers_tab()
 
 DriversTab *MainWindow::drivers_tab() const
 {
-    return tab_at<DriversTab>(drivers_page);
+    return pages_->page_as<DriversTab>(drivers_page);
 }
 
 void MainWindow::add_driver()
 {
     drivers_tab()->add_driver();
 }
-
-// ---- assignments
 
 void MainWindow::setup_assignments_tab()
 {
@@ -484,17 +443,13 @@ void MainWindow::setup_assignments_tab()
 
 AssignmentsTab *MainWindow::assignments_tab() const
 {
-    return tab_at<AssignmentsTab>(assignments_page);
+    return pages_->page_as<AssignmentsTab>(assignments_page);
 }
-
-// ---- salary
 
 void MainWindow::calculate_all_salary()
 {
     salary_actions::calculate_all(*db_, this);
 }
-
-// ---- tools
 
 void MainWindow::connect_quick_access()
 {
@@ -513,27 +468,13 @@ void MainWindow::connect_quick_access()
 
 void MainWindow::open_calculator()
 {
-    if (ToolWindow::raise(calculator_dialog_)) {
-        return;
-    }
-    delete calculator_dialog_;
-    auto *dialog = new CalculatorDialog(this);
-    calculator_dialog_ = dialog;
-    dialog->show();
+    ToolWindow::show_single(calculator_dialog_, [this]() -> QWidget * { return new CalculatorDialog(this); });
 }
 
 void MainWindow::open_calendar()
 {
-    if (ToolWindow::raise(calendar_dialog_)) {
-        return;
-    }
-    std::unique_ptr<CalendarDialog> dialog = ToolWindow::build<CalendarDialog>(this, *db_);
-    if (!dialog) {
-        return;
-    }
-    delete calendar_dialog_;
-    calendar_dialog_ = dialog.get();
-    dialog.release()->show();
+    ToolWindow::show_single(calendar_dialog_,
+                            [this]() -> QWidget * { return ToolWindow::build<CalendarDialog>(this, *db_).release(); });
 }
 
 void MainWindow::open_settings()
@@ -553,8 +494,6 @@ void MainWindow::edit_company_info()
     }
 }
 
-// ---- tools: export, backup, manual, About
-
 void MainWindow::export_to_excel()
 {
     ExcelExportAction::run(this, *db_);
@@ -572,7 +511,7 @@ void MainWindow::export_current_tab_pdf()
 
 void MainWindow::create_backup()
 {
-    BackupAction::run(this, db_->db_path(), QFileInfo(db_->db_path()).dir().filePath(QStringLiteral("backups")));
+    BackupAction::run(this, db_->db_path(), backups_folder_of(*db_));
 }
 
 void MainWindow::setup_help_tab()
@@ -582,7 +521,7 @@ void MainWindow::setup_help_tab()
 
 HelpTab *MainWindow::help_tab() const
 {
-    return tab_at<HelpTab>(help_page);
+    return pages_->page_as<HelpTab>(help_page);
 }
 
 void MainWindow::show_manual()
@@ -594,17 +533,6 @@ void MainWindow::show_about()
 {
     AboutBox::show(this);
 }
-
-// ---- daily automatic backup and restore
-
-namespace {
-
-QString backups_folder_of(const DatabaseManager &db)
-{
-    return QFileInfo(db.db_path()).dir().filePath(QStringLiteral("backups"));
-}
-
-} // namespace
 
 void MainWindow::make_daily_backup()
 {
@@ -644,25 +572,19 @@ void MainWindow::refresh_all_tabs()
     }
 }
 
-// ---- profitability per vehicle
-
 void MainWindow::open_profitability()
 {
-    if (ToolWindow::raise(profitability_window_)) {
-        return;
-    }
-    // The overview's period; a window whose first read fails is not shown.
-    auto *window = new ProfitabilityWindow(*db_, overview_tab_->start_date_edit()->date(),
-                                           overview_tab_->end_date_edit()->date(), this);
-    if (!window->refresh()) {
-        delete window;
-        return;
-    }
-    // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
-    connect(overview_tab_->refresh_button(), &QPushButton::clicked, window, &ProfitabilityWindow::refresh);
-    delete profitability_window_;
-    profitability_window_ = window;
-    window->show();
+    ToolWindow::show_single(profitability_window_, [this]() -> ProfitabilityWindow * {
+        // The overview's period; a window whose first read fails is not shown.
+        auto window = std::make_unique<ProfitabilityWindow>(*db_, overview_tab_->start_date_edit()->date(),
+                                                            overview_tab_->end_date_edit()->date(), this);
+        if (!window->refresh()) {
+            return nullptr;
+        }
+        // The overview's own "🔄 Обновить" re-reads the file: the window follows it too.
+        connect(overview_tab_->refresh_button(), &QPushButton::clicked, window.get(), &ProfitabilityWindow::refresh);
+        return window.release();
+    });
 }
 
 ProfitabilityWindow *MainWindow::profitability_window() const

@@ -23,6 +23,8 @@ class OilChangesTab;
 class OverviewTab;
 class ProfitabilityWindow;
 class QStatusBar;
+class QAction;
+class QMenu;
 class QTabWidget;
 class TabBase;
 class TaxesTab;
@@ -147,14 +149,12 @@ protected:
 private:
     void setup_ui();
     void setup_menu();
+    // Adds the entry `text` to `menu`, running `operation`; `name` is its object name.
+    QAction *add_entry(QMenu *menu, const QString &text, void (MainWindow::*operation)(), const char *name = nullptr);
     void setup_shortcuts();
     // Adds the tab at `index` under `title`; its page, built when first
     // needed, is a Tab over the store, connected.
     template <typename Tab> void add_tab(int index, const QString &title);
-    // The page of the tab at `index` as a Tab, built now if need be; or,
-    // for built_tab, only if it has been built.
-    template <typename Tab> Tab *tab_at(int index) const;
-    template <typename Tab> Tab *built_tab(int index) const;
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
     // Hands the overview's quick-access buttons their operations.

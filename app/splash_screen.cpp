@@ -1,5 +1,7 @@
 #include "app/splash_screen.h"
 
+#include "trelvix_version.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainter>
@@ -70,7 +72,7 @@ QImage SplashScreen::picture()
     painter.setFont(arial(32, true));
     painter.drawText(QRect(0, 50, picture_width, 60), Qt::AlignCenter, QStringLiteral("Трелвикс"));
     painter.setFont(arial(18, true));
-    painter.drawText(QRect(0, 120, picture_width, 40), Qt::AlignCenter, QStringLiteral("Версия 9.1.0"));
+    painter.drawText(QRect(0, 120, picture_width, 40), Qt::AlignCenter, QStringLiteral("Версия " TRELVIX_VERSION));
 
     // The line box is lower than the font's full height, which reserves room
     // above the capitals: sitting the text on the box's bottom keeps the ink

@@ -1,11 +1,6 @@
 #include "bench/bench_options.h"
 
-#include "bench/data_generator.h"
-
-#include <SQLiteCpp/Database.h>
-
-#include <QDir>
-#include <QFile>
+#include "demo/data_generator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +14,7 @@ bool BenchOptions::parse(int &argc, char **argv, BenchOptions *options, const QS
                          QStringList *extra_values)
 {
     options->data_root = QString::fromUtf8(TRELVIX_BENCH_DATA_ROOT);
-    options->sizes = bench_data::size_names();
+    options->sizes = demo_data::size_names();
     if (extra_values) {
         *extra_values = QStringList();
         for (int i = 0; i < extra_flags.size(); ++i) {
@@ -38,9 +33,9 @@ bool BenchOptions::parse(int &argc, char **argv, BenchOptions *options, const QS
         } else if (name == QLatin1String("--sizes") && !value.isEmpty()) {
             options->sizes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &size : options->sizes) {
-                if (!bench_data::data_size(size)) {
+                if (!demo_data::data_size(size)) {
                     std::fprintf(stderr, "unknown size: %s (sizes: %s)\n", qPrintable(size),
-                                 qPrintable(bench_data::size_names().join(QLatin1Char(','))));
+                                 qPrintable(demo_data::size_names().join(QLatin1Char(','))));
                     ok = false;
                 }
             }
@@ -62,21 +57,5 @@ bool BenchOptions::parse(int &argc, char **argv, BenchOptions *options, const QS
 
 QString BenchOptions::data_folder(const QString &size) const
 {
-    return bench_data::ensure(bench_data::size_folder(data_root, size), size);
-}
-
-QDate BenchOptions::last_day(const QString &folder)
-{
-    const std::string path = QDir(folder).filePath(QStringLiteral("trelvix_data.db")).toStdString();
-    SQLite::Database db(path, SQLite::OPEN_READONLY);
-    const std::string last = db.execAndGet("SELECT MAX(date) FROM incomes").getString();
-    return QDate::fromString(QString::fromStdString(last), Qt::ISODate);
-}
-
-void BenchOptions::copy_database(const QString &from, const QString &to)
-{
-    const QString name = QStringLiteral("trelvix_data.db");
-    if (!QDir().mkpath(to) || !QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) {
-        throw std::runtime_error("cannot copy the database of " + from.toStdString() + " into " + to.toStdString());
-    }
+    return demo_data::ensure(demo_data::size_folder(data_root, size), size);
 }

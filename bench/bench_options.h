@@ -20,14 +20,4 @@ struct BenchOptions
 
     // The data folder of `size`, generated on first use.
     QString data_folder(const QString &size) const;
-
-    // The last day the data of `folder` covers. The benchmarks pin the clock
-    // to it, so "this month" and "the coming week" hold the same rows however
-    // long ago the data was generated.
-    static QDate last_day(const QString &folder);
-
-    // Copies the database of the data folder `from` into the folder `to`,
-    // made if missing: the benchmarks that write work on such a copy. Throws
-    // std::runtime_error on failure.
-    static void copy_database(const QString &from, const QString &to);
 };

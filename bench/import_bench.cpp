@@ -5,6 +5,7 @@
 // the records they are checked against.
 
 #include "bench/bench_options.h"
+#include "bench/bench_size.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "tools/core/csv_reader.h"
@@ -31,10 +32,9 @@ namespace {
 constexpr int import_rows = 100000;
 constexpr qint64 preview_file_bytes = 100LL * 1024 * 1024;
 
-struct SizeContext
+// Its store is open on a copy of the generated data: imports change it.
+struct SizeContext : BenchSize
 {
-    QString size;
-    std::unique_ptr<DatabaseManager> db; // a copy of the generated data: imports change it
     QString incomes_csv;
     QString big_csv;
 };
@@ -183,37 +183,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    using Run = void (*)(benchmark::State &, const SizeContext &);
+    const std::vector<std::pair<const char *, Run>> runs = {
+        {"import_100k_incomes", run_import},
+        {"import_cancelled_half_way", run_cancelled_import},
+        {"import_stored_keys", run_stored_keys},
+        {"import_preview_100mb", run_preview},
+    };
     std::vector<std::unique_ptr<SizeContext>> contexts;
-    try {
-        for (const QString &size : options.sizes) {
-            auto context = std::make_unique<SizeContext>();
-            context->size = size;
-            const QString copy = out.filePath(size);
-            BenchOptions::copy_database(options.data_folder(size), copy);
-            context->db = std::make_unique<DatabaseManager>(copy);
-            context->incomes_csv = QDir(copy).filePath(QStringLiteral("incomes.csv"));
-            write_incomes(context->incomes_csv, *context->db, import_rows);
+    const bool set_up = set_up_sizes<SizeContext>(
+        "import_bench", options, contexts,
+        [&runs](SizeContext &c) {
+            c.incomes_csv = QDir(c.folder).filePath(QStringLiteral("incomes.csv"));
+            write_incomes(c.incomes_csv, *c.db, import_rows);
             // About 60 bytes a row.
-            context->big_csv = QDir(copy).filePath(QStringLiteral("big.csv"));
-            write_incomes(context->big_csv, *context->db, preview_file_bytes / 60);
-            const SizeContext *c = context.get();
-            const std::string suffix = "/" + size.toStdString();
-            benchmark::RegisterBenchmark(("import_100k_incomes" + suffix).c_str(), [c](benchmark::State &state) {
-                run_import(state, *c);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_cancelled_half_way" + suffix).c_str(), [c](benchmark::State &state) {
-                run_cancelled_import(state, *c);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_stored_keys" + suffix).c_str(), [c](benchmark::State &state) {
-                run_stored_keys(state, *c);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("import_preview_100mb" + suffix).c_str(), [c](benchmark::State &state) {
-                run_preview(state, *c);
-            })->Unit(benchmark::kMillisecond);
-            contexts.push_back(std::move(context));
-        }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "import_bench: %s\n", error.what());
+            c.big_csv = QDir(c.folder).filePath(QStringLiteral("big.csv"));
+            write_incomes(c.big_csv, *c.db, preview_file_bytes / 60);
+            for (const auto &[name, run] : runs) {
+                c.add(name, [&c, run = run](benchmark::State &state) { run(state, c); });
+            }
+        },
+        out.path());
+    if (!set_up) {
         return 1;
     }
 

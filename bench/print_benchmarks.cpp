@@ -1,5 +1,6 @@
 #include "bench/print_benchmarks.h"
 
+#include "bench/bench_size.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "views/money/pay_statement.h"
@@ -85,16 +86,13 @@ void run_pay_statements(benchmark::State &state, const DatabaseManager &db, cons
 
 } // namespace
 
-void register_print_benchmarks(const DatabaseManager &db, const QDate &last_day, const std::string &suffix,
-                               const QString &folder)
+void register_print_benchmarks(const BenchSize &size, const QString &folder)
 {
-    const DatabaseManager *store = &db;
-    benchmark::RegisterBenchmark(("table_1000_rows_to_pdf" + suffix).c_str(), [store, last_day,
-                                                                               folder](benchmark::State &state) {
-        run_table_to_pdf(state, *store, last_day, folder);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("pay_statements_200_drivers_to_pdf" + suffix).c_str(), [store, last_day, folder](
-                                                                                             benchmark::State &state) {
+    const DatabaseManager *store = size.db.get();
+    const QDate last_day = size.last_day;
+    size.add("table_1000_rows_to_pdf",
+             [store, last_day, folder](benchmark::State &state) { run_table_to_pdf(state, *store, last_day, folder); });
+    size.add("pay_statements_200_drivers_to_pdf", [store, last_day, folder](benchmark::State &state) {
         run_pay_statements(state, *store, last_day, folder);
-    })->Unit(benchmark::kMillisecond);
+    });
 }

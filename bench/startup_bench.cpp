@@ -9,6 +9,7 @@
 // Extra option: --runs=N (default 7); the median of the runs is reported.
 
 #include "bench/bench_options.h"
+#include "demo/data_generator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -190,7 +191,7 @@ QString prepare_home(const QString &root, const QString &name, const QString &so
             throw std::runtime_error("cannot create " + data.toStdString());
         }
     } else {
-        BenchOptions::copy_database(source, data);
+        demo_data::copy_database(source, data);
     }
     return home;
 }

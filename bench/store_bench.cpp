@@ -5,6 +5,8 @@
 // operating system's file cache keeps between calls.
 
 #include "bench/bench_options.h"
+#include "bench/bench_size.h"
+#include "demo/data_generator.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 
@@ -23,16 +25,13 @@ namespace {
 
 const QString all = QStringLiteral("Все");
 
-struct SizeContext
+struct SizeContext : BenchSize
 {
-    QString size;
-    std::unique_ptr<DatabaseManager> db;
     // add_income writes: into a copy, so the cached data stays as generated.
     QString scratch_folder;
     std::unique_ptr<DatabaseManager> scratch;
-    // The data's last day is "today" (see BenchOptions::last_day); the
-    // overview's and the incomes tab's default period is the month to it.
-    QDate last_day;
+    // The overview's and the incomes tab's default period: the month to the
+    // data's last day, which is "today".
     QString month_start;
     QString today;
 };
@@ -44,29 +43,16 @@ template <typename Result> void record_rows(benchmark::State &state, const Resul
 
 void register_reads(SizeContext &c)
 {
-    using Body = std::function<void(benchmark::State &)>;
-    const auto add = [&c](const char *operation, Body body) {
-        const std::string name = std::string(operation) + "/" + c.size.toStdString();
-        const QDate last_day = c.last_day;
-        benchmark::RegisterBenchmark(name.c_str(), [body, last_day](benchmark::State &state) {
-            Clock::pin(QDateTime(last_day, QTime(12, 0)));
-            try {
-                body(state);
-            } catch (const std::exception &error) {
-                state.SkipWithError(error.what());
-            }
-        })->Unit(benchmark::kMillisecond);
-    };
     DatabaseManager &db = *c.db;
     const OptionalText start = c.month_start;
     const OptionalText end = c.today;
 
-    add("get_dashboard_stats_month", [&db, start, end](benchmark::State &state) {
+    c.add("get_dashboard_stats_month", [&db, start, end](benchmark::State &state) {
         for (auto _ : state) {
             benchmark::DoNotOptimize(db.get_dashboard_stats(*start, *end));
         }
     });
-    add("get_upcoming_events_7", [&db](benchmark::State &state) {
+    c.add("get_upcoming_events_7", [&db](benchmark::State &state) {
         QVector<UpcomingEvent> events;
         for (auto _ : state) {
             events = db.get_upcoming_events(7);
@@ -74,7 +60,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, events);
     });
-    add("get_recent_operations_15", [&db](benchmark::State &state) {
+    c.add("get_recent_operations_15", [&db](benchmark::State &state) {
         QVector<RecentOperation> operations;
         for (auto _ : state) {
             operations = db.get_recent_operations(15);
@@ -82,7 +68,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, operations);
     });
-    add("get_incomes_month_100", [&db, start, end](benchmark::State &state) {
+    c.add("get_incomes_month_100", [&db, start, end](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_incomes(start, end, std::nullopt, all, 100);
@@ -90,7 +76,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_expenses_month_100", [&db, start, end](benchmark::State &state) {
+    c.add("get_expenses_month_100", [&db, start, end](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_expenses(start, end, std::nullopt, all, 100);
@@ -98,7 +84,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_taxes_month_100", [&db, start, end](benchmark::State &state) {
+    c.add("get_taxes_month_100", [&db, start, end](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_taxes(start, end, 100);
@@ -106,7 +92,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_all_vehicles", [&db](benchmark::State &state) {
+    c.add("get_all_vehicles", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_all_vehicles();
@@ -114,7 +100,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_all_drivers", [&db](benchmark::State &state) {
+    c.add("get_all_drivers", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_all_drivers();
@@ -122,7 +108,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_assignments", [&db](benchmark::State &state) {
+    c.add("get_assignments", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_assignments();
@@ -130,7 +116,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_equipment", [&db](benchmark::State &state) {
+    c.add("get_equipment", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_equipment();
@@ -138,7 +124,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_incomes_summary_month", [&db, start, end](benchmark::State &state) {
+    c.add("get_incomes_summary_month", [&db, start, end](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_incomes_summary(start, end);
@@ -146,7 +132,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_incomes_summary_all", [&db](benchmark::State &state) {
+    c.add("get_incomes_summary_all", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_incomes_summary();
@@ -155,7 +141,7 @@ void register_reads(SizeContext &c)
         record_rows(state, rows);
     });
     // The infrastructure tab's call: its period, every kind, the default limit.
-    add("get_infrastructure_expenses_month", [&db, start, end](benchmark::State &state) {
+    c.add("get_infrastructure_expenses_month", [&db, start, end](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_infrastructure_expenses(start, end, all);
@@ -164,7 +150,7 @@ void register_reads(SizeContext &c)
         record_rows(state, rows);
     });
     // No period at all: the default limit is what bounds the result.
-    add("get_infrastructure_expenses_all", [&db](benchmark::State &state) {
+    c.add("get_infrastructure_expenses_all", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_infrastructure_expenses();
@@ -172,7 +158,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_maintenance_100", [&db](benchmark::State &state) {
+    c.add("get_maintenance_100", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_maintenance(std::nullopt, all, 100);
@@ -180,7 +166,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("get_oil_changes_100", [&db](benchmark::State &state) {
+    c.add("get_oil_changes_100", [&db](benchmark::State &state) {
         RecordList rows;
         for (auto _ : state) {
             rows = db.get_oil_changes(std::nullopt, 100);
@@ -188,7 +174,7 @@ void register_reads(SizeContext &c)
         }
         record_rows(state, rows);
     });
-    add("calculate_all_drivers_salary_month", [&db, start, end](benchmark::State &state) {
+    c.add("calculate_all_drivers_salary_month", [&db, start, end](benchmark::State &state) {
         SalaryReport report;
         for (auto _ : state) {
             report = db.calculate_all_drivers_salary(*start, *end);
@@ -200,7 +186,7 @@ void register_reads(SizeContext &c)
     // The profitability window on "Последние 12 месяцев": the table's figures
     // and the chart's months, the two reads of one refresh.
     const QString year_start = QDate(c.last_day.year(), c.last_day.month(), 1).addMonths(-11).toString(Qt::ISODate);
-    add("vehicle_profitability_12_months", [&db, year_start, end](benchmark::State &state) {
+    c.add("vehicle_profitability_12_months", [&db, year_start, end](benchmark::State &state) {
         ProfitabilityReport report;
         MonthlyProfitability monthly;
         for (auto _ : state) {
@@ -214,7 +200,7 @@ void register_reads(SizeContext &c)
     });
 
     DatabaseManager &scratch = *c.scratch;
-    add("add_income", [&scratch](benchmark::State &state) {
+    c.add("add_income", [&scratch](benchmark::State &state) {
         Record income;
         income.insert(QStringLiteral("date"), Clock::today_text());
         income.insert(QStringLiteral("income_type"), QStringLiteral("Наработка ТС"));
@@ -232,7 +218,7 @@ QString make_scratch(const BenchOptions &options, const QString &size, const QSt
 {
     const QString folder = QDir(options.data_root).filePath(size + QStringLiteral("-scratch"));
     QDir(folder).removeRecursively();
-    BenchOptions::copy_database(source_folder, folder);
+    demo_data::copy_database(source_folder, folder);
     return folder;
 }
 
@@ -247,22 +233,14 @@ int main(int argc, char **argv)
     }
 
     std::vector<std::unique_ptr<SizeContext>> contexts;
-    try {
-        for (const QString &size : options.sizes) {
-            auto context = std::make_unique<SizeContext>();
-            context->size = size;
-            const QString folder = options.data_folder(size);
-            context->db = std::make_unique<DatabaseManager>(folder);
-            context->scratch_folder = make_scratch(options, size, folder);
-            context->scratch = std::make_unique<DatabaseManager>(context->scratch_folder);
-            context->last_day = BenchOptions::last_day(folder);
-            context->month_start = context->last_day.addMonths(-1).toString(Qt::ISODate);
-            context->today = context->last_day.toString(Qt::ISODate);
-            register_reads(*context);
-            contexts.push_back(std::move(context));
-        }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "store_bench: %s\n", error.what());
+    const bool set_up = set_up_sizes<SizeContext>("store_bench", options, contexts, [&options](SizeContext &c) {
+        c.scratch_folder = make_scratch(options, c.name, c.folder);
+        c.scratch = std::make_unique<DatabaseManager>(c.scratch_folder);
+        c.month_start = c.last_day.addMonths(-1).toString(Qt::ISODate);
+        c.today = c.last_day.toString(Qt::ISODate);
+        register_reads(c);
+    });
+    if (!set_up) {
         return 1;
     }
 

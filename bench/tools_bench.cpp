@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "bench/bench_options.h"
+#include "bench/bench_size.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "tools/core/auto_backup.h"
@@ -24,16 +25,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct SizeContext
-{
-    QString size;
-    std::unique_ptr<DatabaseManager> db;
-    QDate last_day;
-};
+using SizeContext = BenchSize;
 
 void run_export(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
@@ -201,46 +198,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    using Run = void (*)(benchmark::State &, const SizeContext &, const QString &);
+    const std::vector<std::pair<const char *, Run>> runs = {
+        {"export_to_excel", run_export},    {"create_backup", run_backup},      {"file_copy", run_file_copy},
+        {"daily_backup", run_daily_backup}, {"restore_list", run_restore_list}, {"restore_check", run_restore_check},
+        {"restore_copy", run_restore_copy}, {"restore", run_restore},
+    };
     std::vector<std::unique_ptr<SizeContext>> contexts;
-    try {
-        for (const QString &size : options.sizes) {
-            auto context = std::make_unique<SizeContext>();
-            context->size = size;
-            const QString folder = options.data_folder(size);
-            context->db = std::make_unique<DatabaseManager>(folder);
-            context->last_day = BenchOptions::last_day(folder);
-            const SizeContext *c = context.get();
-            const QString target = out.filePath(size);
-            QDir().mkpath(target);
-            const std::string suffix = "/" + size.toStdString();
-            benchmark::RegisterBenchmark(("export_to_excel" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_export(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("create_backup" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_backup(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("file_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_file_copy(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("daily_backup" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_daily_backup(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("restore_list" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_restore_list(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("restore_check" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_restore_check(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("restore_copy" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_restore_copy(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("restore" + suffix).c_str(), [c, target](benchmark::State &state) {
-                run_restore(state, *c, target);
-            })->Unit(benchmark::kMillisecond);
-            contexts.push_back(std::move(context));
+    const bool set_up = set_up_sizes<SizeContext>("tools_bench", options, contexts, [&out, &runs](SizeContext &c) {
+        const QString target = out.filePath(c.name);
+        QDir().mkpath(target);
+        for (const auto &[name, run] : runs) {
+            c.add(name, [&c, run = run, target](benchmark::State &state) { run(state, c, target); });
         }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "tools_bench: %s\n", error.what());
+    });
+    if (!set_up) {
         return 1;
     }
 

@@ -5,6 +5,7 @@
 
 #include "app/base/user_prompt.h"
 #include "bench/bench_options.h"
+#include "bench/bench_size.h"
 #include "bench/print_benchmarks.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
@@ -30,6 +31,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -64,18 +66,14 @@ private:
 
 RecordingPrompt prompt;
 
-struct SizeContext
+struct SizeContext : BenchSize
 {
-    QString size;
-    QDate last_day;
-    std::unique_ptr<DatabaseManager> db;
     // In the order of the main window's tabs.
     std::vector<std::pair<std::string, std::unique_ptr<TabBase>>> tabs;
 };
 
-void run_refreshes(benchmark::State &state, const SizeContext &context, TabBase &tab)
+void run_refreshes(benchmark::State &state, TabBase &tab)
 {
-    Clock::pin(QDateTime(context.last_day, QTime(12, 0)));
     prompt.take();
     for (auto _ : state) {
         tab.refresh();
@@ -142,40 +140,26 @@ int main(int argc, char **argv)
     }
 
     std::vector<std::unique_ptr<SizeContext>> contexts;
-    try {
-        for (const QString &size : options.sizes) {
-            auto context = std::make_unique<SizeContext>();
-            context->size = size;
-            const QString folder = options.data_folder(size);
-            context->db = std::make_unique<DatabaseManager>(folder);
-            // "Today" is the data's last day (see BenchOptions::last_day);
-            // the tabs take their default periods from it.
-            context->last_day = BenchOptions::last_day(folder);
-            Clock::pin(QDateTime(context->last_day, QTime(12, 0)));
-            // Each tab fills itself once while it is built.
-            for (const auto &[name, build] : tab_builders()) {
-                context->tabs.emplace_back(name, build(*context->db));
-            }
-            const QString shown = prompt.take();
-            if (!shown.isEmpty()) {
-                std::fprintf(stderr, "views_bench: %s\n", qPrintable(shown));
-                return 1;
-            }
-            SizeContext *c = context.get();
-            const std::string suffix = "/" + size.toStdString();
-            for (auto &[name, tab] : context->tabs) {
-                TabBase *page = tab.get();
-                benchmark::RegisterBenchmark((name + suffix).c_str(), [c, page](benchmark::State &state) {
-                    run_refreshes(state, *c, *page);
-                })->Unit(benchmark::kMillisecond);
-            }
-            const QString pdf_folder = out.filePath(size);
-            QDir().mkpath(pdf_folder);
-            register_print_benchmarks(*c->db, c->last_day, suffix, pdf_folder);
-            contexts.push_back(std::move(context));
+    const bool set_up = set_up_sizes<SizeContext>("views_bench", options, contexts, [&out](SizeContext &c) {
+        // The tabs take their default periods from "today", the data's last day.
+        Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
+        // Each tab fills itself once while it is built.
+        for (const auto &[name, build] : tab_builders()) {
+            c.tabs.emplace_back(name, build(*c.db));
         }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "views_bench: %s\n", error.what());
+        const QString shown = prompt.take();
+        if (!shown.isEmpty()) {
+            throw std::runtime_error(shown.toStdString());
+        }
+        for (auto &[name, tab] : c.tabs) {
+            TabBase *page = tab.get();
+            c.add(name, [page](benchmark::State &state) { run_refreshes(state, *page); });
+        }
+        const QString pdf_folder = out.filePath(c.name);
+        QDir().mkpath(pdf_folder);
+        register_print_benchmarks(c, pdf_folder);
+    });
+    if (!set_up) {
         return 1;
     }
 

@@ -1,5 +1,7 @@
 #include "domain/import_kind.h"
 
+#include "domain/document_kind.h"
+
 #include <algorithm>
 
 namespace import_kinds {
@@ -19,6 +21,14 @@ ImportField field(const char *column, const char *title, ImportFieldType type, b
                   std::initializer_list<const char *> header_titles)
 {
     return {QString::fromUtf8(column), QString::fromUtf8(title), type, required, titles(header_titles)};
+}
+
+// The expiry date of a kind of document, under the register's own title;
+// the file's usual titles besides.
+ImportField document_field(DocumentKind kind, std::initializer_list<const char *> header_titles)
+{
+    const DocumentKindInfo &info = document_kind_info(kind);
+    return {info.column, info.column_title, ImportFieldType::date, false, titles(header_titles)};
 }
 
 ImportField date_field(const char *title, std::initializer_list<const char *> header_titles)
@@ -108,10 +118,10 @@ QVector<ImportKindInfo> build()
           field("year", "Год", ImportFieldType::year, false, {"Год", "Год выпуска"}),
           field("category", "Категория", ImportFieldType::text, false, {"Категория"}),
           field("current_mileage", "Пробег", ImportFieldType::mileage, false, {"Пробег", "Пробег, км"}),
-          field("osago_date", "ОСАГО до", ImportFieldType::date, false, {"ОСАГО до", "ОСАГО"}),
-          field("inspection_date", "Техосмотр до", ImportFieldType::date, false, {"Техосмотр до", "Техосмотр"}),
-          field("platon_device_date", "Платон до", ImportFieldType::date, false, {"Платон до", "Платон"}),
-          field("tachograph_date", "Калибровка", ImportFieldType::date, false, {"Калибровка", "Тахограф"}),
+          document_field(DocumentKind::osago, {"ОСАГО до", "ОСАГО"}),
+          document_field(DocumentKind::inspection, {"Техосмотр до", "Техосмотр"}),
+          document_field(DocumentKind::platon, {"Платон до", "Платон"}),
+          document_field(DocumentKind::tachograph, {"Калибровка", "Тахограф"}),
           field("color", "Цвет", ImportFieldType::text, false, {"Цвет"}), description_field("notes", "Примечания")},
          titles({"license_plate"})},
         {ImportKind::drivers,
@@ -122,9 +132,8 @@ QVector<ImportKindInfo> build()
           field("phone", "Телефон", ImportFieldType::phone, false, {"Телефон", "Тел."}),
           field("driver_license", "ВУ", ImportFieldType::text, false, {"ВУ", "Водительское удостоверение"}),
           field("license_category", "Категория", ImportFieldType::text, false, {"Категория", "Категории"}),
-          field("license_expiry_date", "Срок ВУ", ImportFieldType::date, false, {"Срок ВУ", "ВУ до"}),
-          field("medical_certificate_expiry", "Медсправка", ImportFieldType::date, false,
-                {"Медсправка", "Медсправка до"}),
+          document_field(DocumentKind::driver_license, {"Срок ВУ", "ВУ до"}),
+          document_field(DocumentKind::medical_certificate, {"Медсправка", "Медсправка до"}),
           field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
           field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},

@@ -41,13 +41,14 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELVIX_BUILD_BENCH=ON >/dev
 cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench import_bench startup_bench bench_summary
 
 bin="$build/bench"
+demo="$build/demo"
 data="$build/bench-data"
 results="$build/bench-results"
 mkdir -p "$results"
 
 IFS=',' read -r -a size_list <<<"$sizes"
 for size in "${size_list[@]}"; do
-  "$bin/generate_data" "$data/$size" "$size" --if-missing
+  "$demo/generate_data" "$data/$size" "$size" --if-missing
 done
 
 # Store reads and writes, then the tab refreshes: three repetitions each,

@@ -3,6 +3,7 @@
 // runs per row.
 
 #include "domain/clock.h"
+#include "domain/document_kind.h"
 #include "domain/infra_category_type.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
@@ -31,14 +32,39 @@ std::optional<double> optional_number(const QVariant &value)
     return value.toDouble();
 }
 
-// `kinds` names the documents by the query's kind numbers, from 1 on.
-QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &sql_text, const QVariantList &params,
-                                       bool for_vehicle, const QVector<DocumentKind> &kinds)
+// One SELECT per kind of document kept in `table`, joined by UNION ALL:
+// each row gives its kind's number (from 1 on, which orders the documents of
+// one day), the record's id, `subject`, the date and, as `text_column`, the
+// kind's name or event text, bound after the `params` already there; only
+// active records where `condition` holds ("%1" its date column).
+QString document_union(const QString &table, const QString &subject, const QString &condition, bool event_text,
+                       const QString &text_column, QVariantList &params)
 {
+    QStringList selects;
+    int number = 0;
+    for (const DocumentKindInfo &info : document_kinds_of(table)) {
+        params.append(event_text ? info.event_text : info.name);
+        selects.append(QStringLiteral("SELECT %1 AS kind, id, %2 AS subject, %3 AS date, ?%4 AS %5 FROM %6 "
+                                      "WHERE is_active = 1 AND %7")
+                           .arg(QString::number(++number), subject, info.column, QString::number(params.size()),
+                                text_column, table, condition.arg(info.column)));
+    }
+    return selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY date, kind, id");
+}
+
+// The upcoming events of the documents of `table` within `window`.
+QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &table, const QString &subject_column,
+                                       const QVariantList &window)
+{
+    const bool for_vehicle = table == QLatin1String("vehicles");
+    const QVector<DocumentKindInfo> kinds = document_kinds_of(table);
+    QVariantList params = window;
+    const QString sql_text = document_union(table, subject_column, QStringLiteral("%1 >= ?1 AND %1 <= ?2"), true,
+                                            QStringLiteral("description"), params);
     QVector<UpcomingEvent> events;
     for (const Record &row : sql::query(db, sql_text, params)) {
         UpcomingEvent event;
-        event.document = kinds.value(row.value(QStringLiteral("kind")).toInt() - 1);
+        event.document = kinds.value(row.value(QStringLiteral("kind")).toInt() - 1).kind;
         event.description = row.value(QStringLiteral("description")).toString();
         event.date = row.value(QStringLiteral("date")).toString();
         const QString subject = row.value(QStringLiteral("subject")).toString();
@@ -78,9 +104,13 @@ QVector<ExpiredDocument> DatabaseManager::get_expired_documents() const
     SQLite::Database db = get_connection();
     const QDate today = Clock::today();
     // An empty date is no document; the kind number orders documents of one day.
-    const auto expired = [&db, &today](const QString &sql_text, bool of_driver) {
+    const auto expired = [&db, &today](const QString &table, const QString &subject) {
+        const bool of_driver = table == QLatin1String("drivers");
+        QVariantList params{today.toString(Qt::ISODate)};
+        const QString sql_text = document_union(table, subject, QStringLiteral("%1 <> '' AND %1 < ?1"), false,
+                                                QStringLiteral("document"), params);
         QVector<ExpiredDocument> documents;
-        for (const Record &row : sql::query(db, sql_text, {today.toString(Qt::ISODate)})) {
+        for (const Record &row : sql::query(db, sql_text, params)) {
             ExpiredDocument document;
             document.subject = row.value(QStringLiteral("subject")).toString();
             document.document = row.value(QStringLiteral("document")).toString();
@@ -92,29 +122,8 @@ QVector<ExpiredDocument> DatabaseManager::get_expired_documents() const
         }
         return documents;
     };
-    QVector<ExpiredDocument> documents = expired(
-        QStringLiteral("SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ОСАГО' AS document "
-                       "FROM vehicles WHERE is_active = 1 AND osago_date <> '' AND osago_date < ?1 "
-                       "UNION ALL "
-                       "SELECT 2, id, license_plate, inspection_date, 'Техосмотр' "
-                       "FROM vehicles WHERE is_active = 1 AND inspection_date <> '' AND inspection_date < ?1 "
-                       "UNION ALL "
-                       "SELECT 3, id, license_plate, platon_device_date, 'Платон' "
-                       "FROM vehicles WHERE is_active = 1 AND platon_device_date <> '' AND platon_device_date < ?1 "
-                       "UNION ALL "
-                       "SELECT 4, id, license_plate, tachograph_date, 'Калибровка тахографа' "
-                       "FROM vehicles WHERE is_active = 1 AND tachograph_date <> '' AND tachograph_date < ?1 "
-                       "ORDER BY date, kind, id"),
-        false);
-    documents += expired(
-        QStringLiteral("SELECT 1 AS kind, id, full_name AS subject, license_expiry_date AS date, 'ВУ' AS document "
-                       "FROM drivers WHERE is_active = 1 AND license_expiry_date <> '' AND license_expiry_date < ?1 "
-                       "UNION ALL "
-                       "SELECT 2, id, full_name, medical_certificate_expiry, 'Медсправка' "
-                       "FROM drivers WHERE is_active = 1 "
-                       " AND medical_certificate_expiry <> '' AND medical_certificate_expiry < ?1 "
-                       "ORDER BY date, kind, id"),
-        true);
+    QVector<ExpiredDocument> documents = expired(QStringLiteral("vehicles"), QStringLiteral("license_plate"));
+    documents += expired(QStringLiteral("drivers"), QStringLiteral("full_name"));
     return documents;
 }
 
@@ -144,14 +153,20 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     stats.rentability = stats.total_income > 0 ? stats.total_profit / stats.total_income * 100.0 : 0.0;
 
     // A subject with several documents due today counts once.
-    const OptionalRecord counts =
-        sql::query_one(db,
-                       QStringLiteral("SELECT (SELECT COUNT(*) FROM vehicles WHERE is_active = 1) AS active_vehicles, "
-                                      "(SELECT COUNT(*) FROM vehicles WHERE is_active = 1 "
-                                      " AND ?1 IN (osago_date, inspection_date, platon_device_date, tachograph_date)) "
-                                      "+ (SELECT COUNT(*) FROM drivers WHERE is_active = 1 "
-                                      " AND ?1 IN (license_expiry_date, medical_certificate_expiry)) AS events_today"),
-                       {Clock::today_text()});
+    const auto due_today = [](const QString &table) {
+        QStringList columns;
+        for (const DocumentKindInfo &info : document_kinds_of(table)) {
+            columns.append(info.column);
+        }
+        return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE is_active = 1 AND ?1 IN (%2))")
+            .arg(table, columns.join(QStringLiteral(", ")));
+    };
+    const OptionalRecord counts = sql::query_one(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM vehicles WHERE is_active = 1) AS active_vehicles, ") +
+            due_today(QStringLiteral("vehicles")) + QStringLiteral(" + ") + due_today(QStringLiteral("drivers")) +
+            QStringLiteral(" AS events_today"),
+        {Clock::today_text()});
     stats.active_vehicles = counts->value(QStringLiteral("active_vehicles")).toLongLong();
     stats.events_today = counts->value(QStringLiteral("events_today")).toLongLong();
     return stats;
@@ -165,33 +180,9 @@ QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
     const QVariantList window{first_day, last_day};
 
     // The kind number fixes the order of documents that fall on the same day.
-    QVector<UpcomingEvent> events = document_events(
-        db,
-        QStringLiteral("SELECT 1 AS kind, id, license_plate AS subject, osago_date AS date, 'ТС: ОСАГО' AS description "
-                       "FROM vehicles WHERE is_active = 1 AND osago_date >= ?1 AND osago_date <= ?2 "
-                       "UNION ALL "
-                       "SELECT 2, id, license_plate, inspection_date, 'ТС: Техосмотр' "
-                       "FROM vehicles WHERE is_active = 1 AND inspection_date >= ?1 AND inspection_date <= ?2 "
-                       "UNION ALL "
-                       "SELECT 3, id, license_plate, platon_device_date, 'ТС: Платон' "
-                       "FROM vehicles WHERE is_active = 1 AND platon_device_date >= ?1 AND platon_device_date <= ?2 "
-                       "UNION ALL "
-                       "SELECT 4, id, license_plate, tachograph_date, 'ТС: Калибровка тахографа' "
-                       "FROM vehicles WHERE is_active = 1 AND tachograph_date >= ?1 AND tachograph_date <= ?2 "
-                       "ORDER BY date, kind, id"),
-        window, true, {DocumentKind::osago, DocumentKind::inspection, DocumentKind::platon, DocumentKind::tachograph});
-
-    events += document_events(
-        db,
-        QStringLiteral(
-            "SELECT 1 AS kind, id, full_name AS subject, license_expiry_date AS date, 'Водитель: ВУ' AS description "
-            "FROM drivers WHERE is_active = 1 AND license_expiry_date >= ?1 AND license_expiry_date <= ?2 "
-            "UNION ALL "
-            "SELECT 2, id, full_name, medical_certificate_expiry, 'Водитель: Медсправка' "
-            "FROM drivers WHERE is_active = 1 "
-            " AND medical_certificate_expiry >= ?1 AND medical_certificate_expiry <= ?2 "
-            "ORDER BY date, kind, id"),
-        window, false, {DocumentKind::driver_license, DocumentKind::medical_certificate});
+    QVector<UpcomingEvent> events =
+        document_events(db, QStringLiteral("vehicles"), QStringLiteral("license_plate"), window);
+    events += document_events(db, QStringLiteral("drivers"), QStringLiteral("full_name"), window);
 
     // The latest change is the one of the greatest date; on a tie the one
     // recorded first. Its mileage may be above a later reading: date decides.
@@ -261,10 +252,11 @@ QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
 
     // Each source is cut to `limit` rows before the plate is looked up, so
     // the join touches only those rows; the outer ORDER BY keeps the order.
-    const auto take = [&](const QString &type, const QString &sql_text, bool is_infrastructure) {
+    const auto take = [&](OperationKind kind, const QString &sql_text, bool is_infrastructure) {
         for (const Record &row : sql::query(db, sql_text, {limit})) {
             RecentOperation operation;
-            operation.type = type;
+            operation.kind = kind;
+            operation.type = operation_kind_title(kind);
             operation.date = row.value(QStringLiteral("date")).toString();
             const QString category = row.value(QStringLiteral("category")).toString();
             operation.category = is_infrastructure ? InfraCategoryType::get_display_name(category) : category;
@@ -275,29 +267,29 @@ QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
         }
     };
 
-    take(QStringLiteral("Доход"),
+    take(OperationKind::income,
          QStringLiteral("SELECT s.date, s.income_type AS category, s.amount, v.license_plate, s.description "
                         "FROM (SELECT id, date, income_type, amount, vehicle_id, description FROM incomes "
                         "      ORDER BY date DESC, id ASC LIMIT ?1) s "
                         "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
          false);
-    take(QStringLiteral("Расход"),
+    take(OperationKind::expense,
          QStringLiteral("SELECT s.date, s.category, s.amount, v.license_plate, s.description "
                         "FROM (SELECT id, date, category, amount, vehicle_id, description FROM expenses "
                         "      ORDER BY date DESC, id ASC LIMIT ?1) s "
                         "LEFT JOIN vehicles v ON v.id = s.vehicle_id ORDER BY s.date DESC, s.id ASC"),
          false);
-    take(QStringLiteral("Налог"),
+    take(OperationKind::tax,
          QStringLiteral("SELECT date, tax_type AS category, amount, '' AS license_plate, description FROM taxes "
                         "ORDER BY date DESC, id ASC LIMIT ?1"),
          false);
     // A cost whose cost item is gone is left out before the limit applies.
-    take(QStringLiteral("Инфраструктура"),
+    take(OperationKind::infrastructure,
          QStringLiteral("SELECT e.date, c.category_type AS category, e.amount, '' AS license_plate, e.description "
                         "FROM infrastructure_expenses e JOIN infrastructure_categories c ON c.id = e.category_id "
                         "ORDER BY e.date DESC, e.id ASC LIMIT ?1"),
          true);
-    take(QStringLiteral("Техобслуживание"),
+    take(OperationKind::maintenance,
          QStringLiteral("SELECT s.date, s.work_type AS category, s.work_cost + s.parts_cost AS amount, "
                         "v.license_plate, s.notes AS description "
                         "FROM (SELECT id, date, work_type, work_cost, parts_cost, vehicle_id, notes FROM maintenance "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/operation_kind.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,6 +9,8 @@
 // One of the latest money or maintenance movements.
 struct RecentOperation
 {
+    OperationKind kind = OperationKind::income;
+    // The kind's title, as listed.
     QString type;
     QString date;
     QString category;

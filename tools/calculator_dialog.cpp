@@ -1,6 +1,6 @@
 #include "tools/calculator_dialog.h"
 
-#include "domain/formatters.h"
+#include "domain/calculator.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -12,19 +12,13 @@
 #include <QVBoxLayout>
 #include <QVector>
 
-#include <algorithm>
-#include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr int key_width = 47;
 constexpr int key_height = 33;
 constexpr int keypad_spacing = 2;
-constexpr int max_decimals = 10;
-constexpr int max_significant_digits = 15;
-
-const QString error_text = QStringLiteral("Ошибка");
-
 QString clear_style()
 {
     return QStringLiteral("background-color: #ff6b6b; color: white; font-weight: bold;");
@@ -38,14 +32,6 @@ QString operator_style()
 QString plain_style()
 {
     return QStringLiteral("background-color: #f7f7f7; color: #333;");
-}
-
-// A number of the calculator: what the keys build, or what it showed.
-bool read_number(const QString &text, double &value)
-{
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && std::isfinite(value);
 }
 
 } // namespace
@@ -144,19 +130,33 @@ void CalculatorDialog::build_keypad(QGridLayout *grid)
         button->setFixedSize(key_width, key_height);
         grid->addWidget(button, key.row, key.column, 1, is_equal ? 2 : 1);
 
+        std::function<void()> action;
         if (text == QLatin1String("C")) {
-            connect(button, &QPushButton::clicked, this, &CalculatorDialog::clear_all);
+            action = [this] {
+                calculator_.clear_all();
+            };
         } else if (text == QLatin1String("CE")) {
-            connect(button, &QPushButton::clicked, this, &CalculatorDialog::clear_entry);
+            action = [this] {
+                calculator_.clear_entry();
+            };
         } else if (text == QStringLiteral("⌫")) {
-            connect(button, &QPushButton::clicked, this, &CalculatorDialog::handle_backspace);
+            action = [this] {
+                calculator_.backspace();
+            };
         } else if (is_equal) {
-            connect(button, &QPushButton::clicked, this, &CalculatorDialog::handle_equal);
+            action = [this] {
+                calculator_.equal();
+            };
         } else if (is_operator) {
-            connect(button, &QPushButton::clicked, this, [this, text] { handle_operator(text); });
+            action = [this, text] {
+                calculator_.set_operator(text);
+            };
         } else {
-            connect(button, &QPushButton::clicked, this, [this, text] { handle_digit(text); });
+            action = [this, text] {
+                calculator_.digit(text);
+            };
         }
+        connect(button, &QPushButton::clicked, this, [this, action] { press(action); });
     }
 }
 
@@ -177,13 +177,13 @@ void CalculatorDialog::build_memory_row(QHBoxLayout *row)
     {
         const char *name;
         QString text;
-        void (CalculatorDialog::*action)();
+        void (Calculator::*action)();
     };
     const QVector<MemoryKey> keys = {
-        {"memory_clear_button", QStringLiteral("MC"), &CalculatorDialog::memory_clear},
-        {"memory_recall_button", QStringLiteral("MR"), &CalculatorDialog::memory_recall},
-        {"memory_add_button", QStringLiteral("M+"), &CalculatorDialog::memory_add},
-        {"memory_subtract_button", QStringLiteral("M-"), &CalculatorDialog::memory_subtract},
+        {"memory_clear_button", QStringLiteral("MC"), &Calculator::memory_clear},
+        {"memory_recall_button", QStringLiteral("MR"), &Calculator::memory_recall},
+        {"memory_add_button", QStringLiteral("M+"), &Calculator::memory_add},
+        {"memory_subtract_button", QStringLiteral("M-"), &Calculator::memory_subtract},
     };
     const QFont font(QStringLiteral("Arial"), 7);
     for (const MemoryKey &key : keys) {
@@ -191,192 +191,11 @@ void CalculatorDialog::build_memory_row(QHBoxLayout *row)
             make_key(this, QLatin1String(key.name), key.text, QStringLiteral("background-color: #e0e0e0;"));
         button->setFont(font);
         button->setFixedSize(40, 20);
-        connect(button, &QPushButton::clicked, this, key.action);
+        const auto action = key.action;
+        connect(button, &QPushButton::clicked, this,
+                [this, action] { press([this, action] { (calculator_.*action)(); }); });
         row->addWidget(button);
     }
-}
-
-QString CalculatorDialog::format_number(double value)
-{
-    if (!std::isfinite(value)) {
-        return {};
-    }
-    QString text;
-    const double whole = std::trunc(value);
-    if (whole == value) {
-        // All the digits of the exact integer value, never an exponent.
-        text = format_fixed(value, 0);
-    } else {
-        const int integer_digits = whole == 0.0 ? 0 : static_cast<int>(format_fixed(std::fabs(whole), 0).size());
-        // More digits than a double holds would only show its binary noise.
-        const int decimals = std::clamp(max_significant_digits - integer_digits, 0, max_decimals);
-        text = format_fixed(value, decimals);
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0'))) {
-                text.chop(1);
-            }
-            if (text.endsWith(QLatin1Char('.'))) {
-                text.chop(1);
-            }
-        }
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
-void CalculatorDialog::set_display(const QString &text)
-{
-    display_->setText(text);
-}
-
-void CalculatorDialog::handle_digit(const QString &key)
-{
-    const bool is_point = key == QLatin1String(".");
-    if (result_shown_) {
-        // A new number, not an extension of the result.
-        current_input_ = QStringLiteral("0");
-        result_shown_ = false;
-    }
-    if (current_input_ == QLatin1String("0") && !is_point) {
-        current_input_ = key;
-    } else if (is_point && current_input_.contains(QLatin1Char('.'))) {
-        return;
-    } else {
-        current_input_ += key;
-    }
-    set_display(current_input_);
-    waiting_for_operand_ = false;
-}
-
-void CalculatorDialog::handle_operator(const QString &pending)
-{
-    result_shown_ = false;
-    if (!operator_.isEmpty() && waiting_for_operand_) {
-        // A second operator in a row corrects the first; the first operand stays.
-        operator_ = pending;
-        return;
-    }
-    if (!previous_input_.isEmpty() && !operator_.isEmpty() && !waiting_for_operand_) {
-        calculate();
-    }
-    operator_ = pending;
-    previous_input_ = current_input_;
-    current_input_ = QStringLiteral("0");
-    waiting_for_operand_ = true;
-}
-
-void CalculatorDialog::handle_equal()
-{
-    if (previous_input_.isEmpty() || operator_.isEmpty() || waiting_for_operand_) {
-        return;
-    }
-    calculate();
-    operator_.clear();
-    previous_input_.clear();
-    waiting_for_operand_ = true;
-    result_shown_ = true;
-}
-
-bool CalculatorDialog::calculate()
-{
-    const auto fail = [this] {
-        set_display(error_text);
-        current_input_ = QStringLiteral("0");
-        return false;
-    };
-    double first = 0.0;
-    double second = 0.0;
-    if (!read_number(previous_input_, first) || !read_number(current_input_, second)) {
-        return fail();
-    }
-    double result = 0.0;
-    if (operator_ == QLatin1String("+")) {
-        result = first + second;
-    } else if (operator_ == QLatin1String("-")) {
-        result = first - second;
-    } else if (operator_ == QLatin1String("*")) {
-        result = first * second;
-    } else {
-        if (second == 0.0) {
-            return fail();
-        }
-        result = first / second;
-    }
-    const QString text = format_number(result);
-    if (text.isEmpty()) {
-        // Beyond the range of a double.
-        return fail();
-    }
-    current_input_ = text;
-    set_display(text);
-    return true;
-}
-
-void CalculatorDialog::clear_all()
-{
-    current_input_ = QStringLiteral("0");
-    previous_input_.clear();
-    operator_.clear();
-    set_display(current_input_);
-    waiting_for_operand_ = true;
-    result_shown_ = false;
-}
-
-void CalculatorDialog::clear_entry()
-{
-    current_input_ = QStringLiteral("0");
-    set_display(current_input_);
-    waiting_for_operand_ = true;
-    result_shown_ = false;
-}
-
-void CalculatorDialog::handle_backspace()
-{
-    result_shown_ = false;
-    current_input_.chop(1);
-    // A lone sign is no number: it becomes 0 like an emptied entry.
-    if (current_input_.isEmpty() || current_input_ == QLatin1String("-")) {
-        current_input_ = QStringLiteral("0");
-    }
-    set_display(current_input_);
-}
-
-void CalculatorDialog::memory_clear()
-{
-    memory_ = 0.0;
-    memory_label_->setText(QStringLiteral("0"));
-}
-
-void CalculatorDialog::memory_recall()
-{
-    result_shown_ = false;
-    current_input_ = format_number(memory_);
-    set_display(current_input_);
-    waiting_for_operand_ = false;
-}
-
-void CalculatorDialog::memory_add()
-{
-    change_memory(1.0);
-}
-
-void CalculatorDialog::memory_subtract()
-{
-    change_memory(-1.0);
-}
-
-void CalculatorDialog::change_memory(double sign)
-{
-    // The value the user sees, also right after an operator.
-    double value = 0.0;
-    if (!read_number(display_->text(), value)) {
-        return;
-    }
-    const double changed = memory_ + sign * value;
-    if (!std::isfinite(changed)) {
-        return;
-    }
-    memory_ = changed;
-    memory_label_->setText(QString::number(memory_, 'f', 2));
 }
 
 void CalculatorDialog::keyPressEvent(QKeyEvent *event)
@@ -384,20 +203,28 @@ void CalculatorDialog::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const QString text = event->text();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        handle_digit(QString(QLatin1Char(static_cast<char>('0' + (key - Qt::Key_0)))));
+        const QString digit(QLatin1Char(static_cast<char>('0' + (key - Qt::Key_0))));
+        press([this, digit] { calculator_.digit(digit); });
     } else if (key == Qt::Key_Period || text == QLatin1String(".") || text == QLatin1String(",")) {
-        handle_digit(QStringLiteral("."));
+        press([this] { calculator_.digit(QStringLiteral(".")); });
     } else if (text == QLatin1String("+") || text == QLatin1String("-") || text == QLatin1String("*") ||
                text == QLatin1String("/")) {
-        handle_operator(text);
+        press([this, text] { calculator_.set_operator(text); });
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || text == QLatin1String("=")) {
-        handle_equal();
+        press([this] { calculator_.equal(); });
     } else if (key == Qt::Key_Escape) {
         // Clears; only the close button closes the window.
-        clear_all();
+        press([this] { calculator_.clear_all(); });
     } else if (key == Qt::Key_Backspace) {
-        handle_backspace();
+        press([this] { calculator_.backspace(); });
     } else {
         QDialog::keyPressEvent(event);
     }
+}
+
+void CalculatorDialog::press(const std::function<void()> &key)
+{
+    key();
+    display_->setText(calculator_.display());
+    memory_label_->setText(calculator_.memory_text());
 }

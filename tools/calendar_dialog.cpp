@@ -1,8 +1,8 @@
 #include "tools/calendar_dialog.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
-#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QBrush>
@@ -171,13 +171,10 @@ void CalendarDialog::mark_days()
 void CalendarDialog::refresh_notes()
 {
     RecordList notes;
-    try {
-        notes = db_.get_calendar_notes(store_date(calendar_->selectedDate()));
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
+    if (!run_guarded(this, objectName(),
+                     [&] { notes = db_.get_calendar_notes(store_date(calendar_->selectedDate())); })) {
+        // The notes shown belong to another day; none is better than wrong ones.
         notes_list_->clear();
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
         return;
     }
     fill_notes(notes);
@@ -204,19 +201,6 @@ QListWidgetItem *CalendarDialog::selected_row() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-bool CalendarDialog::run_write(const std::function<void()> &write)
-{
-    try {
-        write();
-        return true;
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
-        return false;
-    }
-}
-
 void CalendarDialog::add_note()
 {
     // The date is taken before the question: the note belongs to the day
@@ -228,7 +212,7 @@ void CalendarDialog::add_note()
     if (note.isEmpty()) {
         return;
     }
-    if (run_write([&] { db_.add_calendar_note(store_date(date), note); })) {
+    if (run_guarded(this, objectName(), [&] { db_.add_calendar_note(store_date(date), note); })) {
         refresh_notes();
         mark_days();
     }
@@ -254,7 +238,7 @@ void CalendarDialog::edit_note()
         return;
     }
     // A note removed meanwhile simply leaves the refreshed list.
-    if (run_write([&] { db_.update_calendar_note(note_id, note); })) {
+    if (run_guarded(this, objectName(), [&] { db_.update_calendar_note(note_id, note); })) {
         refresh_notes();
     }
 }
@@ -274,7 +258,7 @@ void CalendarDialog::delete_note()
     if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить эту заметку?"))) {
         return;
     }
-    if (run_write([&] { db_.delete_calendar_note(note_id); })) {
+    if (run_guarded(this, objectName(), [&] { db_.delete_calendar_note(note_id); })) {
         refresh_notes();
         mark_days();
     }

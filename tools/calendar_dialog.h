@@ -49,8 +49,6 @@ private:
     void delete_note();
     // The row the user selected, or null.
     QListWidgetItem *selected_row() const;
-    // A note write; a failure is shown as "Ошибка" with the store's message.
-    bool run_write(const std::function<void()> &write);
 
     DatabaseManager &db_;
     QCalendarWidget *calendar_ = nullptr;

@@ -1,9 +1,9 @@
 #include "tools/company_info_dialog.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
-#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QDebug>
@@ -123,14 +123,9 @@ Record CompanyInfoDialog::values() const
 
 void CompanyInfoDialog::save()
 {
-    try {
-        db_.save_company_info(values());
-    } catch (const std::exception &error) {
-        qCritical().noquote() << "save_company_info" << QString::fromUtf8(error.what());
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить сведения о предприятии: ") +
-                                StoreErrorText::for_user(error));
-        return;
+    if (run_guarded(
+            this, QStringLiteral("save_company_info"), [this] { db_.save_company_info(values()); },
+            QStringLiteral("Не удалось сохранить сведения о предприятии: "))) {
+        accept();
     }
-    accept();
 }

@@ -1,7 +1,7 @@
 #include "tools/excel_export_action.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
-#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/core/excel_exporter.h"
 
@@ -33,7 +33,7 @@ void ExcelExportAction::run(QWidget *parent, const DatabaseManager &db)
         progress.setMinimumDuration(progress_delay_ms);
         progress.setAutoReset(false);
         progress.setValue(0);
-        try {
+        failure = guarded_failure(QStringLiteral("export_to_excel"), [&] {
             ExcelExporter(db).export_to(*path, [&progress](int done, const QString &sheet) {
                 progress.setLabelText(sheet.isEmpty() ? QStringLiteral("Сохранение файла...")
                                                       : QStringLiteral("Лист «%1»...").arg(sheet));
@@ -44,10 +44,7 @@ void ExcelExportAction::run(QWidget *parent, const DatabaseManager &db)
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 }
             });
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "export_to_excel" << QString::fromUtf8(error.what());
-            failure = StoreErrorText::for_user(error);
-        }
+        });
     }
     if (failure) {
         UserPrompt::warning(parent, QStringLiteral("Ошибка"), QStringLiteral("Ошибка при экспорте: ") + *failure);

@@ -1,8 +1,8 @@
 #include "tools/import_action.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "store/database_manager.h"
-#include "store/store_error_text.h"
 #include "tools/core/import_detector.h"
 #include "tools/import_dialog.h"
 
@@ -53,13 +53,13 @@ void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::fu
 {
     int count = 0;
     QStringList changed;
-    try {
-        count = db.count_last_import();
-        changed = db.changed_since_last_import();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "undo_last_import" << error.what();
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось прочитать журнал импорта: ") + StoreErrorText::for_user(error));
+    if (!run_guarded(
+            parent, QStringLiteral("undo_last_import"),
+            [&] {
+                count = db.count_last_import();
+                changed = db.changed_since_last_import();
+            },
+            QStringLiteral("Не удалось прочитать журнал импорта: "))) {
         return;
     }
     if (count == 0) {
@@ -83,12 +83,9 @@ void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::fu
         return;
     }
     int removed = 0;
-    try {
-        removed = db.undo_last_import();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "undo_last_import" << error.what();
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось отменить импорт: ") + StoreErrorText::for_user(error));
+    if (!run_guarded(
+            parent, QStringLiteral("undo_last_import"), [&] { removed = db.undo_last_import(); },
+            QStringLiteral("Не удалось отменить импорт: "))) {
         return;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"), QStringLiteral("Удалено записей: %1").arg(removed));

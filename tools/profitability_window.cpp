@@ -1,10 +1,11 @@
 #include "tools/profitability_window.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
+#include "domain/money_axis.h"
 #include "store/database_manager.h"
-#include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "views/field_builders.h"
 #include "views/print_action.h"
@@ -88,68 +89,6 @@ bool less_optional(const std::optional<double> &a, const std::optional<double> &
 }
 
 constexpr int period_pause_ms = 300;
-
-struct MoneyAxisTicks
-{
-    double first = 0.0;
-    double step = 1.0;
-    int count = 1;
-};
-
-// Round ticks (1, 2 or 5 times a power of ten apart) over the range, five to
-// ten of them.
-MoneyAxisTicks money_axis_ticks(double low, double high)
-{
-    if (!(high > low)) {
-        high = low + 1.0;
-    }
-    const double rough = (high - low) / 5.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = magnitude;
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        step = factor * magnitude;
-        if ((high - low) / step <= 10.0) {
-            break;
-        }
-    }
-    MoneyAxisTicks ticks;
-    ticks.step = step;
-    ticks.first = std::floor(low / step) * step;
-    ticks.count = std::max(1, static_cast<int>(std::ceil((high - ticks.first) / step - 1e-9)));
-    return ticks;
-}
-
-// "100 млн ₽", "2,5 млн ₽", "500 тыс. ₽", "0 ₽": the unit of the tick step,
-// the thousands grouped, a decimal comma only where the step needs one.
-QString money_axis_label(double value, double step)
-{
-    struct Unit
-    {
-        double size;
-        QString name;
-    };
-    const std::array<Unit, 3> units = {{
-        {1e6, QStringLiteral(" млн ₽")},
-        {1e3, QStringLiteral(" тыс. ₽")},
-        {1.0, QStringLiteral(" ₽")},
-    }};
-    const Unit *unit = &units.back();
-    for (const Unit &candidate : units) {
-        if (step >= candidate.size / 10.0 - 1e-9) {
-            unit = &candidate;
-            break;
-        }
-    }
-    if (std::fabs(value) < step / 2.0) {
-        return QStringLiteral("0 ₽");
-    }
-    const double scaled_step = step / unit->size;
-    const int decimals = scaled_step >= 1.0 - 1e-9 ? 0 : (scaled_step >= 0.1 - 1e-9 ? 1 : 2);
-    QString amount = format_amount(value / unit->size);
-    // format_amount gives two decimals; keep the ones the step needs.
-    amount.chop(decimals == 0 ? 3 : 2 - decimals);
-    return amount + unit->name;
-}
 
 } // namespace
 
@@ -297,16 +236,14 @@ bool ProfitabilityWindow::refresh()
     const profitability_period::DatePeriod months = profitability_period::chart_period(start, end);
     ProfitabilityReport report;
     MonthlyProfitability monthly;
-    try {
+    const bool read = run_guarded(isVisible() ? this : parentWidget(), objectName(), [&] {
         // A year of a large fleet takes a noticeable moment.
         const BusyCursor busy;
         ProfitabilityFigures figures = db_.get_profitability(iso(start), iso(end), iso(months.start), iso(months.end));
         report = std::move(figures.report);
         monthly = std::move(figures.monthly);
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
-        UserPrompt::warning(isVisible() ? this : parentWidget(), QStringLiteral("Ошибка"), text);
+    });
+    if (!read) {
         return false;
     }
     report_ = report;

@@ -1,9 +1,9 @@
 #include "tools/settings_dialog.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
-#include "store/store_error_text.h"
 #include "views/field_builders.h"
 
 #include <QCheckBox>
@@ -152,14 +152,10 @@ QVector<std::pair<QString, QString>> SettingsDialog::values() const
 
 void SettingsDialog::save()
 {
-    try {
-        // All eight or none: a half-saved set would mix old and new settings.
-        db_.set_settings(values());
-    } catch (const std::exception &error) {
-        qCritical().noquote() << "save_settings" << QString::fromUtf8(error.what());
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить настройки: ") + StoreErrorText::for_user(error));
-        return;
+    // All eight or none: a half-saved set would mix old and new settings.
+    if (run_guarded(
+            this, QStringLiteral("save_settings"), [this] { db_.set_settings(values()); },
+            QStringLiteral("Не удалось сохранить настройки: "))) {
+        accept();
     }
-    accept();
 }

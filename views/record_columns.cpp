@@ -65,6 +65,15 @@ RecordColumn deadline(const QString &title, const char *field, const QDate &toda
             }};
 }
 
+RecordColumn document(DocumentKind kind, const QDate &today)
+{
+    const DocumentKindInfo &info = document_kind_info(kind);
+    const QString key = info.column;
+    return {info.column_title, key, [key, today](const Record &record) {
+                return record_table::deadline_item(record.value(key), today);
+            }};
+}
+
 QStringList titles(const RecordColumns &columns)
 {
     QStringList result;

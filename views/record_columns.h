@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/document_kind.h"
 #include "store/record.h"
 
 #include <QString>
@@ -41,6 +42,9 @@ RecordColumn mileage(const QString &title, const char *field);
 RecordColumn phone(const QString &title, const char *field);
 // A document's expiry date, coloured against `today` (record_table::deadline_item).
 RecordColumn deadline(const QString &title, const char *field, const QDate &today);
+
+// The expiry date of a kind of document, titled and coloured as `deadline`.
+RecordColumn document(DocumentKind kind, const QDate &today);
 
 QStringList titles(const RecordColumns &columns);
 // The position of the column that shows `field`; -1 when there is none.

@@ -1,7 +1,7 @@
 #include "views/tab_base.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
-#include "store/store_error_text.h"
 #include "views/record_choice_keeper.h"
 #include "views/record_values.h"
 #include "views/text_contrast.h"
@@ -64,15 +64,7 @@ void TabBase::changeEvent(QEvent *event)
 
 bool TabBase::run_guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
-        return false;
-    }
+    return ::run_guarded(this, objectName(), work);
 }
 
 void TabBase::bind_row_actions(QTableWidget *table, const std::function<void()> &edit,

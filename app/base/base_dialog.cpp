@@ -3,6 +3,7 @@
 #include "app/base/about_box_host.h"
 #include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
+#include "trelvix_version.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -170,5 +171,5 @@ void BaseDialog::show_about()
         host->show_about();
         return;
     }
-    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v9.1.0"));
+    UserPrompt::about(this, QStringLiteral("О программе"), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
 }

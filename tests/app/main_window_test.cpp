@@ -5,6 +5,7 @@
 #include "store/database_manager.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "trelvix_version.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ QAction *menu_action(const QMenu *menu, const QString &text)
 
 TEST_F(MainWindowTest, OpensMaximisedWithTheTwelveTabsAndAReadyStatus)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
@@ -250,7 +251,7 @@ TEST(BaseDialogTest, HasNoContextHelpButtonAndTurnsWhatsThisIntoTheAboutBox)
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.last().kind, QStringLiteral("about"));
     EXPECT_EQ(prompt.last().title, QStringLiteral("О программе"));
-    EXPECT_EQ(prompt.last().text, QStringLiteral("🚚 Трелвикс v9.1.0"));
+    EXPECT_EQ(prompt.last().text, QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
 
     // Other events keep QDialog's own handling.
     dialog.setWindowTitle(QStringLiteral("Проверка"));

@@ -10,6 +10,7 @@
 #include "store/schema_upgrade.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "trelvix_version.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ protected:
         EXPECT_TRUE(closer.closed || status != 0);
         if (closer.closed) {
             EXPECT_TRUE(closer.was_maximized);
-            EXPECT_EQ(closer.title, QStringLiteral("🚚 Трелвикс v9.1.0 (Полностью исправленная версия)"));
+            EXPECT_EQ(closer.title, QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
         }
         return status;
     }

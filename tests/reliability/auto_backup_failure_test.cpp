@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
-#include "tests/reliability/unprivileged_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/unprivileged_scope.h"
 #include "tools/core/backup_names.h"
 
 #include <SQLiteCpp/Database.h>

@@ -6,9 +6,9 @@
 #include "store/database_manager.h"
 #include "store/sql.h"
 #include "tests/reliability/file_snapshot.h"
-#include "tests/reliability/unprivileged_scope.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/unprivileged_scope.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 

@@ -1,6 +1,7 @@
 #include "store/import_batch.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/store_fixture.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
@@ -19,36 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A full disk, made with the file size limit of the process: a write that
-// would make any file larger than the limit fails (SIGXFSZ is ignored, so the
-// write returns EFBIG instead of ending the process).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_handler_)(int) = nullptr;
-    bool active_ = false;
-};
 
 QByteArray read_all(const QString &path)
 {

@@ -1,8 +1,8 @@
 #include "store/schema.h"
 #include "tests/reliability/file_snapshot.h"
 #include "tests/reliability/store_writes.h"
-#include "tests/reliability/unprivileged_scope.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/unprivileged_scope.h"
 
 #include <SQLiteCpp/Exception.h>
 

@@ -1,3 +1,4 @@
+#include "domain/document_kind.h"
 #include "store/sql.h"
 #include "tests/support/store_fixture.h"
 
@@ -523,5 +524,26 @@ TEST_F(AnalyticsStoreTest, RecentOperationsLimitEachSourceThenTheWhole)
     ASSERT_EQ(all.size(), 22);
     EXPECT_EQ(all[20].type, QStringLiteral("Налог"));
     EXPECT_EQ(all[21].type, QStringLiteral("Расход"));
+    EXPECT_EQ(all[0].kind, OperationKind::income);
+    EXPECT_EQ(all[20].kind, OperationKind::tax);
+    EXPECT_EQ(all[21].kind, OperationKind::expense);
     EXPECT_TRUE(db->get_recent_operations(0).isEmpty());
+}
+
+// The documents' table names columns the registers have, so every list built
+// from it (events, expired documents, the register's columns, the import)
+// reads real dates; each register keeps its documents in the events' order.
+TEST_F(AnalyticsStoreTest, EveryDocumentKindNamesAColumnOfItsRegister)
+{
+    SQLite::Database connection = db->get_connection();
+    ASSERT_EQ(document_kinds().size(), 6);
+    for (const DocumentKindInfo &info : document_kinds()) {
+        EXPECT_TRUE(sql::table_columns(connection, info.table).contains(info.column)) << info.column.toStdString();
+        EXPECT_EQ(&document_kind_info(info.kind), &info);
+    }
+    const QVector<DocumentKindInfo> vehicles = document_kinds_of(QStringLiteral("vehicles"));
+    ASSERT_EQ(vehicles.size(), 4);
+    EXPECT_EQ(vehicles.first().kind, DocumentKind::osago);
+    EXPECT_EQ(vehicles.last().kind, DocumentKind::tachograph);
+    EXPECT_EQ(document_kinds_of(QStringLiteral("drivers")).size(), 2);
 }

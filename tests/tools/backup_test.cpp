@@ -1,7 +1,7 @@
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
-#include "tests/tools/file_size_limit.h"
-#include "tests/tools/other_user.h"
+#include "tests/support/unprivileged_scope.h"
 #include "tools/backup_action.h"
 #include "tools/core/backup_writer.h"
 #include "tools/core/database_backup.h"
@@ -220,9 +220,12 @@ TEST_F(BackupTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft)
     ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 0555), 0);
     prompt.clear();
-    ASSERT_TRUE(
-        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
-                          [&] { run_backup(); }));
+    {
+        const UnprivilegedScope other_user(
+            {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()});
+        ASSERT_TRUE(other_user.active()) << other_user.why().toStdString();
+        run_backup();
+    }
     ::chmod(QFile::encodeName(backups).constData(), 0755);
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));

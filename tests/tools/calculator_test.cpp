@@ -218,12 +218,12 @@ TEST_F(CalculatorTest, EscapeClearsLikeCAndLeavesTheWindowAndTheMemory)
 
 TEST_F(CalculatorTest, ResultsAreShownWithoutNoiseAndOverflowIsAnError)
 {
-    EXPECT_EQ(CalculatorDialog::format_number(1234567.89 + 0.01), QStringLiteral("1234567.9"));
-    EXPECT_EQ(CalculatorDialog::format_number(0.1 + 0.2), QStringLiteral("0.3"));
-    EXPECT_EQ(CalculatorDialog::format_number(-2.5), QStringLiteral("-2.5"));
-    EXPECT_EQ(CalculatorDialog::format_number(1e20), QStringLiteral("100000000000000000000"));
-    EXPECT_EQ(CalculatorDialog::format_number(-0.0), QStringLiteral("0"));
-    EXPECT_EQ(CalculatorDialog::format_number(std::numeric_limits<double>::infinity()), QString());
+    EXPECT_EQ(Calculator::format_number(1234567.89 + 0.01), QStringLiteral("1234567.9"));
+    EXPECT_EQ(Calculator::format_number(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(Calculator::format_number(-2.5), QStringLiteral("-2.5"));
+    EXPECT_EQ(Calculator::format_number(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(Calculator::format_number(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(Calculator::format_number(std::numeric_limits<double>::infinity()), QString());
 
     // 31 factors of about 1e10: the last product is beyond the range of a double.
     click_sequence(QStringLiteral("9 9 9 9 9 9 9 9 9 9"));

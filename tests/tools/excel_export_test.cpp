@@ -1,9 +1,9 @@
 #include "app/application.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/unprivileged_scope.h"
 #include "tests/support/widget_driver.h"
-#include "tests/tools/file_size_limit.h"
-#include "tests/tools/other_user.h"
 #include "tests/tools/workbook_reader.h"
 #include "tools/core/excel_exporter.h"
 #include "tools/core/workbook_writer.h"
@@ -675,9 +675,12 @@ TEST_F(ExcelExportTest, AFailedExportLeavesAnExistingFileAsItWas)
     ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0777), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(db->db_path()).constData(), 0644), 0);
     prompt.clear();
-    ASSERT_TRUE(
-        run_as_other_user({home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()},
-                          [&] { export_to(target); }));
+    {
+        const UnprivilegedScope other_user(
+            {home->path(), QDir(home->path()).filePath(QStringLiteral("Documents")), home->data_folder()});
+        ASSERT_TRUE(other_user.active()) << other_user.why().toStdString();
+        export_to(target);
+    }
     EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка")) << shown_text().toStdString();
     EXPECT_TRUE(prompt.last().text.endsWith(QString::fromLocal8Bit(std::strerror(EACCES))))
         << shown_text().toStdString();

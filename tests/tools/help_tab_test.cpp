@@ -5,6 +5,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
 #include "tools/help_tab.h"
+#include "trelvix_version.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -162,8 +163,8 @@ TEST_F(HelpTabTest, ContentsLinkEighteenAnchoredSections)
     EXPECT_EQ(links, expected_links);
     EXPECT_EQ(anchors, expected_anchors);
 
-    for (const char *heading : {"🚚 Трелвикс v9.1.0", "Подробное руководство по работе с программой", "📋 СОДЕРЖАНИЕ",
-                                "📌 Горячие клавиши:", "📈 Расчет рентабельности:"}) {
+    for (const char *heading : {"🚚 Трелвикс v" TRELVIX_VERSION, "Подробное руководство по работе с программой",
+                                "📋 СОДЕРЖАНИЕ", "📌 Горячие клавиши:", "📈 Расчет рентабельности:"}) {
         EXPECT_TRUE(block_with_text(QString::fromUtf8(heading)).isValid()) << heading;
     }
 }
@@ -268,8 +269,8 @@ TEST_F(HelpTabTest, AboutBoxFromTheMenuAndFromARecordDialog)
     rendered.setHtml(box.text);
     const QStringList lines = rendered.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.at(0), QStringLiteral("🚚 Трелвикс v9.1.0"));
-    EXPECT_EQ(lines.at(1), QStringLiteral("Версия: 9.1.0"));
+    EXPECT_EQ(lines.at(0), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Версия: " TRELVIX_VERSION));
     EXPECT_EQ(lines.at(2), QStringLiteral("Дата выпуска: 2026"));
     EXPECT_TRUE(box.text.contains(QStringLiteral("<h2>")));
     EXPECT_TRUE(box.text.contains(QStringLiteral("<b>Версия:</b>")));

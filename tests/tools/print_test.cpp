@@ -1,8 +1,8 @@
 #include "store/database_manager.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/widget_driver.h"
-#include "tests/tools/file_size_limit.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int name_column = 1;
-
 // The document dates are coloured against `today`.
 RecordColumns driver_columns(const QDate &today)
 {
@@ -27,11 +23,18 @@ RecordColumns driver_columns(const QDate &today)
         record_columns::phone(QStringLiteral("Телефон"), "phone"),
         record_columns::text(QStringLiteral("ВУ"), "driver_license"),
         record_columns::text(QStringLiteral("Категория"), "license_category"),
-        record_columns::deadline(QStringLiteral("Срок ВУ"), "license_expiry_date", today),
-        record_columns::deadline(QStringLiteral("Медсправка"), "medical_certificate_expiry", today),
+        record_columns::document(DocumentKind::driver_license, today),
+        record_columns::document(DocumentKind::medical_certificate, today),
         record_columns::text(QStringLiteral("Дата приема"), "employment_date"),
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = driver_columns(QDate());
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -75,7 +78,7 @@ void DriversTab::refresh()
     }
 
     record_columns::fill(drivers_table_, driver_columns(Clock::today()), drivers);
-    drivers_table_->setColumnHidden(id_column, true);
+    drivers_table_->setColumnHidden(column_of("id"), true);
 }
 
 void DriversTab::after_change()
@@ -100,7 +103,7 @@ void DriversTab::delete_driver()
         drivers_table_, QStringLiteral("Выберите водителя для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить водителя %1?")
-                .arg(record_table::cell_text(drivers_table_, row, name_column));
+                .arg(record_table::cell_text(drivers_table_, row, column_of("full_name")));
         },
         [this](qint64 id) { db_.delete_driver(id); }, QStringLiteral("Водитель удален"));
 }
@@ -112,7 +115,7 @@ void DriversTab::calculate_driver_salary()
         return;
     }
     const QString name =
-        record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), name_column);
+        record_table::cell_text(drivers_table_, record_table::selected_row(drivers_table_), column_of("full_name"));
     salary_actions::calculate_for_driver(db_, window(), *driver_id, name);
 }
 

@@ -103,10 +103,9 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     PrintTable documents;
     documents.headers =
         QStringList{QStringLiteral("Документ"), QStringLiteral("Действует до"), QStringLiteral("Состояние")};
-    documents.rows = {document_row(QStringLiteral("ОСАГО"), field("osago_date"), today),
-                      document_row(QStringLiteral("Техосмотр"), field("inspection_date"), today),
-                      document_row(QStringLiteral("Платон"), field("platon_device_date"), today),
-                      document_row(QStringLiteral("Калибровка тахографа"), field("tachograph_date"), today)};
+    for (const DocumentKindInfo &kind : document_kinds_of(QStringLiteral("vehicles"))) {
+        documents.rows.append(document_row(kind.name, vehicle.value(kind.column), today));
+    }
     document.add_table(documents);
     document.add_space();
 

@@ -17,14 +17,10 @@
 
 namespace {
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int plate_column = 1;
-
 // The document dates are coloured against `today`.
 RecordColumns vehicle_columns(const QDate &today)
 {
-    return {
+    RecordColumns columns = {
         record_columns::id(),
         record_columns::text(QStringLiteral("Госномер"), "license_plate"),
         record_columns::text(QStringLiteral("VIN"), "vin"),
@@ -34,11 +30,18 @@ RecordColumns vehicle_columns(const QDate &today)
         record_columns::text(QStringLiteral("Категория"), "category"),
         record_columns::text(QStringLiteral("Водитель"), "driver_name"),
         record_columns::mileage(QStringLiteral("Пробег"), "current_mileage"),
-        record_columns::deadline(QStringLiteral("ОСАГО до"), "osago_date", today),
-        record_columns::deadline(QStringLiteral("Техосмотр до"), "inspection_date", today),
-        record_columns::deadline(QStringLiteral("Платон до"), "platon_device_date", today),
-        record_columns::deadline(QStringLiteral("Калибровка"), "tachograph_date", today),
     };
+    for (const DocumentKindInfo &kind : document_kinds_of(QStringLiteral("vehicles"))) {
+        columns.append(record_columns::document(kind.kind, today));
+    }
+    return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = vehicle_columns(QDate());
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -88,7 +91,7 @@ void VehiclesTab::refresh()
     }
 
     record_columns::fill(vehicles_table_, vehicle_columns(Clock::today()), vehicles);
-    vehicles_table_->setColumnHidden(id_column, true);
+    vehicles_table_->setColumnHidden(column_of("id"), true);
 }
 
 void VehiclesTab::after_change()
@@ -113,7 +116,7 @@ void VehiclesTab::delete_vehicle()
         vehicles_table_, QStringLiteral("Выберите ТС для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить ТС %1?")
-                .arg(record_table::cell_text(vehicles_table_, row, plate_column));
+                .arg(record_table::cell_text(vehicles_table_, row, column_of("license_plate")));
         },
         [this](qint64 id) { db_.delete_vehicle(id); }, QStringLiteral("ТС удалено"));
 }

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int row_limit = 100;
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int amount_column = 4;
-
 const RecordColumns &expense_columns()
 {
     static const RecordColumns columns = {
@@ -33,6 +29,13 @@ const RecordColumns &expense_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = expense_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -67,7 +70,7 @@ void ExpensesTab::build_page()
                                                         record_columns::titles(expense_columns()));
     bind_row_actions(
         expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
-    expenses_table_->setColumnHidden(id_column, true);
+    expenses_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(expenses_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("expenses_capped_line"));
     layout->addWidget(capped_line_);
@@ -144,7 +147,7 @@ void ExpensesTab::refresh()
 
     record_columns::fill(expenses_table_, expense_columns(), expenses);
     record_table::show_capped_note(capped_line_, expenses.size(), matched);
-    expenses_table_->setColumnHidden(id_column, true);
+    expenses_table_->setColumnHidden(column_of("id"), true);
 }
 
 void ExpensesTab::add_expense()
@@ -164,7 +167,7 @@ void ExpensesTab::delete_expense()
         expenses_table_, QStringLiteral("Выберите расход для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить расход на сумму %1?")
-                .arg(record_table::cell_text(expenses_table_, row, amount_column));
+                .arg(record_table::cell_text(expenses_table_, row, column_of("amount")));
         },
         [this](qint64 id) { db_.delete_expense(id); }, QStringLiteral("Расход удален"));
 }

@@ -23,10 +23,6 @@ using record_values::plain_text;
 
 constexpr int row_limit = 100;
 
-// The actions read only these two cells of a row.
-constexpr int id_column = 0;
-constexpr int amount_column = 4;
-
 const RecordColumns &income_columns()
 {
     static const RecordColumns columns = {
@@ -38,6 +34,13 @@ const RecordColumns &income_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = income_columns();
+    return record_columns::index_of(columns, field);
 }
 
 // "Всего: 1 750,00 ₽ | Наработка ТС: 1 500,00 ₽ (3 шт.) Аренда ТС: 250,00 ₽ (1 шт.) "
@@ -96,7 +99,7 @@ void IncomesTab::build_page()
                                                        record_columns::titles(income_columns()));
     bind_row_actions(
         incomes_table_, [this] { edit_income(); }, [this] { delete_income(); });
-    incomes_table_->setColumnHidden(id_column, true);
+    incomes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(incomes_table_);
 }
 
@@ -177,7 +180,7 @@ void IncomesTab::refresh()
     for (const Record &income : incomes) {
         shown_total += income.value(QStringLiteral("amount")).toDouble();
     }
-    incomes_table_->setColumnHidden(id_column, true);
+    incomes_table_->setColumnHidden(column_of("id"), true);
 
     income_summary_label_->setText(
         summary_text(shown_total, record_table::capped_note(incomes.size(), matched), summary));
@@ -200,7 +203,7 @@ void IncomesTab::delete_income()
         incomes_table_, QStringLiteral("Выберите доход для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?")
-                .arg(record_table::cell_text(incomes_table_, row, amount_column));
+                .arg(record_table::cell_text(incomes_table_, row, column_of("amount")));
         },
         [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
 }

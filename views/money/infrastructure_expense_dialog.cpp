@@ -1,9 +1,9 @@
 #include "views/money/infrastructure_expense_dialog.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/infra_category_type.h"
-#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/money/money_form.h"
 #include "views/record_values.h"
@@ -96,13 +96,8 @@ void InfrastructureExpenseDialog::fill_items()
 
 void InfrastructureExpenseDialog::on_kind_changed()
 {
-    try {
-        fill_items();
-    } catch (const std::exception &error) {
-        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
+    if (!run_guarded(this, objectName(), [this] { fill_items(); })) {
         category_->clear();
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), text);
     }
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 using record_values::plain_text;
 
-constexpr int id_column = 0;
 // The list shows the latest thousand costs under the filters.
 constexpr int row_limit = 1000;
 
@@ -77,6 +76,13 @@ const RecordColumns &cost_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = cost_columns();
+    return record_columns::index_of(columns, field);
 }
 
 // The first characters of a text, never half of a surrogate pair.
@@ -149,10 +155,10 @@ void InfrastructureTab::build_page()
     infrastructure_table_ = field_builders::make_record_table(this, QStringLiteral("infrastructure_table"),
                                                               record_columns::titles(cost_columns()));
     // Until the user clicks a header: the newest id on top.
-    infrastructure_table_->horizontalHeader()->setSortIndicator(id_column, Qt::DescendingOrder);
+    infrastructure_table_->horizontalHeader()->setSortIndicator(column_of("id"), Qt::DescendingOrder);
     bind_row_actions(
         infrastructure_table_, [this] { edit_infrastructure_expense(); }, [this] { delete_infrastructure_expense(); });
-    infrastructure_table_->setColumnHidden(id_column, true);
+    infrastructure_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(infrastructure_table_);
 }
 
@@ -256,7 +262,7 @@ void InfrastructureTab::refresh()
     }
     // The widths are measured by the fill; the sort only moves the rows.
     table->setSortingEnabled(true);
-    table->setColumnHidden(id_column, true);
+    table->setColumnHidden(column_of("id"), true);
 
     const QString note = record_table::capped_note(costs.size(), matched);
     infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total) +

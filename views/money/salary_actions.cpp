@@ -1,7 +1,7 @@
 #include "views/money/salary_actions.h"
 
+#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
-#include "store/store_error_text.h"
 #include "views/money/salary_period_dialog.h"
 #include "views/money/salary_result_dialog.h"
 
@@ -27,15 +27,10 @@ std::optional<Record> ask_period(QWidget *parent, const QString &driver_name)
 // Runs the calculation; a failure is logged and shown, and gives nothing.
 template <typename Result, typename Work> std::optional<Result> calculate(QWidget *parent, const Work &work)
 {
-    try {
-        return work();
-    } catch (const std::exception &error) {
-        qCritical().noquote() << "salary" << QString::fromUtf8(error.what());
-        const QString text = StoreErrorText::for_user(error);
-        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось рассчитать зарплату: ") + text);
-        return std::nullopt;
-    }
+    std::optional<Result> result;
+    run_guarded(
+        parent, QStringLiteral("salary"), [&] { result = work(); }, QStringLiteral("Не удалось рассчитать зарплату: "));
+    return result;
 }
 
 QString date_of(const Record &dates, const char *key)

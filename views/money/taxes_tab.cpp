@@ -16,8 +16,6 @@ namespace {
 
 constexpr int row_limit = 100;
 
-constexpr int id_column = 0;
-
 const RecordColumns &tax_columns()
 {
     static const RecordColumns columns = {
@@ -28,6 +26,13 @@ const RecordColumns &tax_columns()
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = tax_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -76,7 +81,7 @@ void TaxesTab::build_page()
         field_builders::make_record_table(this, QStringLiteral("taxes_table"), record_columns::titles(tax_columns()));
     bind_row_actions(
         taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
-    taxes_table_->setColumnHidden(id_column, true);
+    taxes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(taxes_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("taxes_capped_line"));
     layout->addWidget(capped_line_);
@@ -102,7 +107,7 @@ void TaxesTab::refresh()
 
     record_columns::fill(taxes_table_, tax_columns(), taxes);
     record_table::show_capped_note(capped_line_, taxes.size(), matched);
-    taxes_table_->setColumnHidden(id_column, true);
+    taxes_table_->setColumnHidden(column_of("id"), true);
 }
 
 void TaxesTab::add_tax()

@@ -100,16 +100,21 @@ RowColours event_colours(const UpcomingEvent &event)
     return {QBrush(QColor(QStringLiteral("#000000"))), std::nullopt};
 }
 
-QBrush operation_colour(const QString &type)
+QBrush operation_colour(OperationKind kind)
 {
-    static const QMap<QString, QString> colours = {
-        {QStringLiteral("Доход"), QStringLiteral("#4CAF50")},
-        {QStringLiteral("Расход"), QStringLiteral("#F44336")},
-        {QStringLiteral("Налог"), QStringLiteral("#FF9800")},
-        {QStringLiteral("Инфраструктура"), QStringLiteral("#9C27B0")},
-        {QStringLiteral("Техобслуживание"), QStringLiteral("#2196F3")},
-    };
-    return QBrush(QColor(colours.value(type, QStringLiteral("#000000"))));
+    switch (kind) {
+    case OperationKind::income:
+        return QBrush(QColor(QStringLiteral("#4CAF50")));
+    case OperationKind::expense:
+        return QBrush(QColor(QStringLiteral("#F44336")));
+    case OperationKind::tax:
+        return QBrush(QColor(QStringLiteral("#FF9800")));
+    case OperationKind::infrastructure:
+        return QBrush(QColor(QStringLiteral("#9C27B0")));
+    case OperationKind::maintenance:
+        return QBrush(QColor(QStringLiteral("#2196F3")));
+    }
+    return QBrush(QColor(QStringLiteral("#000000")));
 }
 
 QTableWidgetItem *make_item(const QString &text, const RowColours &colours)
@@ -363,7 +368,7 @@ void OverviewTab::fill_operations(const QVector<RecentOperation> &operations)
     operations_table_->setRowCount(operations.size());
     for (int row = 0; row < operations.size(); ++row) {
         const RecentOperation &operation = operations.at(row);
-        const RowColours colours{operation_colour(operation.type), std::nullopt};
+        const RowColours colours{operation_colour(operation.kind), std::nullopt};
         const QString amount = operation.amount ? format_currency(*operation.amount) : format_currency(QVariant());
         operations_table_->setItem(row, 0, make_item(operation.date, colours));
         operations_table_->setItem(row, 1, make_item(operation.type, colours));

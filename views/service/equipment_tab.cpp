@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int id_column = 0;
-constexpr int name_column = 1;
-
 // The filter's text, or nothing while it stands on its "all" item.
 OptionalText chosen_text(const QComboBox *combo, const QString &all_text)
 {
@@ -47,6 +44,13 @@ const RecordColumns &equipment_columns()
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = equipment_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -79,7 +83,7 @@ void EquipmentTab::build_page()
                                                          record_columns::titles(equipment_columns()));
     bind_row_actions(
         equipment_table_, [this] { edit_equipment(); }, [this] { delete_equipment(); });
-    equipment_table_->setColumnHidden(id_column, true);
+    equipment_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(equipment_table_);
 }
 
@@ -162,7 +166,7 @@ void EquipmentTab::refresh()
     }
 
     record_columns::fill(equipment_table_, equipment_columns(), items);
-    equipment_table_->setColumnHidden(id_column, true);
+    equipment_table_->setColumnHidden(column_of("id"), true);
 }
 
 void EquipmentTab::after_change()
@@ -187,7 +191,7 @@ void EquipmentTab::delete_equipment()
         equipment_table_, QStringLiteral("Выберите оборудование для удаления"),
         [this](int row) {
             return QStringLiteral("Вы уверены, что хотите удалить '%1'?")
-                .arg(record_table::cell_text(equipment_table_, row, name_column));
+                .arg(record_table::cell_text(equipment_table_, row, column_of("item_name")));
         },
         [this](qint64 id) { db_.delete_equipment(id); }, QStringLiteral("Оборудование удалено"));
 }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int row_limit = 100;
-constexpr int id_column = 0;
 
 const RecordColumns &maintenance_columns()
 {
@@ -33,6 +32,13 @@ const RecordColumns &maintenance_columns()
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = maintenance_columns();
+    return record_columns::index_of(columns, field);
 }
 
 } // namespace
@@ -65,7 +71,7 @@ void MaintenanceTab::build_page()
                                                            record_columns::titles(maintenance_columns()));
     bind_row_actions(
         maintenance_table_, [this] { edit_maintenance(); }, [this] { delete_maintenance(); });
-    maintenance_table_->setColumnHidden(id_column, true);
+    maintenance_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(maintenance_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("maintenance_capped_line"));
     layout->addWidget(capped_line_);
@@ -126,7 +132,7 @@ void MaintenanceTab::refresh()
 
     record_columns::fill(maintenance_table_, maintenance_columns(), entries);
     record_table::show_capped_note(capped_line_, entries.size(), matched);
-    maintenance_table_->setColumnHidden(id_column, true);
+    maintenance_table_->setColumnHidden(column_of("id"), true);
 }
 
 void MaintenanceTab::after_change()

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int row_limit = 100;
-constexpr int id_column = 0;
 
 const RecordColumns &oil_change_columns()
 {
@@ -34,6 +33,13 @@ const RecordColumns &oil_change_columns()
         record_columns::text(QStringLiteral("Примечания"), "notes"),
     };
     return columns;
+}
+
+// The cell of `field` in a row, found among the declared columns.
+int column_of(const char *field)
+{
+    static const RecordColumns columns = oil_change_columns();
+    return record_columns::index_of(columns, field);
 }
 
 std::optional<qlonglong> whole_number(const QVariant &value)
@@ -95,7 +101,7 @@ void OilChangesTab::build_page()
                                                            record_columns::titles(oil_change_columns()));
     bind_row_actions(
         oil_changes_table_, [this] { edit_oil_change(); }, [this] { delete_oil_change(); });
-    oil_changes_table_->setColumnHidden(id_column, true);
+    oil_changes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(oil_changes_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("oil_changes_capped_line"));
     layout->addWidget(capped_line_);
@@ -154,7 +160,7 @@ void OilChangesTab::refresh()
             }
         });
     record_table::show_capped_note(capped_line_, changes.size(), matched);
-    oil_changes_table_->setColumnHidden(id_column, true);
+    oil_changes_table_->setColumnHidden(column_of("id"), true);
 }
 
 // No follow-up after a change: the overview's oil rows follow at its own next refresh.

@@ -1,6 +1,6 @@
-#include "bench/demo_home.h"
+#include "demo/demo_home.h"
 
-#include "bench/bench_options.h"
+#include "demo/data_generator.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@ bool DemoHome::open(const QString &source, const char *program)
         if (!home_.isValid()) {
             throw std::runtime_error("no temporary folder");
         }
-        BenchOptions::copy_database(source, data_folder());
+        demo_data::copy_database(source, data_folder());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", program, error.what());
         return false;

@@ -8,9 +8,9 @@
 
 #include "app/base/user_prompt.h"
 #include "app/main_window.h"
-#include "bench/bench_options.h"
-#include "bench/demo_home.h"
-#include "bench/silent_prompt.h"
+#include "demo/data_generator.h"
+#include "demo/demo_home.h"
+#include "demo/silent_prompt.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "views/fleet/vehicle_card.h"
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     SilentPrompt prompt;
     UserPrompt::set_handler(&prompt);
     try {
-        const QDate last_day = BenchOptions::last_day(data);
+        const QDate last_day = demo_data::last_day(data);
         Clock::pin(QDateTime(last_day, QTime(12, 0)));
         MainWindow window;
         DatabaseManager &db = window.db();

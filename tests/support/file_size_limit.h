@@ -2,8 +2,9 @@
 
 #include <sys/resource.h>
 
-// While it lives, every write that would make a file larger than `bytes`
-// fails (SIGXFSZ is ignored), as on a full disk.
+// A full disk, made with the file size limit of the process: while it lives,
+// every write that would make a file larger than `bytes` fails (SIGXFSZ is
+// ignored, so the write returns EFBIG instead of ending the process).
 class FileSizeLimit
 {
 public:

@@ -4,7 +4,7 @@
 // The folder then holds trelvix_data.db as the program itself creates it;
 // copy it to ~/Documents/Трелвикс/ to open it in the program.
 
-#include "bench/data_generator.h"
+#include "demo/data_generator.h"
 #include "domain/clock.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     if (positional.size() != 2 || (force && if_missing)) {
         return usage();
     }
-    const std::optional<bench_data::DataSize> data_size = bench_data::data_size(positional.at(1));
+    const std::optional<demo_data::DataSize> data_size = demo_data::data_size(positional.at(1));
     if (!data_size) {
         return usage();
     }
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         // The benchmarks' cache: kept when present, written aside otherwise.
         try {
             const bool present = QFileInfo::exists(database);
-            bench_data::ensure(folder, data_size->name);
+            demo_data::ensure(folder, data_size->name);
             std::printf("%s: %s %s\n", qPrintable(data_size->name), qPrintable(database), present ? "(kept)" : "(new)");
         } catch (const std::exception &error) {
             std::fprintf(stderr, "generate_data: %s\n", error.what());
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         QFile::remove(database);
     }
     try {
-        const bench_data::Summary s = bench_data::generate(folder, *data_size, last_day);
+        const demo_data::Summary s = demo_data::generate(folder, *data_size, last_day);
         std::printf("%s: %s, %d vehicles, %d drivers, %d days up to %s\n", qPrintable(data_size->name),
                     qPrintable(database), data_size->vehicles, data_size->drivers, data_size->days,
                     qPrintable(last_day.toString(Qt::ISODate)));

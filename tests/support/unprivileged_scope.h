@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -8,13 +9,14 @@
 // somebody else. When the tests run as root this scope switches the effective
 // user of the whole process to "nobody" (the real and saved ids stay root, so
 // the switch is undone when the scope ends); otherwise it does nothing.
-// Files the scope must reach need permissions for "other".
+// Files the scope must reach need permissions for "other": the folders in
+// `reachable` are opened up (0755) for that user before the switch.
 class UnprivilegedScope
 {
 public:
     static constexpr uid_t nobody = 65534;
 
-    UnprivilegedScope();
+    explicit UnprivilegedScope(const QStringList &reachable = {});
     ~UnprivilegedScope();
 
     UnprivilegedScope(const UnprivilegedScope &) = delete;

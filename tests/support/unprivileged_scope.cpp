@@ -1,20 +1,37 @@
-#include "tests/reliability/unprivileged_scope.h"
+#include "tests/support/unprivileged_scope.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-UnprivilegedScope::UnprivilegedScope()
+namespace {
+
+QString failure(const QString &what)
+{
+    return QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(std::strerror(errno)));
+}
+
+} // namespace
+
+UnprivilegedScope::UnprivilegedScope(const QStringList &reachable)
 {
     if (::geteuid() != 0) {
         return;
     }
+    for (const QString &path : reachable) {
+        if (::chmod(QFile::encodeName(path).constData(), 0755) != 0) {
+            active_ = false;
+            why_ = failure(QStringLiteral("chmod(%1)").arg(path));
+            return;
+        }
+    }
     if (::seteuid(nobody) != 0) {
         active_ = false;
-        why_ = QStringLiteral("seteuid(%1) failed: %2").arg(nobody).arg(QString::fromUtf8(std::strerror(errno)));
+        why_ = failure(QStringLiteral("seteuid(%1)").arg(nobody));
         return;
     }
     switched_ = true;

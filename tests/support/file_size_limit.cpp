@@ -1,4 +1,4 @@
-#include "tests/tools/file_size_limit.h"
+#include "tests/support/file_size_limit.h"
 
 #include <csignal>
 

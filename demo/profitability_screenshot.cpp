@@ -7,9 +7,9 @@
 
 #include "app/base/user_prompt.h"
 #include "app/main_window.h"
-#include "bench/bench_options.h"
-#include "bench/demo_home.h"
-#include "bench/silent_prompt.h"
+#include "demo/data_generator.h"
+#include "demo/demo_home.h"
+#include "demo/silent_prompt.h"
 #include "domain/clock.h"
 #include "tools/profitability_window.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     SilentPrompt prompt;
     UserPrompt::set_handler(&prompt);
     try {
-        Clock::pin(QDateTime(BenchOptions::last_day(data), QTime(12, 0)));
+        Clock::pin(QDateTime(demo_data::last_day(data), QTime(12, 0)));
         MainWindow window;
         window.open_profitability();
         ProfitabilityWindow *profitability = window.profitability_window();

@@ -1,4 +1,4 @@
-#include "bench/data_generator.h"
+#include "demo/data_generator.h"
 
 #include "domain/clock.h"
 #include "store/database_manager.h"
@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <queue>
 
@@ -22,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace bench_data {
+namespace demo_data {
 
 namespace {
 
@@ -994,4 +995,20 @@ QString ensure(const QString &folder, const QString &size)
     return folder;
 }
 
-} // namespace bench_data
+QDate last_day(const QString &folder)
+{
+    const std::string path = QDir(folder).filePath(QStringLiteral("trelvix_data.db")).toStdString();
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    const std::string last = db.execAndGet("SELECT MAX(date) FROM incomes").getString();
+    return QDate::fromString(QString::fromStdString(last), Qt::ISODate);
+}
+
+void copy_database(const QString &from, const QString &to)
+{
+    const QString name = QStringLiteral("trelvix_data.db");
+    if (!QDir().mkpath(to) || !QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) {
+        throw std::runtime_error("cannot copy the database of " + from.toStdString() + " into " + to.toStdString());
+    }
+}
+
+} // namespace demo_data

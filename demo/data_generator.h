@@ -9,7 +9,7 @@
 // Demo and benchmark data: a fleet's history written into a data folder the
 // program opens as it is. The same size and end date always give the same
 // rows (a fixed seed drives every choice).
-namespace bench_data {
+namespace demo_data {
 
 struct DataSize
 {
@@ -53,4 +53,14 @@ QString size_folder(const QString &root, const QString &size);
 // first. Returns the folder.
 QString ensure(const QString &folder, const QString &size);
 
-} // namespace bench_data
+// The last day the data of `folder` covers. The benchmarks and the demo
+// pictures pin the clock to it, so "this month" and "the coming week" hold the
+// same rows however long ago the data was generated.
+QDate last_day(const QString &folder);
+
+// Copies the database of the data folder `from` into the folder `to`, made if
+// missing: whatever writes works on such a copy, so the generated data stays
+// as it is. Throws std::runtime_error on failure.
+void copy_database(const QString &from, const QString &to);
+
+} // namespace demo_data
