@@ -1,3 +1,4 @@
+#include "domain/clock.h"
 #include "store/sql.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
@@ -551,6 +552,36 @@ TEST_F(ImportDialogTest, TheReportIsNotWrittenOverTheDatabaseItsJournalOrACopy)
         // The next run finds the row stored already.
         db->undo_last_import();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The question before the undo names what was changed since the import.
+TEST_F(ImportDialogTest, TheUndoQuestionNamesTheRecordsChangedSinceTheImport)
+{
+    Clock::pin(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+    ASSERT_EQ(db->import_records({QStringLiteral("drivers"),
+                                  QStringLiteral("drivers.csv"),
+                                  {{{QStringLiteral("full_name"), QStringLiteral("Иванов Иван")}},
+                                   {{QStringLiteral("full_name"), QStringLiteral("Петров Пётр")}}},
+                                  {}}),
+              std::optional<int>(2));
+    Clock::pin(QDateTime(QDate(2026, 1, 11), QTime(9, 0)));
+    const RecordList drivers = rows(QStringLiteral("SELECT id FROM drivers WHERE full_name = 'Петров Пётр'"));
+    ASSERT_EQ(drivers.size(), 1);
+    ASSERT_TRUE(db->update_driver(drivers.first().value(QStringLiteral("id")).toLongLong(),
+                                  {{QStringLiteral("phone"), QStringLiteral("+7 900 000-00-00")}}));
+    open_window();
+    prompt->clear();
+    trigger(QStringLiteral("Отменить последний импорт"));
+    Clock::unpin();
+    ASSERT_FALSE(prompt->shown().isEmpty());
+    EXPECT_EQ(prompt->shown().first().text,
+              QStringLiteral("Удалить записи последнего импорта (2)?\n\nПосле импорта изменены: Петров Пётр. "
+                             "Эти изменения тоже будут отменены вместе с записями."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM drivers WHERE is_active = 1")).toInt(), 2);
 }
 
 } // namespace
