@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The folder's real path, also when the file in it is not there yet.
@@ -16,6 +18,13 @@ QString real_folder_of(const QString &path)
 
 bool is_sqlite_database(const QString &path)
 {
+    // Only a regular file is read: opening a pipe would wait for a writer.
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
