@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -10,12 +11,12 @@
 namespace {
 
 // [0] written by the handler, [1] read by the notifier.
-int signal_pair[2] = {-1, -1};
-constexpr int handled[] = {SIGTERM, SIGHUP};
+std::array<int, 2> signal_pair = {-1, -1};
+constexpr std::array<int, 2> handled = {SIGTERM, SIGHUP};
 
 void on_signal(int signal_number)
 {
-    const unsigned char byte = static_cast<unsigned char>(signal_number);
+    const auto byte = static_cast<unsigned char>(signal_number);
     // Only what is safe in a signal handler; a full pipe drops the byte, and
     // the first one is enough.
     [[maybe_unused]] const ssize_t written = ::write(signal_pair[0], &byte, 1);
@@ -25,7 +26,7 @@ void on_signal(int signal_number)
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pair) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pair.data()) != 0) {
         return;
     }
     ::fcntl(signal_pair[0], F_SETFL, ::fcntl(signal_pair[0], F_GETFL) | O_NONBLOCK);

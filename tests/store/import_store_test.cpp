@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -115,7 +116,7 @@ Record vehicle_row(const QString &plate)
 QStringList fleet_state(SQLite::Database &db)
 {
     QStringList state;
-    const char *queries[] = {
+    const std::array<const char *, 3> queries = {
         "SELECT 'vehicle ' || id || ' ' || license_plate || ' driver ' || IFNULL(driver_id, '-') || ' active ' || "
         "is_active FROM vehicles ORDER BY id",
         "SELECT 'driver ' || id || ' ' || full_name || ' active ' || is_active FROM drivers ORDER BY id",

@@ -326,7 +326,7 @@ TEST_F(RestoreTest, AFileWhoseDeclarationsOrValuesDifferFromTheProgramsIsRefused
         std::string to;
     };
     const auto crafted = [&](const std::vector<Edit> &declarations, const std::vector<std::string> &statements) {
-        const QString path = QDir(home.path()).filePath(QStringLiteral("crafted%1.db").arg(++made));
+        QString path = QDir(home.path()).filePath(QStringLiteral("crafted%1.db").arg(++made));
         EXPECT_TRUE(QFile::copy(sound, path));
         {
             SQLite::Database copy(path.toStdString(), SQLite::OPEN_READWRITE);

@@ -175,7 +175,7 @@ QString references_problem(SQLite::Database &file)
 QString ContentCheck::problem_of(SQLite::Database &file)
 {
     for (const QString &table : tables_of(file)) {
-        const QString problem = values_problem(file, table);
+        QString problem = values_problem(file, table);
         if (!problem.isEmpty()) {
             return problem;
         }
