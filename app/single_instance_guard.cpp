@@ -18,6 +18,7 @@ namespace {
 constexpr int connect_timeout_ms = 2000;
 constexpr int startup_wait_ms = 5000;
 constexpr int retry_ms = 100;
+constexpr int leftover_pause_ms = 200;
 const QByteArray activate_message = QByteArrayLiteral("activate\n");
 
 QString lock_path(const QString &data_folder)
@@ -65,6 +66,13 @@ SingleInstanceGuard::Claim SingleInstanceGuard::claim()
     // lock of the system's, which the removal of a stale file cannot take;
     // anything else in its place (another computer's lock, an empty or
     // garbled file, a directory) is left over and goes.
+    // A copy that has just made the file takes the system's lock on it a
+    // moment later: a pause first, so such a file is never taken for a
+    // leftover.
+    QThread::msleep(leftover_pause_ms);
+    if (ask_running()) {
+        return Claim::asked_running;
+    }
     if (take_over_leftover()) {
         qInfo().noquote() << "single_instance: оставшийся файл блокировки заменён"
                           << QDir::toNativeSeparators(lock_path(data_folder_));
