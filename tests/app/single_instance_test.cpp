@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -71,6 +72,35 @@ TEST_F(SingleInstanceTest, ASecondStartBringsTheRunningWindowForwardAndEndsAndAK
         [&] { return !next.running() || lock_pid() == QString::number(next.process().processId()); }));
     ASSERT_TRUE(next.running()) << next.output().toStdString();
     expect_second_start_hands_over(next);
+}
+
+// Starts at the same moment on one folder: one copy runs, every other one
+// hands over and ends by itself (a box would keep it running).
+TEST_F(SingleInstanceTest, StartsAtTheSameMomentRunOneCopy)
+{
+    constexpr int starts = 8;
+    std::vector<std::unique_ptr<ProgramProcess>> programs;
+    for (int i = 0; i < starts; ++i) {
+        programs.push_back(std::make_unique<ProgramProcess>(home.path()));
+    }
+    const auto running = [&programs] {
+        // The processes' ends are heard through the event loop.
+        QCoreApplication::processEvents();
+        int count = 0;
+        for (const auto &program : programs) {
+            count += program->running() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(ProgramProcess::wait_until([&] { return running() <= 1; }, 30000)) << running();
+    ASSERT_EQ(running(), 1);
+    for (const auto &program : programs) {
+        if (program->running()) {
+            EXPECT_EQ(lock_pid(), QString::number(program->process().processId()));
+        } else {
+            EXPECT_EQ(program->process().exitCode(), 0) << program->output().toStdString();
+        }
+    }
 }
 
 // Whatever is found under the lock file's name, with no running copy to
