@@ -1,10 +1,13 @@
 #include "tools/core/content_check.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <QStringList>
 #include <QVector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -170,15 +173,52 @@ QString references_problem(SQLite::Database &file)
              QString::fromStdString(query.getColumn(1).getString()), in_rows(query.getColumn(2).getInt64()));
 }
 
+// The progress handler's question whether to go on.
+struct StopAsked
+{
+    const BackupWriter::Progress &progress;
+    bool stopped = false;
+
+    static int ask(void *self)
+    {
+        auto *stop = static_cast<StopAsked *>(self);
+        stop->stopped = stop->stopped || !stop->progress(-1);
+        return stop->stopped ? 1 : 0;
+    }
+};
+
 } // namespace
 
-QString ContentCheck::problem_of(SQLite::Database &file)
+QString ContentCheck::problem_of(SQLite::Database &file, const BackupWriter::Progress &progress)
 {
-    for (const QString &table : tables_of(file)) {
-        QString problem = values_problem(file, table);
-        if (!problem.isEmpty()) {
-            return problem;
-        }
+    StopAsked stop{progress};
+    constexpr int steps_per_question = 100000;
+    if (progress) {
+        sqlite3_progress_handler(file.getHandle(), steps_per_question, &StopAsked::ask, &stop);
     }
-    return references_problem(file);
+    const auto unset = [&file, &progress] {
+        if (progress) {
+            sqlite3_progress_handler(file.getHandle(), 0, nullptr, nullptr);
+        }
+    };
+    try {
+        QString problem;
+        for (const QString &table : tables_of(file)) {
+            problem = values_problem(file, table);
+            if (!problem.isEmpty()) {
+                break;
+            }
+        }
+        if (problem.isEmpty()) {
+            problem = references_problem(file);
+        }
+        unset();
+        return problem;
+    } catch (const SQLite::Exception &) {
+        unset();
+        if (stop.stopped) {
+            throw BackupWriter::Stopped();
+        }
+        throw;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/core/backup_writer.h"
+
 #include <QString>
 
 namespace SQLite {
@@ -15,6 +17,7 @@ class ContentCheck
 public:
     // Empty when the rows are sound, otherwise the first problem in Russian
     // ("в таблице incomes столбец amount содержит текст в 1 строке"). Reads
-    // the file only; runs under whatever progress handler the connection has.
-    static QString problem_of(SQLite::Database &file);
+    // the file only. `progress` is asked now and then with -1 (it reads
+    // every row); a stop through it throws BackupWriter::Stopped.
+    static QString problem_of(SQLite::Database &file, const BackupWriter::Progress &progress = {});
 };

@@ -66,7 +66,7 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
         }
         QString problem = SchemaCheck::problem_of(*db);
         if (problem.isEmpty()) {
-            problem = ContentCheck::problem_of(*db);
+            problem = ContentCheck::problem_of(*db, progress);
         }
         if (!problem.isEmpty()) {
             fail(problem);
