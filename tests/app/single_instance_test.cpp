@@ -80,6 +80,7 @@ TEST_F(SingleInstanceTest, StartsAtTheSameMomentRunOneCopy)
 {
     constexpr int starts = 8;
     std::vector<std::unique_ptr<ProgramProcess>> programs;
+    programs.reserve(starts);
     for (int i = 0; i < starts; ++i) {
         programs.push_back(std::make_unique<ProgramProcess>(home.path()));
     }
