@@ -182,8 +182,9 @@ QAction *MainWindow::add_entry(QMenu *menu, const QString &text, void (MainWindo
 void MainWindow::setup_menu()
 {
     QMenuBar *bar = menuBar();
+    // Alt+Ф, Alt+С and Alt+П open the menus; the titles show their letter underlined.
 
-    QMenu *file_menu = bar->addMenu(QStringLiteral("Файл"));
+    QMenu *file_menu = bar->addMenu(QStringLiteral("&Файл"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
     add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
@@ -202,7 +203,7 @@ void MainWindow::setup_menu()
     file_menu->addSeparator();
     connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
-    QMenu *service_menu = bar->addMenu(QStringLiteral("Сервис"));
+    QMenu *service_menu = bar->addMenu(QStringLiteral("&Сервис"));
     service_menu->setObjectName(QStringLiteral("service_menu"));
     add_entry(service_menu, QStringLiteral("Календарь"), &MainWindow::open_calendar);
     add_entry(service_menu, QStringLiteral("Калькулятор"), &MainWindow::open_calculator);
@@ -210,7 +211,7 @@ void MainWindow::setup_menu()
     add_entry(service_menu, QStringLiteral("Расчет зарплаты всех водителей"), &MainWindow::calculate_all_salary,
               "action_all_salary");
 
-    QMenu *help_menu = bar->addMenu(QStringLiteral("Справка"));
+    QMenu *help_menu = bar->addMenu(QStringLiteral("С&правка"));
     help_menu->setObjectName(QStringLiteral("help_menu"));
     add_entry(help_menu, QStringLiteral("О программе"), &MainWindow::show_about);
     add_entry(help_menu, QStringLiteral("Открыть справку"), &MainWindow::show_manual);
@@ -253,7 +254,7 @@ void MainWindow::setup_shortcuts()
         addAction(action);
     }
     // Every action added to the window above wins over the focused field.
-    new WindowShortcutFilter(this);
+    new WindowShortcutFilter(this, tab_widget_);
 }
 
 void MainWindow::apply_theme()

@@ -14,6 +14,12 @@
 bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already_shown)
 {
     try {
+        // "Включить уведомления" unticked: the start is not interrupted.
+        const QString notifications =
+            db.get_setting(settings_keys::enable_notifications(), QStringLiteral("1")).value_or(QString());
+        if (notifications != QLatin1String("1")) {
+            return false;
+        }
         const QString once =
             db.get_setting(settings_keys::show_important_events_once(), QStringLiteral("0")).value_or(QString());
         if (once == QLatin1String("1") && already_shown) {

@@ -8,8 +8,9 @@ class QWidget;
 class StartupAlert
 {
 public:
-    // Shows the box over `parent` unless there is nothing to tell, or the
-    // once-only setting is on and the window has shown it (`already_shown`).
+    // Shows the box over `parent` unless notifications are switched off,
+    // there is nothing to tell, or the once-only setting is on and the window
+    // has shown it (`already_shown`).
     // Returns whether it was shown. A failed read is logged and shows nothing.
     static bool show(QWidget *parent, const DatabaseManager &db, bool already_shown);
 };

@@ -4,16 +4,44 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTabWidget>
 #include <QWidget>
 
-WindowShortcutFilter::WindowShortcutFilter(QWidget *window) : QObject(window), window_(window)
+WindowShortcutFilter::WindowShortcutFilter(QWidget *window, QTabWidget *tabs)
+    : QObject(window), window_(window), tabs_(tabs)
 {
     qApp->installEventFilter(this);
 }
 
+int WindowShortcutFilter::tab_step(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        return 0;
+    }
+    if (key.key() == Qt::Key_Backtab) {
+        return -1;
+    }
+    if (key.key() == Qt::Key_Tab) {
+        return (modifiers & Qt::ShiftModifier) ? -1 : 1;
+    }
+    return 0;
+}
+
 bool WindowShortcutFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) {
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->window() == window_) {
+        const int step = tab_step(*static_cast<QKeyEvent *>(event));
+        const int count = tabs_->count();
+        if (step != 0 && count > 0) {
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+            return true;
+        }
+    }
+    if (event->type() != QEvent::ShortcutOverride) {
         return false;
     }
     // Dialogs and tool windows have windows of their own and keep their keys.

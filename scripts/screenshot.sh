@@ -3,7 +3,12 @@
 # screen (1600 x 900 unless told otherwise), waits until its main window is
 # painted, saves the screen as a PNG and ends the program.
 #
-#   scripts/screenshot.sh [output.png]          default: docs/screenshot.png
+#   scripts/screenshot.sh [output.png]   default: a new file in a temporary
+#                                        folder; the path is printed
+#
+# docs/screenshot.png is written only when it is named. The login's locale may
+# be C or POSIX: the X tools here read window titles in UTF-8 and the program
+# runs on a Russian desktop (ru_RU.UTF-8) whatever the caller's LANG and LC_*.
 #
 # Environment:
 #   TRELVIX_BIN              the program (default: build/trelvix)
@@ -25,6 +30,9 @@
 # window is maximised), x11-utils (xprop, xwininfo), x11-apps (xwd) and netpbm
 # (xwdtopnm, pnmtopng, pnmpaste), xdotool (to answer the start-up alert).
 set -euo pipefail
+
+# Window titles are UTF-8: in a C locale xwininfo shows them as nameless.
+export LC_ALL=C.UTF-8
 
 pid=
 wm_pid=
@@ -65,7 +73,7 @@ capture() {
   done
 
   # A Russian desktop: dates and numbers in the Russian formats.
-  env -u LC_ALL HOME="$home" LANG=ru_RU.UTF-8 QT_QPA_PLATFORM=xcb "$bin" >"$work/program.log" 2>&1 &
+  env HOME="$home" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 LANGUAGE=ru QT_QPA_PLATFORM=xcb "$bin" >"$work/program.log" 2>&1 &
   pid=$!
 
   # The main window is the top-level window that carries the version in its title.
@@ -187,7 +195,7 @@ fi
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 cd "$(dirname "$0")/.."
 
-out=${1:-docs/screenshot.png}
+out=${1:-}
 bin=${TRELVIX_BIN:-build/trelvix}
 
 if [ ! -x "$bin" ]; then
@@ -228,6 +236,10 @@ if [ -n "${TRELVIX_SCREENSHOT_DB:-}" ]; then
   cp -p "$TRELVIX_SCREENSHOT_DB" "$data/trelvix_data.db"
 fi
 
+if [ -z "$out" ]; then
+  # Nothing named: a file of its own, never a picture the repository keeps.
+  out=$(mktemp -d "${TMPDIR:-/tmp}/trelvix-screenshot.XXXXXX")/screenshot.png
+fi
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")

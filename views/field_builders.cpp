@@ -1,7 +1,9 @@
 #include "views/field_builders.h"
 
+#include "app/base/date_field.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/money_spin_box.h"
+#include "views/tab_focus_row.h"
 #include "views/wheel_guard.h"
 
 #include <QBoxLayout>
@@ -71,7 +73,7 @@ QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringLis
 
 QDateEdit *make_date_edit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateField(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     WheelGuard::install(edit);
@@ -152,6 +154,7 @@ QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStr
     table->setTabKeyNavigation(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setItemDelegate(new CutTextTipDelegate(table));
+    TabFocusRow::install(table);
     return table;
 }
 

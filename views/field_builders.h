@@ -33,7 +33,7 @@ QDoubleSpinBox *make_double_spin_box(QWidget *parent, const QString &name, doubl
 // An amount of roubles, "₽ 15 000,50", within the bounds, standing on `minimum`.
 QDoubleSpinBox *make_money_spin_box(QWidget *parent, const QString &name, double minimum, double maximum);
 QComboBox *make_combo_box(QWidget *parent, const QString &name, const QStringList &items = {});
-// A date field with the calendar pop-up; the caller sets its date.
+// A date field (DateField) with the calendar pop-up; the caller sets its date.
 QDateEdit *make_date_edit(QWidget *parent, const QString &name);
 // A multi-line field that holds plain text only (pasted rich text arrives as
 // its text); Tab leaves it for the next field.
@@ -55,7 +55,8 @@ QLabel *make_capped_line(QWidget *parent, const QString &name);
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout);
 // A table of records for display: whole rows selected, alternating row
 // colours, no editing in place, no sorting, the last column stretched, a
-// cut cell shows its whole text as a tool tip, and Tab leaves the table. Fill it through record_table.
+// cut cell shows its whole text as a tool tip, Tab into the table chooses a
+// row (TabFocusRow) and Tab leaves it. Fill it through record_table.
 QTableWidget *make_record_table(QWidget *parent, const QString &name, const QStringList &headers);
 
 } // namespace field_builders

@@ -1,6 +1,7 @@
 #include "app/base/base_dialog.h"
 
 #include "app/base/about_box_host.h"
+#include "app/base/date_field.h"
 #include "app/base/user_prompt.h"
 #include "store/store_error_text.h"
 #include "trelvix_version.h"
@@ -143,6 +144,9 @@ void BaseDialog::save_record(const QString &refusal, const QString &failure_lead
 void BaseDialog::save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
                                      const std::function<bool()> &write, const QString &success_text)
 {
+    if (!dates_readable()) {
+        return;
+    }
     try {
         const QString refusal = check();
         if (!refusal.isEmpty()) {
@@ -162,6 +166,23 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
         UserPrompt::information(this, QStringLiteral("Успех"), success_text);
     }
     accept();
+}
+
+bool BaseDialog::dates_readable()
+{
+    for (DateField *field : findChildren<DateField *>()) {
+        if (!field->isEnabled() || field->commit()) {
+            continue;
+        }
+        const QString name = field->accessibleName().isEmpty() ? QStringLiteral("Дата") : field->accessibleName();
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Неверная дата в поле «%1»: «%2». Введите дату в виде ДД.ММ.ГГГГ, "
+                                           "например 20.12.2026")
+                                .arg(name, field->unreadable_text()));
+        field->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void BaseDialog::show_about()

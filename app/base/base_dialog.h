@@ -44,6 +44,10 @@ protected:
     void save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
                              const std::function<bool()> &write, const QString &success_text = QString());
 
+    // Whether every enabled date field holds a date; the first that does not
+    // is named in a refusal ("Ошибка") and gets the cursor.
+    bool dates_readable();
+
 private:
     void show_about();
     void name_fields_by_labels();

@@ -26,28 +26,57 @@ protected:
     }
 };
 
-TEST_F(LaptopScreenTest, EveryTabTitleIsInSightAt1366And1200)
+// Whether the tab's title is drawn whole, not cut to its emoji.
+bool title_whole(const QTabBar *bar, int index)
+{
+    return bar->tabRect(index).width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(index));
+}
+
+TEST_F(LaptopScreenTest, EveryTabTitleIsInSightAt1366)
 {
     ASSERT_NO_FATAL_FAILURE(build_window());
-    for (const QSize &size : {QSize(1366, 768), QSize(1200, 700)}) {
-        SCOPED_TRACE(std::to_string(size.width()));
-        ASSERT_NO_FATAL_FAILURE(show_at(size));
-        QTabBar *bar = window->tab_widget()->tabBar();
-        ASSERT_EQ(bar->count(), 12);
-        // No scroll arrows: every tab lies inside the bar.
-        for (QToolButton *arrow : bar->findChildren<QToolButton *>()) {
-            EXPECT_FALSE(arrow->isVisible());
-        }
-        for (int index = 0; index < bar->count(); ++index) {
-            const QRect tab = bar->tabRect(index);
-            EXPECT_GE(tab.left(), 0) << index;
-            EXPECT_LE(tab.right(), bar->width()) << index;
-            // The titles stay as they are; a cut one still reads in full as the tool tip.
-            EXPECT_EQ(bar->tabToolTip(index), bar->tabText(index)) << index;
-        }
-        EXPECT_EQ(bar->tabText(11), QStringLiteral("📚 Справка"));
-        EXPECT_EQ(bar->tabText(1), QStringLiteral("🚚 ТС"));
+    ASSERT_NO_FATAL_FAILURE(show_at(QSize(1366, 768)));
+    QTabBar *bar = window->tab_widget()->tabBar();
+    ASSERT_EQ(bar->count(), 12);
+    // No scroll arrows: every tab lies inside the bar.
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>()) {
+        EXPECT_FALSE(arrow->isVisible());
     }
+    for (int index = 0; index < bar->count(); ++index) {
+        const QRect tab = bar->tabRect(index);
+        EXPECT_GE(tab.left(), 0) << index;
+        EXPECT_LE(tab.right(), bar->width()) << index;
+        EXPECT_TRUE(title_whole(bar, index)) << index;
+        EXPECT_EQ(bar->tabToolTip(index), bar->tabText(index)) << index;
+    }
+    EXPECT_EQ(bar->tabText(11), QStringLiteral("📚 Справка"));
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("🚚 ТС"));
+}
+
+TEST_F(LaptopScreenTest, AtTheSmallestWindowTheTitlesStayWholeAndTheBarScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    ASSERT_NO_FATAL_FAILURE(show_at(QSize(1200, 700)));
+    QTabWidget *tabs = window->tab_widget();
+    QTabBar *bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), 12);
+    bool all_inside = true;
+    for (int index = 0; index < bar->count(); ++index) {
+        EXPECT_TRUE(title_whole(bar, index)) << index;
+        EXPECT_EQ(bar->tabText(index), tabs->widget(index) ? bar->tabText(index) : QString());
+        all_inside = all_inside && bar->tabRect(index).left() >= 0 && bar->tabRect(index).right() <= bar->width();
+    }
+    // What does not fit is reached by the bar's arrows, the last tab included.
+    bool arrows = false;
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>()) {
+        arrows = arrows || arrow->isVisible();
+    }
+    EXPECT_TRUE(all_inside || arrows);
+    tabs->setCurrentIndex(11);
+    QApplication::processEvents();
+    EXPECT_GE(bar->tabRect(11).left(), 0);
+    EXPECT_LE(bar->tabRect(11).right(), bar->width());
+    EXPECT_EQ(bar->tabText(11), QStringLiteral("📚 Справка"));
 }
 
 TEST_F(LaptopScreenTest, TheInfrastructureFiltersAreAsCompactAsTheIncomes)

@@ -45,6 +45,12 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// A menu title as the bar shows it: the accelerator's "&" is not seen.
+QString visible_title(const QAction *menu_action)
+{
+    return QString(menu_action->text()).remove(QLatin1Char('&'));
+}
+
 // Item texts of a menu, a separator as "---".
 QStringList menu_items(const QMenu *menu)
 {
@@ -128,7 +134,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     ASSERT_EQ(bar_actions.size(), static_cast<int>(menus.size()));
     for (int i = 0; i < bar_actions.size(); ++i) {
         SCOPED_TRACE(menus[i].title.toStdString());
-        EXPECT_EQ(bar_actions[i]->text(), menus[i].title);
+        EXPECT_EQ(visible_title(bar_actions[i]), menus[i].title);
         const QMenu *menu = bar_actions[i]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu_items(menu), menus[i].items);

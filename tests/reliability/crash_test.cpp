@@ -122,6 +122,12 @@ TEST_F(CrashTest, KilledWriterLeavesEveryCommittedRowAndNoHalfOperation)
 
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
+        // Rows and reports before this round: each kill may leave one more
+        // committed operation unreported, so the bound below is per round.
+        const qint64 vehicles_before = count(QStringLiteral("SELECT COUNT(*) FROM vehicles"));
+        const qint64 incomes_before = count(QStringLiteral("SELECT COUNT(*) FROM incomes"));
+        const qint64 vehicles_reported_before = vehicles.size();
+        const qint64 incomes_reported_before = incomes.size();
         int reports[2];
         ASSERT_EQ(::pipe(reports), 0);
         const pid_t writer = ::fork();
@@ -197,8 +203,10 @@ TEST_F(CrashTest, KilledWriterLeavesEveryCommittedRowAndNoHalfOperation)
                 << id;
         }
         // At most the one operation in flight got committed without a report.
-        EXPECT_LE(count(QStringLiteral("SELECT COUNT(*) FROM vehicles")), vehicles.size() + 1);
-        EXPECT_LE(count(QStringLiteral("SELECT COUNT(*) FROM incomes")), incomes.size() + 1);
+        EXPECT_LE(count(QStringLiteral("SELECT COUNT(*) FROM vehicles")) - vehicles_before,
+                  vehicles.size() - vehicles_reported_before + 1);
+        EXPECT_LE(count(QStringLiteral("SELECT COUNT(*) FROM incomes")) - incomes_before,
+                  incomes.size() - incomes_reported_before + 1);
 
         // No half of an operation: every vehicle has its automatic assignment
         // and exactly one current one, naming the vehicle's driver; every

@@ -1,5 +1,6 @@
 #include "tests/support/program_process.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -9,6 +10,11 @@ ProgramProcess::ProgramProcess(const QString &home)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its temporary files and its local socket, which a killed copy leaves
+    // behind, go into the home that the test removes, not into /tmp.
+    const QString temporary = QDir(home).filePath(QStringLiteral(".tmp"));
+    QDir().mkpath(temporary);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(TRELVIX_BINARY), QStringList());

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The built program started as a child process, with $HOME at `home` and the
-// offscreen platform, as a user starts it (no arguments).
+// offscreen platform, as a user starts it (no arguments); its temporary
+// folder is inside `home`.
 class ProgramProcess
 {
 public:

@@ -138,7 +138,7 @@ QString AssignmentDialog::validation_message() const
     }
     // An assignment that ends before it starts covers no day and earns nothing.
     if (has_unassignment_date_->isChecked() && unassignment_date_->date() < assignment_date_->date()) {
-        return QStringLiteral("Дата окончания не может быть раньше даты начала");
+        return QStringLiteral("Дата снятия не может быть раньше даты назначения");
     }
     return {};
 }

@@ -35,14 +35,20 @@ public:
 
     QTableWidget *infrastructure_table() const { return infrastructure_table_; }
 
+protected:
+    // A theme switch recolours the headings.
+    void changeEvent(QEvent *event) override;
+
 private:
     void build_page();
+    void colour_headings();
     QWidget *build_filters();
     QWidget *build_totals();
     void reset_filter_values();
 
     std::unique_ptr<DateRangeFilter> dates_;
     QComboBox *infrastructure_type_filter_ = nullptr;
+    QLabel *title_ = nullptr;
     QLabel *infrastructure_total_label_ = nullptr;
     QLabel *infrastructure_summary_label_ = nullptr;
     QTableWidget *infrastructure_table_ = nullptr;

@@ -36,7 +36,11 @@ SalaryPeriodDialog::SalaryPeriodDialog(QWidget *parent, const QString &driver_na
     layout->addWidget(period);
 
     QDialogButtonBox *buttons = field_builders::make_ok_cancel_buttons(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (dates_readable()) {
+            accept();
+        }
+    });
     layout->addWidget(buttons);
 }
 

@@ -111,7 +111,16 @@ void SalaryResultDialog::set_up(const QString &driver_name)
     setWindowTitle(title);
     setModal(true);
     setMinimumSize(600, 400);
-    new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
+    // The heading says which days were counted.
+    auto *heading = new QLabel(
+        format_period(QDate::fromString(period_.start, Qt::ISODate), QDate::fromString(period_.end, Qt::ISODate)),
+        this);
+    heading->setObjectName(QStringLiteral("period_label"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
 }
 
 void SalaryResultDialog::finish_layout()

@@ -317,9 +317,14 @@ void OverviewTab::show_stats(const DashboardStats &stats)
     set_text("active_vehicles", QString::number(stats.active_vehicles));
     set_text("events_today", QString::number(stats.events_today));
 
+    // The light theme keeps #999 and #E91E63; on the dark theme deeper tones
+    // read at 4.5 : 1 on the card's pale background.
+    const bool dark = text_contrast::is_dark(palette());
+    const QString quiet = dark ? QStringLiteral("#666") : QStringLiteral("#999");
+    const QString loud = dark ? QStringLiteral("#C2185B") : QStringLiteral("#E91E63");
     stat_cards_.value(QStringLiteral("events_today"))
-        ->setStyleSheet(stats.events_today == 0 ? QStringLiteral("color: #666;")
-                                                : QStringLiteral("color: #C2185B; font-weight: bold;"));
+        ->setStyleSheet(stats.events_today == 0 ? QStringLiteral("color: %1;").arg(quiet)
+                                                : QStringLiteral("color: %1; font-weight: bold;").arg(loud));
 }
 
 void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
@@ -332,8 +337,11 @@ void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
         lines.append(ImportantEvents::expired_line(document));
     }
     expired_line_->setToolTip(lines.join(QLatin1Char('\n')));
-    // Red that reads on the theme's window; a theme switch refreshes the tab.
-    const QColor red = text_contrast::readable_on(QColor(QStringLiteral("#D32F2F")), palette().color(QPalette::Window));
+    // On the dark theme a red that reads on its window; a theme switch refreshes the tab.
+    const QColor plain_red(QStringLiteral("#D32F2F"));
+    const QColor red = text_contrast::is_dark(palette())
+                           ? text_contrast::readable_on(plain_red, palette().color(QPalette::Window))
+                           : plain_red;
     expired_line_->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
             .arg(red.name()));

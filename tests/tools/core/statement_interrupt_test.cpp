@@ -50,9 +50,9 @@ protected:
             sqlite3_progress_handler(
                 copy.getHandle(), 1,
                 [](void *data) {
-                    auto *started = static_cast<Started *>(data);
-                    if (!started->running->exchange(true)) {
-                        while (!started->interrupt->interrupted()) {
+                    auto *step = static_cast<Started *>(data);
+                    if (!step->running->exchange(true)) {
+                        while (!step->interrupt->interrupted()) {
                             std::this_thread::yield();
                         }
                     }

@@ -257,7 +257,7 @@ TEST_F(AssignmentsTabTest, EndBeforeStartIsRefusedAndTheDialogStaysOpen)
                                        });
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.still_open);
-    EXPECT_EQ(prompt->shown().first().text, QStringLiteral("Дата окончания не может быть раньше даты начала"));
+    EXPECT_EQ(prompt->shown().first().text, QStringLiteral("Дата снятия не может быть раньше даты назначения"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment")).toLongLong(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT unassignment_date FROM driver_vehicle_assignment")).toString(),
               QStringLiteral("2024-03-21"));

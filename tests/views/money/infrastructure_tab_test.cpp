@@ -112,6 +112,10 @@ TEST_F(InfrastructureTabTest, PageStartsWithItsFiltersTotalsAndASortableTable)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("🏢 Расходы на содержание внутренней инфраструктуры"));
     EXPECT_TRUE(title->styleSheet().contains(QStringLiteral("#E3F2FD")));
+    // The light theme keeps the heading's own blue.
+    EXPECT_TRUE(title->styleSheet().contains(QStringLiteral("color: #1976D2")));
+    EXPECT_TRUE(
+        child<QLabel>(*tab, "infrastructure_total_label")->styleSheet().contains(QStringLiteral("color: #1976D2")));
     EXPECT_EQ(child<QDateEdit>(*tab, "infrastructure_start_date")->date(), QDate(2024, 2, 15));
     EXPECT_EQ(child<QDateEdit>(*tab, "infrastructure_end_date")->date(), QDate(2024, 3, 15));
 

@@ -204,6 +204,8 @@ TEST_F(SalaryDialogsTest, AllDriversFromTheServiceMenuOnTheWorkedExample)
         [&] { all_drivers(); }, QDate(2024, 3, 1), QDate(2024, 3, 31),
         [&](SalaryResultDialog &d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Результаты расчета зарплаты"));
+            // The heading names the period counted.
+            EXPECT_EQ(label_text(d, "period_label"), QStringLiteral("Период: 01.03.2024 – 31.03.2024"));
             EXPECT_TRUE(d.isModal());
             EXPECT_EQ(d.minimumSize(), QSize(600, 400));
             EXPECT_EQ(child<QGroupBox>(d, "salary_summary_group")->title(),

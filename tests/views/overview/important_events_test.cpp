@@ -150,7 +150,7 @@ protected:
     ScriptedPrompt prompt;
 };
 
-TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedWhateverTheSettings)
+TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedUnlessNotificationsAreOff)
 {
     add_overdue_vehicle();
     const QString expected = lines(
@@ -161,7 +161,8 @@ TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedWhateverTheSettings)
     {
         const char *enable_notifications;
         const char *show_once;
-    } settings[] = {{"1", "0"}, {"0", "0"}, {"0", "1"}};
+        bool announced;
+    } settings[] = {{"1", "0", true}, {"1", "1", true}, {"0", "0", false}, {"0", "1", false}};
     for (const auto &s : settings) {
         SCOPED_TRACE(std::string("notifications ") + s.enable_notifications + ", once " + s.show_once);
         db->set_setting(QStringLiteral("enable_notifications"), QLatin1String(s.enable_notifications));
@@ -171,6 +172,11 @@ TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedWhateverTheSettings)
         MainWindow window;
 
         const QList<ScriptedPrompt::Shown> shown = alerts();
+        if (!s.announced) {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_FALSE(window.important_events_shown());
+            continue;
+        }
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first().kind, QStringLiteral("information"));
         EXPECT_EQ(shown.first().text, expected);

@@ -152,7 +152,7 @@ TEST_F(OverviewTabTest, FreshDatabaseShowsZerosAndEmptyReadOnlyTables)
     EXPECT_EQ(card(QStringLiteral("rentability")), QStringLiteral("0.0 %"));
     EXPECT_EQ(card(QStringLiteral("active_vehicles")), QStringLiteral("0"));
     EXPECT_EQ(card(QStringLiteral("events_today")), QStringLiteral("0"));
-    EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(), QStringLiteral("color: #666;"));
+    EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(), QStringLiteral("color: #999;"));
     EXPECT_TRUE(prompt.shown().isEmpty());
 
     const struct
@@ -419,7 +419,7 @@ TEST_F(OverviewTabTest, CountersShowActiveVehiclesAndTodaysSubjects)
     EXPECT_EQ(card(QStringLiteral("active_vehicles")), QStringLiteral("2"));
     EXPECT_EQ(card(QStringLiteral("events_today")), QStringLiteral("1"));
     EXPECT_EQ(tab->stat_cards().value(QStringLiteral("events_today"))->styleSheet(),
-              QStringLiteral("color: #C2185B; font-weight: bold;"));
+              QStringLiteral("color: #E91E63; font-weight: bold;"));
 }
 
 TEST_F(OverviewTabTest, StartAfterEndZeroesTheSumsOnly)
