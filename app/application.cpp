@@ -82,6 +82,20 @@ int Application::start(QApplication &app)
     // Wayland desktops match the window to the installed menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
 
+    // A logout or `kill` ends the program as "Выход" does: the windows close
+    // (a running copy is stopped and its part-written file removed), and the
+    // lock and the socket go with the guard.
+    TerminationSignals termination;
+    // Heard from before the lock is taken: a signal while the start still
+    // runs (the splash lets events through) ends it before the event loop.
+    bool ending = false;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&ending](int signal_number) {
+        qInfo().noquote() << "Получен сигнал" << signal_number << "— программа завершается";
+        ending = true;
+        QApplication::closeAllWindows();
+        // Queued: heard before the event loop runs, the quit waits for it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     SingleInstanceGuard instance(DataFolder::path());
     switch (instance.claim()) {
     case SingleInstanceGuard::Claim::first:
@@ -93,20 +107,6 @@ int Application::start(QApplication &app)
         UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
         return 0;
     }
-    // A logout or `kill` ends the program as "Выход" does: the windows close
-    // (a running copy is stopped and its part-written file removed), and the
-    // lock and the socket go with the guard.
-    TerminationSignals termination;
-    // A signal heard while the start still runs (the splash lets events
-    // through) ends it before the event loop.
-    bool ending = false;
-    QObject::connect(&termination, &TerminationSignals::received, &app, [&ending](int signal_number) {
-        qInfo().noquote() << "Получен сигнал" << signal_number << "— программа завершается";
-        ending = true;
-        QApplication::closeAllWindows();
-        // Queued: heard before the event loop runs, the quit waits for it.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    });
     // Folders and files an earlier start or another program made readable
     // to others.
     const QStringList tightened = PrivateFiles::tighten(DataFolder::path());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -64,19 +65,15 @@ TEST(PrivateFilesTest, TheDataFolderAndItsFilesAreTheOwnersAloneUnderAUsualUmask
         const QStringList names = QDir(backups).entryList({QStringLiteral("trelvix_auto_*.db")}, QDir::Files);
         return names.isEmpty() ? QString() : QDir(backups).filePath(names.first());
     };
-    // Until the window is up: the lock names the program, the day's copy is there.
-    const auto run_until_copied = [&] {
+    // Until `ready` (the program at work), then ended as a logout ends it.
+    const auto run_until = [&](const std::function<bool()> &ready) {
         ProgramProcess program(home.path());
-        const QString pid = QString::number(program.process().processId());
-        ASSERT_TRUE(ProgramProcess::wait_until([&] {
-            return !program.running() || (read_text(QDir(folder).filePath(QStringLiteral(".trelvix.lock")))
-                                              .startsWith(pid + QLatin1Char('\n')) &&
-                                          !first_backup().isEmpty());
-        }));
+        ASSERT_TRUE(ProgramProcess::wait_until([&] { return !program.running() || ready(); }));
         ASSERT_TRUE(program.running()) << program.output().toStdString();
         program.process().terminate();
         ASSERT_TRUE(program.process().waitForFinished(20000));
     };
+    const QString tightened = QStringLiteral("Доступ других пользователей к данным программы закрыт: 5");
     const auto expect_private = [&] {
         for (const QString &path : {folder, backups, QDir(folder).filePath(QStringLiteral("logs"))}) {
             EXPECT_EQ(mode_of(path), 0700u) << path.toStdString();
@@ -85,7 +82,7 @@ TEST(PrivateFilesTest, TheDataFolderAndItsFilesAreTheOwnersAloneUnderAUsualUmask
             EXPECT_EQ(mode_of(path), 0600u) << path.toStdString();
         }
     };
-    ASSERT_NO_FATAL_FAILURE(run_until_copied());
+    ASSERT_NO_FATAL_FAILURE(run_until([&] { return !first_backup().isEmpty(); }));
     expect_private();
 
     // Opened up by hand or by another program between two starts.
@@ -95,10 +92,8 @@ TEST(PrivateFilesTest, TheDataFolderAndItsFilesAreTheOwnersAloneUnderAUsualUmask
     for (const QString &path : {database, log, first_backup()}) {
         set_mode(path, 0644);
     }
-    ASSERT_NO_FATAL_FAILURE(run_until_copied());
+    ASSERT_NO_FATAL_FAILURE(run_until([&] { return read_text(log).contains(tightened); }));
     expect_private();
-    EXPECT_TRUE(read_text(log).contains(QStringLiteral("Доступ других пользователей к данным программы закрыт: 5")))
-        << read_text(log).toStdString();
 }
 
 // The workbooks and PDF documents the program writes are the owner's alone.

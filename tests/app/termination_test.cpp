@@ -58,7 +58,9 @@ TEST(TerminationTest, ASignalToEndClosesTheProgramAsItsMenuDoes)
                 ProgramProcess::wait_until([&] { return !program.running() || !in_backups(QDir::Files).isEmpty(); }));
         }
         ASSERT_TRUE(program.running()) << program.output().toStdString();
-        const QString socket = QDir(QDir::tempPath()).filePath(SingleInstanceGuard::server_name(folder));
+        // The program's temporary folder (ProgramProcess) holds its socket.
+        const QString socket =
+            QDir(QDir(home.path()).filePath(QStringLiteral(".tmp"))).filePath(SingleInstanceGuard::server_name(folder));
         ASSERT_TRUE(QFile::exists(socket));
 
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), c.signal_number), 0);
