@@ -301,6 +301,7 @@ void MainWindow::setup_overview_tab()
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
             [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
+    connect(overview_tab_, &OverviewTab::fuel_entries_requested, this, &MainWindow::show_fuel_entries);
     connect_quick_access();
 }
 
@@ -385,6 +386,12 @@ void MainWindow::setup_expenses_tab()
 ExpensesTab *MainWindow::expenses_tab() const
 {
     return pages_->page_as<ExpensesTab>(expenses_page);
+}
+
+void MainWindow::show_fuel_entries(qint64 vehicle_id)
+{
+    expenses_tab()->show_fuel_entries(vehicle_id);
+    tab_widget_->setCurrentIndex(expenses_page);
 }
 
 void MainWindow::add_expense()

@@ -84,6 +84,8 @@ public:
     void add_driver();
     void add_income();
     void add_expense();
+    // The expenses tab on the fuel entries of one vehicle.
+    void show_fuel_entries(qint64 vehicle_id);
     void add_tax();
     void add_infrastructure_expense();
     void calculate_all_salary();

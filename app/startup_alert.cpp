@@ -1,6 +1,7 @@
 #include "app/startup_alert.h"
 
 #include "app/base/user_prompt.h"
+#include "domain/fuel_economy.h"
 #include "store/database_manager.h"
 #include "store/settings_keys.h"
 #include "views/overview/important_events.h"
@@ -25,7 +26,12 @@ bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already
         if (once == QLatin1String("1") && already_shown) {
             return false;
         }
-        const QString text = ImportantEvents::build_text(db.get_upcoming_events(7), db.get_expired_documents());
+        QStringList fuel_lines;
+        for (const FuelAnomaly &anomaly : db.get_fuel_anomalies()) {
+            fuel_lines.append(fuel_economy::anomaly_line(anomaly.license_plate, anomaly.figure));
+        }
+        const QString text =
+            ImportantEvents::build_text(db.get_upcoming_events(7), db.get_expired_documents(), fuel_lines);
         if (text.isEmpty()) {
             return false;
         }

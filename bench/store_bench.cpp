@@ -199,6 +199,16 @@ void register_reads(SizeContext &c)
         record_rows(state, report.vehicles);
     });
 
+    // The start-up's check of every vehicle's fuel against its usual figure.
+    c.add("fuel_anomalies", [&db](benchmark::State &state) {
+        QVector<FuelAnomaly> found;
+        for (auto _ : state) {
+            found = db.get_fuel_anomalies();
+            benchmark::DoNotOptimize(found);
+        }
+        state.counters["vehicles"] = found.size();
+    });
+
     DatabaseManager &scratch = *c.scratch;
     c.add("add_income", [&scratch](benchmark::State &state) {
         Record income;

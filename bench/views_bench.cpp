@@ -9,6 +9,7 @@
 #include "bench/print_benchmarks.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "tools/profitability_window.h"
 #include "views/fleet/assignments_tab.h"
 #include "views/fleet/drivers_tab.h"
 #include "views/fleet/vehicles_tab.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -70,6 +72,8 @@ struct SizeContext : BenchSize
 {
     // In the order of the main window's tabs.
     std::vector<std::pair<std::string, std::unique_ptr<TabBase>>> tabs;
+    // On "Последние 12 месяцев", with its km and fuel columns.
+    std::unique_ptr<ProfitabilityWindow> profitability;
 };
 
 void run_refreshes(benchmark::State &state, TabBase &tab)
@@ -155,6 +159,19 @@ int main(int argc, char **argv)
             TabBase *page = tab.get();
             c.add(name, [page](benchmark::State &state) { run_refreshes(state, *page); });
         }
+        c.profitability = std::make_unique<ProfitabilityWindow>(*c.db, c.last_day, c.last_day, nullptr);
+        c.profitability->choose_period(profitability_period::QuickChoice::last_12_months);
+        ProfitabilityWindow *window = c.profitability.get();
+        c.add("profitability_window_12_months", [window](benchmark::State &state) {
+            prompt.take();
+            for (auto _ : state) {
+                if (!window->refresh()) {
+                    state.SkipWithError("the profitability window's read failed");
+                    break;
+                }
+            }
+            state.counters["rows"] = window->table()->rowCount();
+        });
         const QString pdf_folder = out.filePath(c.name);
         QDir().mkpath(pdf_folder);
         register_print_benchmarks(c, pdf_folder);

@@ -300,7 +300,7 @@ struct Null
 class Insert
 {
 public:
-    Insert(SQLite::Database &db, const char *sql) : statement_(db, sql) {}
+    Insert(SQLite::Database &db, const char *sql) : db_(db), statement_(db, sql) {}
 
     template <typename... Values> void operator()(const Values &...values)
     {
@@ -312,6 +312,7 @@ public:
     }
 
     qint64 rows() const { return rows_; }
+    qint64 last_id() const { return db_.getLastInsertRowid(); }
 
 private:
     void bind(int index, const std::string &value) { statement_.bind(index, value); }
@@ -321,6 +322,7 @@ private:
     void bind(int index, qint64 value) { statement_.bind(index, static_cast<int64_t>(value)); }
     void bind(int index, Null) { statement_.bind(index); }
 
+    SQLite::Database &db_;
     SQLite::Statement statement_;
     qint64 rows_ = 0;
 };
@@ -596,6 +598,8 @@ void Generator::write_drivers(SQLite::Database &db)
 
 void Generator::write_vehicles(SQLite::Database &db)
 {
+    Insert reading(db, "INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id,"
+                       " created_at) VALUES (?, ?, ?, ?, ?, ?)");
     Insert insert(db, "INSERT INTO vehicles (license_plate, vin, brand, model, year, category, engine_type,"
                       " engine_volume, engine_power, max_weight, empty_weight, color, country, tachograph_date,"
                       " osago_date, inspection_date, platon_device_date, driver_id, current_mileage, notes,"
@@ -610,7 +614,9 @@ void Generator::write_vehicles(SQLite::Database &db)
         const qint64 mileage = v.odometer.at(static_cast<size_t>(v.last_day(size_.days)));
         const std::string created = stamp(v.arrival);
         const bool active = v.removal < 0;
-        const std::string notes = v.arrival > 0 ? "Куплен " + day(v.arrival) : "";
+        // A fuel card per vehicle: its statements import by the number.
+        const std::string card = format("Топливная карта 7005 8300 %04d %04d", 1000 + i * 37 % 9000, 2000 + i);
+        const std::string notes = v.arrival > 0 ? "Куплен " + day(v.arrival) + ". " + card : card;
         if (v.driver >= 0) {
             insert(v.plate, v.vin, v.model->brand, v.model->model, v.year, v.model->category, "Дизель",
                    v.model->engine_volume, v.model->engine_power, v.model->max_weight, v.model->empty_weight, v.colour,
@@ -622,6 +628,8 @@ void Generator::write_vehicles(SQLite::Database &db)
                    v.model->country, tachograph, osago, inspection, platon, Null{}, mileage, notes, active ? 1 : 0,
                    created, active ? created : stamp(v.removal));
         }
+        reading(static_cast<qint64>(i) + 1, day(v.last_day(size_.days)), mileage, "vehicle", Null{},
+                stamp(v.last_day(size_.days)));
     }
 }
 
@@ -662,6 +670,10 @@ void Generator::write_history(SQLite::Database &db)
     Insert oil(db, "INSERT INTO oil_changes (date, vehicle_id, mileage, next_change_km, executor, notes, created_at,"
                    " updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     Insert note(db, "INSERT INTO calendar_notes (date, note, created_at, updated_at) VALUES (?, ?, ?, ?)");
+    Insert fuel(db, "INSERT INTO expenses (date, category, vehicle_id, amount, description, litres, odometer,"
+                    " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert odometer_reading(db, "INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id,"
+                                " created_at) VALUES (?, ?, ?, ?, ?, ?)");
 
     double other_weight = 0;
     for (const ExpenseKind &kind : other_expenses()) {
@@ -692,6 +704,9 @@ void Generator::write_history(SQLite::Database &db)
         note(day(d), text, at, at);
     };
 
+    std::vector<qint64> since_fill(vehicles_.size(), 0);
+    std::vector<qint64> next_fill(vehicles_.size(), 1200);
+    const size_t thirsty = 4;
     std::vector<qint64> next_service(vehicles_.size());
     std::vector<size_t> next_oil(vehicles_.size(), 0);
     for (size_t v = 0; v < vehicles_.size(); ++v) {
@@ -741,13 +756,25 @@ void Generator::write_history(SQLite::Database &db)
                 const std::string at = stamp(d);
                 income(today, "Наработка ТС", vehicle_id, amount, text, at, at);
             }
-            const int fills = random_.chance(0.7) ? 2 : 1;
-            for (int f = 0; f < fills; ++f) {
-                const int litres = random_.range(40, 140);
+            // A fill-up once the tank has run some 900 to 1500 km, the odometer
+            // written down: each vehicle burns its own 30 to 36 l/100 km, and
+            // one of them a quarter more over the last 30 days.
+            since_fill[v] += km;
+            if (since_fill[v] >= next_fill[v]) {
+                double per_100 = 30.0 + static_cast<double>(v % 7);
+                if (v == thirsty && d > size_.days - 31) {
+                    per_100 *= 1.25;
+                }
+                const double litres =
+                    std::round(static_cast<double>(since_fill[v]) * per_100 * random_.real(0.96, 1.04)) / 100.0;
                 const double price = 68.0 * rate * random_.real(0.97, 1.03);
-                const std::string text = "АЗС " + random_.pick(stations) + format(", %d л", litres);
+                const std::string text = "АЗС " + random_.pick(stations);
                 const std::string at = stamp(d);
-                expense(today, "Дизельное топливо", vehicle_id, money(litres * price), text, at, at);
+                const qint64 odometer = vehicle.odometer.at(static_cast<size_t>(d));
+                fuel(today, "Дизельное топливо", vehicle_id, money(litres * price), text, litres, odometer, at, at);
+                odometer_reading(vehicle_id, today, odometer, "fuel", fuel.last_id(), at);
+                since_fill[v] = 0;
+                next_fill[v] = random_.range(900, 1500);
             }
             for (double p : {0.6, 0.4}) {
                 if (random_.chance(p)) {
@@ -767,6 +794,7 @@ void Generator::write_history(SQLite::Database &db)
                 const std::string at = stamp(d);
                 maintenance(today, vehicle_id, reading, big ? "ТО-2" : "ТО-1", executor, work, parts,
                             format("Плановое обслуживание на %lld км", static_cast<long long>(reading)), at, at);
+                odometer_reading(vehicle_id, today, reading, "maintenance", maintenance.last_id(), at);
                 next_service[v] += 30000;
             }
             if (random_.chance(1.0 / 70)) {
@@ -776,6 +804,7 @@ void Generator::write_history(SQLite::Database &db)
                 const double parts = random_.chance(0.2) ? 0.0 : money(random_.real(2000, 60000) * rate);
                 const std::string at = stamp(d);
                 maintenance(today, vehicle_id, reading, work_type, executor, work, parts, "", at, at);
+                odometer_reading(vehicle_id, today, reading, "maintenance", maintenance.last_id(), at);
             }
             if (next_oil[v] < vehicle.oil_days.size() && vehicle.oil_days[next_oil[v]] == d) {
                 const std::string &executor = random_.pick(executors);
@@ -783,6 +812,7 @@ void Generator::write_history(SQLite::Database &db)
                 oil(today, vehicle_id, reading, vehicle.interval, executor,
                     vehicle.interval == 38000 ? "Масло 10W-40, фильтры масляный и топливный" : "Масло 15W-40, фильтр",
                     at, at);
+                odometer_reading(vehicle_id, today, reading, "oil_change", oil.last_id(), at);
                 ++next_oil[v];
             }
         }
@@ -860,7 +890,7 @@ void Generator::write_history(SQLite::Database &db)
     db.exec("COMMIT");
 
     summary_.incomes = income.rows() + plain_income.rows();
-    summary_.expenses = expense.rows();
+    summary_.expenses = expense.rows() + fuel.rows();
     summary_.taxes = tax.rows();
     summary_.infrastructure = infrastructure.rows();
     summary_.maintenance = maintenance.rows();

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "profitability_screenshot: the window did not open\n");
             return 1;
         }
-        profitability->resize(1500, 1160);
+        profitability->resize(1880, 1160);
         // Tall enough for every row down to the total.
         if (auto *splitter = profitability->findChild<QSplitter *>()) {
             splitter->setSizes({770, 340});
@@ -59,7 +59,10 @@ int main(int argc, char **argv)
         profitability->choose_period(profitability_period::QuickChoice::last_12_months);
         profitability->table()->selectRow(0);
         profitability->show();
-        QApplication::processEvents();
+        // The chart lays its axes out over a few passes of the event loop.
+        for (int pass = 0; pass < 5; ++pass) {
+            QApplication::processEvents();
+        }
         if (!profitability->grab().save(out)) {
             std::fprintf(stderr, "profitability_screenshot: cannot write %s\n", argv[2]);
             return 1;

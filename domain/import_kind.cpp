@@ -1,6 +1,7 @@
 #include "domain/import_kind.h"
 
 #include "domain/document_kind.h"
+#include "domain/fixed_texts.h"
 
 #include <algorithm>
 
@@ -73,7 +74,10 @@ QVector<ImportKindInfo> build()
          {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
           field("category", "Категория", ImportFieldType::text, true,
                 {"Категория", "Категория расхода", "Вид расхода", "Статья", "Тип", "Вид"}),
-          vehicle_field(false), amount_field(), description_field()},
+          vehicle_field(false), amount_field(), description_field(),
+          // The export's own columns of a fill-up.
+          field("litres", "Литры", ImportFieldType::litres, false, {"Литры"}),
+          field("odometer", "Пробег по одометру", ImportFieldType::mileage, false, {"Пробег по одометру"})},
          titles({"date", "amount", "vehicle_id", "category", "description"})},
         {ImportKind::taxes,
          QStringLiteral("Налоги"),
@@ -138,6 +142,26 @@ QVector<ImportKindInfo> build()
           field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
+        // The titles of the statements Russian fuel cards send; a card number
+        // finds the vehicle whose notes name it.
+        {ImportKind::fuel,
+         QStringLiteral("Заправки"),
+         QStringLiteral("expenses"),
+         QStringLiteral("ЗАПРАВКИ"),
+         {date_field("Дата", {"Дата операции", "Дата", "Дата заправки", "Дата и время", "Date"}),
+          field("vehicle_id", "ТС или карта", ImportFieldType::vehicle, true,
+                {"ТС", "Госномер", "Гос. номер", "Гос номер", "Номер ТС", "Автомобиль", "Номер карты", "Карта",
+                 "Топливная карта"}),
+          field("litres", "Литры", ImportFieldType::litres, true,
+                {"Литры", "Объем", "Объём", "Кол-во, л", "Количество, л", "Количество", "Кол-во", "Литров"}),
+          field("", "Цена за литр", ImportFieldType::unit_price, false,
+                {"Цена", "Цена за литр", "Цена, руб.", "Цена за л", "Цена, руб./л"}),
+          field("amount", "Сумма", ImportFieldType::money, false,
+                {"Сумма", "Сумма, руб.", "Сумма (руб.)", "Стоимость", "Сумма со скидкой", "Итого"}),
+          field("description", "АЗС", ImportFieldType::text, false,
+                {"АЗС", "Адрес АЗС", "Станция", "Место заправки", "Описание"})},
+         titles({"date", "amount", "vehicle_id", "category", "description"}),
+         {{QStringLiteral("category"), fixed_texts::diesel_fuel()}}},
     };
 }
 

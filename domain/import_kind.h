@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 // What a CSV file to import can hold, and the fields of each kind: the
 // table they go to, how each field's text is read, the column titles that
 // suggest it, and which fields tell one record from another.
@@ -16,6 +18,7 @@ enum class ImportKind
     maintenance,
     vehicles,
     drivers,
+    fuel, // fuel-card statements: fill-ups stored as fuel expenses
 };
 
 enum class ImportFieldType
@@ -32,6 +35,8 @@ enum class ImportFieldType
     phone,        // a telephone number
     cost_kind,    // the kind of an infrastructure cost, by name or code
     cost_item,    // an infrastructure cost item, stored as its id
+    litres,       // a quantity of fuel, two decimals
+    unit_price,   // a price per litre: gives the amount where the file has none, not stored
 };
 
 struct ImportField
@@ -53,6 +58,8 @@ struct ImportKindInfo
     QVector<ImportField> fields;
     // The columns that make two records the same one.
     QStringList duplicate_columns;
+    // Columns every record of the kind gets, whatever the file holds.
+    QVector<std::pair<QString, QString>> fixed_values = {};
 };
 
 namespace import_kinds {

@@ -9,6 +9,8 @@ constexpr double amount_min = 0.01;
 constexpr double amount_max = 10000000.00;
 // Work and parts costs of a maintenance entry, roubles.
 constexpr double service_cost_max = 1000000.0;
+// Litres of one fill-up.
+constexpr double litres_max = 10000.0;
 // Odometer readings, km.
 constexpr int mileage_max = 9999999;
 // Year of manufacture of a vehicle.

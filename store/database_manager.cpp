@@ -121,8 +121,9 @@ void upgrade(SQLite::Database &db)
         db.exec("PRAGMA user_version = " + std::to_string(pending.constLast().version));
         transaction.commit();
     } catch (const SQLite::Exception &error) {
-        const bool can_wait = std::all_of(pending.cbegin(), pending.cend(),
-                                          [](const schema::UpgradeStep &step) { return step.optimisation_only; });
+        const bool can_wait = std::all_of(pending.cbegin(), pending.cend(), [&db](const schema::UpgradeStep &step) {
+            return step.optimisation_only || (step.is_present != nullptr && step.is_present(db));
+        });
         if (!can_wait || !is_write_refusal(error)) {
             throw;
         }

@@ -2,6 +2,7 @@
 
 #include "store/dashboard_stats.h"
 #include "store/expired_document.h"
+#include "store/fuel_anomaly.h"
 #include "store/import_batch.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
@@ -37,7 +38,7 @@ using ImportProgress = std::function<bool(int done, int total)>;
 //
 // The implementation is split by area: database_manager.cpp (connection,
 // schema, settings), fleet_store.cpp, money_store.cpp,
-// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp,
+// infrastructure_store.cpp, service_store.cpp, analytics_store.cpp, odometer_store.cpp,
 // profitability_store.cpp, salary_store.cpp and notes_store.cpp.
 class DatabaseManager
 {
@@ -103,6 +104,9 @@ public:
     QStringList get_income_categories_with_all() const;
 
     void add_expense(const Record &values);
+    // An expense whose `odometer` (with a vehicle) is recorded as a reading;
+    // with `update_current_mileage` the vehicle's current mileage becomes it.
+    void add_fuel_expense(const Record &values, bool update_current_mileage);
     RecordList get_expenses(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                             const OptionalId &vehicle_id = std::nullopt, const OptionalText &category = std::nullopt,
                             int limit = 20) const;
@@ -110,6 +114,7 @@ public:
                           const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
+    bool update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage);
     void delete_expense(qint64 expense_id);
     QStringList get_expense_categories() const;
     QStringList get_expense_categories_with_all() const;
@@ -176,6 +181,15 @@ public:
     // before today: the oldest first.
     QVector<ExpiredDocument> get_expired_documents() const;
     QVector<RecentOperation> get_recent_operations(int limit = 10) const;
+
+    // ---- odometer readings and fuel
+    // The readings of one vehicle (or of every one), by plate, then date and order of entry.
+    RecordList get_odometer_readings(const OptionalId &vehicle_id = std::nullopt) const;
+    // The `limit` readings with the latest dates, of every vehicle, newest first.
+    RecordList get_latest_odometer_readings(int limit) const;
+    // The active vehicles whose consumption of the last 30 days is well above
+    // their usual one (fuel_economy::fuel_anomaly), by plate.
+    QVector<FuelAnomaly> get_fuel_anomalies() const;
 
     // ---- profitability per vehicle
     // Bounds as in get_dashboard_stats; the totals of the report equal its sums.

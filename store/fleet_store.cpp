@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/fleet_removal.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 
@@ -24,6 +25,7 @@ const QString vehicle_column = QStringLiteral("vehicle_id");
 const QString end_column = QStringLiteral("unassignment_date");
 const QString created_column = QStringLiteral("created_at");
 const QString updated_column = QStringLiteral("updated_at");
+const QString mileage_column = QStringLiteral("current_mileage");
 
 QVariant id_param(const OptionalId &id)
 {
@@ -174,6 +176,8 @@ qint64 DatabaseManager::add_vehicle(const Record &values)
     SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const qint64 vehicle_id = sql::insert_row(db, vehicles_table, row);
+    odometer_rows::record(db, static_cast<qlonglong>(vehicle_id), date_of(stamp), row.value(mileage_column),
+                          OdometerSource::vehicle);
     if (driver_id) {
         const QVariant id = static_cast<qlonglong>(vehicle_id);
         insert_automatic_assignment(db, driver_id, id, date_of(stamp),
@@ -216,8 +220,9 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
         // vehicle a driver and a current assignment again.
         return false;
     }
-    const OptionalId old_driver =
-        stored_id(sql::query_value(db, QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {id}));
+    const OptionalRecord before =
+        sql::query_one(db, QStringLiteral("SELECT driver_id, current_mileage FROM vehicles WHERE id = ?"), {id});
+    const OptionalId old_driver = before ? stored_id(before->value(driver_column)) : std::nullopt;
     const bool driver_changes = new_driver != old_driver;
     if (driver_changes) {
         // A map without driver_id means "no driver": the column must follow
@@ -226,6 +231,11 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     }
     if (sql::update_row(db, vehicles_table, vehicle_id, row) == 0) {
         return false; // gone meanwhile: the assignments stay as they are
+    }
+    // A new "Текущий пробег" is a reading of the day.
+    if (row.contains(mileage_column) && before &&
+        row.value(mileage_column).toLongLong() != before->value(mileage_column).toLongLong()) {
+        odometer_rows::record(db, id, today, row.value(mileage_column), OdometerSource::vehicle);
     }
 
     if (driver_changes) {

@@ -3,6 +3,7 @@
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
 #include "store/fleet_removal.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -263,6 +264,21 @@ QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const
     return keys;
 }
 
+namespace {
+
+std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString &table)
+{
+    if (table == QLatin1String("maintenance")) {
+        return std::pair{OdometerSource::maintenance, QStringLiteral("mileage")};
+    }
+    if (table == QLatin1String("expenses")) {
+        return std::pair{OdometerSource::fuel, QStringLiteral("odometer")};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
 {
     check_import_table(batch.table);
@@ -299,6 +315,8 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     SQLite::Statement journal(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
                                   "imported_at) VALUES (?, ?, ?, ?, ?)");
     sql::bind_all(journal, {import_id, batch.table, 0, batch.file_name, stamp});
+    // A maintenance entry's mileage and a fill-up's odometer are readings.
+    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(batch.table);
     int done = 0;
     for (const Record &source : batch.rows) {
         const Record *values = &source;
@@ -323,6 +341,11 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
             resolved.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
         }
         const qint64 id = rows.insert(*values, stamps);
+        if (reading) {
+            odometer_rows::record(db, values->value(QStringLiteral("vehicle_id")),
+                                  values->value(QStringLiteral("date")).toString(), values->value(reading->second),
+                                  reading->first, static_cast<qlonglong>(id));
+        }
         journal.reset();
         journal.bind(3, static_cast<int64_t>(id));
         journal.exec();
@@ -454,11 +477,15 @@ int DatabaseManager::undo_last_import()
     } else {
         SQLite::Statement statement(db,
                                     QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(last->table).toStdString());
+        const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
         for (const QVariant &id : last->ids) {
             statement.reset();
             statement.clearBindings();
             sql::bind_all(statement, {id});
             statement.exec();
+            if (reading) {
+                odometer_rows::remove(db, reading->first, id.toLongLong());
+            }
         }
     }
     // A cost item the import added goes with it unless something else uses it.

@@ -1,6 +1,8 @@
 #include "domain/category_list.h"
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/odometer_rows.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
 #include "store/sql.h"
@@ -151,9 +153,39 @@ QStringList DatabaseManager::get_income_categories_with_all() const
 
 // ---- expenses
 
+namespace {
+
+// A fill-up's "Пробег по одометру" is a reading of its vehicle on its date,
+// and, when asked, the vehicle's current mileage.
+table_rows::AlsoWrite fuel_reading(bool update_current_mileage)
+{
+    return [update_current_mileage](SQLite::Database &db, qint64 id) {
+        odometer_rows::follow(db, QStringLiteral("expenses"), QStringLiteral("odometer"), OdometerSource::fuel, id);
+        if (!update_current_mileage) {
+            return;
+        }
+        const OptionalRecord fill =
+            sql::query_one(db, QStringLiteral("SELECT vehicle_id, odometer FROM expenses WHERE id = ?"), {id});
+        if (!fill || fill->value(QStringLiteral("vehicle_id")).isNull() ||
+            fill->value(QStringLiteral("odometer")).isNull()) {
+            return;
+        }
+        sql::execute(
+            db, QStringLiteral("UPDATE vehicles SET current_mileage = ?, updated_at = ? WHERE id = ?"),
+            {fill->value(QStringLiteral("odometer")), Clock::now_stamp(), fill->value(QStringLiteral("vehicle_id"))});
+    };
+}
+
+} // namespace
+
 void DatabaseManager::add_expense(const Record &values)
 {
-    table_rows::add_stamped(*this, QStringLiteral("expenses"), values);
+    add_fuel_expense(values, false);
+}
+
+void DatabaseManager::add_fuel_expense(const Record &values, bool update_current_mileage)
+{
+    table_rows::add_stamped(*this, QStringLiteral("expenses"), values, fuel_reading(update_current_mileage));
 }
 
 RecordList DatabaseManager::get_expenses(const OptionalText &start_date, const OptionalText &end_date,
@@ -177,12 +209,18 @@ OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 
 bool DatabaseManager::update_expense(qint64 expense_id, const Record &values)
 {
-    return table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values);
+    return update_fuel_expense(expense_id, values, false);
+}
+
+bool DatabaseManager::update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage)
+{
+    return table_rows::update_stamped(*this, QStringLiteral("expenses"), expense_id, values,
+                                      fuel_reading(update_current_mileage));
 }
 
 void DatabaseManager::delete_expense(qint64 expense_id)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id);
+    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id, fuel_reading(false));
 }
 
 QStringList DatabaseManager::get_expense_categories() const

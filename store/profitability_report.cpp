@@ -1,5 +1,7 @@
 #include "store/profitability_report.h"
 
+#include "domain/fuel_economy.h"
+
 double ProfitabilityReport::total_income() const
 {
     double sum = unattached.income;
@@ -45,4 +47,24 @@ QVector<MonthFigures> MonthlyProfitability::for_vehicle(qint64 vehicle_id) const
         return QVector<MonthFigures>(months.size());
     }
     return *found;
+}
+
+std::optional<double> VehicleProfit::litres_per_100km() const
+{
+    return fuel_economy::litres_per_100km(litres, km, fuel_without_litres == 0);
+}
+
+std::optional<double> VehicleProfit::expenses_per_km() const
+{
+    return fuel_economy::per_km(expenses, km);
+}
+
+std::optional<double> VehicleProfit::income_per_km() const
+{
+    return fuel_economy::per_km(income, km);
+}
+
+std::optional<double> VehicleProfit::profit_per_km() const
+{
+    return fuel_economy::per_km(profit(), km);
 }

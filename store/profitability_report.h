@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // Which vehicle pays: the money figures of a period per vehicle.
 
 struct VehicleProfit
@@ -18,8 +20,20 @@ struct VehicleProfit
     // All its expenses, fuel included; `diesel` is the part of them spent on fuel.
     double expenses = 0.0;
     double diesel = 0.0;
+    // Km driven in the period from the odometer readings; nothing when they
+    // do not allow it. `lower_readings`: falls of the odometer in the period.
+    std::optional<qint64> km;
+    int lower_readings = 0;
+    // Litres of the fuel entries that carry them, and how many fuel entries lack them.
+    double litres = 0.0;
+    int fuel_without_litres = 0;
 
     double profit() const { return income - expenses; }
+    // Nothing where the readings or the litres do not allow it.
+    std::optional<double> litres_per_100km() const;
+    std::optional<double> expenses_per_km() const;
+    std::optional<double> income_per_km() const;
+    std::optional<double> profit_per_km() const;
 };
 
 // What no vehicle carries: incomes and expenses without a vehicle, the tax

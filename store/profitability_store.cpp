@@ -2,7 +2,9 @@
 // periods, the report's and the chart's; each row adds to what it falls in.
 
 #include "domain/fixed_texts.h"
+#include "domain/fuel_economy.h"
 #include "store/database_manager.h"
+#include "store/reading_window.h"
 #include "store/sql.h"
 #include "store/where_clause.h"
 
@@ -10,6 +12,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 
 #include <cstring>
@@ -165,7 +168,7 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
     });
 
     const std::string diesel = fixed_texts::diesel_fuel().toStdString();
-    scan(QStringLiteral("vehicle_id, date, amount, category"), QStringLiteral("expenses"),
+    scan(QStringLiteral("vehicle_id, date, amount, category, litres"), QStringLiteral("expenses"),
          [&](const SQLite::Statement &row) {
              const std::optional<qint64> vehicle = vehicle_in(row);
              const char *date = row.getColumn(1).getText();
@@ -177,6 +180,14 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
                      VehicleProfit &figures_of = vehicles[*vehicle];
                      figures_of.expenses += amount;
                      figures_of.diesel += fuel;
+                     if (!category.isNull() && diesel == category.getText()) {
+                         const SQLite::Column litres = row.getColumn(4);
+                         if (litres.isNull() || !(litres.getDouble() > 0.0)) {
+                             ++figures_of.fuel_without_litres;
+                         } else {
+                             figures_of.litres += litres.getDouble();
+                         }
+                     }
                  } else {
                      report.unattached.expenses += amount;
                      report.unattached.diesel += fuel;
@@ -201,6 +212,24 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         });
     }
 
+    // Km from the readings around the period, vehicle by vehicle.
+    QVector<qint64> vehicle_ids;
+    for (const Record &row : sql::query(db, QStringLiteral("SELECT id FROM vehicles"))) {
+        vehicle_ids.append(row.value(QStringLiteral("id")).toLongLong());
+    }
+    const QHash<qint64, QVector<OdometerPoint>> readings =
+        reading_window::of_vehicles(db, vehicle_ids, start_date, end_date);
+    const QDate report_start = QDate::fromString(start_date, Qt::ISODate);
+    const QDate report_end = QDate::fromString(end_date, Qt::ISODate);
+    const auto add_distance = [&](VehicleProfit &vehicle) {
+        const auto found = readings.constFind(vehicle.vehicle_id);
+        if (found != readings.cend()) {
+            const DistanceFigure distance = fuel_economy::km_driven(*found, report_start, report_end);
+            vehicle.km = distance.km;
+            vehicle.lower_readings = distance.lower_readings;
+        }
+    };
+
     // A removed vehicle is listed only for the money it carried in the period.
     for (const Record &row :
          sql::query(db, QStringLiteral("SELECT id, license_plate, brand, model, is_active FROM vehicles "
@@ -220,6 +249,7 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         vehicle.brand = row.value(QStringLiteral("brand")).toString();
         vehicle.model = row.value(QStringLiteral("model")).toString();
         vehicle.is_active = active;
+        add_distance(vehicle);
         report.vehicles.append(vehicle);
     }
     // Money of a vehicle id with no row left (written while foreign keys were

@@ -246,6 +246,43 @@ const Table &import_journal()
     return table;
 }
 
+const Table &odometer_readings()
+{
+    // A reading of a fuel entry, maintenance entry or oil change names its
+    // record (`source`, `source_id`), so that editing or deleting the record
+    // changes or removes its reading; a reading of the vehicle dialog has none.
+    static const Table table{QStringLiteral("odometer_readings"),
+                             QStringLiteral(R"(CREATE TABLE IF NOT EXISTS odometer_readings (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    vehicle_id INTEGER NOT NULL,
+    date TEXT NOT NULL,
+    km INTEGER NOT NULL,
+    source TEXT NOT NULL,
+    source_id INTEGER,
+    created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    FOREIGN KEY (vehicle_id) REFERENCES vehicles (id) ON DELETE CASCADE
+))")};
+    return table;
+}
+
+const QVector<Index> &odometer_reading_indexes()
+{
+    static const QVector<Index> all = {
+        // The readings of a period come from this index alone.
+        {QStringLiteral("idx_odometer_readings_vehicle_id_date_id_km"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_vehicle_id_date_id_km ON odometer_readings "
+                        "(vehicle_id, date, id, km)")},
+        {QStringLiteral("idx_odometer_readings_source_source_id"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_odometer_readings_source_source_id ON odometer_readings "
+                        "(source, source_id)")},
+        // The start-up's fuel check reads a year of fill-ups from this index alone.
+        {QStringLiteral("idx_expenses_category_date_vehicle_id_litres"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_category_date_vehicle_id_litres ON expenses "
+                        "(category, date, vehicle_id, litres)")},
+    };
+    return all;
+}
+
 const QVector<std::pair<QString, QString>> &default_settings()
 {
     static const QVector<std::pair<QString, QString>> all = {

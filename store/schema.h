@@ -32,6 +32,11 @@ const QVector<Index> &indexes();
 // The journal of the records each CSV import added (upgrade step 2).
 const Table &import_journal();
 
+// The odometer readings (upgrade step 3), with the indexes their reads and
+// the fuel reads need (the last on expenses, made after its litres column).
+const Table &odometer_readings();
+const QVector<Index> &odometer_reading_indexes();
+
 // The eight settings keys with their defaults, in order.
 const QVector<std::pair<QString, QString>> &default_settings();
 

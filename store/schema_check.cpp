@@ -162,32 +162,35 @@ QStringList missing_from(const QStringList &wanted, const QStringList &present)
 
 // How the table `name` in `file` differs from its declaration in `layout`
 // (both hold it): the columns with their types, NOT NULL, defaults and key,
-// the foreign keys and the UNIQUE constraints. Empty when they agree.
+// the foreign keys and the UNIQUE constraints. Empty when they agree. What a
+// later version adds to the table (`newest`), declared as it declares it, is
+// allowed too: a copy of a newer file whose version was lost holds it, and
+// the upgrade keeps it.
 QString declaration_difference(SQLite::Database &file, const QString &file_sql, SQLite::Database &layout,
-                               const QString &layout_sql, const QString &name)
+                               const QString &layout_sql, SQLite::Database &newest, const QString &name)
 {
     const QVector<ColumnDeclaration> wanted = declarations_of(layout, name);
+    const QVector<ColumnDeclaration> later = declarations_of(newest, name);
     const QVector<ColumnDeclaration> present = declarations_of(file, name);
+    const auto named = [](const QVector<ColumnDeclaration> &columns, const QString &column) {
+        return std::find_if(columns.cbegin(), columns.cend(),
+                            [&column](const ColumnDeclaration &other) { return other.name == column; });
+    };
     QStringList extra;
     for (const ColumnDeclaration &column : present) {
-        const auto same_name = [&column](const ColumnDeclaration &other) {
-            return other.name == column.name;
-        };
-        if (std::none_of(wanted.cbegin(), wanted.cend(), same_name)) {
+        if (named(wanted, column.name) == wanted.cend() && named(later, column.name) == later.cend()) {
             extra.append(column.name);
         }
     }
     if (!extra.isEmpty()) {
         return QStringLiteral("в таблице %1 лишние столбцы %2").arg(name, listed(extra));
     }
-    for (const ColumnDeclaration &column : wanted) {
-        const auto same_name = [&column](const ColumnDeclaration &other) {
-            return other.name == column.name;
-        };
-        const auto found = std::find_if(present.cbegin(), present.cend(), same_name);
-        if (found != present.cend() && !(*found == column)) {
+    for (const ColumnDeclaration &column : present) {
+        const auto of_version = named(wanted, column.name);
+        const ColumnDeclaration &declared = of_version != wanted.cend() ? *of_version : *named(later, column.name);
+        if (!(column == declared)) {
             return QStringLiteral("в таблице %1 столбец %2 объявлен как «%3» вместо «%4»")
-                .arg(name, column.name, found->text(), column.text());
+                .arg(name, column.name, column.text(), declared.text());
         }
     }
     const QStringList wanted_keys = foreign_keys_of(layout, name);
@@ -195,7 +198,9 @@ QString declaration_difference(SQLite::Database &file, const QString &file_sql, 
     if (const QStringList lacking = missing_from(wanted_keys, present_keys); !lacking.isEmpty()) {
         return QStringLiteral("в таблице %1 нет внешнего ключа %2").arg(name, listed(lacking));
     }
-    if (const QStringList foreign = missing_from(present_keys, wanted_keys); !foreign.isEmpty()) {
+    if (const QStringList foreign =
+            missing_from(missing_from(present_keys, wanted_keys), foreign_keys_of(newest, name));
+        !foreign.isEmpty()) {
         return QStringLiteral("в таблице %1 лишний внешний ключ %2").arg(name, listed(foreign));
     }
     const QStringList wanted_unique = unique_constraints_of(layout, name);
@@ -203,7 +208,9 @@ QString declaration_difference(SQLite::Database &file, const QString &file_sql, 
     if (const QStringList lacking = missing_from(wanted_unique, present_unique); !lacking.isEmpty()) {
         return QStringLiteral("в таблице %1 нет ограничения %2").arg(name, listed(lacking));
     }
-    if (const QStringList foreign = missing_from(present_unique, wanted_unique); !foreign.isEmpty()) {
+    if (const QStringList foreign =
+            missing_from(missing_from(present_unique, wanted_unique), unique_constraints_of(newest, name));
+        !foreign.isEmpty()) {
         return QStringLiteral("в таблице %1 лишнее ограничение %2").arg(name, listed(foreign));
     }
     if (has_autoincrement(layout_sql) != has_autoincrement(file_sql)) {
@@ -335,7 +342,8 @@ QString SchemaCheck::problem_of(SQLite::Database &file)
         SQLite::Database &layout = of_its_version ? of_version : newest;
         const QString layout_sql =
             of_its_version ? tables_of_version.value(table) : allowed.value(QStringLiteral("table ") + table);
-        const QString difference = declaration_difference(file, present_tables.value(table), layout, layout_sql, table);
+        const QString difference =
+            declaration_difference(file, present_tables.value(table), layout, layout_sql, newest, table);
         if (!difference.isEmpty()) {
             return QStringLiteral("таблица объявлена не так, как в программе: ") + difference;
         }

@@ -23,6 +23,9 @@ struct UpgradeStep
     // the next start tries again.
     bool optimisation_only;
     void (*apply)(SQLite::Database &db);
+    // Whether the file already holds what the step adds (a copy whose
+    // version was lost): a file that cannot be written then works as it is.
+    bool (*is_present)(SQLite::Database &db) = nullptr;
 };
 
 // Every step, in order of their numbers 1, 2, 3 …

@@ -1,5 +1,6 @@
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 #include "store/where_clause.h"
@@ -38,13 +39,25 @@ bool code_point_less(const QVector<uint> &left, const QVector<uint> &right)
     return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
 }
 
+// The record's odometer reading follows it: written, changed and removed with it.
+table_rows::AlsoWrite reading_of(const QString &table, OdometerSource source)
+{
+    return [table, source](SQLite::Database &db, qint64 id) {
+        odometer_rows::follow(db, table, QStringLiteral("mileage"), source, id);
+    };
+}
+
+const QString maintenance_table = QStringLiteral("maintenance");
+const QString oil_changes_table = QStringLiteral("oil_changes");
+
 } // namespace
 
 // ---- maintenance
 
 void DatabaseManager::add_maintenance(const Record &values)
 {
-    table_rows::add_stamped(*this, QStringLiteral("maintenance"), values);
+    table_rows::add_stamped(*this, maintenance_table, values,
+                            reading_of(maintenance_table, OdometerSource::maintenance));
 }
 
 namespace {
@@ -108,12 +121,14 @@ OptionalRecord DatabaseManager::get_maintenance_by_id(qint64 maintenance_id) con
 
 bool DatabaseManager::update_maintenance(qint64 maintenance_id, const Record &values)
 {
-    return table_rows::update_stamped(*this, QStringLiteral("maintenance"), maintenance_id, values);
+    return table_rows::update_stamped(*this, maintenance_table, maintenance_id, values,
+                                      reading_of(maintenance_table, OdometerSource::maintenance));
 }
 
 void DatabaseManager::delete_maintenance(qint64 maintenance_id)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("maintenance"), maintenance_id);
+    table_rows::delete_by_id(*this, maintenance_table, maintenance_id,
+                             reading_of(maintenance_table, OdometerSource::maintenance));
 }
 
 QStringList DatabaseManager::get_maintenance_work_types() const
@@ -133,7 +148,8 @@ QStringList DatabaseManager::get_maintenance_work_types() const
 
 void DatabaseManager::add_oil_change(const Record &values)
 {
-    table_rows::add_stamped(*this, QStringLiteral("oil_changes"), values);
+    table_rows::add_stamped(*this, oil_changes_table, values,
+                            reading_of(oil_changes_table, OdometerSource::oil_change));
 }
 
 RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int limit) const
@@ -170,12 +186,14 @@ OptionalRecord DatabaseManager::get_oil_change_by_id(qint64 oil_change_id) const
 
 bool DatabaseManager::update_oil_change(qint64 oil_change_id, const Record &values)
 {
-    return table_rows::update_stamped(*this, QStringLiteral("oil_changes"), oil_change_id, values);
+    return table_rows::update_stamped(*this, oil_changes_table, oil_change_id, values,
+                                      reading_of(oil_changes_table, OdometerSource::oil_change));
 }
 
 void DatabaseManager::delete_oil_change(qint64 oil_change_id)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("oil_changes"), oil_change_id);
+    table_rows::delete_by_id(*this, oil_changes_table, oil_change_id,
+                             reading_of(oil_changes_table, OdometerSource::oil_change));
 }
 
 // ---- equipment

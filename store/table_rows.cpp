@@ -13,7 +13,7 @@
 // busy wait.
 namespace table_rows {
 
-void add_stamped(const DatabaseManager &store, const QString &table, Record values)
+qint64 add_stamped(const DatabaseManager &store, const QString &table, Record values, const AlsoWrite &also)
 {
     const QString stamp = Clock::now_stamp();
     values.insert(QStringLiteral("created_at"), stamp);
@@ -21,26 +21,36 @@ void add_stamped(const DatabaseManager &store, const QString &table, Record valu
 
     SQLite::Database db = store.get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    sql::insert_row(db, table, values);
+    const qint64 id = sql::insert_row(db, table, values);
+    if (also) {
+        also(db, id);
+    }
     transaction.commit();
+    return id;
 }
 
-bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values)
+bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values, const AlsoWrite &also)
 {
     values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
 
     SQLite::Database db = store.get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const bool found = sql::update_row(db, table, id, values) > 0;
+    if (found && also) {
+        also(db, id);
+    }
     transaction.commit();
     return found;
 }
 
-void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id)
+void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const AlsoWrite &also)
 {
     SQLite::Database db = store.get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
+    if (also) {
+        also(db, id);
+    }
     transaction.commit();
 }
 

@@ -4,19 +4,30 @@
 
 #include <QString>
 
+#include <functional>
+
 class DatabaseManager;
+
+namespace SQLite {
+class Database;
+}
 
 // The plain record operations that most registers share, each one unit of
 // work on its own connection. Stamps are the program's local time.
 namespace table_rows {
 
-// Inserts exactly `values` plus created_at = updated_at = now.
-void add_stamped(const DatabaseManager &store, const QString &table, Record values);
+// What a write also does in its own transaction, given the row's id.
+using AlsoWrite = std::function<void(SQLite::Database &, qint64 id)>;
+
+// Inserts exactly `values` plus created_at = updated_at = now; the new id.
+qint64 add_stamped(const DatabaseManager &store, const QString &table, Record values,
+                   const AlsoWrite &also = AlsoWrite());
 // Overwrites exactly `values` plus updated_at = now. False when no row has
 // that id: nothing is written then.
-bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values);
+bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values,
+                    const AlsoWrite &also = AlsoWrite());
 // Removes the row for good; a missing id is no error.
-void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id);
+void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const AlsoWrite &also = AlsoWrite());
 // The whole row, or nothing.
 OptionalRecord by_id(const DatabaseManager &store, const QString &table, qint64 id);
 

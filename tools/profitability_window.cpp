@@ -4,6 +4,7 @@
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/formatters.h"
+#include "domain/fuel_economy.h"
 #include "domain/money_axis.h"
 #include "store/database_manager.h"
 #include "tools/busy_cursor.h"
@@ -111,7 +112,9 @@ ProfitabilityWindow::ProfitabilityWindow(DatabaseManager &db, const QDate &start
         splitter, QStringLiteral("profitability_table"),
         {QStringLiteral("ID"), QStringLiteral("Гос. номер"), QStringLiteral("Марка и модель"), QStringLiteral("Доход"),
          QStringLiteral("Расходы"), QStringLiteral("в т.ч. дизель"), QStringLiteral("Прибыль"),
-         QStringLiteral("Рентабельность"), QStringLiteral("Доля дохода")});
+         QStringLiteral("Рентабельность"), QStringLiteral("Доля дохода"), QStringLiteral("Пробег, км"),
+         QStringLiteral("Литры"), QStringLiteral("л/100 км"), QStringLiteral("Расходы на 1 км"),
+         QStringLiteral("Доход на 1 км"), QStringLiteral("Прибыль на 1 км")});
     table_->setColumnHidden(id_column, true);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Row numbers would only mislead once the rows are sorted.
@@ -209,7 +212,33 @@ PrintDocument ProfitabilityWindow::report_document() const
     PrintDocument document(title);
     document.add_heading(PrintAction::company_name(db_), title,
                          {format_period(start_date_->date(), end_date_->date())});
-    document.add_table(PrintTable::from_table_widget(table_));
+    // The money and the km side by side would not fit a page: two tables,
+    // the second headed by the plate again.
+    const PrintTable whole = PrintTable::from_table_widget(table_);
+    const int first_km = km_column - plate_column;
+    const auto columns_of = [&whole](const QVector<int> &columns) {
+        PrintTable part;
+        for (const int column : columns) {
+            part.headers.append(whole.headers.value(column));
+        }
+        for (const QVector<PrintCell> &row : whole.rows) {
+            QVector<PrintCell> cells;
+            for (const int column : columns) {
+                cells.append(row.value(column));
+            }
+            part.rows.append(cells);
+        }
+        return part;
+    };
+    QVector<int> money_columns;
+    QVector<int> km_columns{0};
+    for (int column = 0; column < whole.headers.size(); ++column) {
+        (column < first_km ? money_columns : km_columns).append(column);
+    }
+    document.add_table(columns_of(money_columns));
+    document.add_space();
+    document.add_line(QStringLiteral("Пробег и топливо"), PrintDocument::Style::subtitle);
+    document.add_table(columns_of(km_columns));
     document.add_space();
     document.add_line(chart_->title(), PrintDocument::Style::subtitle);
     document.add_image(chart_view_->grab().toImage());
@@ -262,6 +291,15 @@ bool ProfitabilityWindow::refresh()
         line.profit = vehicle.profit();
         line.rentability = ratio(line.profit, line.income);
         line.share = ratio(line.income, total_income);
+        line.km = vehicle.km;
+        line.lower_readings = vehicle.lower_readings;
+        if (vehicle.litres > 0.0) {
+            line.litres = vehicle.litres;
+        }
+        line.consumption = vehicle.litres_per_100km();
+        line.expenses_per_km = vehicle.expenses_per_km();
+        line.income_per_km = vehicle.income_per_km();
+        line.profit_per_km = vehicle.profit_per_km();
         lines_.append(line);
     }
     sort_lines();
@@ -289,7 +327,22 @@ void ProfitabilityWindow::sort_lines()
 {
     const int column = sort_column_;
     const auto less = [column](const Line &a, const Line &b) {
+        const auto km_of = [](const Line &line) {
+            return line.km ? std::optional<double>(static_cast<double>(*line.km)) : std::nullopt;
+        };
         switch (column) {
+        case km_column:
+            return less_optional(km_of(a), km_of(b));
+        case litres_column:
+            return less_optional(a.litres, b.litres);
+        case consumption_column:
+            return less_optional(a.consumption, b.consumption);
+        case expenses_per_km_column:
+            return less_optional(a.expenses_per_km, b.expenses_per_km);
+        case income_per_km_column:
+            return less_optional(a.income_per_km, b.income_per_km);
+        case profit_per_km_column:
+            return less_optional(a.profit_per_km, b.profit_per_km);
         case plate_column:
             return a.plate < b.plate;
         case name_column:
@@ -346,6 +399,30 @@ void ProfitabilityWindow::fill_table()
     total.profit = report_.total_profit();
     total.rentability = ratio(total.profit, total.income);
     total.share = ratio(total.income, total_income);
+    // The fleet's km and litres; its consumption over the vehicles that have one.
+    qint64 fleet_km = 0;
+    double fleet_litres = 0.0;
+    qint64 measured_km = 0;
+    double measured_litres = 0.0;
+    bool any_km = false;
+    for (const VehicleProfit &vehicle : report_.vehicles) {
+        fleet_litres += vehicle.litres;
+        if (vehicle.km) {
+            any_km = true;
+            fleet_km += *vehicle.km;
+        }
+        if (vehicle.litres_per_100km()) {
+            measured_km += *vehicle.km;
+            measured_litres += vehicle.litres;
+        }
+    }
+    if (any_km) {
+        total.km = fleet_km;
+    }
+    if (fleet_litres > 0.0) {
+        total.litres = fleet_litres;
+    }
+    total.consumption = fuel_economy::litres_per_100km(measured_litres, measured_km, true);
     total.is_total = true;
     rows.append(total);
 
@@ -369,6 +446,26 @@ void ProfitabilityWindow::fill_table()
         QTableWidgetItem *share = record_table::text_item(percent_text(line.share));
         share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, share_column, share);
+        const auto right_item = [](const QString &text) {
+            QTableWidgetItem *item = record_table::text_item(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return item;
+        };
+        const auto money_or_dash = [](const std::optional<double> &value) {
+            return value ? format_currency(*value) : dash;
+        };
+        table_->setItem(row, km_column, right_item(line.km ? format_mileage(static_cast<qlonglong>(*line.km)) : dash));
+        if (line.lower_readings > 0) {
+            table_->item(row, km_column)
+                ->setToolTip(QStringLiteral("Показаний ниже предыдущего: %1 (такое падение не считается)")
+                                 .arg(line.lower_readings));
+        }
+        table_->setItem(row, litres_column, right_item(line.litres ? format_amount(*line.litres) : dash));
+        table_->setItem(row, consumption_column,
+                        right_item(line.consumption ? fuel_economy::consumption_text(*line.consumption) : dash));
+        table_->setItem(row, expenses_per_km_column, right_item(money_or_dash(line.expenses_per_km)));
+        table_->setItem(row, income_per_km_column, right_item(money_or_dash(line.income_per_km)));
+        table_->setItem(row, profit_per_km_column, right_item(money_or_dash(line.profit_per_km)));
         if (!line.expenses_tip.isEmpty()) {
             table_->item(row, expenses_column)->setToolTip(line.expenses_tip);
         }

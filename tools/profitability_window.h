@@ -60,6 +60,12 @@ public:
         profit_column,
         rentability_column,
         share_column,
+        km_column,
+        litres_column,
+        consumption_column,
+        expenses_per_km_column,
+        income_per_km_column,
+        profit_per_km_column,
         column_count,
     };
 
@@ -76,6 +82,13 @@ private:
         double profit = 0.0;
         std::optional<double> rentability;
         std::optional<double> share;
+        std::optional<qint64> km;
+        int lower_readings = 0;
+        std::optional<double> litres;
+        std::optional<double> consumption;
+        std::optional<double> expenses_per_km;
+        std::optional<double> income_per_km;
+        std::optional<double> profit_per_km;
         QString expenses_tip;
         bool is_total = false;
     };

@@ -116,7 +116,7 @@ TEST_F(DiskFullTest, AStartThatCannotAddTheIndexesGoesOnWithoutThemAndTheNextSta
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), schema::current_version());
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")).toInt(),
-        schema::indexes().size());
+        schema::indexes().size() + schema::odometer_reading_indexes().size());
 }
 
 // The import journal comes with an upgrade step a full disk can leave for a

@@ -209,7 +209,7 @@ TEST_F(UnknownColumnTest, WriteMapNamingAnUnknownColumnIsRefusedAndNothingIsWrit
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                     "AND name NOT LIKE 'sqlite%'"))
                   .toLongLong(),
-              15); // the fourteen and the import journal
+              16); // the fourteen, the import journal and the odometer readings
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toLongLong(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 1);
 }

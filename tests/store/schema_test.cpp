@@ -140,7 +140,10 @@ const QVector<ExpectedTable> &expected_tables()
           {"amount", "REAL", true},
           {"description", "TEXT"},
           created_at,
-          updated_at},
+          updated_at,
+          // Added by upgrade step 3.
+          {"litres", "REAL"},
+          {"odometer", "INTEGER"}},
          {{"vehicle_id", "vehicles", "id", "SET NULL"}},
          {}},
         {"taxes",
@@ -242,6 +245,17 @@ const QVector<ExpectedTable> &expected_tables()
           {"file_name", "TEXT"},
           {"imported_at", "TIMESTAMP", false, "CURRENT_TIMESTAMP"}},
          {},
+         {}},
+        // Added by upgrade step 3.
+        {"odometer_readings",
+         {id_column,
+          {"vehicle_id", "INTEGER", true},
+          {"date", "TEXT", true},
+          {"km", "INTEGER", true},
+          {"source", "TEXT", true},
+          {"source_id", "INTEGER"},
+          created_at},
+         {{"vehicle_id", "vehicles", "id", "CASCADE"}},
          {}},
     };
     return all;
@@ -420,6 +434,7 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrderAndTheImportJournal)
         QStringLiteral("idx_calendar_notes_date"),
         QStringLiteral("idx_driver_vehicle_assignment_driver_id"),
         QStringLiteral("idx_driver_vehicle_assignment_vehicle_id"),
+        QStringLiteral("idx_expenses_category_date_vehicle_id_litres"),
         QStringLiteral("idx_expenses_date"),
         QStringLiteral("idx_expenses_date_category_amount"),
         QStringLiteral("idx_expenses_vehicle_id_date"),
@@ -429,6 +444,8 @@ TEST_F(SchemaTest, FirstStartCreatesTheFourteenTablesInOrderAndTheImportJournal)
         QStringLiteral("idx_infrastructure_expenses_date"),
         QStringLiteral("idx_maintenance_date"),
         QStringLiteral("idx_maintenance_vehicle_id"),
+        QStringLiteral("idx_odometer_readings_source_source_id"),
+        QStringLiteral("idx_odometer_readings_vehicle_id_date_id_km"),
         QStringLiteral("idx_oil_changes_vehicle_id_date"),
         QStringLiteral("idx_taxes_date"),
     };
@@ -462,7 +479,7 @@ TEST_F(SchemaTest, AFileWithoutAVersionIsUpgradedToTheCurrentOneAndKeepsItsRows)
     SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(schema::file_version(file), schema::current_version());
     EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").getInt(),
-              schema::indexes().size());
+              schema::indexes().size() + schema::odometer_reading_indexes().size());
     EXPECT_EQ(upgraded.get_incomes().size(), 1);
     EXPECT_EQ(file.execAndGet("PRAGMA integrity_check").getString(), "ok");
 
@@ -499,7 +516,7 @@ TEST_F(SchemaTest, AFileOfVersionOneGetsTheImportJournal)
 
     {
         SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
-        EXPECT_EQ(schema::file_version(file), 2);
+        EXPECT_EQ(schema::file_version(file), schema::current_version());
         EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM import_journal").getInt(), 0);
     }
     EXPECT_EQ(upgraded.get_taxes().size(), 1);
@@ -512,6 +529,50 @@ TEST_F(SchemaTest, AFileOfVersionOneGetsTheImportJournal)
                       {}};
     EXPECT_EQ(upgraded.import_records(batch), std::optional<int>(1));
     EXPECT_EQ(upgraded.count_last_import(), 1);
+}
+
+// Version 3 adds the odometer readings and the litres of a fill-up; the
+// mileages a file of version 2 holds become its first readings.
+TEST_F(SchemaTest, AFileOfVersionTwoGetsTheReadingsOfItsMileages)
+{
+    const QString folder = QDir(home->path()).filePath(QStringLiteral("version2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("trelvix_data.db"));
+    {
+        SQLite::Database file(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        schema::create_layout(file, 2);
+        ASSERT_EQ(file.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'odometer_readings'").getInt(), 0);
+        file.exec("INSERT INTO vehicles (id, license_plate, brand, model, current_mileage, updated_at) VALUES "
+                  "(1, 'А123ВС77', 'KAMAZ', '5490', 150000, '2024-05-20 10:00:00'), "
+                  "(2, 'В456ОР77', 'MAN', 'TGX', 0, '2024-05-20 10:00:00')");
+        file.exec("INSERT INTO maintenance (vehicle_id, date, mileage, work_type) VALUES "
+                  "(1, '2024-03-01', 120000, 'ТО-1'), (1, '2024-03-05', NULL, 'Мойка')");
+        file.exec("INSERT INTO oil_changes (vehicle_id, date, mileage, next_change_km) VALUES "
+                  "(1, '2024-04-01', 130000, 38000)");
+        file.exec("INSERT INTO expenses (date, category, vehicle_id, amount) VALUES "
+                  "('2024-04-02', 'Дизельное топливо', 1, 5000)");
+    }
+
+    DatabaseManager upgraded(folder);
+
+    SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(schema::file_version(file), 3);
+    QStringList readings;
+    for (const Record &row : upgraded.get_odometer_readings(1)) {
+        readings.append(QStringList{row.value(QStringLiteral("date")).toString(),
+                                    row.value(QStringLiteral("km")).toString(),
+                                    row.value(QStringLiteral("source")).toString()}
+                            .join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(readings, QStringList({QStringLiteral("2024-03-01 120000 maintenance"),
+                                     QStringLiteral("2024-04-01 130000 oil_change"),
+                                     QStringLiteral("2024-05-20 150000 vehicle")}));
+    EXPECT_TRUE(upgraded.get_odometer_readings(2).isEmpty());
+    const RecordList expenses = upgraded.get_expenses();
+    ASSERT_EQ(expenses.size(), 1);
+    EXPECT_TRUE(expenses.first().contains(QStringLiteral("litres")));
+    EXPECT_TRUE(expenses.first().value(QStringLiteral("litres")).isNull());
+    EXPECT_EQ(file.execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
 TEST_F(SchemaTest, ANewFileIsAtTheCurrentVersionAndASecondStartKeepsIt)

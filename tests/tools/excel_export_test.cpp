@@ -32,6 +32,7 @@ const QStringList sheet_names = {
     QStringLiteral("Водители"),       QStringLiteral("Доходы"),
     QStringLiteral("Расходы"),        QStringLiteral("Налоги"),
     QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание"),
+    QStringLiteral("Пробег"),
 };
 
 // Expected cells: a QString is a text cell, a number a numeric cell, a null
@@ -180,7 +181,7 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
           QStringLiteral("Описание")}},
         {QStringLiteral("РАСХОДЫ"),
          {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-          QStringLiteral("Описание")}},
+          QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")}},
         {QStringLiteral("НАЛОГИ"),
          {QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
           QStringLiteral("Описание")}},
@@ -191,6 +192,8 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
          {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Вид работ"),
           QStringLiteral("Исполнитель"), QStringLiteral("Стоимость работ"), QStringLiteral("Стоимость запчастей"),
           QStringLiteral("Примечания")}},
+        {QStringLiteral("ПОКАЗАНИЯ ОДОМЕТРА"),
+         {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Источник")}},
     };
     for (int i = 0; i < frames.size(); ++i) {
         const QString &sheet = sheet_names.at(i + 1);
@@ -241,7 +244,9 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
                      {QStringLiteral("category"), QStringLiteral("Дизельное топливо")},
                      {QStringLiteral("vehicle_id"), truck},
                      {QStringLiteral("amount"), 500.25},
-                     {QStringLiteral("description"), QStringLiteral("Заправка")}});
+                     {QStringLiteral("description"), QStringLiteral("Заправка")},
+                     {QStringLiteral("litres"), 8.5},
+                     {QStringLiteral("odometer"), 150400}});
     db->add_tax({{QStringLiteral("date"), QStringLiteral("2024-03-07")},
                  {QStringLiteral("tax_type"), QStringLiteral("Транспортный налог")},
                  {QStringLiteral("amount"), 300.0},
@@ -311,7 +316,17 @@ TEST_F(ExcelExportTest, EverySheetHoldsItsRecordsWithTypedCells)
 
     expect_row(book, QStringLiteral("Расходы"), 4,
                {QStringLiteral("2024-03-05"), QStringLiteral("Дизельное топливо"), QStringLiteral("А001АА77"), 500.25,
-                QStringLiteral("Заправка")});
+                QStringLiteral("Заправка"), 8.5, 150400});
+    // The readings, newest first: the vehicle's own, the work of the
+    // deactivated vehicle, the fill-up's.
+    const QString readings = QStringLiteral("Пробег");
+    EXPECT_EQ(row_count(book, readings), 6);
+    expect_row(book, readings, 4,
+               {QStringLiteral("2024-03-15"), QStringLiteral("А001АА77"), 150000, QStringLiteral("ТС")});
+    expect_row(book, readings, 5,
+               {QStringLiteral("2024-03-09"), QStringLiteral("С003СС77"), 99000, QStringLiteral("Техобслуживание")});
+    expect_row(book, readings, 6,
+               {QStringLiteral("2024-03-05"), QStringLiteral("А001АА77"), 150400, QStringLiteral("Заправка")});
     expect_row(
         book, QStringLiteral("Налоги"), 4,
         {QStringLiteral("2024-03-07"), QStringLiteral("Транспортный налог"), 300.0, QStringLiteral("за квартал")});
@@ -495,7 +510,7 @@ TEST_F(ExcelExportTest, CharactersXmlCannotCarryNeverBreakTheWorkbook)
                {QStringLiteral("2024-03-01"), QStringLiteral("Наработка ТС"), QVariant(), 2.0, between(replacement)});
     expect_row(book, QStringLiteral("Расходы"), 3,
                {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-                QStringLiteral("Описание")});
+                QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")});
 }
 
 TEST_F(ExcelExportTest, ProfitabilityIsWrittenWithOneDecimalAndAPoint)
@@ -585,7 +600,7 @@ TEST_F(ExcelExportTest, ProgressNamesEachSheetAndTheFileAppearsOnlyWhenComplete)
     for (int i = 0; i < sheet_names.size(); ++i) {
         expected.append(QStringLiteral("%1 %2").arg(i).arg(sheet_names.at(i)));
     }
-    expected.append(QStringLiteral("8 "));
+    expected.append(QStringLiteral("%1 ").arg(sheet_names.size()));
     expected.append(QStringLiteral("%1 ").arg(ExcelExporter::step_count));
     EXPECT_EQ(steps, expected);
     // Before the save only the temporary file exists, under another name.

@@ -362,6 +362,13 @@ TEST_F(RestoreTest, AFileWhoseDeclarationsOrValuesDifferFromTheProgramsIsRefused
         ASSERT_TRUE(QFile::copy(source + QStringLiteral("-journal"), hot + QStringLiteral("-journal")));
         writing.exec("ROLLBACK");
     }
+    // A file of version 2 holding a column of a later version, declared otherwise.
+    const QString older = QDir(home.path()).filePath(QStringLiteral("version2.db"));
+    {
+        SQLite::Database file(older.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        schema::create_layout(file, 2);
+        file.exec("ALTER TABLE expenses ADD COLUMN litres TEXT");
+    }
     struct Case
     {
         const char *name;
@@ -402,6 +409,8 @@ TEST_F(RestoreTest, AFileWhoseDeclarationsOrValuesDifferFromTheProgramsIsRefused
         {"a reference to a missing record", crafted({}, {"UPDATE incomes SET vehicle_id = 999"}),
          QStringLiteral("в таблице incomes есть ссылки на несуществующие записи таблицы vehicles в 1 строке")},
         {"a hot journal beside it", hot, QStringLiteral("рядом с файлом лежит незавершённый журнал записи")},
+        {"an older file with a later column declared otherwise", older,
+         declared + QStringLiteral("в таблице expenses столбец litres объявлен как «TEXT» вместо «REAL»")},
     };
     const QByteArray before = read_bytes(db().db_path());
     const QStringList backups_before = backup_files();

@@ -205,6 +205,54 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
     EXPECT_TRUE(pdf_reading::text(other).contains(QStringLiteral("Х999ХХ99 - КАМАЗ 5490")));
 }
 
+// The year in km from the readings, a replaced odometer counting 0 km and
+// marked among the readings.
+TEST_F(StatementPrintTest, VehicleCardCarriesTheYearInKmAndMarksALowerReading)
+{
+    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
+    // The year before: only its last reading is listed (standing still at 95 000 into the year).
+    for (const auto &[date, km] :
+         {std::pair{"2023-06-01", 90000}, std::pair{"2023-12-31", 95000}, std::pair{"2024-01-10", 95000},
+          std::pair{"2024-02-01", 98000}, std::pair{"2024-02-20", 1500}, std::pair{"2024-03-10", 3500}}) {
+        exec_sql(
+            QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source) VALUES (?, ?, ?, 'vehicle')"),
+            {vehicle, QLatin1String(date), km});
+    }
+    db->add_fuel_expense({{QStringLiteral("date"), QStringLiteral("2024-02-05")},
+                          {QStringLiteral("category"), QStringLiteral("Дизельное топливо")},
+                          {QStringLiteral("vehicle_id"), vehicle},
+                          {QStringLiteral("amount"), 45000.0},
+                          {QStringLiteral("litres"), 1500.0}},
+                         false);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-02-01"), QStringLiteral("Наработка ТС"), 90000,
+              vehicle);
+
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    auto *tab = window->vehicles_tab();
+    window->tab_widget()->setCurrentWidget(tab);
+    QApplication::processEvents();
+    prompt->clear();
+    tab->vehicles_table()->selectRow(0);
+    const QString path = out_path(QStringLiteral("card.pdf"));
+    ASSERT_NO_FATAL_FAILURE(save_pdf_through(*tab, "pdf_vehicle_card_button", path));
+
+    // 3 000 km on the old odometer, 2 000 on the new one.
+    const QString text = pdf_reading::text_in_rows(path);
+    for (const QString &expected :
+         {QStringLiteral("Пробег с начала года, км 5 000 (показаний ниже предыдущего: 1)"),
+          QStringLiteral("Литры с начала года 1 500,00"), QStringLiteral("Расход, л/100 км 30,0"),
+          QStringLiteral("Расходы на 1 км ") + format_currency(9.0),
+          QStringLiteral("Доход на 1 км ") + format_currency(18.0),
+          QStringLiteral("Прибыль на 1 км ") + format_currency(9.0), QStringLiteral("Показания одометра"),
+          QStringLiteral("2024-02-01 ") + format_mileage(98000) + QStringLiteral(" ТС"),
+          QStringLiteral("2024-02-20 ") + format_mileage(1500) + QStringLiteral(" ТС ⚠ ниже предыдущего")}) {
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("2024-03-10 ") + format_mileage(3500) + QStringLiteral(" ТС ⚠")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2023-12-31 ") + format_mileage(95000) + QStringLiteral(" ТС")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2023-06-01")));
+}
+
 TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndTheChart)
 {
     const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
@@ -232,6 +280,9 @@ TEST_F(StatementPrintTest, ProfitabilityReportPrintsPeriodTableWithItsRowsAndThe
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     }
     EXPECT_EQ(pdf_reading::image_count(path), 1);
+    // The km and fuel in a table of their own, headed by the plate again; no readings: dashes.
+    EXPECT_TRUE(text.contains(QStringLiteral("Пробег и топливо"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("А123ВС77 — — — — — —"))) << qPrintable(text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
+#include "domain/odometer_source.h"
 #include "store/database_files.h"
 #include "store/database_manager.h"
 #include "tools/core/workbook_writer.h"
@@ -95,6 +96,10 @@ void ExcelExporter::export_to(const QString &path, const Progress &progress) con
          [this](WorkbookWriter &b, int i) {
              add_maintenance_data(b, i);
          }},
+        {QStringLiteral("Пробег"),
+         [this](WorkbookWriter &b, int i) {
+             add_readings_data(b, i);
+         }},
     };
     const int sheet_count = static_cast<int>(std::size(sheets));
     for (const Sheet &sheet : sheets) {
@@ -169,9 +174,10 @@ void ExcelExporter::add_expenses_data(WorkbookWriter &book, int sheet) const
 {
     write_table(book, sheet, QStringLiteral("РАСХОДЫ"),
                 {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-                 QStringLiteral("Описание")},
+                 QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")},
                 {QStringLiteral("date"), QStringLiteral("category"), QStringLiteral("license_plate"),
-                 QStringLiteral("amount"), QStringLiteral("description")},
+                 QStringLiteral("amount"), QStringLiteral("description"), QStringLiteral("litres"),
+                 QStringLiteral("odometer")},
                 db_.get_expenses(std::nullopt, std::nullopt, std::nullopt, std::nullopt, latest_entries));
 }
 
@@ -211,4 +217,16 @@ void ExcelExporter::add_maintenance_data(WorkbookWriter &book, int sheet) const
                  QStringLiteral("work_type"), QStringLiteral("executor"), QStringLiteral("work_cost"),
                  QStringLiteral("parts_cost"), QStringLiteral("notes")},
                 db_.get_maintenance(std::nullopt, std::nullopt, latest_entries));
+}
+
+void ExcelExporter::add_readings_data(WorkbookWriter &book, int sheet) const
+{
+    RecordList records = db_.get_latest_odometer_readings(latest_entries);
+    const QString source = QStringLiteral("source_name");
+    for (Record &record : records) {
+        record.insert(source, odometer_source::display_name(record.value(QStringLiteral("source")).toString()));
+    }
+    write_table(book, sheet, QStringLiteral("ПОКАЗАНИЯ ОДОМЕТРА"),
+                {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Источник")},
+                {QStringLiteral("date"), QStringLiteral("license_plate"), QStringLiteral("km"), source}, records);
 }

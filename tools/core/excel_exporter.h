@@ -12,7 +12,8 @@ class WorkbookWriter;
 
 // Writes the snapshot workbook: the last month's summary, the vehicle and
 // driver registers, and the latest 100 incomes, expenses, tax payments,
-// infrastructure costs and maintenance entries, one sheet each.
+// infrastructure costs, maintenance entries and odometer readings, one sheet
+// each.
 class ExcelExporter
 {
 public:
@@ -22,7 +23,7 @@ public:
     using Progress = std::function<void(int done, const QString &sheet)>;
 
     // One step per sheet, one for putting the file in place.
-    static constexpr int step_count = 9;
+    static constexpr int step_count = 10;
     // Entries taken from each list of records.
     static constexpr int latest_entries = 100;
 
@@ -42,6 +43,7 @@ private:
     void add_taxes_data(WorkbookWriter &book, int sheet) const;
     void add_infrastructure_data(WorkbookWriter &book, int sheet) const;
     void add_maintenance_data(WorkbookWriter &book, int sheet) const;
+    void add_readings_data(WorkbookWriter &book, int sheet) const;
 
     const DatabaseManager &db_;
 };

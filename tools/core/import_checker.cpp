@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +62,29 @@ QString cost_item_key(const QString &code, const QString &name)
     return code + QLatin1Char('\x1f') + import_kinds::title_key(name);
 }
 
+// The runs of 8 digits or more in a text, spaces and dashes inside a run
+// allowed: the card numbers a vehicle's notes may name.
+QStringList card_numbers(const QString &text)
+{
+    QStringList cards;
+    QString digits;
+    const auto flush = [&] {
+        if (digits.size() >= 8) {
+            cards.append(digits);
+        }
+        digits.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            digits.append(c);
+        } else if (!(c == QLatin1Char(' ') || c == QLatin1Char('-')) || digits.isEmpty()) {
+            flush();
+        }
+    }
+    flush();
+    return cards;
+}
+
 } // namespace
 
 ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash)
@@ -75,6 +99,9 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
         const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
         context.vehicles_by_plate_key.insert(plate_key(plate),
                                              {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
+        for (const QString &card : card_numbers(vehicle.value(QStringLiteral("notes")).toString())) {
+            context.vehicles_by_card.insert(card, {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
+        }
     }
     if (!context.dated_) {
         for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
@@ -289,8 +316,17 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         store(text, text);
         return;
     case ImportFieldType::vehicle: {
-        const auto found = context_.vehicles_by_plate_key.constFind(plate_key(text));
-        if (found != context_.vehicles_by_plate_key.cend()) {
+        const ImportContext::Vehicle *found = nullptr;
+        const auto by_plate = context_.vehicles_by_plate_key.constFind(plate_key(text));
+        if (by_plate != context_.vehicles_by_plate_key.cend()) {
+            found = &*by_plate;
+        } else if (const QStringList card = card_numbers(text); card.size() == 1) {
+            const auto by_card = context_.vehicles_by_card.constFind(card.first());
+            if (by_card != context_.vehicles_by_card.cend()) {
+                found = &*by_card;
+            }
+        }
+        if (found != nullptr) {
             store(found->id, found->plate);
         } else if (settings_.load_without_vehicle && !field.required) {
             store(QVariant(), QStringLiteral("без ТС"));
@@ -323,6 +359,26 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     case ImportFieldType::cost_kind:
         // Read before the other fields: see check().
         return;
+    case ImportFieldType::litres: {
+        const auto reading = read_amount_in(text, settings_.decimal_symbol, 0.01, input_limits::litres_max);
+        if (!reading.value) {
+            fail(reading.error);
+            return;
+        }
+        store(*reading.value, show_values_ ? format_amount(*reading.value) : QString());
+        return;
+    }
+    case ImportFieldType::unit_price: {
+        const auto reading =
+            read_amount_in(text, settings_.decimal_symbol, input_limits::amount_min, input_limits::amount_max);
+        if (!reading.value) {
+            fail(reading.error);
+            return;
+        }
+        pending_unit_price_ = *reading.value;
+        row.cells[column] = show_values_ ? format_currency(*reading.value) : QString();
+        return;
+    }
     case ImportFieldType::cost_item: {
         QString code = pending_cost_kind_;
         if (code.isEmpty()) {
@@ -352,6 +408,25 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         store(*added, text + QStringLiteral(" (новая статья)"));
         return;
     }
+    }
+}
+
+void ImportChecker::complete_amount(CheckedRow &row) const
+{
+    const bool priced = std::any_of(kind_.fields.cbegin(), kind_.fields.cend(),
+                                    [](const ImportField &field) { return field.type == ImportFieldType::unit_price; });
+    const QString amount = QStringLiteral("amount");
+    if (!priced || !row.values.value(amount).isNull()) {
+        return;
+    }
+    // A statement without its sums: litres times the price, in kopecks.
+    const QVariant litres = row.values.value(QStringLiteral("litres"));
+    if (pending_unit_price_ && !litres.isNull()) {
+        row.values.insert(amount, std::round(litres.toDouble() * *pending_unit_price_ * 100.0) / 100.0);
+        return;
+    }
+    if (row.is_valid()) {
+        row.issues.append({-1, QStringLiteral("поле «Сумма» не заполнено, и нет цены за литр")});
     }
 }
 
@@ -389,14 +464,19 @@ CheckedRow ImportChecker::check(const CsvRow &source)
         break;
     }
 
+    pending_unit_price_.reset();
     for (int column = 0; column < width && column < settings_.mapping.size(); ++column) {
         const int index = settings_.mapping.at(column);
         if (index >= 0) {
             check_field(kind_.fields.at(index), source.fields.at(column), column, row);
         }
     }
+    complete_amount(row);
     if (!row.is_valid()) {
         return row;
+    }
+    for (const auto &[column, value] : kind_.fixed_values) {
+        row.values.insert(column, value);
     }
     const QString key = duplicate_key(settings_.kind, row.values);
     row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));

@@ -46,6 +46,8 @@ public:
         QString plate;
     };
     QHash<QString, Vehicle> vehicles_by_plate_key; // active vehicles
+    // Fuel-card numbers (their digits) named in an active vehicle's notes.
+    QHash<QString, Vehicle> vehicles_by_card;
     // Cost items: (kind code, title key of the name) -> id.
     QHash<QString, qint64> cost_items;
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
@@ -152,6 +154,8 @@ public:
 
 private:
     void check_field(const ImportField &field, const QString &text, int column, CheckedRow &row);
+    // The amount of a priced kind from litres and price when the row has none.
+    void complete_amount(CheckedRow &row) const;
     QString column_title(int column) const;
 
     ImportSettings settings_;
@@ -164,5 +168,7 @@ private:
     QVector<std::pair<QString, QString>> new_cost_items_;
     QHash<QString, qint64> new_cost_item_ids_;
     QString pending_cost_kind_;
+    // The row's price per litre, when its kind has one.
+    std::optional<double> pending_unit_price_;
     bool show_values_ = true;
 };

@@ -1,12 +1,15 @@
 #include "views/fleet/vehicle_card.h"
 
 #include "domain/formatters.h"
+#include "domain/fuel_economy.h"
+#include "domain/odometer_source.h"
 #include "store/database_manager.h"
 #include "views/print_action.h"
 #include "views/print_document.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
+#include <QSet>
 #include <QTableWidgetItem>
 
 #include <memory>
@@ -51,7 +54,14 @@ double sum_of(const RecordList &records, const char *field)
     return sum;
 }
 
+const QString dash = QStringLiteral("—");
+
 } // namespace
+
+QString VehicleCard::lower_reading_note()
+{
+    return QStringLiteral("⚠ ниже предыдущего: замена одометра или ошибка ввода");
+}
 
 PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, const QDate &today)
 {
@@ -77,6 +87,25 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_line(QStringLiteral("Дата: ") + format_date(today), PrintDocument::Style::small);
     document.add_space();
 
+    // This year in km: what a kilometre cost and brought in.
+    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
+    const OptionalText until = today.toString(Qt::ISODate);
+    std::optional<VehicleProfit> driven;
+    for (const VehicleProfit &row : db.get_vehicle_profitability(*year_start, *until).vehicles) {
+        if (row.vehicle_id == vehicle_id) {
+            driven = row;
+        }
+    }
+    const VehicleProfit figures = driven.value_or(VehicleProfit{});
+    const auto money_or_dash = [](const std::optional<double> &value) {
+        return value ? format_currency(*value) : dash;
+    };
+    const std::optional<double> consumption = figures.litres_per_100km();
+    QString km_text = figures.km ? format_mileage(static_cast<qlonglong>(*figures.km)) : dash;
+    if (figures.lower_readings > 0) {
+        km_text += QStringLiteral(" (показаний ниже предыдущего: %1)").arg(figures.lower_readings);
+    }
+
     PrintTable data;
     data.headers = QStringList{QStringLiteral("Показатель"), QStringLiteral("Значение")};
     const std::pair<QString, QString> facts[] = {
@@ -91,6 +120,12 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
         {QStringLiteral("Цвет"), plain_text(field("color"))},
         {QStringLiteral("Страна"), plain_text(field("country"))},
         {QStringLiteral("Пробег"), format_mileage(field("current_mileage"))},
+        {QStringLiteral("Пробег с начала года, км"), km_text},
+        {QStringLiteral("Литры с начала года"), figures.litres > 0.0 ? format_amount(figures.litres) : dash},
+        {QStringLiteral("Расход, л/100 км"), consumption ? fuel_economy::consumption_text(*consumption) : dash},
+        {QStringLiteral("Расходы на 1 км"), money_or_dash(figures.expenses_per_km())},
+        {QStringLiteral("Доход на 1 км"), money_or_dash(figures.income_per_km())},
+        {QStringLiteral("Прибыль на 1 км"), money_or_dash(figures.profit_per_km())},
         {QStringLiteral("Примечания"), plain_text(field("notes"))},
     };
     for (const auto &[name, value] : facts) {
@@ -164,8 +199,6 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_table(oil);
     document.add_space();
 
-    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
-    const OptionalText until = today.toString(Qt::ISODate);
     const double income = sum_of(db.get_incomes(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
     const double expenses = sum_of(db.get_expenses(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
     document.add_line(QStringLiteral("Итоги %1 года").arg(today.year()), PrintDocument::Style::subtitle);
@@ -174,5 +207,37 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     year.rows.append({cell(format_currency(income), Qt::AlignRight), cell(format_currency(expenses), Qt::AlignRight),
                       cell(format_currency(income - expenses), Qt::AlignRight, true)});
     document.add_table(year);
+    document.add_space();
+
+    // The readings of the year and the one before it, in order; one lower than
+    // the one before is marked (it counts 0 km).
+    document.add_line(QStringLiteral("Показания одометра с начала года"), PrintDocument::Style::subtitle);
+    PrintTable readings;
+    readings.headers = QStringList{QStringLiteral("Дата"), QStringLiteral("Пробег"), QStringLiteral("Источник"),
+                                   QStringLiteral("Примечание")};
+    const RecordList stored = db.get_odometer_readings(vehicle_id);
+    QVector<OdometerPoint> points;
+    int first_shown = 0;
+    for (const Record &reading : stored) {
+        const QString date = reading.value(QStringLiteral("date")).toString();
+        if (date < *year_start) {
+            first_shown = static_cast<int>(points.size());
+        }
+        points.append({QDate::fromString(date, Qt::ISODate), reading.value(QStringLiteral("km")).toLongLong()});
+    }
+    const QVector<int> lower_positions = fuel_economy::lower_reading_positions(points);
+    const QSet<int> lower(lower_positions.cbegin(), lower_positions.cend());
+    const QColor red(QStringLiteral("#D32F2F"));
+    for (int at = first_shown; at < stored.size(); ++at) {
+        const Record &reading = stored.at(at);
+        const bool is_lower = lower.contains(at);
+        PrintCell note = cell(is_lower ? lower_reading_note() : QString());
+        note.foreground = is_lower ? red : QColor();
+        readings.rows.append({cell(plain_text(reading.value(QStringLiteral("date")))),
+                              cell(format_mileage(reading.value(QStringLiteral("km"))), Qt::AlignRight),
+                              cell(odometer_source::display_name(reading.value(QStringLiteral("source")).toString())),
+                              note});
+    }
+    document.add_table(readings);
     return document;
 }

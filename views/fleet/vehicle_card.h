@@ -9,10 +9,13 @@ class PrintDocument;
 // "Карточка ТС": the vehicle's data and documents with their dates (expired
 // and due-soon marked as in the vehicles table), the current driver and the
 // assignment history, the maintenance and oil-change history, and this
-// year's incomes, expenses and profit. Read from the store afresh.
+// year's incomes, expenses and profit, with its km, litres, consumption and
+// money per km, and every odometer reading. Read from the store afresh.
 class VehicleCard
 {
 public:
     // Throws on a failed read, or when the vehicle is gone.
     static PrintDocument build(const DatabaseManager &db, qint64 vehicle_id, const QDate &today);
+    // The note beside a reading lower than the one before.
+    static QString lower_reading_note();
 };

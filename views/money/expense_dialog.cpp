@@ -17,6 +17,8 @@ LedgerEntryDialog::Setup expense_setup()
     setup.read_entry = &DatabaseManager::get_expense_by_id;
     setup.add_entry = &DatabaseManager::add_expense;
     setup.update_entry = &DatabaseManager::update_expense;
+    setup.add_fuel_entry = &DatabaseManager::add_fuel_expense;
+    setup.update_fuel_entry = &DatabaseManager::update_fuel_expense;
     return setup;
 }
 

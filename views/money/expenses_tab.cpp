@@ -1,22 +1,51 @@
 #include "views/money/expenses_tab.h"
 
+#include "domain/clock.h"
 #include "domain/fixed_texts.h"
+#include "domain/formatters.h"
+#include "domain/fuel_economy.h"
 #include "views/field_builders.h"
 #include "views/money/expense_dialog.h"
 #include "views/record_columns.h"
 #include "views/record_table.h"
+#include "views/record_values.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int row_limit = 100;
+
+// A fill-up's litres and the price per litre; empty for other rows.
+RecordColumn litres_column()
+{
+    return {QStringLiteral("Литры"), QStringLiteral("litres"), [](const Record &record) {
+                const double litres = record.value(QStringLiteral("litres")).toDouble();
+                QTableWidgetItem *item = record_table::text_item(litres > 0.0 ? format_amount(litres) : QString());
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                return item;
+            }};
+}
+
+RecordColumn price_per_litre_column()
+{
+    return {QStringLiteral("Цена за литр"), QString(), [](const Record &record) {
+                const double litres = record.value(QStringLiteral("litres")).toDouble();
+                const double amount = record.value(QStringLiteral("amount")).toDouble();
+                QTableWidgetItem *item =
+                    record_table::text_item(litres > 0.0 ? format_currency(amount / litres) : QString());
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                return item;
+            }};
+}
 
 const RecordColumns &expense_columns()
 {
@@ -26,6 +55,8 @@ const RecordColumns &expense_columns()
         record_columns::text(QStringLiteral("Категория"), "category"),
         record_columns::text(QStringLiteral("ТС"), "license_plate"),
         record_columns::money(QStringLiteral("Сумма"), "amount"),
+        litres_column(),
+        price_per_litre_column(),
         record_columns::text(QStringLiteral("Описание"), "description"),
     };
     return columns;
@@ -148,6 +179,20 @@ void ExpensesTab::refresh()
     record_columns::fill(expenses_table_, expense_columns(), expenses);
     record_table::show_capped_note(capped_line_, expenses.size(), matched);
     expenses_table_->setColumnHidden(column_of("id"), true);
+}
+
+void ExpensesTab::show_fuel_entries(qint64 vehicle_id)
+{
+    const QDate today = Clock::today();
+    dates_->start_edit()->setDate(
+        today.addDays(-fuel_economy::anomaly_recent_days + 1).addMonths(-fuel_economy::anomaly_usual_months));
+    dates_->end_edit()->setDate(today);
+    const int fuel = expense_category_filter_->findText(fixed_texts::diesel_fuel());
+    if (fuel >= 0) {
+        expense_category_filter_->setCurrentIndex(fuel);
+    }
+    record_values::select_id(expense_vehicle_filter_, static_cast<qlonglong>(vehicle_id));
+    refresh();
 }
 
 void ExpensesTab::add_expense()

@@ -29,6 +29,9 @@ public:
     void add_expense();
     void edit_expense();
     void delete_expense();
+    // The fuel entries of one vehicle over the period its fuel check looks
+    // at (13 months up to today), shown at once.
+    void show_fuel_entries(qint64 vehicle_id);
 
     // The vehicle filter, re-filled by the main window after register changes.
     QComboBox *vehicle_filter() const { return expense_vehicle_filter_; }

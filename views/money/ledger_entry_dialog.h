@@ -3,13 +3,17 @@
 #include "app/base/base_dialog.h"
 #include "store/database_manager.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QFormLayout;
+class QSpinBox;
 class QTextEdit;
 
 // Adds a ledger entry (an income or an expense) or edits one: date, kind,
@@ -38,6 +42,10 @@ public:
         std::function<OptionalRecord(const DatabaseManager &, qint64)> read_entry;
         std::function<void(DatabaseManager &, const Record &)> add_entry;
         std::function<bool(DatabaseManager &, qint64, const Record &)> update_entry;
+        // Given, a fuel entry (the kind "Дизельное топливо") also takes its
+        // litres and odometer, and may update the vehicle's current mileage.
+        std::function<void(DatabaseManager &, const Record &, bool update_current_mileage)> add_fuel_entry;
+        std::function<bool(DatabaseManager &, qint64, const Record &, bool update_current_mileage)> update_fuel_entry;
     };
 
 protected:
@@ -53,6 +61,12 @@ private:
     // null when the listed stored vehicle was changed to "Не указано".
     Record values() const;
     void save();
+    void build_fuel_rows(QFormLayout *form);
+    bool is_fuel_entry() const;
+    // The fuel rows shown for a fuel entry only; the dialog grows to hold them.
+    void show_fuel_rows();
+    // Ticked when the odometer is above the chosen vehicle's current mileage.
+    void suggest_mileage_update();
 
     DatabaseManager &db_;
     OptionalId entry_id_;
@@ -65,4 +79,12 @@ private:
     QVariant loaded_vehicle_id_;
     QDoubleSpinBox *amount_ = nullptr;
     QTextEdit *description_ = nullptr;
+
+    QFormLayout *form_ = nullptr;
+    QDoubleSpinBox *litres_ = nullptr;
+    QSpinBox *odometer_ = nullptr;
+    QCheckBox *update_mileage_ = nullptr;
+    // The current mileage of each offered vehicle, by id.
+    QHash<qint64, qint64> current_mileages_;
+    bool loaded_fuel_values_ = false;
 };

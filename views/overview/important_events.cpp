@@ -15,9 +15,10 @@ QString ImportantEvents::expired_line(const ExpiredDocument &document)
         .arg(document.subject, document.document, document.date, QString::number(document.days_overdue));
 }
 
-QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events, const QVector<ExpiredDocument> &expired)
+QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events, const QVector<ExpiredDocument> &expired,
+                                    const QStringList &fuel_lines)
 {
-    if (events.isEmpty() && expired.isEmpty()) {
+    if (events.isEmpty() && expired.isEmpty() && fuel_lines.isEmpty()) {
         return {};
     }
     QVector<UpcomingEvent> urgent;
@@ -61,6 +62,14 @@ QString ImportantEvents::build_text(const QVector<UpcomingEvent> &events, const 
         text += QStringLiteral("Просроченные документы:\n");
         for (const ExpiredDocument &document : expired) {
             text += expired_line(document) + QLatin1Char('\n');
+        }
+    }
+    if (!fuel_lines.isEmpty()) {
+        if (!other.isEmpty() || !expired.isEmpty()) {
+            text += QLatin1Char('\n');
+        }
+        for (const QString &line : fuel_lines) {
+            text += line + QLatin1Char('\n');
         }
     }
     return text;

@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "domain/formatters.h"
+#include "domain/fuel_economy.h"
 #include "store/database_manager.h"
 #include "views/field_builders.h"
 #include "views/oil_status_colours.h"
@@ -242,6 +243,13 @@ QWidget *OverviewTab::build_tables(QWidget *page)
 
     auto *events_group = new QGroupBox(QStringLiteral("📅 Предстоящие события (7 дней)"), splitter);
     auto *events_layout = new QVBoxLayout(events_group);
+    // The fuel that does not add up heads the coming events.
+    fuel_box_ = new QWidget(events_group);
+    fuel_box_->setObjectName(QStringLiteral("fuel_anomaly_lines"));
+    auto *fuel_layout = new QVBoxLayout(fuel_box_);
+    fuel_layout->setContentsMargins(0, 0, 0, 0);
+    fuel_box_->hide();
+    events_layout->addWidget(fuel_box_);
     events_table_ = make_table(
         QStringLiteral("events_table"),
         {QStringLiteral("Дата"), QStringLiteral("Событие"), QStringLiteral("ТС/Водитель"), QStringLiteral("Детали")},
@@ -281,18 +289,21 @@ void OverviewTab::refresh()
     QVector<UpcomingEvent> events;
     QVector<RecentOperation> operations;
     QVector<ExpiredDocument> expired;
+    QVector<FuelAnomaly> fuel;
     // Nothing is replaced until all the reads have succeeded.
     const bool read = run_guarded([&] {
         stats = db_.get_dashboard_stats(start, end);
         events = db_.get_upcoming_events(upcoming_days);
         operations = db_.get_recent_operations(recent_limit);
         expired = db_.get_expired_documents();
+        fuel = db_.get_fuel_anomalies();
     });
     if (!read) {
         return;
     }
     show_stats(stats);
     show_expired(expired);
+    show_fuel_anomalies(fuel);
     fill_events(events);
     fill_operations(operations);
 }
@@ -346,6 +357,30 @@ void OverviewTab::show_expired(const QVector<ExpiredDocument> &expired)
         QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
             .arg(red.name()));
     expired_line_->setVisible(!expired.isEmpty());
+}
+
+void OverviewTab::show_fuel_anomalies(const QVector<FuelAnomaly> &anomalies)
+{
+    qDeleteAll(fuel_lines_);
+    fuel_lines_.clear();
+    // Orange that reads on the theme's window; a theme switch refreshes the tab.
+    const QColor orange =
+        text_contrast::readable_on(QColor(QStringLiteral("#E65100")), palette().color(QPalette::Window));
+    for (const FuelAnomaly &anomaly : anomalies) {
+        auto *line = new QPushButton(fuel_economy::anomaly_line(anomaly.license_plate, anomaly.figure), fuel_box_);
+        line->setObjectName(QStringLiteral("fuel_anomaly_line"));
+        line->setFlat(true);
+        line->setCursor(Qt::PointingHandCursor);
+        line->setToolTip(QStringLiteral("Показать заправки ТС"));
+        line->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: bold; text-align: left; padding: 2px; }")
+                .arg(orange.name()));
+        const qint64 vehicle = anomaly.vehicle_id;
+        connect(line, &QPushButton::clicked, this, [this, vehicle] { Q_EMIT fuel_entries_requested(vehicle); });
+        fuel_box_->layout()->addWidget(line);
+        fuel_lines_.append(line);
+    }
+    fuel_box_->setVisible(!anomalies.isEmpty());
 }
 
 void OverviewTab::fill_events(const QVector<UpcomingEvent> &events)

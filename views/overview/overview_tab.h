@@ -2,6 +2,7 @@
 
 #include "store/dashboard_stats.h"
 #include "store/expired_document.h"
+#include "store/fuel_anomaly.h"
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
 #include "views/tab_base.h"
@@ -46,11 +47,16 @@ public:
     QPushButton *refresh_button() const { return refresh_button_; }
     // "⚠ Просрочено документов: N" above the events; hidden while none is.
     QPushButton *expired_line() const { return expired_line_; }
+    // One "⛽ Расход топлива выше обычного: …" button per vehicle whose fuel
+    // does not add up, in the order of the store; none while all is well.
+    QVector<QPushButton *> fuel_lines() const { return fuel_lines_; }
 
 Q_SIGNALS:
     // The expired line was clicked: the register to open is the drivers'
     // when only drivers' documents are expired, else the vehicles'.
     void expired_documents_requested(bool drivers_only);
+    // A fuel line was clicked: the vehicle's fuel entries are to be shown.
+    void fuel_entries_requested(qint64 vehicle_id);
 
 private:
     QWidget *build_period_group(QWidget *page);
@@ -61,6 +67,7 @@ private:
     void show_stats(const DashboardStats &stats);
     void fill_events(const QVector<UpcomingEvent> &events);
     void show_expired(const QVector<ExpiredDocument> &expired);
+    void show_fuel_anomalies(const QVector<FuelAnomaly> &anomalies);
     void fill_operations(const QVector<RecentOperation> &operations);
 
     QDateEdit *overview_start_date_ = nullptr;
@@ -72,4 +79,6 @@ private:
     QPushButton *refresh_button_ = nullptr;
     QPushButton *expired_line_ = nullptr;
     bool expired_drivers_only_ = false;
+    QWidget *fuel_box_ = nullptr;
+    QVector<QPushButton *> fuel_lines_;
 };

@@ -78,7 +78,8 @@ TEST_F(ExpensesTabTest, PageStartsWithItsFiltersAndNoSum)
     EXPECT_EQ(child<QPushButton>(*tab, "add_expense_button")->toolTip(), QStringLiteral("Горячая клавиша: Ctrl+E"));
     EXPECT_EQ(header_texts(table),
               (QStringList{QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Категория"),
-                           QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Описание")}));
+                           QStringLiteral("ТС"), QStringLiteral("Сумма"), QStringLiteral("Литры"),
+                           QStringLiteral("Цена за литр"), QStringLiteral("Описание")}));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
     // No totals group: the filters are the page's only group.
@@ -102,7 +103,8 @@ TEST_F(ExpensesTabTest, TypedCategoryIsStoredAsTypedAndFoundOnlyUnderThatExactTe
         [&] { click(*tab, "add_expense_button"); },
         [&](ExpenseDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Добавить расход"));
-            EXPECT_EQ(dialog.size(), QSize(500, 300));
+            // It opens on the first category, fuel, with the fuel rows.
+            EXPECT_EQ(dialog.size(), QSize(500, 390));
             auto *category = child<QComboBox>(dialog, "category");
             EXPECT_TRUE(category->isEditable());
             EXPECT_EQ(combo_texts(category), db->get_expense_categories());
@@ -110,6 +112,8 @@ TEST_F(ExpensesTabTest, TypedCategoryIsStoredAsTypedAndFoundOnlyUnderThatExactTe
                       (QStringList{QStringLiteral("Не указано"), QStringLiteral("А123ВС77 - КАМАЗ 5490")}));
             child<QDateEdit>(dialog, "date")->setDate(QDate(2024, 3, 10));
             retype(category->lineEdit(), QStringLiteral("  Мойка  "));
+            EXPECT_EQ(dialog.size(), QSize(500, 300));
+            EXPECT_FALSE(child<QDoubleSpinBox>(dialog, "litres")->isVisibleTo(&dialog));
             child<QComboBox>(dialog, "vehicle_id")->setCurrentIndex(1);
             retype(child<QDoubleSpinBox>(dialog, "amount"), typed_amount(QStringLiteral("1234"), QStringLiteral("5")));
             type_text(child<QTextEdit>(dialog, "description"), QStringLiteral(" кузов "));
@@ -129,7 +133,8 @@ TEST_F(ExpensesTabTest, TypedCategoryIsStoredAsTypedAndFoundOnlyUnderThatExactTe
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(row_cells(table, 0),
               (QStringList{QString::number(id), QStringLiteral("2024-03-10"), QStringLiteral("Мойка"),
-                           QStringLiteral("А123ВС77"), QStringLiteral("1 234,50 ₽"), QStringLiteral("кузов")}));
+                           QStringLiteral("А123ВС77"), QStringLiteral("1 234,50 ₽"), QString(), QString(),
+                           QStringLiteral("кузов")}));
     EXPECT_EQ(table->item(0, 4)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Расход добавлен"));
 

@@ -209,3 +209,45 @@ TEST_F(StartupAlertTest, DamagedStoreSkipsTheAlertAndStillBuildsTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// A fill-up every 10 days, 1000 km apart, for a year up to the pinned day
+// (2024-03-15); those from 2024-02-15 on take `recent_litres`.
+void plant_fill_ups(DatabaseManager &db, const QString &plate, double recent_litres)
+{
+    const qint64 vehicle = db.add_vehicle({{QStringLiteral("license_plate"), plate},
+                                           {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                           {QStringLiteral("model"), QStringLiteral("5490")}});
+    qint64 km = 200000;
+    for (QDate date(2023, 3, 10); date <= QDate(2024, 3, 15); date = date.addDays(10), km += 1000) {
+        db.add_fuel_expense({{QStringLiteral("date"), date.toString(Qt::ISODate)},
+                             {QStringLiteral("category"), QStringLiteral("Дизельное топливо")},
+                             {QStringLiteral("vehicle_id"), vehicle},
+                             {QStringLiteral("amount"), 18000.0},
+                             {QStringLiteral("litres"), date >= QDate(2024, 2, 15) ? recent_litres : 310.0},
+                             {QStringLiteral("odometer"), km}},
+                            false);
+    }
+}
+
+} // namespace
+
+TEST_F(StartupAlertTest, FuelThatDoesNotAddUpIsAnnouncedAndNormalFuelIsNot)
+{
+    plant_fill_ups(*db, QStringLiteral("А111АА77"), 310.0);
+    {
+        MainWindow window;
+        EXPECT_TRUE(alerts().isEmpty());
+    }
+    plant_fill_ups(*db, QStringLiteral("А123ВС77"), 372.0);
+    prompt.clear();
+
+    MainWindow window;
+
+    const QList<ScriptedPrompt::Shown> shown = alerts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text,
+              lines({QStringLiteral("⚠️ ВАЖНЫЕ СОБЫТИЯ"), QString(),
+                     QStringLiteral("⛽ Расход топлива выше обычного: А123ВС77 — 37,2 л/100 км (обычно 31,0)")}));
+}
