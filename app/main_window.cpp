@@ -188,6 +188,8 @@ void MainWindow::setup_menu()
     file_menu->setObjectName(QStringLiteral("file_menu"));
     add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
     add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
+    add_entry(file_menu, QStringLiteral("Экспорт в Excel за период…"), &MainWindow::export_period_to_excel,
+              "action_export_period");
     add_entry(file_menu, QStringLiteral("Печать…"), &MainWindow::print_current_tab, "action_print_menu");
     add_entry(file_menu, QStringLiteral("Экспорт в PDF…"), &MainWindow::export_current_tab_pdf, "action_export_pdf");
     // Every tab shows the records an import added or took back.
@@ -505,6 +507,11 @@ void MainWindow::edit_company_info()
 void MainWindow::export_to_excel()
 {
     ExcelExportAction::run(this, *db_);
+}
+
+void MainWindow::export_period_to_excel()
+{
+    ExcelExportAction::run_for_period(this, *db_);
 }
 
 void MainWindow::print_current_tab()

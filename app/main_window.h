@@ -98,6 +98,8 @@ public:
 
     // Tools: export, backup, manual, About
     void export_to_excel();
+    // "Экспорт в Excel за период…": every record of a chosen period.
+    void export_period_to_excel();
     // The current tab, through the print preview or as a PDF file.
     void print_current_tab();
     void export_current_tab_pdf();

@@ -46,6 +46,21 @@ void run_export(benchmark::State &state, const SizeContext &c, const QString &fo
     }
 }
 
+// Every record of the year to the data's last day, as "Экспорт в Excel за период…" writes it.
+void run_period_export(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
+    const QString path = QDir(folder).filePath(QStringLiteral("period.xlsx"));
+    try {
+        for (auto _ : state) {
+            ExcelExporter(*c.db).export_period_to(path, c.last_day.addYears(-1).addDays(1), c.last_day);
+        }
+        state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void run_backup(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
     Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
@@ -200,9 +215,15 @@ int main(int argc, char **argv)
 
     using Run = void (*)(benchmark::State &, const SizeContext &, const QString &);
     const std::vector<std::pair<const char *, Run>> runs = {
-        {"export_to_excel", run_export},    {"create_backup", run_backup},      {"file_copy", run_file_copy},
-        {"daily_backup", run_daily_backup}, {"restore_list", run_restore_list}, {"restore_check", run_restore_check},
-        {"restore_copy", run_restore_copy}, {"restore", run_restore},
+        {"export_to_excel", run_export},
+        {"export_period_to_excel", run_period_export},
+        {"create_backup", run_backup},
+        {"file_copy", run_file_copy},
+        {"daily_backup", run_daily_backup},
+        {"restore_list", run_restore_list},
+        {"restore_check", run_restore_check},
+        {"restore_copy", run_restore_copy},
+        {"restore", run_restore},
     };
     std::vector<std::unique_ptr<SizeContext>> contexts;
     const bool set_up = set_up_sizes<SizeContext>("tools_bench", options, contexts, [&out, &runs](SizeContext &c) {

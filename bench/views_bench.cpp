@@ -18,6 +18,8 @@
 #include "views/money/infrastructure_tab.h"
 #include "views/money/taxes_tab.h"
 #include "views/overview/overview_tab.h"
+#include "views/page_painter.h"
+#include "views/print_document.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
@@ -25,7 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -88,6 +92,51 @@ void run_refreshes(benchmark::State &state, TabBase &tab)
     if (!shown.isEmpty()) {
         state.SkipWithError(shown.toStdString().c_str());
     }
+}
+
+// "Экспорт в PDF…" of a money tab over the year to the data's last day: every
+// record of the period read again, laid out and written.
+void run_year_print(benchmark::State &state, TabBase &tab, const QString &prefix, const QDate &last_day,
+                    const QString &folder)
+{
+    auto *start = tab.findChild<QDateEdit *>(prefix + QStringLiteral("_start_date"));
+    if (!start) {
+        state.SkipWithError("no start date field");
+        return;
+    }
+    start->setDate(last_day.addYears(-1).addDays(1));
+    const QString path = QDir(folder).filePath(prefix + QStringLiteral(".pdf"));
+    try {
+        int rows = 0;
+        for (auto _ : state) {
+            const TablePrintout printout = tab.printout();
+            rows = static_cast<int>(printout.sections.first().table.rows.size());
+            PagePainter::write_pdf(PrintDocument::from_printout(QString(), prefix, printout), path);
+        }
+        state.counters["rows"] = rows;
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The expenses of the year to the data's last day, every one listed after
+// "Показать все"; a refresh keeps them all listed.
+void run_year_listed_whole(benchmark::State &state, TabBase &tab, const QDate &last_day)
+{
+    auto *start = tab.findChild<QDateEdit *>(QStringLiteral("expense_start_date"));
+    auto *show_all = tab.findChild<QPushButton *>(QStringLiteral("expenses_show_all_button"));
+    if (!start || !show_all) {
+        state.SkipWithError("no start date field or no show-all button");
+        return;
+    }
+    start->setDate(last_day.addYears(-1).addDays(1));
+    tab.refresh();
+    show_all->click();
+    const auto *table = tab.findChild<QTableWidget *>(QStringLiteral("expenses_table"));
+    for (auto _ : state) {
+        tab.refresh();
+    }
+    state.counters["rows"] = table ? table->rowCount() : 0;
 }
 
 // Sized like a maximised window on a common screen, so the tables lay out
@@ -175,6 +224,30 @@ int main(int argc, char **argv)
         const QString pdf_folder = out.filePath(c.name);
         QDir().mkpath(pdf_folder);
         register_print_benchmarks(c, pdf_folder);
+        // The tab, the prefix of its date fields, the benchmark.
+        const struct
+        {
+            const char *tab;
+            const char *prefix;
+            const char *name;
+        } printed[] = {{"incomes_refresh", "income", "incomes_year_pdf"},
+                       {"expenses_refresh", "expense", "expenses_year_pdf"},
+                       {"taxes_refresh", "tax", "taxes_year_pdf"}};
+        for (auto &[name, tab] : c.tabs) {
+            TabBase *page = tab.get();
+            const QDate last_day = c.last_day;
+            if (name == "expenses_refresh") {
+                c.add("expenses_year_listed_whole",
+                      [=](benchmark::State &state) { run_year_listed_whole(state, *page, last_day); });
+            }
+            for (const auto &print : printed) {
+                if (name == print.tab) {
+                    const QString prefix = QLatin1String(print.prefix);
+                    c.add(print.name,
+                          [=](benchmark::State &state) { run_year_print(state, *page, prefix, last_day, pdf_folder); });
+                }
+            }
+        }
     });
     if (!set_up) {
         return 1;

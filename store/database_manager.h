@@ -4,6 +4,7 @@
 #include "store/expired_document.h"
 #include "store/fuel_anomaly.h"
 #include "store/import_batch.h"
+#include "store/ledger_total.h"
 #include "store/profitability_report.h"
 #include "store/recent_operation.h"
 #include "store/record.h"
@@ -112,6 +113,9 @@ public:
                             int limit = 20) const;
     qint64 count_expenses(const OptionalText &start_date, const OptionalText &end_date, const OptionalId &vehicle_id,
                           const OptionalText &category) const;
+    // The count and the sum of every expense the filters of get_expenses match.
+    LedgerTotal get_expenses_total(const OptionalText &start_date, const OptionalText &end_date,
+                                   const OptionalId &vehicle_id, const OptionalText &category) const;
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
     bool update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage);
@@ -125,6 +129,7 @@ public:
     RecordList get_taxes(const OptionalText &start_date = std::nullopt, const OptionalText &end_date = std::nullopt,
                          int limit = 100) const;
     qint64 count_taxes(const OptionalText &start_date, const OptionalText &end_date) const;
+    LedgerTotal get_taxes_total(const OptionalText &start_date, const OptionalText &end_date) const;
     double get_taxes_sum(const OptionalText &start_date = std::nullopt,
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;

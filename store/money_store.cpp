@@ -70,6 +70,22 @@ qint64 count_ledger(const DatabaseManager &store, const QString &table, const QS
         .toLongLong();
 }
 
+LedgerTotal read_total(const DatabaseManager &store, const QString &from_sql, const WhereClause &where)
+{
+    SQLite::Database db = store.get_connection();
+    const OptionalRecord row =
+        sql::query_one(db,
+                       QStringLiteral("SELECT COUNT(*) AS count, COALESCE(SUM(t.amount), 0.0) AS total FROM ") +
+                           from_sql + where.text(),
+                       where.params());
+    LedgerTotal total;
+    if (row) {
+        total.count = row->value(QStringLiteral("count")).toLongLong();
+        total.total = row->value(QStringLiteral("total")).toDouble();
+    }
+    return total;
+}
+
 // A stored list, or the built-in one when the settings hold no value.
 QStringList read_category_list(const DatabaseManager &store, const QString &key)
 {
@@ -202,6 +218,13 @@ qint64 DatabaseManager::count_expenses(const OptionalText &start_date, const Opt
                         category);
 }
 
+LedgerTotal DatabaseManager::get_expenses_total(const OptionalText &start_date, const OptionalText &end_date,
+                                                const OptionalId &vehicle_id, const OptionalText &category) const
+{
+    return read_total(*this, QStringLiteral("expenses AS t"),
+                      ledger_filters(QStringLiteral("category"), start_date, end_date, vehicle_id, category));
+}
+
 OptionalRecord DatabaseManager::get_expense_by_id(qint64 expense_id) const
 {
     return table_rows::by_id(*this, QStringLiteral("expenses"), expense_id);
@@ -268,6 +291,13 @@ qint64 DatabaseManager::count_taxes(const OptionalText &start_date, const Option
     SQLite::Database db = get_connection();
     return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params())
         .toLongLong();
+}
+
+LedgerTotal DatabaseManager::get_taxes_total(const OptionalText &start_date, const OptionalText &end_date) const
+{
+    WhereClause where;
+    where.add_date_range(QStringLiteral("t.date"), start_date, end_date);
+    return read_total(*this, QStringLiteral("taxes AS t"), where);
 }
 
 double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const OptionalText &end_date) const

@@ -240,8 +240,7 @@ PrintDocument ProfitabilityWindow::report_document() const
     document.add_line(QStringLiteral("Пробег и топливо"), PrintDocument::Style::subtitle);
     document.add_table(columns_of(km_columns));
     document.add_space();
-    document.add_line(chart_->title(), PrintDocument::Style::subtitle);
-    document.add_image(chart_view_->grab().toImage());
+    document.add_image(chart_view_->grab().toImage(), chart_->title());
     return document;
 }
 

@@ -19,14 +19,20 @@ std::optional<PrintDocument> TabPrintAction::current_document(QWidget *parent, c
         document.add_rich_text(ManualDocument::html());
         return document;
     }
-    const auto *tab = qobject_cast<TabBase *>(page);
-    const TablePrintout printout = tab ? tab->printout() : TablePrintout();
-    if (printout.empty()) {
+    auto *tab = qobject_cast<TabBase *>(page);
+    std::optional<TablePrintout> printout = TablePrintout();
+    if (tab) {
+        printout = tab->guarded_printout();
+        if (!printout) {
+            return std::nullopt;
+        }
+    }
+    if (printout->empty()) {
         UserPrompt::information(parent, QStringLiteral("Информация"),
                                 QStringLiteral("На этой вкладке нечего печатать"));
         return std::nullopt;
     }
-    return PrintDocument::from_printout(PrintAction::company_name(db), title, printout);
+    return PrintDocument::from_printout(PrintAction::company_name(db), title, *printout);
 }
 
 void TabPrintAction::print(QWidget *parent, const DatabaseManager &db, const QTabWidget *tabs)

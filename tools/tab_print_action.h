@@ -7,9 +7,10 @@ class PrintDocument;
 class QTabWidget;
 class QWidget;
 
-// "Печать…" and "Экспорт в PDF…" of the current tab: a record tab's list as
-// shown (filters applied), the overview's figures and lists, the manual of
-// the help tab.
+// "Печать…" and "Экспорт в PDF…" of the current tab: a record tab's list
+// under its filters (a capped list with every record of its filters, not only
+// the ones listed), the overview's figures and lists, the manual of the help
+// tab.
 class TabPrintAction
 {
 public:

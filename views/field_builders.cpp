@@ -125,6 +125,15 @@ QLabel *make_capped_line(QWidget *parent, const QString &name)
     return line;
 }
 
+QLabel *make_totals_line(QWidget *parent, const QString &name)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setStyleSheet(QStringLiteral("background-color: #E8F5E9; color: #212121; padding: 5px; border-radius: 3px;"));
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
 QFormLayout *make_scrolled_form(QWidget *parent, QBoxLayout *layout)
 {
     auto *scroll = new QScrollArea(parent);

@@ -48,6 +48,9 @@ QLabel *make_required_hint(QWidget *parent);
 // The line under a capped table that says how many rows it leaves out
 // (record_table::show_capped_note); hidden at first.
 QLabel *make_capped_line(QWidget *parent, const QString &name);
+// The totals line of a money list (record_table::totals_text), in the look
+// of the incomes' summary.
+QLabel *make_totals_line(QWidget *parent, const QString &name);
 
 // A form that scrolls when the dialog is short: a scroll area named
 // "form_scroll" appended to `layout`. The fields belong to the returned

@@ -128,7 +128,7 @@ public:
                 place_table(block.table);
                 break;
             case PrintDocument::Block::Kind::image:
-                place_image(block.image);
+                place_image(block.image, block.text, style_font(block.style));
                 break;
             case PrintDocument::Block::Kind::space:
                 y_ += QFontMetricsF(style_font(PrintDocument::Style::text), device_).height() / 2;
@@ -307,21 +307,31 @@ private:
         }
     }
 
-    void place_image(const QImage &image)
+    // The caption and the picture on one page: a page break never falls
+    // between them.
+    void place_image(const QImage &image, const QString &caption, const QFont &caption_font)
     {
         if (image.isNull()) {
+            if (!caption.isEmpty()) {
+                place_line(caption, caption_font);
+            }
             return;
         }
+        const qreal caption_height = caption.isEmpty() ? 0 : text_height(caption, caption_font, width_, device_);
         // The picture's own size in device pixels, at the screen's density.
         const qreal scale = device_->logicalDpiX() / 96.0;
         QSizeF size(image.width() * scale, image.height() * scale);
         if (size.width() > width_) {
             size *= width_ / size.width();
         }
-        if (size.height() > body_height_) {
-            size *= body_height_ / size.height();
+        const qreal room = body_height_ - caption_height;
+        if (size.height() > room) {
+            size *= room / size.height();
         }
-        make_room(size.height());
+        make_room(caption_height + size.height());
+        if (!caption.isEmpty()) {
+            place_line(caption, caption_font);
+        }
         Mark mark;
         mark.kind = Mark::Kind::image;
         mark.rect = QRectF(QPointF(0, y_), size);

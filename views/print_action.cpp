@@ -2,14 +2,18 @@
 
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
+#include "store/data_folder.h"
 #include "store/database_files.h"
 #include "store/database_manager.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
+#include "views/print_file_proposal.h"
 
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
 
 #include <exception>
@@ -22,8 +26,17 @@ void PrintAction::preview(QWidget *parent, const PrintDocument &document)
     printer.setDocName(document.title());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(PagePainter::wants_landscape(document) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Printed to a file, it goes where the PDFs go, under a name without emoji.
+    const PrintFileProposal proposal(QDir(DataFolder::exports_path()).filePath(proposed_file_name(document.title())));
     std::optional<QString> failure;
     UserPrompt::print_preview(parent, &printer, [&document, &failure](QPrinter *target) {
+        // Printed to a file, never over the data: the painter would empty it first.
+        const QString file = target->outputFileName();
+        if (!file.isEmpty() && DatabaseFiles::holds_data(file, DataFolder::database_path())) {
+            failure = QStringLiteral("документ нельзя записать поверх файла базы данных %1")
+                          .arg(QDir::toNativeSeparators(file));
+            return;
+        }
         try {
             PagePainter::paint(document, *target);
         } catch (const std::exception &error) {
@@ -52,7 +65,16 @@ void PrintAction::export_pdf(QWidget *parent, const DatabaseManager &db, const P
                                          .arg(QDir::toNativeSeparators(*path))
                                          .toStdString());
         }
-        PagePainter::write_pdf(document, *path);
+        // The wait cursor while the pages are written: a year of records
+        // takes a second or so.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        try {
+            PagePainter::write_pdf(document, *path);
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
+        QGuiApplication::restoreOverrideCursor();
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         qWarning().noquote() << "export_pdf" << message;

@@ -12,7 +12,9 @@ class PrintAction
 {
 public:
     // Opens Qt's print preview of `document`, laid out in the orientation
-    // it wants. A failure to paint is logged and shown as "Ошибка".
+    // it wants; its print dialog proposes the exports folder and the name
+    // of proposed_file_name for a print to a file. A failure to paint is
+    // logged and shown as "Ошибка".
     static void preview(QWidget *parent, const PrintDocument &document);
 
     // Asks for the file, proposing `base_name` and today's date

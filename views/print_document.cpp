@@ -18,9 +18,11 @@ void PrintDocument::add_table(const PrintTable &table)
     blocks_.append(block);
 }
 
-void PrintDocument::add_image(const QImage &image)
+void PrintDocument::add_image(const QImage &image, const QString &caption)
 {
     Block block = of_kind(Block::Kind::image);
+    block.style = Style::subtitle;
+    block.text = caption;
     block.image = image;
     blocks_.append(block);
 }

@@ -46,8 +46,9 @@ public:
 
     void add_line(const QString &text, Style style = Style::text);
     void add_table(const PrintTable &table);
-    // Scaled to the page's width at most, never beyond its own size.
-    void add_image(const QImage &image);
+    // Scaled to the page's width at most, never beyond its own size. A
+    // caption stands above it on the same page, as a subtitle.
+    void add_image(const QImage &image, const QString &caption = QString());
     // Half a line of empty space.
     void add_space();
     // The next block starts a new page.

@@ -19,6 +19,20 @@ QColor brush_color(const QVariant &value)
 
 } // namespace
 
+PrintCell PrintCell::of_item(const QTableWidgetItem &item)
+{
+    PrintCell cell;
+    cell.text = item.text();
+    cell.alignment = Qt::Alignment(item.textAlignment()) & Qt::AlignHorizontal_Mask;
+    cell.foreground = brush_color(item.data(Qt::ForegroundRole));
+    cell.background = brush_color(item.data(Qt::BackgroundRole));
+    cell.bold = item.data(Qt::FontRole).isValid() && item.font().bold();
+    if (cell.alignment == 0) {
+        cell.alignment = Qt::AlignLeft;
+    }
+    return cell;
+}
+
 PrintTable PrintTable::from_table_widget(const QTableWidget *table)
 {
     PrintTable printed;
@@ -39,18 +53,8 @@ PrintTable PrintTable::from_table_widget(const QTableWidget *table)
         QVector<PrintCell> cells;
         cells.reserve(columns.size());
         for (const int column : columns) {
-            PrintCell cell;
-            if (const QTableWidgetItem *item = table->item(row, column)) {
-                cell.text = item->text();
-                cell.alignment = Qt::Alignment(item->textAlignment()) & Qt::AlignHorizontal_Mask;
-                cell.foreground = brush_color(item->data(Qt::ForegroundRole));
-                cell.background = brush_color(item->data(Qt::BackgroundRole));
-                cell.bold = item->data(Qt::FontRole).isValid() && item->font().bold();
-            }
-            if (cell.alignment == 0) {
-                cell.alignment = Qt::AlignLeft;
-            }
-            cells.append(cell);
+            const QTableWidgetItem *item = table->item(row, column);
+            cells.append(item ? PrintCell::of_item(*item) : PrintCell());
         }
         printed.rows.append(cells);
     }

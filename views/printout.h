@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QTableWidget;
+class QTableWidgetItem;
 
 // One cell of a printed table: its text and the look the screen gives it.
 struct PrintCell
@@ -17,6 +18,9 @@ struct PrintCell
     QColor foreground;
     QColor background;
     bool bold = false;
+
+    // The text, alignment, colours and weight of a table's item.
+    static PrintCell of_item(const QTableWidgetItem &item);
 };
 
 // A printed table: the header row (repeated on every page) and the rows.

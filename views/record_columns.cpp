@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QTableWidget>
 
+#include <memory>
+
 namespace record_columns {
 
 RecordColumn id()
@@ -108,6 +110,43 @@ void fill(QTableWidget *table, const RecordColumns &columns, const RecordList &r
         }
     }
     record_table::finish_fill(table);
+}
+
+PrintTable print_table(const RecordColumns &columns, const RecordList &records, const RowPainter &paint)
+{
+    const QString id_field = id().field;
+    QVector<int> shown;
+    PrintTable printed;
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns.at(column).field != id_field) {
+            shown.append(column);
+            printed.headers.append(columns.at(column).title);
+        }
+    }
+    printed.rows.reserve(records.size());
+    for (const Record &record : records) {
+        QVector<PrintCell> cells;
+        cells.reserve(shown.size());
+        for (const int column : shown) {
+            const std::unique_ptr<QTableWidgetItem> item(columns.at(column).cell(record));
+            if (paint) {
+                paint(record, item.get());
+            }
+            cells.append(PrintCell::of_item(*item));
+        }
+        printed.rows.append(cells);
+    }
+    return printed;
+}
+
+TablePrintout printout(const RecordColumns &columns, const RecordList &records, const QStringList &filters,
+                       const QString &summary, const RowPainter &paint)
+{
+    TablePrintout printed;
+    printed.filters = filters;
+    printed.sections.append({QString(), print_table(columns, records, paint)});
+    printed.summary = summary;
+    return printed;
 }
 
 } // namespace record_columns

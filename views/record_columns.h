@@ -2,6 +2,7 @@
 
 #include "domain/document_kind.h"
 #include "store/record.h"
+#include "views/printout.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,5 +58,12 @@ using RowPainter = std::function<void(const Record &, QTableWidgetItem *)>;
 // is one; the table keeps its hidden columns. Ends with record_table::finish_fill.
 void fill(QTableWidget *table, const RecordColumns &columns, const RecordList &records,
           const RowPainter &paint = RowPainter());
+
+// The records as the table would list them, every one of them, for a
+// printout: the same cells (and `paint`), without the hidden "ID" column.
+PrintTable print_table(const RecordColumns &columns, const RecordList &records, const RowPainter &paint = RowPainter());
+// That table under the filters in words, with the summary line.
+TablePrintout printout(const RecordColumns &columns, const RecordList &records, const QStringList &filters,
+                       const QString &summary, const RowPainter &paint = RowPainter());
 
 } // namespace record_columns

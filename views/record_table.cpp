@@ -188,7 +188,9 @@ QString capped_note(int shown, qint64 matched)
     if (matched <= shown) {
         return {};
     }
-    return QStringLiteral("(показаны последние %1 из %2)").arg(QString::number(shown), QString::number(matched));
+    // Grouped as the totals write their counts: "из 1 303".
+    return QStringLiteral("(показаны последние %1 из %2)")
+        .arg(format_mileage(QVariant(shown)), format_mileage(QVariant(matched)));
 }
 
 void show_capped_note(QLabel *line, int shown, qint64 matched)
@@ -196,6 +198,14 @@ void show_capped_note(QLabel *line, int shown, qint64 matched)
     const QString note = capped_note(shown, matched);
     line->setText(note);
     line->setVisible(!note.isEmpty());
+}
+
+QString totals_text(double total, qint64 count, const QStringList &parts)
+{
+    QStringList all{QStringLiteral("Всего: ") + format_currency(total),
+                    QStringLiteral("записей: ") + format_mileage(QVariant(count))};
+    all.append(parts);
+    return all.join(QStringLiteral(" · "));
 }
 
 QString cell_text(const QTableWidget *table, int row, int column)

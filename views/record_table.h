@@ -29,11 +29,14 @@ void set_row_items(QTableWidget *table, int row, const QStringList &cells);
 // RecordChoiceKeeper).
 void finish_fill(QTableWidget *table);
 
-// "(показаны последние 100 из 754)" when a capped list shows fewer rows than
-// its filters match, else the empty text.
+// "(показаны последние 100 из 1 303)" when a capped list shows fewer rows
+// than its filters match, else the empty text.
 QString capped_note(int shown, qint64 matched);
 // The same note on a line of its own, hidden while the list is whole.
 void show_capped_note(QLabel *line, int shown, qint64 matched);
+// "Всего: 8 697 249,29 ₽ · записей: 1 303": what every record a list's
+// filters match adds up to, followed by any further `parts` (" · " between).
+QString totals_text(double total, qint64 count, const QStringList &parts = {});
 
 // The text of a cell, empty where the cell holds no item.
 QString cell_text(const QTableWidget *table, int row, int column);

@@ -16,6 +16,15 @@ QString plain_text(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+double sum_of(const RecordList &records, const QString &field)
+{
+    double sum = 0.0;
+    for (const Record &record : records) {
+        sum += record.value(field).toDouble();
+    }
+    return sum;
+}
+
 void load_date(QDateEdit *edit, const QVariant &value)
 {
     const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));

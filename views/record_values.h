@@ -16,6 +16,8 @@ namespace record_values {
 
 // A stored value as cell or field text: null is the empty text.
 QString plain_text(const QVariant &value);
+// The sum of one numeric field over the records (null counts as 0).
+double sum_of(const RecordList &records, const QString &field);
 
 // Loading a stored record into a form: a null value, or one that does not
 // fit, leaves the field at its default.

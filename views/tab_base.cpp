@@ -67,6 +67,15 @@ bool TabBase::run_guarded(const std::function<void()> &work)
     return ::run_guarded(this, objectName(), work);
 }
 
+std::optional<TablePrintout> TabBase::guarded_printout()
+{
+    std::optional<TablePrintout> printed;
+    if (!run_guarded([&] { printed = printout(); })) {
+        return std::nullopt;
+    }
+    return printed;
+}
+
 void TabBase::bind_row_actions(QTableWidget *table, const std::function<void()> &edit,
                                const std::function<void()> &remove)
 {

@@ -17,6 +17,7 @@ class QTableWidget;
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The common base of the main window's tabs. A tab builds its page from the
 // store, refreshes it on request, and tells the main window what it changed
@@ -32,8 +33,13 @@ public:
     virtual void refresh() = 0;
 
     // What "Печать…" and "Экспорт в PDF…" print of the tab: what it lists,
-    // the filters in words and the summary line. Nothing by default.
+    // the filters in words and the summary line. Nothing by default. A tab
+    // whose list is capped reads every record of its filters afresh, so this
+    // may throw a store error.
     virtual TablePrintout printout() const { return {}; }
+    // The printout read under the one guarded call: nothing when the read
+    // failed (the warning has been shown).
+    std::optional<TablePrintout> guarded_printout();
 
     // A refresh the tab may put off: a tab that was never on screen in its
     // shown window is filled when it is first shown, with what the store
@@ -110,14 +116,18 @@ protected:
 
     // The "Применить" and "Очистить" buttons of a filter row, named
     // "apply_<stem>_filters_button" and "clear_<stem>_filters_button": the
-    // first re-reads the table under the filters, the second runs `clear`.
+    // first re-reads the table under the filters (after filters_applied), the
+    // second runs `clear`.
     template <typename Tab>
     void add_filter_buttons(QBoxLayout *row, QWidget *parent, const char *stem, void (Tab::*clear)())
     {
         const QString name = QLatin1String(stem);
         QPushButton *apply = field_builders::make_button(parent, QStringLiteral("apply_%1_filters_button").arg(name),
                                                          QStringLiteral("Применить"));
-        connect(apply, &QPushButton::clicked, this, &TabBase::refresh);
+        connect(apply, &QPushButton::clicked, this, [this] {
+            filters_applied();
+            refresh();
+        });
         QPushButton *reset = field_builders::make_button(parent, QStringLiteral("clear_%1_filters_button").arg(name),
                                                          QStringLiteral("Очистить"));
         connect(reset, &QPushButton::clicked, static_cast<Tab *>(this), clear);
@@ -130,6 +140,10 @@ protected:
     // runs `remove`, as the delete button does. The chosen record stays
     // selected over refreshes.
     void bind_row_actions(QTableWidget *table, const std::function<void()> &edit, const std::function<void()> &remove);
+
+    // "Применить" is about to re-read the list under the filters: a list
+    // showing every record goes back to its cap. Nothing by default.
+    virtual void filters_applied() {}
 
     DatabaseManager &db_;
 

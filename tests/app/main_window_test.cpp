@@ -120,11 +120,11 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
     };
     const std::vector<MenuCase> menus = {
         {QStringLiteral("Файл"),
-         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"), QStringLiteral("Печать…"),
-          QStringLiteral("Экспорт в PDF…"), QStringLiteral("Импорт из CSV…"),
-          QStringLiteral("Отменить последний импорт"), QStringLiteral("Создать резервную копию"),
-          QStringLiteral("Восстановить из резервной копии…"), QStringLiteral("---"), QStringLiteral("Настройки"),
-          QStringLiteral("---"), QStringLiteral("Выход")}},
+         {QStringLiteral("Сведения о предприятии"), QStringLiteral("Экспорт в Excel"),
+          QStringLiteral("Экспорт в Excel за период…"), QStringLiteral("Печать…"), QStringLiteral("Экспорт в PDF…"),
+          QStringLiteral("Импорт из CSV…"), QStringLiteral("Отменить последний импорт"),
+          QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
+          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},

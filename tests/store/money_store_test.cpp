@@ -367,6 +367,53 @@ TEST_F(MoneyStoreTest, TaxesSumWithAndWithoutBounds)
     }
 }
 
+TEST_F(MoneyStoreTest, TotalsCountAndSumEveryRecordTheListFiltersMatch)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А100АА77"));
+    expense(QStringLiteral("2024-03-01"), QStringLiteral("Мойка"), 100.25, truck);
+    expense(QStringLiteral("2024-03-02"), QStringLiteral("Мойка"), 200.5);
+    expense(QStringLiteral("2024-03-31"), QStringLiteral("Шины"), 1000.0, truck);
+    expense(QStringLiteral("2024-04-01"), QStringLiteral("Мойка"), 7.0, truck);
+    tax(QStringLiteral("2024-03-15"), QStringLiteral("НДС"), 300.0);
+    tax(QStringLiteral("2024-04-15"), QStringLiteral("НДС"), 0.5);
+
+    struct Case
+    {
+        OptionalText start;
+        OptionalText end;
+        OptionalId vehicle;
+        OptionalText category;
+        qint64 count;
+        double total;
+    };
+    const QString march = QStringLiteral("2024-03-01");
+    const QString march_end = QStringLiteral("2024-03-31");
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 4, 1307.75},
+        {march, march_end, std::nullopt, QStringLiteral("Все"), 3, 1300.75},
+        {march, march_end, truck, std::nullopt, 2, 1100.25},
+        {march, march_end, std::nullopt, QStringLiteral("Мойка"), 2, 300.75},
+        {march, march_end, truck, QStringLiteral("Мойка"), 1, 100.25},
+        {QStringLiteral("2024-05-01"), std::nullopt, std::nullopt, std::nullopt, 0, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start.value_or(QStringLiteral("-")).toStdString() + " " +
+                     c.category.value_or(QStringLiteral("-")).toStdString());
+        const LedgerTotal total = db->get_expenses_total(c.start, c.end, c.vehicle, c.category);
+        EXPECT_EQ(total.count, c.count);
+        EXPECT_DOUBLE_EQ(total.total, c.total);
+        // The same records the list reads, however many it shows.
+        EXPECT_EQ(total.count, db->count_expenses(c.start, c.end, c.vehicle, c.category));
+    }
+
+    const LedgerTotal march_taxes = db->get_taxes_total(march, march_end);
+    EXPECT_EQ(march_taxes.count, 1);
+    EXPECT_DOUBLE_EQ(march_taxes.total, 300.0);
+    const LedgerTotal all_taxes = db->get_taxes_total(std::nullopt, std::nullopt);
+    EXPECT_EQ(all_taxes.count, 2);
+    EXPECT_DOUBLE_EQ(all_taxes.total, 300.5);
+}
+
 TEST_F(MoneyStoreTest, CategoryListsReadTheSettingsExactly)
 {
     db->set_setting(QStringLiteral("income_categories"), QStringLiteral("Наработка ТС, Аренда ТС,,Прочие доходы "));

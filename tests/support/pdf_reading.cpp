@@ -60,13 +60,15 @@ bool landscape(const QString &path)
     return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
 }
 
-int image_count(const QString &path)
+int image_count(const QString &path, int page)
 {
+    QStringList args{QStringLiteral("-list")};
+    if (page > 0) {
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    }
+    args << path;
     // Two header lines, then one per picture.
-    return run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-               .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-               .size() -
-           2;
+    return run(QStringLiteral("pdfimages"), args).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
 }
 
 QStringList fonts(const QString &path)

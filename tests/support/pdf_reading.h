@@ -16,8 +16,9 @@ QString text_in_rows(const QString &path);
 int page_count(const QString &path);
 // Whether the first page is wider than tall.
 bool landscape(const QString &path);
-// The number of pictures, from `pdfimages -list`.
-int image_count(const QString &path);
+// The number of pictures (on that page alone when one is given), from
+// `pdfimages -list`.
+int image_count(const QString &path, int page = 0);
 // The lines of `pdffonts` below its header: one per font.
 QStringList fonts(const QString &path);
 

@@ -75,9 +75,12 @@ std::optional<QString> ScriptedPrompt::get_open_file_name(QWidget *, const QStri
     return next_input();
 }
 
-void ScriptedPrompt::print_preview(QWidget *, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+void ScriptedPrompt::print_preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
 {
     shown_.append({QStringLiteral("preview"), printer->docName(), QString()});
+    if (preview_act_) {
+        preview_act_(parent, printer);
+    }
     if (!preview_path_.isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(preview_path_);

@@ -6,6 +6,9 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 // Records every message box and input dialog and answers from queues.
 // Installs itself on construction and restores the real dialogs when
 // destroyed. An unqueued question is answered No; an unqueued input dialog
@@ -32,6 +35,9 @@ public:
 
     // A print preview then prints to this PDF file instead of being shown.
     void print_previews_to(const QString &pdf_path) { preview_path_ = pdf_path; }
+    // A print preview runs `act` with its parent and printer, as the user
+    // pressing its print button would reach them.
+    void during_preview(std::function<void(QWidget *, QPrinter *)> act) { preview_act_ = std::move(act); }
 
     const QList<Shown> &shown() const { return shown_; }
     void clear() { shown_.clear(); }
@@ -57,6 +63,7 @@ private:
     std::optional<QString> next_input();
 
     QString preview_path_;
+    std::function<void(QWidget *, QPrinter *)> preview_act_;
     QList<Shown> shown_;
     QQueue<QMessageBox::StandardButton> questions_;
     QQueue<std::optional<QString>> inputs_;

@@ -8,13 +8,17 @@
 #include "tools/core/excel_exporter.h"
 #include "tools/core/workbook_writer.h"
 #include "tools/excel_export_action.h"
+#include "tools/export_period_dialog.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -144,7 +148,8 @@ TEST_F(ExcelExportTest, EmptyDatabaseGivesEightFramedSheetsAndAZeroSummary)
     EXPECT_EQ(prompt.shown().at(0).text, QStringLiteral("|Excel Files (*.xlsx)"));
     EXPECT_EQ(prompt.last().kind, QStringLiteral("information"));
     EXPECT_EQ(prompt.last().title, QStringLiteral("Успех"));
-    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + target);
+    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + target +
+                                      QStringLiteral("\nДоходы, Расходы, Налоги: последние 100 записей каждого вида"));
 
     const WorkbookReader book(target);
     ASSERT_TRUE(book.error().isEmpty()) << book.error().toStdString();
@@ -567,6 +572,108 @@ TEST_F(ExcelExportTest, ListsHoldTheLatestHundredEntries)
                {first.addDays(149).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 149});
     expect_row(book, incomes, 103,
                {first.addDays(50).toString(Qt::ISODate), QStringLiteral("Наработка ТС"), QVariant(), 50});
+}
+
+// The period's workbook as openpyxl reads it, one line per sheet:
+// "<sheet> <rows> <date cells> <numbers> <sum of the amount column>".
+QString read_with_openpyxl(const QString &path)
+{
+    const char *script = R"(
+import datetime, sys, openpyxl
+AMOUNT = {"Доходы": 3, "Расходы": 3, "Налоги": 2, "Инфраструктура": 3, "Техобслуживание": 5}
+book = openpyxl.load_workbook(sys.argv[1])
+for name in book.sheetnames:
+    rows = list(book[name].iter_rows(min_row=4, values_only=True))
+    dates = sum(1 for r in rows if isinstance(r[0], datetime.datetime))
+    numbers = sum(1 for r in rows if isinstance(r[AMOUNT[name]], (int, float)))
+    total = sum(r[AMOUNT[name]] for r in rows if isinstance(r[AMOUNT[name]], (int, float)))
+    print(name, len(rows), dates, numbers, "%.2f" % total)
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
+    }
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+TEST_F(ExcelExportTest, PeriodExportWritesEveryRecordOfThePeriodAsDateCellsAndNumbers)
+{
+    // 150 incomes of 10,25 ₽ within the period, one on each side of it.
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 149) "
+                            "INSERT INTO incomes (date, income_type, amount, description) "
+                            "SELECT date('2024-01-01', '+' || (i % 60) || ' days'), 'Наработка ТС', 10.25, '' FROM n"));
+    add_income(QStringLiteral("2023-12-31"), 999);
+    add_income(QStringLiteral("2024-03-16"), 999);
+    add_expense(QStringLiteral("2024-02-10"), 1234.5);
+    add_expense(QStringLiteral("2023-12-31"), 999);
+    db->add_tax({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
+                 {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                 {QStringLiteral("amount"), 500.0}});
+    const OptionalId item = db->add_infrastructure_category(QStringLiteral("materials"), QStringLiteral("Краска"));
+    ASSERT_TRUE(item);
+    db->add_infrastructure_expense({{QStringLiteral("date"), QStringLiteral("2024-01-20")},
+                                    {QStringLiteral("category_id"), *item},
+                                    {QStringLiteral("amount"), 300.0}});
+    exec_sql(QStringLiteral("INSERT INTO vehicles (license_plate, brand, model) VALUES ('А100АА77', 'КАМАЗ', '5490')"));
+    for (const char *date : {"2024-02-01", "2023-06-01"}) {
+        db->add_maintenance({{QStringLiteral("date"), QString::fromLatin1(date)},
+                             {QStringLiteral("vehicle_id"), scalar(QStringLiteral("SELECT MAX(id) FROM vehicles"))},
+                             {QStringLiteral("mileage"), 150000},
+                             {QStringLiteral("work_type"), QStringLiteral("Ремонт")},
+                             {QStringLiteral("work_cost"), 1000.0},
+                             {QStringLiteral("parts_cost"), 250.0}});
+    }
+
+    // The dialog proposes the year so far; a start after the end is refused.
+    QDate proposed_start;
+    prompt.answer_input(target);
+    const widget_driver::DialogRun run = widget_driver::drive_dialog<ExportPeriodDialog>(
+        [&] { ExcelExportAction::run_for_period(nullptr, *db); },
+        [&](ExportPeriodDialog &dialog) {
+            auto *start = widget_driver::child<QDateEdit>(dialog, "start_date");
+            auto *end = widget_driver::child<QDateEdit>(dialog, "end_date");
+            ASSERT_TRUE(start && end);
+            proposed_start = start->date();
+            EXPECT_EQ(end->date(), QDate(2024, 3, 15));
+            start->setDate(QDate(2024, 3, 16));
+            widget_driver::click(dialog, "ok_button");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(prompt.last().text, QStringLiteral("Начало периода позже его конца"));
+            start->setDate(QDate(2024, 1, 1));
+            widget_driver::click(dialog, "ok_button");
+        });
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(proposed_start, QDate(2024, 1, 1));
+    ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << qPrintable(shown_text());
+    EXPECT_EQ(prompt.last().text,
+              QStringLiteral("Данные за период 01.01.2024 – 15.03.2024 экспортированы в ") + target);
+    const auto save =
+        std::find_if(prompt.shown().begin(), prompt.shown().end(),
+                     [](const ScriptedPrompt::Shown &shown) { return shown.kind == QStringLiteral("save"); });
+    ASSERT_NE(save, prompt.shown().end());
+    EXPECT_TRUE(save->text.contains(QStringLiteral("exports/Данные_2024-01-01_2024-03-15.xlsx")))
+        << qPrintable(save->text);
+
+    const WorkbookReader book(target);
+    ASSERT_TRUE(book.error().isEmpty()) << qPrintable(book.error());
+    EXPECT_EQ(book.sheet_names(),
+              (QStringList{QStringLiteral("Доходы"), QStringLiteral("Расходы"), QStringLiteral("Налоги"),
+                           QStringLiteral("Инфраструктура"), QStringLiteral("Техобслуживание")}));
+    EXPECT_EQ(book.cell(QStringLiteral("Доходы"), 1, 0).text, QStringLiteral("ДОХОДЫ: 01.01.2024 – 15.03.2024"));
+    expect_row(
+        book, QStringLiteral("Расходы"), 3,
+        texts({QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
+               QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")}));
+    // The date a serial day number (45332 is 2024-02-10), the amount a number.
+    expect_row(book, QStringLiteral("Расходы"), 4, {45332, QStringLiteral("Ремонт"), QVariant(), 1234.5});
+
+    EXPECT_EQ(read_with_openpyxl(target), QStringLiteral("Доходы 150 150 150 1537.50\n"
+                                                         "Расходы 1 1 1 1234.50\n"
+                                                         "Налоги 1 1 1 500.00\n"
+                                                         "Инфраструктура 1 1 1 300.00\n"
+                                                         "Техобслуживание 1 1 1 1000.00\n"));
 }
 
 TEST_F(ExcelExportTest, TextLongerThanACellHoldsIsCut)

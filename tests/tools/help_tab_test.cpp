@@ -105,6 +105,9 @@ const std::vector<Section> &sections()
         {"settings", QStringLiteral("16. Настройки программы"), QStringLiteral("⚙️")},
         {"export", QStringLiteral("17. Экспорт и резервное копирование"), QStringLiteral("📁")},
         {"colors", QStringLiteral("18. Цветовая индикация масла"), QStringLiteral("🎨")},
+        {"import", QStringLiteral("19. Импорт из CSV"), QStringLiteral("📥")},
+        {"print", QStringLiteral("20. Печать и PDF"), QStringLiteral("🖨️")},
+        {"profitability", QStringLiteral("21. Прибыльность ТС"), QStringLiteral("📈")},
     };
     return all;
 }
@@ -137,7 +140,7 @@ TEST_F(HelpTabTest, F1AndTheMenuItemShowTheHelpTab)
     EXPECT_TRUE(prompt.shown().isEmpty());
 }
 
-TEST_F(HelpTabTest, ContentsLinkEighteenAnchoredSections)
+TEST_F(HelpTabTest, ContentsLinkEveryAnchoredSection)
 {
     const QString html = browser->document()->toHtml();
     QStringList links;
@@ -254,6 +257,37 @@ TEST_F(HelpTabTest, ManualHoldsTheLegendTheKeysAndTheFormula)
     EXPECT_TRUE(export_section.contains(QStringLiteral("Автоматическая копия")));
     EXPECT_TRUE(export_section.contains(QStringLiteral("14 последних")));
     EXPECT_TRUE(export_section.contains(QStringLiteral("Восстановить из резервной копии…")));
+
+    // The sections a newcomer looks for: the import, printing, the profitability window.
+    const struct
+    {
+        const char *from;
+        const char *to;
+        QStringList topics;
+    } later[] = {
+        {"📥 19.",
+         "🖨️ 20.",
+         {QStringLiteral("Импорт из CSV…"), QStringLiteral("Windows-1251"), QStringLiteral("Загружать повторы"),
+          QStringLiteral("Отменить последний импорт")}},
+        {"🖨️ 20.",
+         "📈 21.",
+         {QStringLiteral("Ctrl+P"), QStringLiteral("Показать все"), QStringLiteral("все записи периода"),
+          QStringLiteral("exports"), QStringLiteral("Экспорт в Excel за период…")}},
+        {"📈 21.",
+         "📌 Горячие клавиши",
+         {QStringLiteral("Прибыльность ТС"), QStringLiteral("Последние 12 месяцев"),
+          QStringLiteral("Без привязки к ТС")}},
+    };
+    for (const auto &section : later) {
+        SCOPED_TRACE(section.from);
+        const int from = text.indexOf(QString::fromUtf8(section.from));
+        const int to = text.indexOf(QString::fromUtf8(section.to));
+        ASSERT_TRUE(from >= 0 && to > from);
+        const QString body = text.mid(from, to - from);
+        for (const QString &topic : section.topics) {
+            EXPECT_TRUE(body.contains(topic)) << qPrintable(topic);
+        }
+    }
 }
 
 TEST_F(HelpTabTest, AboutBoxFromTheMenuAndFromARecordDialog)
@@ -297,7 +331,8 @@ TEST_F(HelpTabTest, FileMenuRunsTheExportAndTheBackup)
     export_action->trigger();
     ASSERT_EQ(prompt.shown().size(), 2);
     EXPECT_EQ(prompt.shown().at(0).kind, QStringLiteral("save"));
-    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + book);
+    EXPECT_EQ(prompt.last().text, QStringLiteral("Данные экспортированы в ") + book +
+                                      QStringLiteral("\nДоходы, Расходы, Налоги: последние 100 записей каждого вида"));
     EXPECT_TRUE(QFileInfo(book).size() > 0);
 
     QAction *backup_action = menu_action(0, QStringLiteral("Создать резервную копию"));

@@ -10,6 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -100,6 +105,88 @@ TEST_F(PrintTest, IncomesListAsPdfHoldsHeadingRowsSummaryAndPageNumber)
     }
 }
 
+TEST_F(PrintTest, ACappedMoneyTabPrintsEveryRecordOfItsPeriodWithTheirTotals)
+{
+    // 150 records of the period (the list shows 100), 3 of the month before.
+    const char *fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 153) "
+        "INSERT INTO %1 (date, %2, amount, description) "
+        "SELECT CASE WHEN i <= 150 THEN date('2024-03-01', '+' || (i % 14) || ' days') ELSE '2024-01-10' END, "
+        "'Прочее', 100, 'Запись-' || substr('000' || i, -4) || '.' FROM n";
+    struct Case
+    {
+        const char *tab;
+        const char *table;
+        const char *category_column;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"incomes_tab", "incomes", "income_type",
+         QStringLiteral("Всего: 15 000,00 ₽ | Прочее: 15 000,00 ₽ (150 шт.)")},
+        {"expenses_tab", "expenses", "category", QStringLiteral("Всего: 15 000,00 ₽ · записей: 150")},
+        {"taxes_tab", "taxes", "tax_type", QStringLiteral("Всего: 15 000,00 ₽ · записей: 150")},
+    };
+    for (const Case &c : cases) {
+        exec_sql(QString::fromUtf8(fill).arg(QLatin1String(c.table), QLatin1String(c.category_column)));
+    }
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        window->tab_widget()->setCurrentWidget(page_named(c.tab));
+        QApplication::processEvents();
+        prompt->clear();
+        const QString path = out_path(QLatin1String(c.table) + QStringLiteral(".pdf"));
+        ASSERT_NO_FATAL_FAILURE(export_pdf(path));
+        ASSERT_EQ(prompt->last().title, QStringLiteral("Успех")) << qPrintable(prompt->last().text);
+
+        const QString text = pdf_reading::text(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("Период: 15.02.2024 – 15.03.2024")));
+        EXPECT_TRUE(text.simplified().contains(c.summary)) << qPrintable(text.right(400));
+        for (int number = 1; number <= 153; ++number) {
+            const QString record = QStringLiteral("Запись-%1.").arg(number, 4, 10, QLatin1Char('0'));
+            ASSERT_EQ(text.contains(record), number <= 150) << qPrintable(record);
+        }
+    }
+}
+
+TEST_F(PrintTest, AFailedReadOfThePrintedRecordsSaysErrorAndPrintsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("expenses_tab"));
+    exec_sql(QStringLiteral("ALTER TABLE expenses RENAME TO expenses_away"));
+    const QString path = out_path(QStringLiteral("расходы.pdf"));
+    prompt->print_previews_to(path);
+    trigger("action_print");
+    ASSERT_EQ(prompt->shown().size(), 1);
+    EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    exec_sql(QStringLiteral("ALTER TABLE expenses_away RENAME TO expenses"));
+}
+
+// Printed to a file named as the database, its journal or a copy: refused
+// before the painter empties it.
+TEST_F(PrintTest, APrintToAFileThatHoldsTheDataIsRefusedAndTheFileKept)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("incomes_tab"));
+    const QString copy = out_path(QStringLiteral("копия.db"));
+    ASSERT_TRUE(QFile::copy(db->db_path(), copy));
+    for (const QString &target : {db->db_path(), db->db_path() + QStringLiteral("-journal"), copy}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile before_file(target);
+        const QByteArray before = before_file.open(QIODevice::ReadOnly) ? before_file.readAll() : QByteArray();
+        before_file.close();
+        prompt->clear();
+        prompt->print_previews_to(target);
+        trigger("action_print");
+        EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+        EXPECT_EQ(prompt->last().text, QStringLiteral("Ошибка при печати: документ нельзя записать поверх файла "
+                                                      "базы данных ") +
+                                           QDir::toNativeSeparators(target));
+        QFile after(target);
+        EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)
 {
     add_income(3, add_vehicle(QStringLiteral("А123ВС77")));
@@ -118,6 +205,31 @@ TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)
     EXPECT_EQ(prompt->last().kind, QStringLiteral("preview"));
     EXPECT_EQ(prompt->last().title, QStringLiteral("💰 Доходы"));
     EXPECT_TRUE(pdf_reading::text(path).contains(QStringLiteral("Рейс №3 Москва–Тула")));
+}
+
+TEST_F(PrintTest, ThePrintDialogOfThePreviewProposesTheExportsFolderAndANameWithoutEmoji)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("incomes_tab"));
+    QString proposed;
+    prompt->during_preview([&](QWidget *parent, QPrinter *printer) {
+        QPrintDialog dialog(printer, parent);
+        dialog.show();
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        proposed = file->text();
+        dialog.reject();
+    });
+    trigger("action_print");
+    ASSERT_EQ(prompt->last().kind, QStringLiteral("preview"));
+    EXPECT_EQ(proposed, QDir(home->data_folder()).filePath(QStringLiteral("exports/Доходы_2024-03-15.pdf")));
+
+    // A print dialog opened after the preview is Qt's own again.
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("💰 Доходы"));
+    QPrintDialog later(&printer);
+    later.show();
+    EXPECT_FALSE(later.findChild<QLineEdit *>(QStringLiteral("filename"))->text().contains(QStringLiteral("exports")));
+    later.reject();
 }
 
 TEST_F(PrintTest, OverviewPrintsFiguresAndListsAndHelpTabPrintsTheManual)
@@ -261,6 +373,33 @@ TEST_F(PrintTest, WideTablesTurnTheSheetAndLongTextsWrapWhole)
         EXPECT_TRUE(text.contains(QStringLiteral("слово%1").arg(word))) << word;
     }
     EXPECT_TRUE(joined.contains(QStringLiteral("безпробелов⛽"))) << qPrintable(text);
+}
+
+TEST_F(PrintTest, AChartStaysOnThePageOfItsHeadingWhereverTheTableAboveEnds)
+{
+    QImage chart(600, 300, QImage::Format_RGB32);
+    chart.fill(Qt::darkGreen);
+    const QString caption = QStringLiteral("По месяцам: весь автопарк");
+    // Tables of every length that leaves the first page a few lines or less.
+    for (int rows = 30; rows <= 56; rows += 2) {
+        SCOPED_TRACE(rows);
+        PrintDocument document(QStringLiteral("Прибыльность ТС"));
+        document.add_table(numbered_table(rows, 3, QStringLiteral("1 000,00 ₽")));
+        document.add_space();
+        document.add_image(chart, caption);
+        const QString path = out_path(QStringLiteral("chart.pdf"));
+        PagePainter::write_pdf(document, path);
+
+        const int pages = pdf_reading::page_count(path);
+        int caption_page = 0;
+        for (int page = 1; page <= pages; ++page) {
+            if (pdf_reading::text(path, page, page).contains(caption)) {
+                caption_page = page;
+            }
+        }
+        ASSERT_GT(caption_page, 0);
+        EXPECT_EQ(pdf_reading::image_count(path, caption_page), 1);
+    }
 }
 
 } // namespace

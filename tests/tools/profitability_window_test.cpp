@@ -382,7 +382,7 @@ TEST(ProfitabilityManualTest, TheManualDescribesTheWindow)
     QTextDocument manual;
     manual.setHtml(ManualDocument::html());
     const QString text = manual.toPlainText();
-    const int start = text.indexOf(QStringLiteral("📈 Прибыльность ТС:"));
+    const int start = text.indexOf(QStringLiteral("📈 21. Прибыльность ТС"));
     ASSERT_GE(start, 0);
     const QString section = text.mid(start);
     for (const char *fragment : {"\"Сервис\" - \"Прибыльность ТС\"", "Последние 12 месяцев", "Без привязки к ТС",

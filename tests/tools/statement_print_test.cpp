@@ -1,3 +1,4 @@
+#include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
 #include "tests/support/main_window_fixture.h"
@@ -110,6 +111,40 @@ TEST_F(StatementPrintTest, PayStatementsCarryTheCalculatedFiguresOnAPagePerDrive
     EXPECT_TRUE(pdf_reading::text(single).contains(QStringLiteral("Водитель: ") + *report.drivers.at(1).driver_name));
 }
 
+TEST_F(StatementPrintTest, VehicleCardOfEarlyJanuaryTotalsTheLastTwelveMonthsAndSaysSo)
+{
+    Clock::pin(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
+    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
+    // The first inside the 12 months, the second a day before them.
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-01-11"), QStringLiteral("Наработка ТС"), 70000,
+              vehicle);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2024-01-10"), QStringLiteral("Наработка ТС"), 55555,
+              vehicle);
+    add_money(&DatabaseManager::add_income, QStringLiteral("2025-01-05"), QStringLiteral("Наработка ТС"), 20000,
+              vehicle);
+    add_money(&DatabaseManager::add_expense, QStringLiteral("2024-06-02"), QStringLiteral("Дизельное топливо"), 30000,
+              vehicle);
+
+    ASSERT_NO_FATAL_FAILURE(build_window());
+    auto *tab = window->vehicles_tab();
+    window->tab_widget()->setCurrentWidget(tab);
+    QApplication::processEvents();
+    tab->vehicles_table()->selectRow(0);
+    prompt->clear();
+    const QString path = out_path(QStringLiteral("card.pdf"));
+    ASSERT_NO_FATAL_FAILURE(save_pdf_through(*tab, "pdf_vehicle_card_button", path));
+
+    const QString text = pdf_reading::text_in_rows(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Итоги за последние 12 месяцев (11.01.2024 – 10.01.2025)")))
+        << qPrintable(text);
+    // The km figures and the readings are of the same 12 months.
+    EXPECT_TRUE(text.contains(QStringLiteral("Пробег за 12 месяцев, км"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Показания одометра за 12 месяцев"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(format_currency(90000.0) + QLatin1Char(' ') + format_currency(30000.0) +
+                              QLatin1Char(' ') + format_currency(60000.0)))
+        << qPrintable(text);
+}
+
 TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThem)
 {
     const qint64 driver = insert_driver(QStringLiteral("Сидоров Олег"));
@@ -172,7 +207,7 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
           QStringLiteral("2024-02-10 ") + format_mileage(150000) + QStringLiteral(" Замена тормозных колодок"),
           format_currency(7500.0),
           QStringLiteral("2024-01-20 ") + format_mileage(140000) + QLatin1Char(' ') + format_mileage(155000),
-          QStringLiteral("Итоги 2024 года"),
+          QStringLiteral("Итоги 2024 года (01.01.2024 – 15.03.2024)"),
           format_currency(90000.0) + QLatin1Char(' ') + format_currency(30000.0) + QLatin1Char(' ') +
               format_currency(60000.0)}) {
         EXPECT_TRUE(flat.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);

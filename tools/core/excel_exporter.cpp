@@ -8,8 +8,10 @@
 #include "store/database_manager.h"
 #include "tools/core/workbook_writer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QVector>
 
 #include <functional>
 #include <iterator>
@@ -17,6 +19,96 @@
 #include <sys/stat.h>
 
 namespace {
+
+// One column of a list sheet: its header, the record's field under it and
+// what the field holds. The snapshot writes every value as stored (dates as
+// their text); the period export writes dates as date cells and amounts in
+// the money look.
+struct SheetColumn
+{
+    enum class Kind
+    {
+        text,
+        date,
+        money,
+        number,
+    };
+    QString header;
+    QString field;
+    Kind kind = Kind::text;
+    // Characters, in the period export.
+    double width = 14;
+};
+
+using SheetColumns = QVector<SheetColumn>;
+using Kind = SheetColumn::Kind;
+
+// The field of the infrastructure cost's kind in words, added to its records.
+const QString infrastructure_kind_field = QStringLiteral("category_display_name");
+
+const SheetColumns &income_columns()
+{
+    static const SheetColumns columns = {
+        {QStringLiteral("Дата"), QStringLiteral("date"), Kind::date, 12},
+        {QStringLiteral("Тип дохода"), QStringLiteral("income_type"), Kind::text, 22},
+        {QStringLiteral("ТС"), QStringLiteral("license_plate"), Kind::text, 12},
+        {QStringLiteral("Сумма"), QStringLiteral("amount"), Kind::money, 16},
+        {QStringLiteral("Описание"), QStringLiteral("description"), Kind::text, 40},
+    };
+    return columns;
+}
+
+const SheetColumns &expense_columns()
+{
+    static const SheetColumns columns = {
+        {QStringLiteral("Дата"), QStringLiteral("date"), Kind::date, 12},
+        {QStringLiteral("Категория"), QStringLiteral("category"), Kind::text, 22},
+        {QStringLiteral("ТС"), QStringLiteral("license_plate"), Kind::text, 12},
+        {QStringLiteral("Сумма"), QStringLiteral("amount"), Kind::money, 16},
+        {QStringLiteral("Описание"), QStringLiteral("description"), Kind::text, 40},
+        {QStringLiteral("Литры"), QStringLiteral("litres"), Kind::number, 10},
+        {QStringLiteral("Пробег по одометру"), QStringLiteral("odometer"), Kind::number, 12},
+    };
+    return columns;
+}
+
+const SheetColumns &tax_columns()
+{
+    static const SheetColumns columns = {
+        {QStringLiteral("Дата уплаты"), QStringLiteral("date"), Kind::date, 12},
+        {QStringLiteral("Вид налога"), QStringLiteral("tax_type"), Kind::text, 22},
+        {QStringLiteral("Сумма"), QStringLiteral("amount"), Kind::money, 16},
+        {QStringLiteral("Описание"), QStringLiteral("description"), Kind::text, 40},
+    };
+    return columns;
+}
+
+const SheetColumns &infrastructure_columns()
+{
+    static const SheetColumns columns = {
+        {QStringLiteral("Дата"), QStringLiteral("date"), Kind::date, 12},
+        {QStringLiteral("Вид затрат"), infrastructure_kind_field, Kind::text, 30},
+        {QStringLiteral("Статья расходов"), QStringLiteral("category_name"), Kind::text, 24},
+        {QStringLiteral("Сумма"), QStringLiteral("amount"), Kind::money, 16},
+        {QStringLiteral("Описание"), QStringLiteral("description"), Kind::text, 40},
+    };
+    return columns;
+}
+
+const SheetColumns &maintenance_columns()
+{
+    static const SheetColumns columns = {
+        {QStringLiteral("Дата"), QStringLiteral("date"), Kind::date, 12},
+        {QStringLiteral("ТС"), QStringLiteral("license_plate"), Kind::text, 12},
+        {QStringLiteral("Пробег"), QStringLiteral("mileage"), Kind::number, 10},
+        {QStringLiteral("Вид работ"), QStringLiteral("work_type"), Kind::text, 24},
+        {QStringLiteral("Исполнитель"), QStringLiteral("executor"), Kind::text, 20},
+        {QStringLiteral("Стоимость работ"), QStringLiteral("work_cost"), Kind::money, 16},
+        {QStringLiteral("Стоимость запчастей"), QStringLiteral("parts_cost"), Kind::money, 16},
+        {QStringLiteral("Примечания"), QStringLiteral("notes"), Kind::text, 40},
+    };
+    return columns;
+}
 
 // Title row, an empty row, the header row, then one row per record with the
 // named fields.
@@ -38,6 +130,67 @@ void write_table(WorkbookWriter &book, int sheet, const QString &title, const QS
         }
         book.append_row(sheet, row);
     }
+}
+
+QStringList headers_of(const SheetColumns &columns)
+{
+    QStringList headers;
+    for (const SheetColumn &column : columns) {
+        headers.append(column.header);
+    }
+    return headers;
+}
+
+QStringList fields_of(const SheetColumns &columns)
+{
+    QStringList fields;
+    for (const SheetColumn &column : columns) {
+        fields.append(column.field);
+    }
+    return fields;
+}
+
+// The snapshot's frame, every value as stored.
+void write_table(WorkbookWriter &book, int sheet, const QString &title, const SheetColumns &columns,
+                 const RecordList &records)
+{
+    write_table(book, sheet, title, headers_of(columns), fields_of(columns), records);
+}
+
+// The same frame with typed cells: a stored YYYY-MM-DD as a date cell (any
+// other text as it is), amounts in the money look, the columns wide enough.
+void write_dated_table(WorkbookWriter &book, int sheet, const QString &title, const SheetColumns &columns,
+                       const RecordList &records)
+{
+    for (int index = 0; index < columns.size(); ++index) {
+        const SheetColumn &column = columns.at(index);
+        book.set_column(sheet, index,
+                        column.kind == Kind::money ? WorkbookWriter::Look::money : WorkbookWriter::Look::plain,
+                        column.width);
+    }
+    RecordList typed = records;
+    for (Record &record : typed) {
+        for (const SheetColumn &column : columns) {
+            if (column.kind != Kind::date) {
+                continue;
+            }
+            const QVariant stored = record.value(column.field);
+            const QDate date = QDate::fromString(stored.toString(), Qt::ISODate);
+            if (!stored.isNull() && date.isValid()) {
+                record.insert(column.field, date);
+            }
+        }
+    }
+    write_table(book, sheet, title, headers_of(columns), fields_of(columns), typed);
+}
+
+RecordList with_kind_names(const DatabaseManager &db, RecordList records)
+{
+    for (Record &record : records) {
+        record.insert(infrastructure_kind_field,
+                      db.get_category_type_display_name(record.value(QStringLiteral("category_type")).toString()));
+    }
+    return records;
 }
 
 } // namespace
@@ -162,61 +315,103 @@ void ExcelExporter::add_drivers_data(WorkbookWriter &book, int sheet) const
 
 void ExcelExporter::add_incomes_data(WorkbookWriter &book, int sheet) const
 {
-    write_table(book, sheet, QStringLiteral("ДОХОДЫ"),
-                {QStringLiteral("Дата"), QStringLiteral("Тип дохода"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-                 QStringLiteral("Описание")},
-                {QStringLiteral("date"), QStringLiteral("income_type"), QStringLiteral("license_plate"),
-                 QStringLiteral("amount"), QStringLiteral("description")},
+    write_table(book, sheet, QStringLiteral("ДОХОДЫ"), income_columns(),
                 db_.get_incomes(std::nullopt, std::nullopt, std::nullopt, std::nullopt, latest_entries));
 }
 
 void ExcelExporter::add_expenses_data(WorkbookWriter &book, int sheet) const
 {
-    write_table(book, sheet, QStringLiteral("РАСХОДЫ"),
-                {QStringLiteral("Дата"), QStringLiteral("Категория"), QStringLiteral("ТС"), QStringLiteral("Сумма"),
-                 QStringLiteral("Описание"), QStringLiteral("Литры"), QStringLiteral("Пробег по одометру")},
-                {QStringLiteral("date"), QStringLiteral("category"), QStringLiteral("license_plate"),
-                 QStringLiteral("amount"), QStringLiteral("description"), QStringLiteral("litres"),
-                 QStringLiteral("odometer")},
+    write_table(book, sheet, QStringLiteral("РАСХОДЫ"), expense_columns(),
                 db_.get_expenses(std::nullopt, std::nullopt, std::nullopt, std::nullopt, latest_entries));
 }
 
 void ExcelExporter::add_taxes_data(WorkbookWriter &book, int sheet) const
 {
-    write_table(
-        book, sheet, QStringLiteral("НАЛОГИ"),
-        {QStringLiteral("Дата уплаты"), QStringLiteral("Вид налога"), QStringLiteral("Сумма"),
-         QStringLiteral("Описание")},
-        {QStringLiteral("date"), QStringLiteral("tax_type"), QStringLiteral("amount"), QStringLiteral("description")},
-        db_.get_taxes(std::nullopt, std::nullopt, latest_entries));
+    write_table(book, sheet, QStringLiteral("НАЛОГИ"), tax_columns(),
+                db_.get_taxes(std::nullopt, std::nullopt, latest_entries));
 }
 
 void ExcelExporter::add_infrastructure_data(WorkbookWriter &book, int sheet) const
 {
-    RecordList records = db_.get_infrastructure_expenses(std::nullopt, std::nullopt, std::nullopt, latest_entries);
-    const QString kind = QStringLiteral("category_display_name");
-    for (Record &record : records) {
-        record.insert(kind,
-                      db_.get_category_type_display_name(record.value(QStringLiteral("category_type")).toString()));
-    }
-    write_table(book, sheet, QStringLiteral("РАСХОДЫ НА ИНФРАСТРУКТУРУ"),
-                {QStringLiteral("Дата"), QStringLiteral("Вид затрат"), QStringLiteral("Статья расходов"),
-                 QStringLiteral("Сумма"), QStringLiteral("Описание")},
-                {QStringLiteral("date"), kind, QStringLiteral("category_name"), QStringLiteral("amount"),
-                 QStringLiteral("description")},
-                records);
+    write_table(book, sheet, QStringLiteral("РАСХОДЫ НА ИНФРАСТРУКТУРУ"), infrastructure_columns(),
+                with_kind_names(
+                    db_, db_.get_infrastructure_expenses(std::nullopt, std::nullopt, std::nullopt, latest_entries)));
 }
 
 void ExcelExporter::add_maintenance_data(WorkbookWriter &book, int sheet) const
 {
-    write_table(book, sheet, QStringLiteral("ТЕХОБСЛУЖИВАНИЕ"),
-                {QStringLiteral("Дата"), QStringLiteral("ТС"), QStringLiteral("Пробег"), QStringLiteral("Вид работ"),
-                 QStringLiteral("Исполнитель"), QStringLiteral("Стоимость работ"),
-                 QStringLiteral("Стоимость запчастей"), QStringLiteral("Примечания")},
-                {QStringLiteral("date"), QStringLiteral("license_plate"), QStringLiteral("mileage"),
-                 QStringLiteral("work_type"), QStringLiteral("executor"), QStringLiteral("work_cost"),
-                 QStringLiteral("parts_cost"), QStringLiteral("notes")},
+    write_table(book, sheet, QStringLiteral("ТЕХОБСЛУЖИВАНИЕ"), maintenance_columns(),
                 db_.get_maintenance(std::nullopt, std::nullopt, latest_entries));
+}
+
+void ExcelExporter::export_period_to(const QString &path, const QDate &start, const QDate &end,
+                                     const Progress &progress) const
+{
+    if (DatabaseFiles::holds_data(path, db_.db_path())) {
+        throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
+    }
+    const auto report = [&](int done, const QString &sheet) {
+        if (progress) {
+            progress(done, sheet);
+        }
+    };
+    const OptionalText from = start.toString(Qt::ISODate);
+    const OptionalText until = end.toString(Qt::ISODate);
+    const QString period = QStringLiteral(": ") + format_date(start) + QStringLiteral(" – ") + format_date(end);
+
+    struct Sheet
+    {
+        QString name;
+        QString title;
+        const SheetColumns &columns;
+        std::function<RecordList()> read;
+    };
+    const Sheet sheets[] = {
+        {QStringLiteral("Доходы"), QStringLiteral("ДОХОДЫ"), income_columns(),
+         [&] {
+             return db_.get_incomes(from, until, std::nullopt, std::nullopt, all_entries);
+         }},
+        {QStringLiteral("Расходы"), QStringLiteral("РАСХОДЫ"), expense_columns(),
+         [&] {
+             return db_.get_expenses(from, until, std::nullopt, std::nullopt, all_entries);
+         }},
+        {QStringLiteral("Налоги"), QStringLiteral("НАЛОГИ"), tax_columns(),
+         [&] {
+             return db_.get_taxes(from, until, all_entries);
+         }},
+        {QStringLiteral("Инфраструктура"), QStringLiteral("РАСХОДЫ НА ИНФРАСТРУКТУРУ"), infrastructure_columns(),
+         [&] {
+             return with_kind_names(db_, db_.get_infrastructure_expenses(from, until, std::nullopt, all_entries));
+         }},
+        {QStringLiteral("Техобслуживание"), QStringLiteral("ТЕХОБСЛУЖИВАНИЕ"), maintenance_columns(),
+         [&] {
+             // The store reads maintenance by vehicle and kind only; the
+             // period is taken here, on the stored YYYY-MM-DD text.
+             RecordList within;
+             for (const Record &entry : db_.get_maintenance(std::nullopt, std::nullopt, all_entries)) {
+                 const QString date = entry.value(QStringLiteral("date")).toString();
+                 if (date >= *from && date <= *until) {
+                     within.append(entry);
+                 }
+             }
+             return within;
+         }},
+    };
+    const int sheet_count = static_cast<int>(std::size(sheets));
+
+    WorkbookWriter book(path);
+    for (const Sheet &sheet : sheets) {
+        book.add_sheet(sheet.name);
+    }
+    for (int index = 0; index < sheet_count; ++index) {
+        report(index, sheets[index].name);
+        write_dated_table(book, index, sheets[index].title + period, sheets[index].columns, sheets[index].read());
+    }
+    report(sheet_count, QString());
+    book.save();
+    report(period_step_count, QString());
 }
 
 void ExcelExporter::add_readings_data(WorkbookWriter &book, int sheet) const

@@ -2,6 +2,7 @@
 
 #include "store/record.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,8 @@ class WorkbookWriter;
 // Writes the snapshot workbook: the last month's summary, the vehicle and
 // driver registers, and the latest 100 incomes, expenses, tax payments,
 // infrastructure costs, maintenance entries and odometer readings, one sheet
-// each.
+// each; or the workbook of every income, expense, tax payment,
+// infrastructure cost and maintenance entry of a period.
 class ExcelExporter
 {
 public:
@@ -26,6 +28,10 @@ public:
     static constexpr int step_count = 10;
     // Entries taken from each list of records.
     static constexpr int latest_entries = 100;
+    // One step per sheet of the period's workbook, one for the file.
+    static constexpr int period_step_count = 6;
+    // A limit that takes every entry.
+    static constexpr int all_entries = 2147483647;
 
     explicit ExcelExporter(const DatabaseManager &db);
 
@@ -33,6 +39,14 @@ public:
     // failure, leaving a file already at `path` untouched; a path naming the
     // database file itself is refused.
     void export_to(const QString &path, const Progress &progress = {}) const;
+
+    // Every income, expense, tax payment, infrastructure cost and
+    // maintenance entry dated within [start, end], one sheet each in the
+    // snapshot's frame and columns, the period in each title; dates are date
+    // cells and amounts numbers in the money look, so a spreadsheet sorts and
+    // sums them. Fails as export_to does.
+    void export_period_to(const QString &path, const QDate &start, const QDate &end,
+                          const Progress &progress = {}) const;
 
 private:
     void add_summary_data(WorkbookWriter &book, int sheet) const;

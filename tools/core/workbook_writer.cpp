@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -102,7 +103,7 @@ int WorkbookWriter::add_sheet(const QString &name)
     if (!worksheet) {
         fail(QStringLiteral("не удалось добавить лист «%1»").arg(name));
     }
-    sheets_.append({worksheet, 0});
+    sheets_.append({worksheet, 0, {}});
     return static_cast<int>(sheets_.size()) - 1;
 }
 
@@ -119,13 +120,54 @@ QString WorkbookWriter::cell_text(const QString &text)
     return xml_text.left(length);
 }
 
-void WorkbookWriter::write_cell(lxw_worksheet *worksheet, int row, int column, const QVariant &value)
+lxw_format *WorkbookWriter::date_format()
+{
+    if (!date_format_) {
+        date_format_ = workbook_add_format(workbook_);
+        if (!date_format_) {
+            fail(QStringLiteral("не удалось создать формат даты"));
+        }
+        format_set_num_format(date_format_, "dd.mm.yyyy");
+    }
+    return date_format_;
+}
+
+lxw_format *WorkbookWriter::money_format()
+{
+    if (!money_format_) {
+        money_format_ = workbook_add_format(workbook_);
+        if (!money_format_) {
+            fail(QStringLiteral("не удалось создать формат суммы"));
+        }
+        // The reader shows its own separators for these.
+        format_set_num_format(money_format_, "#,##0.00");
+    }
+    return money_format_;
+}
+
+void WorkbookWriter::set_column(int sheet, int column, Look look, double width)
+{
+    Sheet &target = sheets_[sheet];
+    if (target.looks.size() <= column) {
+        target.looks.resize(column + 1);
+    }
+    target.looks[column] = look;
+    const auto index = static_cast<lxw_col_t>(column);
+    const lxw_error error = worksheet_set_column(target.worksheet, index, index, width, nullptr);
+    if (error != LXW_NO_ERROR) {
+        fail(QStringLiteral("не удалось задать столбец %1: %2").arg(column + 1).arg(library_message(error)));
+    }
+}
+
+void WorkbookWriter::write_cell(const Sheet &sheet, int row, int column, const QVariant &value)
 {
     if (value.isNull()) {
         return;
     }
+    lxw_worksheet *worksheet = sheet.worksheet;
     const auto cell_row = static_cast<lxw_row_t>(row);
     const auto cell_column = static_cast<lxw_col_t>(column);
+    const Look look = column < sheet.looks.size() ? sheet.looks.at(column) : Look::plain;
     lxw_error error = LXW_NO_ERROR;
     switch (static_cast<QMetaType::Type>(value.type())) {
     case QMetaType::Int:
@@ -134,8 +176,21 @@ void WorkbookWriter::write_cell(lxw_worksheet *worksheet, int row, int column, c
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        error = worksheet_write_number(worksheet, cell_row, cell_column, value.toDouble(), nullptr);
+        error = worksheet_write_number(worksheet, cell_row, cell_column, value.toDouble(),
+                                       look == Look::money ? money_format() : nullptr);
         break;
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        // Spreadsheet dates start in 1900; an earlier one stays text.
+        if (date.isValid() && date.year() >= 1900 && date.year() <= 9999) {
+            lxw_datetime moment = {date.year(), date.month(), date.day(), 0, 0, 0.0};
+            error = worksheet_write_datetime(worksheet, cell_row, cell_column, &moment, date_format());
+        } else {
+            error = worksheet_write_string(worksheet, cell_row, cell_column,
+                                           date.toString(Qt::ISODate).toUtf8().constData(), nullptr);
+        }
+        break;
+    }
     default:
         error = worksheet_write_string(worksheet, cell_row, cell_column,
                                        cell_text(value.toString()).toUtf8().constData(), nullptr);
@@ -153,7 +208,7 @@ void WorkbookWriter::append_row(int sheet, const QVariantList &values)
 {
     Sheet &target = sheets_[sheet];
     for (int column = 0; column < values.size(); ++column) {
-        write_cell(target.worksheet, target.next_row, column, values.at(column));
+        write_cell(target, target.next_row, column, values.at(column));
     }
     ++target.next_row;
 }

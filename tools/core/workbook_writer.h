@@ -6,6 +6,7 @@
 
 #include <memory>
 
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 class ReplacedFile;
@@ -24,6 +25,16 @@ public:
     // The most characters a cell holds; longer texts are cut to it.
     static constexpr int max_cell_text = 32767;
 
+    // How the numbers of a column are shown. A QDate value is always a date
+    // cell shown as "31.12.2026", in any column (one before 1900, which
+    // spreadsheets cannot hold, its YYYY-MM-DD text).
+    enum class Look
+    {
+        plain,
+        // "1 234,50" in the reader's own separators: two decimals, grouped.
+        money,
+    };
+
     explicit WorkbookWriter(const QString &target_path);
     ~WorkbookWriter();
 
@@ -36,6 +47,10 @@ public:
     // Writes `values` from column A into the row after the last one written
     // on that sheet. An empty list only advances by one row.
     void append_row(int sheet, const QVariantList &values);
+
+    // The look of the cells written into `column` of `sheet` from now on, and
+    // the column's width in characters.
+    void set_column(int sheet, int column, Look look, double width);
 
     // Closes the workbook and puts it in place of the target.
     void save();
@@ -51,14 +66,20 @@ private:
     {
         lxw_worksheet *worksheet = nullptr;
         int next_row = 0;
+        QVector<Look> looks;
     };
 
-    void write_cell(lxw_worksheet *worksheet, int row, int column, const QVariant &value);
+    void write_cell(const Sheet &sheet, int row, int column, const QVariant &value);
+    lxw_format *date_format();
+    lxw_format *money_format();
     void discard();
 
     QString target_path_;
     std::unique_ptr<ReplacedFile> file_;
     lxw_workbook *workbook_ = nullptr;
+    // Made when first needed; the workbook owns them.
+    lxw_format *date_format_ = nullptr;
+    lxw_format *money_format_ = nullptr;
     QVector<Sheet> sheets_;
     bool saved_ = false;
 };

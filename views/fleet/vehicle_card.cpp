@@ -3,6 +3,7 @@
 #include "domain/formatters.h"
 #include "domain/fuel_economy.h"
 #include "domain/odometer_source.h"
+#include "domain/year_figures.h"
 #include "store/database_manager.h"
 #include "views/print_action.h"
 #include "views/print_document.h"
@@ -87,9 +88,12 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
     document.add_line(QStringLiteral("Дата: ") + format_date(today), PrintDocument::Style::small);
     document.add_space();
 
-    // This year in km: what a kilometre cost and brought in.
-    const OptionalText year_start = QDate(today.year(), 1, 1).toString(Qt::ISODate);
-    const OptionalText until = today.toString(Qt::ISODate);
+    // The year in km: what a kilometre cost and brought in. The year so far,
+    // or the last 12 months early in January, as every year figure here.
+    const year_figures::Period period = year_figures::of(today);
+    const QString span = year_figures::span_words(period);
+    const OptionalText year_start = period.start.toString(Qt::ISODate);
+    const OptionalText until = period.end.toString(Qt::ISODate);
     std::optional<VehicleProfit> driven;
     for (const VehicleProfit &row : db.get_vehicle_profitability(*year_start, *until).vehicles) {
         if (row.vehicle_id == vehicle_id) {
@@ -120,8 +124,8 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
         {QStringLiteral("Цвет"), plain_text(field("color"))},
         {QStringLiteral("Страна"), plain_text(field("country"))},
         {QStringLiteral("Пробег"), format_mileage(field("current_mileage"))},
-        {QStringLiteral("Пробег с начала года, км"), km_text},
-        {QStringLiteral("Литры с начала года"), figures.litres > 0.0 ? format_amount(figures.litres) : dash},
+        {QStringLiteral("Пробег %1, км").arg(span), km_text},
+        {QStringLiteral("Литры %1").arg(span), figures.litres > 0.0 ? format_amount(figures.litres) : dash},
         {QStringLiteral("Расход, л/100 км"), consumption ? fuel_economy::consumption_text(*consumption) : dash},
         {QStringLiteral("Расходы на 1 км"), money_or_dash(figures.expenses_per_km())},
         {QStringLiteral("Доход на 1 км"), money_or_dash(figures.income_per_km())},
@@ -201,7 +205,7 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
 
     const double income = sum_of(db.get_incomes(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
     const double expenses = sum_of(db.get_expenses(year_start, until, vehicle_id, std::nullopt, all_rows), "amount");
-    document.add_line(QStringLiteral("Итоги %1 года").arg(today.year()), PrintDocument::Style::subtitle);
+    document.add_line(year_figures::heading(period), PrintDocument::Style::subtitle);
     PrintTable year;
     year.headers = QStringList{QStringLiteral("Доходы"), QStringLiteral("Расходы"), QStringLiteral("Прибыль")};
     year.rows.append({cell(format_currency(income), Qt::AlignRight), cell(format_currency(expenses), Qt::AlignRight),
@@ -211,7 +215,7 @@ PrintDocument VehicleCard::build(const DatabaseManager &db, qint64 vehicle_id, c
 
     // The readings of the year and the one before it, in order; one lower than
     // the one before is marked (it counts 0 km).
-    document.add_line(QStringLiteral("Показания одометра с начала года"), PrintDocument::Style::subtitle);
+    document.add_line(QStringLiteral("Показания одометра ") + span, PrintDocument::Style::subtitle);
     PrintTable readings;
     readings.headers = QStringList{QStringLiteral("Дата"), QStringLiteral("Пробег"), QStringLiteral("Источник"),
                                    QStringLiteral("Примечание")};

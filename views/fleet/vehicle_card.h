@@ -8,9 +8,11 @@ class PrintDocument;
 
 // "Карточка ТС": the vehicle's data and documents with their dates (expired
 // and due-soon marked as in the vehicles table), the current driver and the
-// assignment history, the maintenance and oil-change history, and this
-// year's incomes, expenses and profit, with its km, litres, consumption and
-// money per km, and every odometer reading. Read from the store afresh.
+// assignment history, the maintenance and oil-change history, and the
+// incomes, expenses and profit of the year so far (of the last 12 months
+// while the year is under a month old), their period named, with its km,
+// litres, consumption and money per km, and its odometer readings. Read from
+// the store afresh.
 class VehicleCard
 {
 public:

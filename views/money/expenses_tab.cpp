@@ -103,8 +103,20 @@ void ExpensesTab::build_page()
         expenses_table_, [this] { edit_expense(); }, [this] { delete_expense(); });
     expenses_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(expenses_table_);
+    layout->addLayout(build_totals_row());
+}
+
+QBoxLayout *ExpensesTab::build_totals_row()
+{
+    auto *row = new QHBoxLayout();
+    totals_line_ = field_builders::make_totals_line(this, QStringLiteral("expenses_totals_line"));
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("expenses_capped_line"));
-    layout->addWidget(capped_line_);
+    listing_ = std::make_unique<CappedList>(this, QStringLiteral("expenses"), row_limit, [this] { refresh(); });
+    row->addWidget(totals_line_);
+    row->addWidget(capped_line_);
+    row->addWidget(listing_->button());
+    row->addStretch();
+    return row;
 }
 
 QWidget *ExpensesTab::build_filters()
@@ -156,8 +168,14 @@ void ExpensesTab::reset_filter_values()
 
 void ExpensesTab::clear_expense_filters()
 {
+    listing_->reset();
     reset_filter_values();
     refresh();
+}
+
+void ExpensesTab::filters_applied()
+{
+    listing_->reset();
 }
 
 void ExpensesTab::refresh()
@@ -166,18 +184,19 @@ void ExpensesTab::refresh()
     const OptionalId vehicle_id = filtered_vehicle_id();
 
     RecordList expenses;
-    qint64 matched = 0;
+    LedgerTotal totals;
     if (!run_guarded([&] {
-            expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, row_limit);
-            matched = expenses.size() < row_limit
-                          ? expenses.size()
-                          : db_.count_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category);
+            expenses =
+                db_.get_expenses(dates_->start_date(), dates_->end_date(), vehicle_id, category, listing_->limit());
+            totals = db_.get_expenses_total(dates_->start_date(), dates_->end_date(), vehicle_id, category);
         })) {
         return;
     }
 
     record_columns::fill(expenses_table_, expense_columns(), expenses);
-    record_table::show_capped_note(capped_line_, expenses.size(), matched);
+    totals_line_->setText(record_table::totals_text(totals.total, totals.count));
+    record_table::show_capped_note(capped_line_, expenses.size(), totals.count);
+    listing_->update(expenses.size(), totals.count);
     expenses_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -219,8 +238,11 @@ void ExpensesTab::delete_expense()
 
 TablePrintout ExpensesTab::printout() const
 {
-    return TablePrintout::of_table(
-        expenses_table_,
+    const RecordList expenses = db_.get_expenses(dates_->start_date(), dates_->end_date(), filtered_vehicle_id(),
+                                                 expense_category_filter_->currentText(), CappedList::all_records);
+    return record_columns::printout(
+        expense_columns(), expenses,
         {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Категория:"), expense_category_filter_),
-         TablePrintout::choice_in_words(QStringLiteral("ТС:"), expense_vehicle_filter_)});
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), expense_vehicle_filter_)},
+        record_table::totals_text(record_values::sum_of(expenses, QStringLiteral("amount")), expenses.size()));
 }

@@ -76,12 +76,14 @@ void IncomesTab::build_page()
 
     auto *summary_group = new QGroupBox(QStringLiteral("Итоги по доходам"), this);
     summary_group->setObjectName(QStringLiteral("income_summary_group"));
-    auto *summary_layout = new QVBoxLayout(summary_group);
+    auto *summary_layout = new QHBoxLayout(summary_group);
     income_summary_label_ = new QLabel(QStringLiteral("Загрузка..."), summary_group);
     income_summary_label_->setObjectName(QStringLiteral("income_summary_label"));
     income_summary_label_->setStyleSheet(
         QStringLiteral("background-color: #E8F5E9; color: #212121; padding: 5px; border-radius: 3px;"));
-    summary_layout->addWidget(income_summary_label_);
+    summary_layout->addWidget(income_summary_label_, 1);
+    listing_ = std::make_unique<CappedList>(summary_group, QStringLiteral("incomes"), row_limit, [this] { refresh(); });
+    summary_layout->addWidget(listing_->button());
     layout->addWidget(summary_group);
 
     auto *buttons = new QHBoxLayout();
@@ -152,8 +154,14 @@ void IncomesTab::reset_filter_values()
 
 void IncomesTab::clear_income_filters()
 {
+    listing_->reset();
     reset_filter_values();
     refresh();
+}
+
+void IncomesTab::filters_applied()
+{
+    listing_->reset();
 }
 
 void IncomesTab::refresh()
@@ -167,23 +175,21 @@ void IncomesTab::refresh()
     RecordList summary;
     qint64 matched = 0;
     if (!run_guarded([&] {
-            incomes = db_.get_incomes(start_date, end_date, vehicle_id, category, row_limit);
-            matched = incomes.size() < row_limit ? incomes.size()
-                                                 : db_.count_incomes(start_date, end_date, vehicle_id, category);
+            incomes = db_.get_incomes(start_date, end_date, vehicle_id, category, listing_->limit());
+            matched = incomes.size() < listing_->limit()
+                          ? incomes.size()
+                          : db_.count_incomes(start_date, end_date, vehicle_id, category);
             summary = db_.get_incomes_summary(start_date, end_date);
         })) {
         return;
     }
 
     record_columns::fill(incomes_table_, income_columns(), incomes);
-    double shown_total = 0.0;
-    for (const Record &income : incomes) {
-        shown_total += income.value(QStringLiteral("amount")).toDouble();
-    }
     incomes_table_->setColumnHidden(column_of("id"), true);
 
-    income_summary_label_->setText(
-        summary_text(shown_total, record_table::capped_note(incomes.size(), matched), summary));
+    income_summary_label_->setText(summary_text(record_values::sum_of(incomes, QStringLiteral("amount")),
+                                                record_table::capped_note(incomes.size(), matched), summary));
+    listing_->update(incomes.size(), matched);
 }
 
 void IncomesTab::add_income()
@@ -210,11 +216,14 @@ void IncomesTab::delete_income()
 
 TablePrintout IncomesTab::printout() const
 {
-    return TablePrintout::of_table(
-        incomes_table_,
+    const RecordList incomes = db_.get_incomes(dates_->start_date(), dates_->end_date(), filtered_vehicle_id(),
+                                               income_category_filter_->currentText(), CappedList::all_records);
+    const RecordList summary = db_.get_incomes_summary(dates_->start_date(), dates_->end_date());
+    return record_columns::printout(
+        income_columns(), incomes,
         {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Категория:"), income_category_filter_),
          TablePrintout::choice_in_words(QStringLiteral("ТС:"), income_vehicle_filter_)},
-        income_summary_label_->text());
+        summary_text(record_values::sum_of(incomes, QStringLiteral("amount")), QString(), summary));
 }
 
 IncomesTab::~IncomesTab() = default;

@@ -97,6 +97,47 @@ QString leading_characters(const QString &text, int count)
     return cut;
 }
 
+// Each row in the colour of its kind.
+void paint_kind(const Record &cost, QTableWidgetItem *item)
+{
+    item->setForeground(QBrush(kind_colour(plain_text(cost.value(QStringLiteral("category_type"))))));
+}
+
+// "ИТОГО: …" (with the capped note, when there is one) and the totals per
+// kind, in the order each kind first occurs (its latest cost).
+struct CostSummary
+{
+    QString total;
+    QString kinds;
+};
+
+CostSummary summary_of(const RecordList &costs, const QString &capped_note)
+{
+    double total = 0.0;
+    QVector<std::pair<QString, double>> kind_totals;
+    for (const Record &cost : costs) {
+        const QString code = plain_text(cost.value(QStringLiteral("category_type")));
+        const double value = cost.value(QStringLiteral("amount")).toDouble();
+        total += value;
+        auto found = std::find_if(kind_totals.begin(), kind_totals.end(),
+                                  [&code](const std::pair<QString, double> &entry) { return entry.first == code; });
+        if (found == kind_totals.end()) {
+            kind_totals.append({code, value});
+        } else {
+            found->second += value;
+        }
+    }
+    CostSummary summary;
+    summary.total = QStringLiteral("ИТОГО: ") + format_currency(total) +
+                    (capped_note.isEmpty() ? QString() : QLatin1Char(' ') + capped_note);
+    summary.kinds = QStringLiteral("По видам затрат: ");
+    for (const auto &[code, kind_total] : kind_totals) {
+        summary.kinds += InfraCategoryType::get_display_name(code) + QStringLiteral(": ") +
+                         format_currency(kind_total) + QStringLiteral("  ");
+    }
+    return summary;
+}
+
 } // namespace
 
 InfrastructureTab::InfrastructureTab(DatabaseManager &db, QWidget *parent) : LedgerTab(db, parent)
@@ -161,6 +202,11 @@ void InfrastructureTab::build_page()
         infrastructure_table_, [this] { edit_infrastructure_expense(); }, [this] { delete_infrastructure_expense(); });
     infrastructure_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(infrastructure_table_);
+    listing_ = std::make_unique<CappedList>(this, QStringLiteral("infrastructure"), row_limit, [this] { refresh(); });
+    auto *more = new QHBoxLayout();
+    more->addWidget(listing_->button());
+    more->addStretch();
+    layout->addLayout(more);
 }
 
 QWidget *InfrastructureTab::build_filters()
@@ -179,7 +225,10 @@ QWidget *InfrastructureTab::build_filters()
     }
     QPushButton *apply_button = field_builders::make_button(
         group, QStringLiteral("apply_infrastructure_filters_button"), QStringLiteral("Применить фильтры"));
-    connect(apply_button, &QPushButton::clicked, this, &InfrastructureTab::refresh);
+    connect(apply_button, &QPushButton::clicked, this, [this] {
+        listing_->reset();
+        refresh();
+    });
     QPushButton *clear_button = field_builders::make_button(
         group, QStringLiteral("clear_infrastructure_filters_button"), QStringLiteral("Очистить"));
     connect(clear_button, &QPushButton::clicked, this, &InfrastructureTab::clear_infrastructure_filters);
@@ -239,6 +288,7 @@ void InfrastructureTab::reset_filter_values()
 
 void InfrastructureTab::clear_infrastructure_filters()
 {
+    listing_->reset();
     reset_filter_values();
     refresh();
 }
@@ -249,8 +299,9 @@ void InfrastructureTab::refresh()
     RecordList costs;
     qint64 matched = 0;
     if (!run_guarded([&] {
-            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type, row_limit);
-            matched = costs.size() < row_limit
+            costs = db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type,
+                                                    listing_->limit());
+            matched = costs.size() < listing_->limit()
                           ? costs.size()
                           : db_.count_infrastructure_expenses(dates_->start_date(), dates_->end_date(), category_type);
         })) {
@@ -261,38 +312,15 @@ void InfrastructureTab::refresh()
     // Filled unsorted, so each row is built whole; switching sorting back on
     // applies the header's column and order.
     table->setSortingEnabled(false);
-    // Each row in the colour of its kind.
-    record_columns::fill(table, cost_columns(), costs, [](const Record &cost, QTableWidgetItem *item) {
-        item->setForeground(QBrush(kind_colour(plain_text(cost.value(QStringLiteral("category_type"))))));
-    });
-    double total = 0.0;
-    // Per kind, in the order each kind first occurs (its latest cost).
-    QVector<std::pair<QString, double>> kind_totals;
-    for (const Record &cost : costs) {
-        const QString code = plain_text(cost.value(QStringLiteral("category_type")));
-        const double value = cost.value(QStringLiteral("amount")).toDouble();
-        total += value;
-        auto found = std::find_if(kind_totals.begin(), kind_totals.end(),
-                                  [&code](const std::pair<QString, double> &entry) { return entry.first == code; });
-        if (found == kind_totals.end()) {
-            kind_totals.append({code, value});
-        } else {
-            found->second += value;
-        }
-    }
+    record_columns::fill(table, cost_columns(), costs, paint_kind);
     // The widths are measured by the fill; the sort only moves the rows.
     table->setSortingEnabled(true);
     table->setColumnHidden(column_of("id"), true);
 
-    const QString note = record_table::capped_note(costs.size(), matched);
-    infrastructure_total_label_->setText(QStringLiteral("ИТОГО: ") + format_currency(total) +
-                                         (note.isEmpty() ? QString() : QLatin1Char(' ') + note));
-    QString summary = QStringLiteral("По видам затрат: ");
-    for (const auto &[code, kind_total] : kind_totals) {
-        summary += InfraCategoryType::get_display_name(code) + QStringLiteral(": ") + format_currency(kind_total) +
-                   QStringLiteral("  ");
-    }
-    infrastructure_summary_label_->setText(summary);
+    const CostSummary summary = summary_of(costs, record_table::capped_note(costs.size(), matched));
+    infrastructure_total_label_->setText(summary.total);
+    infrastructure_summary_label_->setText(summary.kinds);
+    listing_->update(costs.size(), matched);
 }
 
 void InfrastructureTab::add_infrastructure_category(const QString &category_type)
@@ -337,9 +365,14 @@ void InfrastructureTab::delete_infrastructure_expense()
 
 TablePrintout InfrastructureTab::printout() const
 {
-    return TablePrintout::of_table(
-        infrastructure_table_,
-        {dates_->in_words(),
-         TablePrintout::choice_in_words(QStringLiteral("Вид затрат:"), infrastructure_type_filter_)},
-        infrastructure_total_label_->text() + QStringLiteral(" | ") + infrastructure_summary_label_->text());
+    const RecordList costs =
+        db_.get_infrastructure_expenses(dates_->start_date(), dates_->end_date(),
+                                        infrastructure_type_filter_->currentData().toString(), CappedList::all_records);
+    const CostSummary summary = summary_of(costs, QString());
+    TablePrintout printed =
+        record_columns::printout(cost_columns(), costs,
+                                 {dates_->in_words(), TablePrintout::choice_in_words(QStringLiteral("Вид затрат:"),
+                                                                                     infrastructure_type_filter_)},
+                                 summary.total + QStringLiteral(" | ") + summary.kinds, paint_kind);
+    return printed;
 }

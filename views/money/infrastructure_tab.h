@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/capped_list.h"
 #include "views/money/date_range_filter.h"
 #include "views/money/ledger_tab.h"
 
@@ -21,10 +22,11 @@ public:
     InfrastructureTab(DatabaseManager &db, QWidget *parent);
     ~InfrastructureTab() override;
 
-    // refresh_infrastructure: the latest 1000 costs under the filters and
-    // their totals. When the read fails, the warning is shown and the table
-    // and labels keep their contents.
+    // refresh_infrastructure: the latest 1000 costs under the filters (all
+    // of them after "Показать все") and their totals. When the read fails,
+    // the warning is shown and the table and labels keep their contents.
     void refresh() override;
+    // Every cost under the filters, however many the table lists.
     TablePrintout printout() const override;
     void clear_infrastructure_filters();
     // Runs the cost-item dialog for the kind with that code.
@@ -52,4 +54,5 @@ private:
     QLabel *infrastructure_total_label_ = nullptr;
     QLabel *infrastructure_summary_label_ = nullptr;
     QTableWidget *infrastructure_table_ = nullptr;
+    std::unique_ptr<CappedList> listing_;
 };

@@ -4,6 +4,7 @@
 #include "views/money/tax_dialog.h"
 #include "views/record_columns.h"
 #include "views/record_table.h"
+#include "views/record_values.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,30 +84,44 @@ void TaxesTab::build_page()
         taxes_table_, [this] { edit_tax(); }, [this] { delete_tax(); });
     taxes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(taxes_table_);
+    auto *totals = new QHBoxLayout();
+    totals_line_ = field_builders::make_totals_line(this, QStringLiteral("taxes_totals_line"));
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("taxes_capped_line"));
-    layout->addWidget(capped_line_);
+    listing_ = std::make_unique<CappedList>(this, QStringLiteral("taxes"), row_limit, [this] { refresh(); });
+    totals->addWidget(totals_line_);
+    totals->addWidget(capped_line_);
+    totals->addWidget(listing_->button());
+    totals->addStretch();
+    layout->addLayout(totals);
 }
 
 void TaxesTab::clear_tax_filters()
 {
+    listing_->reset();
     dates_->reset();
     refresh();
+}
+
+void TaxesTab::filters_applied()
+{
+    listing_->reset();
 }
 
 void TaxesTab::refresh()
 {
     RecordList taxes;
-    qint64 matched = 0;
+    LedgerTotal totals;
     if (!run_guarded([&] {
-            taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), row_limit);
-            matched =
-                taxes.size() < row_limit ? taxes.size() : db_.count_taxes(dates_->start_date(), dates_->end_date());
+            taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), listing_->limit());
+            totals = db_.get_taxes_total(dates_->start_date(), dates_->end_date());
         })) {
         return;
     }
 
     record_columns::fill(taxes_table_, tax_columns(), taxes);
-    record_table::show_capped_note(capped_line_, taxes.size(), matched);
+    totals_line_->setText(record_table::totals_text(totals.total, totals.count));
+    record_table::show_capped_note(capped_line_, taxes.size(), totals.count);
+    listing_->update(taxes.size(), totals.count);
     taxes_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -134,5 +149,8 @@ void TaxesTab::delete_tax()
 
 TablePrintout TaxesTab::printout() const
 {
-    return TablePrintout::of_table(taxes_table_, {dates_->in_words()});
+    const RecordList taxes = db_.get_taxes(dates_->start_date(), dates_->end_date(), CappedList::all_records);
+    return record_columns::printout(
+        tax_columns(), taxes, {dates_->in_words()},
+        record_table::totals_text(record_values::sum_of(taxes, QStringLiteral("amount")), taxes.size()));
 }

@@ -166,6 +166,15 @@ OverviewTab::OverviewTab(DatabaseManager &db, QWidget *parent) : TabBase(db, par
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(10);
     layout->setContentsMargins(10, 10, 10, 10);
+    // Hidden once a vehicle exists (show_stats).
+    first_start_hint_ = new QLabel(
+        QStringLiteral("Добавьте первое ТС (Ctrl+N) или загрузите данные из CSV: Файл → Импорт из CSV…"), page);
+    first_start_hint_->setObjectName(QStringLiteral("first_start_hint"));
+    first_start_hint_->setWordWrap(true);
+    first_start_hint_->setStyleSheet(QStringLiteral("background-color: #E3F2FD; color: #0D47A1; border: 1px solid "
+                                                    "#90CAF9; border-radius: 5px; padding: 6px; font-weight: bold;"));
+    first_start_hint_->hide();
+    layout->addWidget(first_start_hint_);
     layout->addWidget(build_period_group(page));
     layout->addWidget(build_stats_group(page));
     expired_line_ = new QPushButton(page);
@@ -326,6 +335,7 @@ void OverviewTab::show_stats(const DashboardStats &stats)
     set_text("rentability", format_rentability(stats.rentability));
     set_text("total_taxes", format_currency(stats.total_taxes));
     set_text("active_vehicles", QString::number(stats.active_vehicles));
+    first_start_hint_->setVisible(stats.active_vehicles == 0);
     set_text("events_today", QString::number(stats.events_today));
 
     // The light theme keeps #999 and #E91E63; on the dark theme deeper tones

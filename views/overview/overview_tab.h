@@ -47,6 +47,8 @@ public:
     QPushButton *refresh_button() const { return refresh_button_; }
     // "⚠ Просрочено документов: N" above the events; hidden while none is.
     QPushButton *expired_line() const { return expired_line_; }
+    // What to do first, at the top of the page while there is no vehicle.
+    QLabel *first_start_hint() const { return first_start_hint_; }
     // One "⛽ Расход топлива выше обычного: …" button per vehicle whose fuel
     // does not add up, in the order of the store; none while all is well.
     QVector<QPushButton *> fuel_lines() const { return fuel_lines_; }
@@ -78,6 +80,7 @@ private:
     QuickAccessPanel *quick_access_panel_ = nullptr;
     QPushButton *refresh_button_ = nullptr;
     QPushButton *expired_line_ = nullptr;
+    QLabel *first_start_hint_ = nullptr;
     bool expired_drivers_only_ = false;
     QWidget *fuel_box_ = nullptr;
     QVector<QPushButton *> fuel_lines_;

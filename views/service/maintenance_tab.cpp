@@ -74,7 +74,12 @@ void MaintenanceTab::build_page()
     maintenance_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(maintenance_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("maintenance_capped_line"));
-    layout->addWidget(capped_line_);
+    listing_ = std::make_unique<CappedList>(this, QStringLiteral("maintenance"), row_limit, [this] { refresh(); });
+    auto *capped = new QHBoxLayout();
+    capped->addWidget(capped_line_);
+    capped->addWidget(listing_->button());
+    capped->addStretch();
+    layout->addLayout(capped);
 }
 
 QWidget *MaintenanceTab::build_filters()
@@ -109,8 +114,14 @@ void MaintenanceTab::fill_filters()
     set_vehicle_filter(maintenance_vehicle_filter_, fixed_texts::all_filter(), vehicles);
 }
 
+void MaintenanceTab::filters_applied()
+{
+    listing_->reset();
+}
+
 void MaintenanceTab::clear_maintenance_filters()
 {
+    listing_->reset();
     maintenance_work_type_filter_->setCurrentIndex(0);
     maintenance_vehicle_filter_->setCurrentIndex(0);
     refresh();
@@ -124,14 +135,16 @@ void MaintenanceTab::refresh()
     RecordList entries;
     qint64 matched = 0;
     if (!run_guarded([&] {
-            entries = db_.get_maintenance(vehicle_id, work_type, row_limit);
-            matched = entries.size() < row_limit ? entries.size() : db_.count_maintenance(vehicle_id, work_type);
+            entries = db_.get_maintenance(vehicle_id, work_type, listing_->limit());
+            matched =
+                entries.size() < listing_->limit() ? entries.size() : db_.count_maintenance(vehicle_id, work_type);
         })) {
         return;
     }
 
     record_columns::fill(maintenance_table_, maintenance_columns(), entries);
     record_table::show_capped_note(capped_line_, entries.size(), matched);
+    listing_->update(entries.size(), matched);
     maintenance_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -161,8 +174,11 @@ void MaintenanceTab::delete_maintenance()
 
 TablePrintout MaintenanceTab::printout() const
 {
-    return TablePrintout::of_table(
-        maintenance_table_,
+    const RecordList entries = db_.get_maintenance(filtered_vehicle_id(), maintenance_work_type_filter_->currentText(),
+                                                   CappedList::all_records);
+    return record_columns::printout(
+        maintenance_columns(), entries,
         {TablePrintout::choice_in_words(QStringLiteral("Тип работ:"), maintenance_work_type_filter_),
-         TablePrintout::choice_in_words(QStringLiteral("ТС:"), maintenance_vehicle_filter_)});
+         TablePrintout::choice_in_words(QStringLiteral("ТС:"), maintenance_vehicle_filter_)},
+        QStringLiteral("Записей: %1").arg(entries.size()));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/capped_list.h"
 #include "views/record_tab.h"
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -33,6 +36,7 @@ public:
 protected:
     // After a saved or deleted record.
     void after_change() override;
+    void filters_applied() override;
 
 private:
     void build_page();
@@ -44,4 +48,5 @@ private:
     QTableWidget *maintenance_table_ = nullptr;
     // "(показаны последние 100 из 754)" while the table is capped.
     QLabel *capped_line_ = nullptr;
+    std::unique_ptr<CappedList> listing_;
 };

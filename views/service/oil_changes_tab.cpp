@@ -52,6 +52,26 @@ std::optional<qlonglong> whole_number(const QVariant &value)
     return ok ? std::optional<qlonglong>(number) : std::nullopt;
 }
 
+// Each row in the colours of its oil status against its vehicle's mileage.
+// Only active vehicles are read, so a removed vehicle's rows stay uncoloured.
+record_columns::RowPainter due_painter(const RecordList &vehicles)
+{
+    QHash<qlonglong, QVariant> current_mileage;
+    for (const Record &vehicle : vehicles) {
+        current_mileage.insert(vehicle.value(QStringLiteral("id")).toLongLong(),
+                               vehicle.value(QStringLiteral("current_mileage")));
+    }
+    return [current_mileage](const Record &change, QTableWidgetItem *item) {
+        const auto colours = OilChangesTab::due_colours(
+            change.value(QStringLiteral("mileage")), change.value(QStringLiteral("next_change_km")),
+            current_mileage.value(change.value(QStringLiteral("vehicle_id")).toLongLong()));
+        if (colours) {
+            item->setBackground(QBrush(colours->background));
+            item->setForeground(QBrush(colours->text));
+        }
+    };
+}
+
 } // namespace
 
 OilChangesTab::OilChangesTab(DatabaseManager &db, QWidget *parent) : RecordTab(db, parent)
@@ -104,7 +124,12 @@ void OilChangesTab::build_page()
     oil_changes_table_->setColumnHidden(column_of("id"), true);
     layout->addWidget(oil_changes_table_);
     capped_line_ = field_builders::make_capped_line(this, QStringLiteral("oil_changes_capped_line"));
-    layout->addWidget(capped_line_);
+    listing_ = std::make_unique<CappedList>(this, QStringLiteral("oil_changes"), row_limit, [this] { refresh(); });
+    auto *capped = new QHBoxLayout();
+    capped->addWidget(capped_line_);
+    capped->addWidget(listing_->button());
+    capped->addStretch();
+    layout->addLayout(capped);
 }
 
 QWidget *OilChangesTab::build_filters()
@@ -121,8 +146,14 @@ QWidget *OilChangesTab::build_filters()
     return group;
 }
 
+void OilChangesTab::filters_applied()
+{
+    listing_->reset();
+}
+
 void OilChangesTab::clear_oil_changes_filters()
 {
+    listing_->reset();
     oil_changes_vehicle_filter_->setCurrentIndex(0);
     refresh();
 }
@@ -135,31 +166,15 @@ void OilChangesTab::refresh()
     qint64 matched = 0;
     RecordList vehicles;
     if (!run_guarded([&] {
-            changes = db_.get_oil_changes(vehicle_id, row_limit);
-            matched = changes.size() < row_limit ? changes.size() : db_.count_oil_changes(vehicle_id);
+            changes = db_.get_oil_changes(vehicle_id, listing_->limit());
+            matched = changes.size() < listing_->limit() ? changes.size() : db_.count_oil_changes(vehicle_id);
             vehicles = db_.get_all_vehicles();
         })) {
         return;
     }
-    // Only active vehicles are read, so a removed vehicle's rows stay uncoloured.
-    QHash<qlonglong, QVariant> current_mileage;
-    for (const Record &vehicle : vehicles) {
-        current_mileage.insert(vehicle.value(QStringLiteral("id")).toLongLong(),
-                               vehicle.value(QStringLiteral("current_mileage")));
-    }
-
-    record_columns::fill(
-        oil_changes_table_, oil_change_columns(), changes,
-        [&current_mileage](const Record &change, QTableWidgetItem *item) {
-            const auto colours =
-                due_colours(change.value(QStringLiteral("mileage")), change.value(QStringLiteral("next_change_km")),
-                            current_mileage.value(change.value(QStringLiteral("vehicle_id")).toLongLong()));
-            if (colours) {
-                item->setBackground(QBrush(colours->background));
-                item->setForeground(QBrush(colours->text));
-            }
-        });
+    record_columns::fill(oil_changes_table_, oil_change_columns(), changes, due_painter(vehicles));
     record_table::show_capped_note(capped_line_, changes.size(), matched);
+    listing_->update(changes.size(), matched);
     oil_changes_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -185,6 +200,9 @@ void OilChangesTab::delete_oil_change()
 
 TablePrintout OilChangesTab::printout() const
 {
-    return TablePrintout::of_table(
-        oil_changes_table_, {TablePrintout::choice_in_words(QStringLiteral("ТС:"), oil_changes_vehicle_filter_)});
+    const RecordList changes = db_.get_oil_changes(filtered_vehicle_id(), CappedList::all_records);
+    return record_columns::printout(
+        oil_change_columns(), changes,
+        {TablePrintout::choice_in_words(QStringLiteral("ТС:"), oil_changes_vehicle_filter_)},
+        QStringLiteral("Записей: %1").arg(changes.size()), due_painter(db_.get_all_vehicles()));
 }

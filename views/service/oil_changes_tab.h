@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/capped_list.h"
 #include "views/record_tab.h"
 
 #include <QColor>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -46,6 +48,9 @@ public:
     QComboBox *vehicle_filter() const { return oil_changes_vehicle_filter_; }
     QTableWidget *oil_changes_table() const { return oil_changes_table_; }
 
+protected:
+    void filters_applied() override;
+
 private:
     void build_page();
     QWidget *build_filters();
@@ -54,4 +59,5 @@ private:
     QTableWidget *oil_changes_table_ = nullptr;
     // "(показаны последние 100 из 754)" while the table is capped.
     QLabel *capped_line_ = nullptr;
+    std::unique_ptr<CappedList> listing_;
 };

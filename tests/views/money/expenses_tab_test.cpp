@@ -60,7 +60,7 @@ protected:
     QComboBox *category_filter = nullptr;
 };
 
-TEST_F(ExpensesTabTest, PageStartsWithItsFiltersAndNoSum)
+TEST_F(ExpensesTabTest, PageStartsWithItsFiltersAndATotalsLine)
 {
     add_vehicle(QStringLiteral("В200ВВ77"));
     add_vehicle(QStringLiteral("А100АА77"));
@@ -82,8 +82,11 @@ TEST_F(ExpensesTabTest, PageStartsWithItsFiltersAndNoSum)
                            QStringLiteral("Цена за литр"), QStringLiteral("Описание")}));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
-    // No totals group: the filters are the page's only group.
+    // No totals group: the filters are the page's only group; the totals are one line.
     EXPECT_EQ(tab->findChildren<QGroupBox *>().size(), 1);
+    auto *totals = child<QLabel>(*tab, "expenses_totals_line");
+    ASSERT_NE(totals, nullptr);
+    EXPECT_EQ(totals->text(), QStringLiteral("Всего: 0,00 ₽ · записей: 0"));
 
     // The register's changes reach this filter too, which then stands on "Все".
     add_vehicle(QStringLiteral("Б150ББ77"));

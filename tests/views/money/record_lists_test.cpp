@@ -2,12 +2,16 @@
 #include "views/money/expenses_tab.h"
 #include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
+#include "views/money/infrastructure_tab.h"
+#include "views/money/taxes_tab.h"
 #include "views/record_table.h"
+#include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -131,6 +135,151 @@ TEST_F(RecordListsTest, CappedListsSayHowManyRowsTheyLeaveOut)
     ASSERT_NE(expenses_line, nullptr);
     EXPECT_EQ(child<QTableWidget>(*window->expenses_tab(), "expenses_table")->rowCount(), 100);
     EXPECT_FALSE(expenses_line->isVisibleTo(window->expenses_tab()));
+}
+
+TEST_F(RecordListsTest, MoneyListsTotalTheWholePeriodAndShowAllListsItUntilTheFiltersAreApplied)
+{
+    // 130 records of the period (10,50 ₽ each) and 5 of January, outside it.
+    const char *fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 135) "
+        "INSERT INTO %1 (date, %2, amount, description) "
+        "SELECT CASE WHEN i <= 130 THEN date('2024-03-01', '+' || (i % 14) || ' days') ELSE '2024-01-10' END, "
+        "'Прочее', 10.5, 'запись ' || i FROM n";
+    exec_sql(QString::fromUtf8(fill).arg(QStringLiteral("expenses"), QStringLiteral("category")));
+    exec_sql(QString::fromUtf8(fill).arg(QStringLiteral("taxes"), QStringLiteral("tax_type")));
+    ASSERT_NO_FATAL_FAILURE(open_window("expenses_tab"));
+    open_every_tab(window->tab_widget());
+
+    struct Case
+    {
+        TabBase *tab;
+        const char *table;
+        const char *totals;
+        const char *capped;
+        const char *show_all;
+        const char *apply;
+        const char *clear;
+    };
+    const Case cases[] = {
+        {window->expenses_tab(), "expenses_table", "expenses_totals_line", "expenses_capped_line",
+         "expenses_show_all_button", "apply_expense_filters_button", "clear_expense_filters_button"},
+        {window->taxes_tab(), "taxes_table", "taxes_totals_line", "taxes_capped_line", "taxes_show_all_button",
+         "apply_tax_filters_button", "clear_tax_filters_button"},
+    };
+    const QString whole = QStringLiteral("Всего: 1 365,00 ₽ · записей: 130");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        QWidget &tab = *c.tab;
+        auto *list = child<QTableWidget>(tab, c.table);
+        auto *totals = child<QLabel>(tab, c.totals);
+        auto *capped = child<QLabel>(tab, c.capped);
+        auto *show_all = child<QPushButton>(tab, c.show_all);
+        ASSERT_TRUE(list && totals && capped && show_all);
+
+        EXPECT_EQ(list->rowCount(), 100);
+        EXPECT_EQ(totals->text(), whole);
+        EXPECT_TRUE(capped->isVisibleTo(&tab));
+        EXPECT_EQ(capped->text(), QStringLiteral("(показаны последние 100 из 130)"));
+        ASSERT_TRUE(show_all->isVisibleTo(&tab));
+        EXPECT_EQ(show_all->text(), QStringLiteral("Показать все"));
+
+        click(tab, c.show_all);
+        EXPECT_EQ(list->rowCount(), 130);
+        EXPECT_EQ(totals->text(), whole);
+        EXPECT_FALSE(capped->isVisibleTo(&tab));
+        EXPECT_FALSE(show_all->isVisibleTo(&tab));
+        // A change made meanwhile keeps the whole period listed.
+        c.tab->refresh();
+        EXPECT_EQ(list->rowCount(), 130);
+
+        // Applied again, the filters bring the cap back.
+        click(tab, c.apply);
+        EXPECT_EQ(list->rowCount(), 100);
+        EXPECT_TRUE(show_all->isVisibleTo(&tab));
+        click(tab, c.show_all);
+        ASSERT_EQ(list->rowCount(), 130);
+        click(tab, c.clear);
+        EXPECT_EQ(list->rowCount(), 100);
+        EXPECT_TRUE(capped->isVisibleTo(&tab));
+    }
+}
+
+TEST_F(RecordListsTest, InfrastructureCostsPastTheirCapAreShownAllOnRequestAndAlwaysPrinted)
+{
+    exec_sql(QStringLiteral(
+        "INSERT INTO infrastructure_categories (category_type, name) VALUES ('salary', 'Сторож ночной')"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1003) "
+                            "INSERT INTO infrastructure_expenses (date, category_id, amount, description) "
+                            "SELECT date('2024-03-01', '+' || (i % 14) || ' days'), "
+                            "(SELECT MAX(id) FROM infrastructure_categories), 1, '' FROM n"));
+    ASSERT_NO_FATAL_FAILURE(open_window("infrastructure_tab"));
+    InfrastructureTab &tab = *window->infrastructure_tab();
+    auto *list = child<QTableWidget>(tab, "infrastructure_table");
+    auto *show_all = child<QPushButton>(tab, "infrastructure_show_all_button");
+    ASSERT_TRUE(list && show_all);
+    EXPECT_EQ(list->rowCount(), 1000);
+    ASSERT_TRUE(show_all->isVisibleTo(&tab));
+    EXPECT_EQ(child<QLabel>(tab, "infrastructure_total_label")->text(),
+              QStringLiteral("ИТОГО: 1 000,00 ₽ (показаны последние 1 000 из 1 003)"));
+
+    const TablePrintout printed = tab.printout();
+    ASSERT_EQ(printed.sections.size(), 1);
+    EXPECT_EQ(printed.sections.first().table.rows.size(), 1003);
+    EXPECT_TRUE(printed.summary.startsWith(QStringLiteral("ИТОГО: 1 003,00 ₽ | ")))
+        << qPrintable(printed.summary);
+
+    click(tab, "infrastructure_show_all_button");
+    EXPECT_EQ(list->rowCount(), 1003);
+    EXPECT_FALSE(show_all->isVisibleTo(&tab));
+    click(tab, "apply_infrastructure_filters_button");
+    EXPECT_EQ(list->rowCount(), 1000);
+}
+
+TEST_F(RecordListsTest, ServiceListsPastTheirCapAreShownAllOnRequestAndAlwaysPrinted)
+{
+    const qint64 truck = add_vehicle(QStringLiteral("А100АА77"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 104) "
+                            "INSERT INTO oil_changes (vehicle_id, date, mileage, next_change_km) "
+                            "SELECT ?1, '2024-01-01', i * 100, 15000 FROM n"),
+             {truck});
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 107) "
+                            "INSERT INTO maintenance (vehicle_id, date, mileage, work_type, work_cost, parts_cost) "
+                            "SELECT ?1, '2024-01-01', i * 100, 'Ремонт', 10, 5 FROM n"),
+             {truck});
+    ASSERT_NO_FATAL_FAILURE(open_window("maintenance_tab"));
+    open_every_tab(window->tab_widget());
+
+    struct Case
+    {
+        TabBase *tab;
+        const char *table;
+        const char *show_all;
+        const char *apply;
+        int all;
+    };
+    const Case cases[] = {
+        {window->maintenance_tab(), "maintenance_table", "maintenance_show_all_button",
+         "apply_maintenance_filters_button", 107},
+        {window->oil_changes_tab(), "oil_changes_table", "oil_changes_show_all_button",
+         "apply_oil_changes_filters_button", 104},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        auto *list = child<QTableWidget>(*c.tab, c.table);
+        auto *show_all = child<QPushButton>(*c.tab, c.show_all);
+        ASSERT_TRUE(list && show_all);
+        EXPECT_EQ(list->rowCount(), 100);
+        const TablePrintout printed = c.tab->printout();
+        ASSERT_EQ(printed.sections.size(), 1);
+        EXPECT_EQ(printed.sections.first().table.rows.size(), c.all);
+        EXPECT_EQ(printed.summary, QStringLiteral("Записей: %1").arg(c.all));
+
+        click(*c.tab, c.show_all);
+        EXPECT_EQ(list->rowCount(), c.all);
+        EXPECT_FALSE(show_all->isVisibleTo(c.tab));
+        click(*c.tab, c.apply);
+        EXPECT_EQ(list->rowCount(), 100);
+    }
 }
 
 TEST_F(RecordListsTest, AnIncomeOfARemovedVehicleKeepsItWhenSaved)

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,22 +265,24 @@ TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->spacing(), 10);
     EXPECT_EQ(page->contentsMargins(), QMargins(10, 10, 10, 10));
-    ASSERT_EQ(page->count(), 5);
+    ASSERT_EQ(page->count(), 6);
 
-    auto *period = qobject_cast<QGroupBox *>(page->itemAt(0)->widget());
-    auto *figures = qobject_cast<QGroupBox *>(page->itemAt(1)->widget());
-    auto *expired = qobject_cast<QPushButton *>(page->itemAt(2)->widget());
-    auto *splitter = qobject_cast<QSplitter *>(page->itemAt(3)->widget());
-    auto *quick_access = qobject_cast<QGroupBox *>(page->itemAt(4)->widget());
-    ASSERT_TRUE(period && figures && expired && splitter && quick_access);
+    auto *hint = qobject_cast<QLabel *>(page->itemAt(0)->widget());
+    auto *period = qobject_cast<QGroupBox *>(page->itemAt(1)->widget());
+    auto *figures = qobject_cast<QGroupBox *>(page->itemAt(2)->widget());
+    auto *expired = qobject_cast<QPushButton *>(page->itemAt(3)->widget());
+    auto *splitter = qobject_cast<QSplitter *>(page->itemAt(4)->widget());
+    auto *quick_access = qobject_cast<QGroupBox *>(page->itemAt(5)->widget());
+    ASSERT_TRUE(hint && period && figures && expired && splitter && quick_access);
+    EXPECT_EQ(hint, tab->first_start_hint());
     EXPECT_EQ(expired, tab->expired_line());
     EXPECT_EQ(period->title(), QStringLiteral("Период для статистики"));
     EXPECT_EQ(figures->title(), QStringLiteral("Статистика за период"));
     EXPECT_EQ(quick_access->title(), QStringLiteral("Быстрый доступ"));
     EXPECT_EQ(quick_access, tab->quick_access_group());
     // Only the splitter takes the spare height.
-    const int stretches[] = {0, 0, 0, 1, 0};
-    for (int i = 0; i < 5; ++i) {
+    const int stretches[] = {0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(page->stretch(i), stretches[i]) << i;
     }
 
@@ -318,6 +321,42 @@ TEST_F(OverviewTabTest, PageStacksPeriodFiguresTablesAndQuickAccess)
         EXPECT_EQ(group->title(), sides[i].title);
         EXPECT_EQ(sides[i].table->parentWidget(), group);
     }
+}
+
+TEST_F(OverviewTabTest, AFirstStartSaysWhatToDoFirstUntilAVehicleIsAdded)
+{
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    auto *overview = window.findChild<OverviewTab *>(QStringLiteral("overview_tab"));
+    ASSERT_NE(overview, nullptr);
+    QLabel *hint = overview->first_start_hint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("Добавьте первое ТС (Ctrl+N) или загрузите данные из CSV: Файл → Импорт из CSV…"));
+
+    // Ctrl+N, as the hint says, and the vehicle saved from its dialog.
+    ScriptedPrompt answers;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const widget_driver::DialogRun run = widget_driver::drive_dialog<QDialog>(
+        [&] { QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier); },
+        [](QDialog &dialog) {
+            widget_driver::type_text(widget_driver::child<QLineEdit>(dialog, "license_plate"),
+                                     QStringLiteral("А123ВС77"));
+            widget_driver::type_text(widget_driver::child<QLineEdit>(dialog, "brand"), QStringLiteral("КАМАЗ"));
+            widget_driver::type_text(widget_driver::child<QLineEdit>(dialog, "model"), QStringLiteral("5490"));
+            widget_driver::click(dialog, "ok_button");
+        });
+    ASSERT_TRUE(run.opened);
+    ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toInt(), 1) << "dialog left open";
+    EXPECT_FALSE(hint->isVisible());
+
+    // Removed again, the register is empty and the hint is back.
+    db->delete_vehicle(scalar(QStringLiteral("SELECT id FROM vehicles")).toLongLong());
+    window.update_overview_stats();
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(OverviewTabTest, PeriodStartsOneCalendarMonthBeforeToday)
