@@ -24,6 +24,14 @@ ImportField field(const char *column, const char *title, ImportFieldType type, b
     return {QString::fromUtf8(column), QString::fromUtf8(title), type, required, titles(header_titles)};
 }
 
+// A day that has been: never read into the future.
+ImportField past_date_field(const char *column, const char *title, std::initializer_list<const char *> header_titles)
+{
+    ImportField date = field(column, title, ImportFieldType::date, false, header_titles);
+    date.date_sense = import_values::DateSense::not_future;
+    return date;
+}
+
 // The expiry date of a kind of document, under the register's own title;
 // the file's usual titles besides.
 ImportField document_field(DocumentKind kind, std::initializer_list<const char *> header_titles)
@@ -73,7 +81,8 @@ QVector<ImportKindInfo> build()
          QStringLiteral("РАСХОДЫ"),
          {date_field("Дата", {"Дата", "Дата операции", "Дата платежа", "Date"}),
           field("category", "Категория", ImportFieldType::text, true,
-                {"Категория", "Категория расхода", "Вид расхода", "Статья", "Тип", "Вид"}),
+                {"Категория", "Категория расхода", "Вид расхода", "Статья расхода", "Статья", "Тип", "Вид",
+                 "Статья расходов"}),
           vehicle_field(false), amount_field(), description_field(),
           // The export's own columns of a fill-up.
           field("litres", "Литры", ImportFieldType::litres, false, {"Литры"}),
@@ -138,8 +147,8 @@ QVector<ImportKindInfo> build()
           field("license_category", "Категория", ImportFieldType::text, false, {"Категория", "Категории"}),
           document_field(DocumentKind::driver_license, {"Срок ВУ", "ВУ до"}),
           document_field(DocumentKind::medical_certificate, {"Медсправка", "Медсправка до"}),
-          field("employment_date", "Дата приема", ImportFieldType::date, false, {"Дата приема", "Дата приёма"}),
-          field("birth_date", "Дата рождения", ImportFieldType::date, false, {"Дата рождения"}),
+          past_date_field("employment_date", "Дата приема", {"Дата приема", "Дата приёма"}),
+          past_date_field("birth_date", "Дата рождения", {"Дата рождения"}),
           field("address", "Адрес", ImportFieldType::text, false, {"Адрес"}), description_field("notes", "Примечания")},
          titles({"full_name", "driver_license"})},
         // The titles of the statements Russian fuel cards send; a card number

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/import_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +49,8 @@ struct ImportField
     bool required;
     // Column titles that suggest the field, the program's own first.
     QStringList header_titles;
+    // For a date: the century a two-digit year takes.
+    import_values::DateSense date_sense = import_values::DateSense::any;
 };
 
 struct ImportKindInfo

@@ -1,10 +1,12 @@
 #include "domain/import_values.h"
 
 #include "domain/formatters.h"
+#include "domain/input_limits.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace import_values {
 
@@ -60,7 +62,7 @@ QString date_format_pattern(DateFormat format)
     return {};
 }
 
-Reading<QDate> read_date(const QString &text, DateFormat format)
+Reading<QDate> read_date(const QString &text, DateFormat format, DateSense sense, const QDate &today)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
@@ -101,9 +103,31 @@ Reading<QDate> read_date(const QString &text, DateFormat format)
         day = match.captured(1).toInt();
         month = match.captured(2).toInt();
         year = match.captured(3).toInt();
-        if (format == DateFormat::day_month_short_year) {
-            year += 2000;
+    }
+    if (format == DateFormat::day_month_short_year) {
+        std::optional<QDate> best;
+        for (const int century : {1900, 2000, 2100}) {
+            const QDate candidate(century + year, month, day);
+            if (!candidate.isValid() || candidate.year() > input_limits::date_year_max) {
+                continue;
+            }
+            const bool fits = sense == DateSense::any || candidate <= today;
+            const bool nearer =
+                !best || std::abs(today.daysTo(candidate)) < std::abs(today.daysTo(*best)) || sense != DateSense::any;
+            if (fits && nearer) {
+                best = candidate;
+            }
         }
+        if (!best) {
+            return {std::nullopt, QStringLiteral("такой даты нет: %1").arg(trimmed)};
+        }
+        return {best, {}};
+    }
+    if (year < input_limits::date_year_min || year > input_limits::date_year_max) {
+        return {std::nullopt, QStringLiteral("дата «%1»: год вне пределов %2–%3")
+                                  .arg(trimmed)
+                                  .arg(input_limits::date_year_min)
+                                  .arg(input_limits::date_year_max)};
     }
     const QDate date(year, month, day);
     if (!date.isValid()) {
@@ -114,14 +138,20 @@ Reading<QDate> read_date(const QString &text, DateFormat format)
 
 Reading<double> read_amount(const QString &text, QChar decimal_symbol)
 {
-    const QString bare = bare_number(text);
+    QString bare = bare_number(text);
     if (bare.isEmpty()) {
         return {std::nullopt, no_value_text};
     }
     static const QRegularExpression comma_number(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
     static const QRegularExpression point_number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    // Commas between groups of three, as an English-language sheet writes thousands.
+    static const QRegularExpression comma_groups(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]+)?$"));
     const QRegularExpression &shape = decimal_symbol == u',' ? comma_number : point_number;
-    const QRegularExpressionMatch match = shape.match(bare);
+    QRegularExpressionMatch match = shape.match(bare);
+    if (!match.hasMatch() && decimal_symbol == u'.' && comma_groups.match(bare).hasMatch()) {
+        bare.remove(u',');
+        match = shape.match(bare);
+    }
     if (!match.hasMatch()) {
         return {std::nullopt,
                 QStringLiteral("«%1» — не сумма (десятичный знак «%2»)").arg(text.trimmed(), decimal_symbol)};
@@ -149,6 +179,24 @@ Reading<double> read_amount_in(const QString &text, QChar decimal_symbol, double
                     .arg(format_currency(*reading.value), format_currency(minimum), format_currency(maximum))};
     }
     return reading;
+}
+
+QString rouble_sign_of_1251(const QString &text)
+{
+    static const QRegularExpression question_after_number(QStringLiteral("([0-9])\\s*\\?\\s*$"));
+    QString result = text;
+    return result.replace(question_after_number, QStringLiteral("\\1 ₽"));
+}
+
+QString plate_as_stored(const QString &text)
+{
+    QString plate;
+    for (const QChar c : text) {
+        if (!c.isSpace() && !is_group_separator(c)) {
+            plate.append(c);
+        }
+    }
+    return plate.toUpper();
 }
 
 Reading<qint64> read_whole(const QString &text, qint64 minimum, qint64 maximum)

@@ -16,5 +16,10 @@ constexpr int mileage_max = 9999999;
 // Year of manufacture of a vehicle.
 constexpr int vehicle_year_min = 1990;
 constexpr int vehicle_year_max = 2030;
+// Characters of a registration plate as the vehicle form takes it.
+constexpr int plate_max_length = 9;
+// Years a date may name.
+constexpr int date_year_min = 1900;
+constexpr int date_year_max = 2100;
 
 } // namespace input_limits

@@ -9,7 +9,6 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
-  libcsv-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool

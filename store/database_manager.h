@@ -30,6 +30,11 @@ using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
 // Rows stored so far and all of them; false cancels.
 using ImportProgress = std::function<bool(int done, int total)>;
+// Hands the store one chunk of an import's records (rows and the cost items
+// they add first, numbered on from the chunks before).
+using ImportChunkWriter = std::function<void(const ImportBatch &chunk)>;
+// Produces an import's chunks through the writer; false cancels the import.
+using ImportProducer = std::function<bool(const ImportChunkWriter &write)>;
 
 // The one way into the database file. Every operation opens its own
 // connection, runs in at most one transaction, commits, and closes on every
@@ -75,12 +80,18 @@ public:
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
     bool update_vehicle(qint64 vehicle_id, const Record &values);
     void delete_vehicle(qint64 vehicle_id);
+    // The removed vehicles, by plate; and one brought back into the register
+    // with all it refers to (false when no removed vehicle has the id).
+    RecordList get_removed_vehicles() const;
+    bool restore_vehicle(qint64 vehicle_id);
 
     void add_driver(const Record &values);
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
     bool update_driver(qint64 driver_id, const Record &values);
     void delete_driver(qint64 driver_id);
+    RecordList get_removed_drivers() const;
+    bool restore_driver(qint64 driver_id);
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;
@@ -244,6 +255,11 @@ public:
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.
     std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // The same for an import too large to hold: `produce` hands the records
+    // over in chunks, all stored in the one transaction or none (when it
+    // returns false or throws). Nothing is read through other connections
+    // meanwhile. The number of records stored, or nothing when cancelled.
+    std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce);
     // How many records of the last import are still there (0: nothing to undo).
     // The last import is the newest one with records still there.
     int count_last_import() const;

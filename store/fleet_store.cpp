@@ -301,6 +301,36 @@ void DatabaseManager::delete_vehicle(qint64 vehicle_id)
     transaction.commit();
 }
 
+namespace {
+
+RecordList removed_rows(const DatabaseManager &store, const QString &table, const QString &order)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::query(db, QStringLiteral("SELECT * FROM \"%1\" WHERE is_active = 0 ORDER BY %2").arg(table, order));
+}
+
+// Back into the register; the rows that name it never left it.
+bool restore_row(const DatabaseManager &store, const QString &table, qint64 id)
+{
+    SQLite::Database db = store.get_connection();
+    return sql::execute(db,
+                        QStringLiteral("UPDATE \"%1\" SET is_active = 1, updated_at = ? WHERE id = ? AND is_active = 0")
+                            .arg(table),
+                        {Clock::now_stamp(), static_cast<qlonglong>(id)}) > 0;
+}
+
+} // namespace
+
+RecordList DatabaseManager::get_removed_vehicles() const
+{
+    return removed_rows(*this, vehicles_table, QStringLiteral("license_plate"));
+}
+
+bool DatabaseManager::restore_vehicle(qint64 vehicle_id)
+{
+    return restore_row(*this, vehicles_table, vehicle_id);
+}
+
 // ---- drivers
 
 void DatabaseManager::add_driver(const Record &values)
@@ -343,6 +373,16 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     fleet_removal::remove_driver(db, id);
     transaction.commit();
+}
+
+RecordList DatabaseManager::get_removed_drivers() const
+{
+    return removed_rows(*this, drivers_table, QStringLiteral("full_name"));
+}
+
+bool DatabaseManager::restore_driver(qint64 driver_id)
+{
+    return restore_row(*this, drivers_table, driver_id);
 }
 
 // ---- assignments

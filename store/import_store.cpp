@@ -277,86 +277,140 @@ std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString
     return std::nullopt;
 }
 
+// Writes an import's records, chunk by chunk, inside its transaction: each
+// row, its journal entry, and first the cost items the rows refer to.
+class ImportWriter
+{
+public:
+    ImportWriter(SQLite::Database &db, const QString &table, const QString &file_name)
+        : db_(db)
+        , table_(table)
+        , stamp_(Clock::now_stamp())
+        , rows_(db, table, {created_column(), updated_column()})
+        , stamps_{stamp_, stamp_}
+        , journal_(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                       "imported_at) VALUES (?, ?, ?, ?, ?)")
+        , reading_(reading_of_table(table))
+    {
+        check_import_table(table);
+        // The rows go into indexes of tables of years: pages enough to keep
+        // their paths in memory, for this connection only.
+        db.exec("PRAGMA cache_size = -65536");
+        import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
+                         .toLongLong();
+        file_name_ = file_name;
+        sql::bind_all(journal_, {import_id_, table, 0, file_name, stamp_});
+    }
+
+    // False when `progress` (asked every 1000 rows of `total`) stops it.
+    bool write(const ImportBatch &chunk, const ImportProgress &progress = {}, int total = 0)
+    {
+        if (chunk.table != table_) {
+            throw std::invalid_argument("an import chunk of another table");
+        }
+        for (const auto &[type, name] : chunk.new_cost_items) {
+            sql::execute(db_,
+                         QStringLiteral("INSERT INTO infrastructure_categories (category_type, name, is_active) "
+                                        "VALUES (?, ?, 1)"),
+                         {type, name});
+            cost_item_ids_.append(db_.getLastInsertRowid());
+            // Noted under the negated id: the journal's key is the import and
+            // the record, and a cost item may share its id with a record.
+            sql::execute(db_,
+                         QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                                        "imported_at) VALUES (?, ?, ?, ?, ?)"),
+                         {import_id_, cost_items_table, -cost_item_ids_.constLast(), file_name_, stamp_});
+        }
+        const QString cost_item_column = QStringLiteral("category_id");
+        for (const Record &source : chunk.rows) {
+            const Record *values = &source;
+            Record resolved;
+            if (source.contains(created_column()) || source.contains(updated_column())) {
+                // Stamps are the store's: the row's own give way.
+                resolved = source;
+                resolved.remove(created_column());
+                resolved.remove(updated_column());
+                values = &resolved;
+            }
+            const auto cost_item = values->constFind(cost_item_column);
+            if (cost_item != values->cend() && cost_item->toLongLong() < 0) {
+                const qint64 index = -cost_item->toLongLong() - 1;
+                if (index >= cost_item_ids_.size()) {
+                    throw std::invalid_argument("an imported row refers to a cost item the import does not add");
+                }
+                if (values != &resolved) {
+                    resolved = source;
+                    values = &resolved;
+                }
+                resolved.insert(cost_item_column, cost_item_ids_.at(static_cast<int>(index)));
+            }
+            const qint64 id = rows_.insert(*values, stamps_);
+            if (reading_) {
+                odometer_rows::record(db_, values->value(QStringLiteral("vehicle_id")),
+                                      values->value(QStringLiteral("date")).toString(), values->value(reading_->second),
+                                      reading_->first, static_cast<qlonglong>(id));
+            }
+            journal_.reset();
+            journal_.bind(3, static_cast<int64_t>(id));
+            journal_.exec();
+            ++done_;
+            // Asked now and then: the question costs more than a row.
+            if (progress && (done_ % 1000 == 0 || done_ == total) && !progress(done_, total)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int done() const { return done_; }
+
+private:
+    static QString created_column() { return QStringLiteral("created_at"); }
+    static QString updated_column() { return QStringLiteral("updated_at"); }
+
+    SQLite::Database &db_;
+    QString table_;
+    QString stamp_;
+    RowInserter rows_;
+    QVariantList stamps_;
+    SQLite::Statement journal_;
+    // A maintenance entry's mileage and a fill-up's odometer are readings.
+    std::optional<std::pair<OdometerSource, QString>> reading_;
+    QVector<qint64> cost_item_ids_;
+    qint64 import_id_ = 0;
+    QString file_name_;
+    int done_ = 0;
+};
+
 } // namespace
 
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
 {
     check_import_table(batch.table);
-    const QString stamp = Clock::now_stamp();
     SQLite::Database db = get_connection();
-    // The rows go into indexes of tables of years: pages enough to keep their
-    // paths in memory, for this connection only.
-    db.exec("PRAGMA cache_size = -65536");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     check_journal(db);
-
-    const qint64 import_id =
-        sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal")).toLongLong();
-    QVector<qint64> cost_item_ids;
-    for (const auto &[type, name] : batch.new_cost_items) {
-        sql::execute(db,
-                     QStringLiteral("INSERT INTO infrastructure_categories (category_type, name, is_active) "
-                                    "VALUES (?, ?, 1)"),
-                     {type, name});
-        cost_item_ids.append(db.getLastInsertRowid());
-        // Noted under the negated id: the journal's key is the import and the
-        // record, and a cost item may share its id with a record of the import.
-        sql::execute(db,
-                     QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
-                                    "imported_at) VALUES (?, ?, ?, ?, ?)"),
-                     {import_id, cost_items_table, -cost_item_ids.constLast(), batch.file_name, stamp});
-    }
-    const QString created_column = QStringLiteral("created_at");
-    const QString updated_column = QStringLiteral("updated_at");
-    const QString cost_item_column = QStringLiteral("category_id");
-    // The stamps are the same for every row: bound after the row's own columns.
-    RowInserter rows(db, batch.table, {created_column, updated_column});
-    const QVariantList stamps{stamp, stamp};
-    SQLite::Statement journal(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
-                                  "imported_at) VALUES (?, ?, ?, ?, ?)");
-    sql::bind_all(journal, {import_id, batch.table, 0, batch.file_name, stamp});
-    // A maintenance entry's mileage and a fill-up's odometer are readings.
-    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(batch.table);
-    int done = 0;
-    for (const Record &source : batch.rows) {
-        const Record *values = &source;
-        Record resolved;
-        if (source.contains(created_column) || source.contains(updated_column)) {
-            // Stamps are the store's: the row's own give way.
-            resolved = source;
-            resolved.remove(created_column);
-            resolved.remove(updated_column);
-            values = &resolved;
-        }
-        const auto cost_item = values->constFind(cost_item_column);
-        if (cost_item != values->cend() && cost_item->toLongLong() < 0) {
-            const qint64 index = -cost_item->toLongLong() - 1;
-            if (index >= cost_item_ids.size()) {
-                throw std::invalid_argument("an imported row refers to a cost item the import does not add");
-            }
-            if (values != &resolved) {
-                resolved = source;
-                values = &resolved;
-            }
-            resolved.insert(cost_item_column, cost_item_ids.at(static_cast<int>(index)));
-        }
-        const qint64 id = rows.insert(*values, stamps);
-        if (reading) {
-            odometer_rows::record(db, values->value(QStringLiteral("vehicle_id")),
-                                  values->value(QStringLiteral("date")).toString(), values->value(reading->second),
-                                  reading->first, static_cast<qlonglong>(id));
-        }
-        journal.reset();
-        journal.bind(3, static_cast<int64_t>(id));
-        journal.exec();
-        ++done;
-        // Asked now and then: the question costs more than a row.
-        if (progress && (done % 1000 == 0 || done == batch.rows.size()) && !progress(done, batch.rows.size())) {
-            return std::nullopt; // the transaction rolls back
-        }
+    ImportWriter writer(db, batch.table, batch.file_name);
+    if (!writer.write(batch, progress, static_cast<int>(batch.rows.size()))) {
+        return std::nullopt; // the transaction rolls back
     }
     transaction.commit();
-    return done;
+    return writer.done();
+}
+
+std::optional<int> DatabaseManager::import_streamed(const QString &table, const QString &file_name,
+                                                    const ImportProducer &produce)
+{
+    check_import_table(table);
+    SQLite::Database db = get_connection();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    check_journal(db);
+    ImportWriter writer(db, table, file_name);
+    if (!produce([&writer](const ImportBatch &chunk) { writer.write(chunk); })) {
+        return std::nullopt;
+    }
+    transaction.commit();
+    return writer.done();
 }
 
 namespace {

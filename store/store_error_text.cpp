@@ -32,3 +32,17 @@ QString StoreErrorText::for_user(const std::exception &error)
     }
     return QString::fromUtf8(error.what());
 }
+
+QString StoreErrorText::for_vehicle_write(const std::exception &error)
+{
+    const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error);
+    if (sqlite_error && sqlite_error->getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE) {
+        return plate_taken();
+    }
+    return for_user(error);
+}
+
+QString StoreErrorText::plate_taken()
+{
+    return QStringLiteral("ТС с таким госномером уже есть");
+}

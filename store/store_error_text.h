@@ -12,6 +12,11 @@ class StoreErrorText
 {
 public:
     static QString for_user(const std::exception &error);
+    // The same of a failed write of vehicles: a uniqueness failure there is
+    // the plate another vehicle, active or removed, holds.
+    static QString for_vehicle_write(const std::exception &error);
+    // "ТС с таким госномером уже есть".
+    static QString plate_taken();
     // The Russian text of an SQLite result code (primary or extended), or a
     // null text where the code has none.
     static QString for_code(int result_code);

@@ -35,9 +35,29 @@ void ImportAction::run(QWidget *parent, DatabaseManager &db, const std::function
     if (!path || path->isEmpty()) {
         return;
     }
+    ImportDetector::KnownValues known;
+    const auto keys_of = [](const QStringList &values) {
+        QSet<QString> keys;
+        for (const QString &value : values) {
+            keys.insert(import_kinds::title_key(value));
+        }
+        return keys;
+    };
+    // Without the lists the titles alone decide.
+    run_guarded(parent, QStringLiteral("import_known_values"), [&] {
+        known.insert(static_cast<int>(ImportKind::incomes), keys_of(db.get_income_categories()));
+        known.insert(static_cast<int>(ImportKind::expenses), keys_of(db.get_expense_categories()));
+        known.insert(static_cast<int>(ImportKind::taxes), keys_of(db.get_tax_categories()));
+        QStringList cost_items;
+        for (const Record &item :
+             db.get_columns(QStringLiteral("infrastructure_categories"), {QStringLiteral("name")})) {
+            cost_items.append(item.value(QStringLiteral("name")).toString());
+        }
+        known.insert(static_cast<int>(ImportKind::infrastructure), keys_of(cost_items));
+    });
     std::optional<ImportSettings> settings;
     try {
-        settings = ImportDetector::detect(*path);
+        settings = ImportDetector::detect(*path, known);
     } catch (const std::exception &error) {
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Файл не импортирован. ") + QString::fromUtf8(error.what()));

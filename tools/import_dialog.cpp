@@ -6,6 +6,7 @@
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/core/import_detector.h"
+#include "views/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,11 +149,19 @@ void ImportDialog::build_ui()
     columns_layout->addWidget(scroll);
     layout->addWidget(columns_box, 1);
 
+    fixed_box_ = new QGroupBox(QStringLiteral("Поля, которых нет в файле"), this);
+    fixed_box_->setObjectName(QStringLiteral("import_fixed_values"));
+    fixed_form_ = new QFormLayout(fixed_box_);
+    fixed_box_->hide();
+    layout->addWidget(fixed_box_);
+
     layout->addWidget(new QLabel(
         QStringLiteral("Первые строки, как они будут сохранены (ошибки — красным, причина — в подсказке):"), this));
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("import_preview"));
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next field, not from cell to cell.
+    preview_->setTabKeyNavigation(false);
     preview_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(preview_, 2);
 
@@ -161,6 +170,11 @@ void ImportDialog::build_ui()
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("import_summary_details"));
+    details_->setTextFormat(Qt::PlainText);
+    details_->setWordWrap(true);
+    layout->addWidget(details_);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("import_check_progress"));
     progress_->setRange(0, 1000);
@@ -173,6 +187,11 @@ void ImportDialog::build_ui()
     import_button_->setEnabled(false);
     layout->addWidget(buttons);
 
+    // The wheel scrolls the window; a combo changes only once it has focus.
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{kind_, encoding_, delimiter_, header_row_, date_format_, decimal_}) {
+        WheelGuard::install(field);
+    }
     connect(buttons, &QDialogButtonBox::rejected, this, &ImportDialog::reject);
     connect(import_button_, &QPushButton::clicked, this, &ImportDialog::import_rows);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::on_kind_changed);
@@ -260,14 +279,30 @@ void ImportDialog::read_again(bool other_kind)
     }
     settings_ = current_settings();
     if (other_kind) {
-        context_.reset(); // the records of another table to check against
+        context_.reset();               // the records of another table to check against
+        settings_.fixed_values.clear(); // the fields of another kind
+        fixed_fields_.clear();
     }
-    read_head();
-    ImportDetector::guess_from(head_, settings_, true);
+    const bool read = read_head();
+    QString refusal;
+    try {
+        ImportDetector::guess_from(head_, settings_, true);
+    } catch (const CsvReadError &error) {
+        head_.clear();
+        settings_.mapping.clear();
+        refusal = QString::fromStdString(error.what());
+    }
     show_settings();
     rebuild_mapping();
     fill_preview();
-    schedule_count();
+    if (!refusal.isEmpty()) {
+        summary_->setText(refusal);
+        import_button_->setEnabled(false);
+        return;
+    }
+    if (read) {
+        schedule_count();
+    }
 }
 
 void ImportDialog::on_values_changed()
@@ -276,6 +311,7 @@ void ImportDialog::on_values_changed()
         return;
     }
     settings_ = current_settings();
+    rebuild_fixed_values();
     fill_preview();
     schedule_count();
 }
@@ -302,6 +338,7 @@ void ImportDialog::rebuild_mapping()
             combo->addItem(kind.fields.at(field).title, field);
         }
         select_data(combo, settings_.mapping.at(column));
+        WheelGuard::install(combo);
         connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::on_values_changed);
         const QString title = titles.value(column).trimmed();
         mapping_form_->addRow(title.isEmpty() ? QStringLiteral("Столбец %1:").arg(column + 1)
@@ -310,6 +347,55 @@ void ImportDialog::rebuild_mapping()
         mapping_.append(combo);
     }
     updating_ = false;
+    rebuild_fixed_values();
+}
+
+void ImportDialog::rebuild_fixed_values()
+{
+    const ImportKindInfo &kind = import_kinds::info(settings_.kind);
+    QVector<int> wanted;
+    for (int field = 0; field < kind.fields.size(); ++field) {
+        if (kind.fields.at(field).required && !settings_.mapping.contains(field)) {
+            wanted.append(field);
+        }
+    }
+    if (wanted == fixed_fields_) {
+        return; // the fields the user may be typing in stay
+    }
+    while (fixed_form_->rowCount() > 0) {
+        fixed_form_->removeRow(0);
+    }
+    fixed_fields_ = wanted;
+    const std::optional<ListedField> listed = listed_field(settings_.kind);
+    for (const int field : wanted) {
+        const ImportField &info = kind.fields.at(field);
+        auto *combo = new QComboBox(fixed_box_);
+        combo->setObjectName(QStringLiteral("import_fixed_") + info.column);
+        combo->setEditable(true);
+        if (listed && context_ && listed->column == info.column) {
+            combo->addItems(context_->listed_values);
+        }
+        combo->setCurrentText(settings_.fixed_values.value(field));
+        WheelGuard::install(combo);
+        connect(combo, &QComboBox::currentTextChanged, this,
+                [this, field](const QString &text) { on_fixed_value_changed(field, text); });
+        fixed_form_->addRow(QStringLiteral("%1 для всех строк:").arg(info.title), combo);
+    }
+    fixed_box_->setVisible(!wanted.isEmpty());
+}
+
+void ImportDialog::on_fixed_value_changed(int field, const QString &text)
+{
+    if (updating_) {
+        return;
+    }
+    if (text.trimmed().isEmpty()) {
+        settings_.fixed_values.remove(field);
+    } else {
+        settings_.fixed_values.insert(field, text.trimmed());
+    }
+    fill_preview();
+    schedule_count();
 }
 
 void ImportDialog::fill_preview()
@@ -398,6 +484,7 @@ void ImportDialog::schedule_count()
 {
     import_button_->setEnabled(false);
     summary_->setText(QStringLiteral("Проверка файла…"));
+    details_->clear();
     if (count_running_) {
         count_again_ = true;
         return;
@@ -412,7 +499,8 @@ void ImportDialog::run_count()
     }
     const QStringList missing = ImportChecker::missing_fields(settings_);
     if (!missing.isEmpty()) {
-        summary_->setText(QStringLiteral("Выберите столбец для полей: ") + missing.join(QStringLiteral(", ")));
+        summary_->setText(QStringLiteral("Выберите столбец для полей: ") + missing.join(QStringLiteral(", ")) +
+                          QStringLiteral(" — или укажите значение для всех строк"));
         return;
     }
     count_running_ = true;
@@ -426,14 +514,17 @@ void ImportDialog::run_count()
     since_events.start();
     try {
         // A long count keeps the window usable: a change of the settings starts it again.
-        check = ImportChecker::check_file(path_, settings_, *context_, [&](qint64 done, qint64 total) {
-            if (since_events.elapsed() >= events_interval_ms) {
-                progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
-                QCoreApplication::processEvents();
-                since_events.restart();
-            }
-            return !count_again_ && !closing_;
-        });
+        check = ImportChecker::check_file(
+            path_, settings_, *context_,
+            [&](qint64 done, qint64 total) {
+                if (since_events.elapsed() >= events_interval_ms) {
+                    progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+                    QCoreApplication::processEvents();
+                    since_events.restart();
+                }
+                return !count_again_ && !closing_;
+            },
+            false);
     } catch (const CsvReadError &error) {
         failure = QString::fromStdString(error.what());
     }
@@ -455,10 +546,11 @@ void ImportDialog::run_count()
         return;
     }
     summary_->setText(QStringLiteral("Будет добавлено: %1 · с ошибками: %2 · уже есть: %3")
-                          .arg(check->batch.rows.size())
+                          .arg(check->rows_to_store)
                           .arg(check->error_rows)
                           .arg(check->duplicate_rows));
-    import_button_->setEnabled(!check->batch.rows.isEmpty());
+    details_->setText(ImportChecker::details_text(settings_, *check));
+    import_button_->setEnabled(check->rows_to_store > 0);
 }
 
 bool ImportDialog::file_changed()
@@ -499,32 +591,44 @@ void ImportDialog::import_rows()
         const BusyCursor busy;
         // Read afresh: the records may have changed since the window opened.
         context_ = ImportContext::load(db_, settings_.kind);
-        check = ImportChecker::check_file(path_, settings_, *context_, [&step](qint64 done, qint64 total) {
-            return step(total > 0 ? static_cast<int>(done * 500 / total) : 500);
-        });
+        // The file is read twice, never held: checked against the stored
+        // records first, then streamed into the one transaction.
+        check = ImportChecker::check_file(
+            path_, settings_, *context_,
+            [&step](qint64 done, qint64 total) { return step(total > 0 ? static_cast<int>(done * 500 / total) : 500); },
+            false);
         if (check && check->stamp != stamp_) {
             progress.close();
             file_changed();
             return;
         }
-        if (check && !check->batch.rows.isEmpty()) {
-            stored = db_.import_records(check->batch, [&step](int done, int total) {
-                return step(500 + static_cast<int>(static_cast<qint64>(done) * 500 / std::max(total, 1)));
-            });
+        if (check && check->rows_to_store > 0) {
+            const ImportSettings settings = settings_;
+            const ImportContext &context = *context_;
+            const ImportCheck &found = *check;
+            stored =
+                db_.import_streamed(check->batch.table, check->batch.file_name, [&](const ImportChunkWriter &write) {
+                    return ImportChecker::write_file(
+                        path_, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                            return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                        });
+                });
         }
     } catch (const CsvReadError &error) {
         failure = QString::fromStdString(error.what());
     } catch (const std::exception &error) {
         qWarning().noquote() << "import_from_csv" << error.what();
-        failure = QStringLiteral("Не удалось импортировать данные: ") + StoreErrorText::for_user(error) +
-                  QStringLiteral("\nНичего не сохранено.");
+        const QString reason = settings_.kind == ImportKind::vehicles ? StoreErrorText::for_vehicle_write(error)
+                                                                      : StoreErrorText::for_user(error);
+        failure =
+            QStringLiteral("Не удалось импортировать данные: ") + reason + QStringLiteral("\nНичего не сохранено.");
     }
     progress.close();
     if (!failure.isEmpty()) {
         UserPrompt::warning(this, QStringLiteral("Ошибка"), failure);
         return;
     }
-    if (!check || (!stored && !check->batch.rows.isEmpty())) {
+    if (!check || (!stored && check->rows_to_store > 0)) {
         UserPrompt::information(this, QStringLiteral("Информация"),
                                 QStringLiteral("Импорт отменён: ничего не сохранено."));
         return;

@@ -53,6 +53,9 @@ private:
     void read_again(bool other_kind);
     void on_values_changed();
     void rebuild_mapping();
+    // "Тип дохода для всех строк:" for each required field no column fills.
+    void rebuild_fixed_values();
+    void on_fixed_value_changed(int field, const QString &text);
     ImportSettings current_settings() const;
     bool read_head();
     void fill_preview();
@@ -87,8 +90,12 @@ private:
     QCheckBox *duplicates_ = nullptr;
     QFormLayout *mapping_form_ = nullptr;
     QVector<QComboBox *> mapping_;
+    QWidget *fixed_box_ = nullptr;
+    QFormLayout *fixed_form_ = nullptr;
+    QVector<int> fixed_fields_; // the fields fixed_form_ offers, in its order
     QTableWidget *preview_ = nullptr;
     QLabel *summary_ = nullptr;
+    QLabel *details_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *import_button_ = nullptr;
 };

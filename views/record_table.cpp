@@ -237,4 +237,17 @@ std::optional<qint64> selected_row_id(const QTableWidget *table)
     return table->item(row, 0)->text().toLongLong();
 }
 
+bool select_row_with_id(QTableWidget *table, qint64 id)
+{
+    const QString text = QString::number(id);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (cell_text(table, row, 0) == text) {
+            table->setCurrentCell(row, 1);
+            table->selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace record_table

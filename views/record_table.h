@@ -46,5 +46,7 @@ QString cell_text(const QTableWidget *table, int row, int column);
 int selected_row(const QTableWidget *table);
 // The record id kept in column 0 of the selected row, or nothing.
 std::optional<qint64> selected_row_id(const QTableWidget *table);
+// Selects the row whose column 0 holds `id`; false when no row does.
+bool select_row_with_id(QTableWidget *table, qint64 id);
 
 } // namespace record_table

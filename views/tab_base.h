@@ -83,7 +83,9 @@ protected:
     // read is reported like any other store error and the dialog stays shut.
     // A dialog that found its record removed meanwhile has said so; the tab
     // then refreshes, so the row goes too. Returns whether the user saved.
-    template <typename Dialog> bool run_record_dialog(const OptionalId &id)
+    // `after` sees the dialog once it has closed, whatever its result.
+    template <typename Dialog>
+    bool run_record_dialog(const OptionalId &id, const std::function<void(Dialog &)> &after = {})
     {
         std::unique_ptr<Dialog> dialog;
         if (!run_guarded([&] { dialog = std::make_unique<Dialog>(db_, window(), id); })) {
@@ -92,6 +94,9 @@ protected:
         const int result = dialog->exec();
         if (result == BaseDialog::Vanished) {
             refresh();
+        }
+        if (after) {
+            after(*dialog);
         }
         return result == QDialog::Accepted;
     }

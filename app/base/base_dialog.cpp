@@ -141,6 +141,11 @@ void BaseDialog::save_record(const QString &refusal, const QString &failure_lead
     save_checked_record([&refusal] { return refusal; }, failure_lead_in, write, success_text);
 }
 
+QString BaseDialog::store_error_text(const std::exception &error) const
+{
+    return StoreErrorText::for_user(error);
+}
+
 void BaseDialog::save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
                                      const std::function<bool()> &write, const QString &success_text)
 {
@@ -159,7 +164,7 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
         }
     } catch (const std::exception &error) {
         qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + StoreErrorText::for_user(error));
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + store_error_text(error));
         return;
     }
     if (!success_text.isEmpty()) {

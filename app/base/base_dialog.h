@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 // The base of the program's record and tool dialogs: no context-help button,
@@ -41,6 +42,9 @@ protected:
                      const QString &success_text = QString());
     // The same for a check that reads the store: its store error is reported
     // like a failed write.
+    // What the failure box says of a store error (after the lead-in).
+    virtual QString store_error_text(const std::exception &error) const;
+
     void save_checked_record(const std::function<QString()> &check, const QString &failure_lead_in,
                              const std::function<bool()> &write, const QString &success_text = QString());
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 // Readable QString values in failure messages.
 void PrintTo(const QString &text, std::ostream *out);
@@ -94,6 +95,35 @@ DialogRun drive_dialog(const std::function<void()> &open, const std::function<vo
     open_returned = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
     return run;
+}
+
+// Runs `open`, which is expected to exec modal `Dialog`s one after another,
+// and lets `acts[n]` work on the n-th of them inside its event loop; a dialog
+// left open (or one beyond `acts`) is cancelled. Returns how many opened.
+template <typename Dialog>
+int drive_dialogs(const std::function<void()> &open, const std::vector<std::function<void(Dialog &)>> &acts)
+{
+    int seen = 0;
+    const Dialog *last = nullptr;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == last || !dialog->isVisible()) {
+            return;
+        }
+        last = dialog;
+        if (seen < static_cast<int>(acts.size())) {
+            acts[static_cast<std::size_t>(seen)](*dialog);
+        }
+        ++seen;
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    open();
+    return seen;
 }
 
 } // namespace widget_driver

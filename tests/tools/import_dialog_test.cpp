@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -177,7 +178,7 @@ TEST_F(ImportDialogTest, Utf8WithBomCommasAndIsoDatesAsExpenses)
     EXPECT_EQ(expenses[0].value(QStringLiteral("description")).toString(), QStringLiteral("Заправка, \"Лукойл\""));
     EXPECT_EQ(expenses[1].value(QStringLiteral("amount")).toDouble(), 12000.0);
     EXPECT_EQ(expenses[1].value(QStringLiteral("description")).toString(),
-              QStringLiteral("две строки\r\nв одной ячейке"));
+              QStringLiteral("две строки\nв одной ячейке")); // line breaks as the dialogs store them
 }
 
 // Duplicates of stored rows and of earlier rows are skipped, rows with errors
@@ -506,6 +507,111 @@ TEST_F(ImportDialogTest, TheProgramsOwnExportSavedAsCsvImportsBackEqual)
     EXPECT_EQ(imported.size(), 8);
     EXPECT_EQ(money_rows(imported), money_rows(original));
     EXPECT_EQ(scalar(QStringLiteral("SELECT year FROM vehicles WHERE license_plate = 'А123ВС77'")).toInt(), 2019);
+}
+
+// A 1251 sheet of expenses as a spreadsheet writes it from a "₽" format: the
+// kind and the category column known by their values and titles, a plate
+// with spaces, a blank row counted, and the new category named before import.
+TEST_F(ImportDialogTest, Windows1251ExpensesWithQuestionMarksSpacedPlatesAndSheetRowNumbers)
+{
+    const qint64 vehicle = add_vehicle(QStringLiteral("А123ВС77"));
+    open_window();
+    const QString path =
+        write_file(QStringLiteral("расходы.csv"),
+                   windows_1251(QStringLiteral("Дата;Статья расхода;Машина;Сумма\r\n"                      // 1
+                                               "05.03.2026;Дизельное топливо;А 123 ВС 77;101 920,13 ?\r\n" // 2
+                                               ";;;\r\n"                                                   // 3: blank
+                                               "06.03.2026;Стоянка;а123вс77;1 500,00 ?\r\n"                // 4
+                                               "31.03.2026;Дизельное топливо;;не сумма\r\n")));            // 5
+    const QString report = files.filePath(QStringLiteral("report.txt"));
+    const DialogRun run = import_file(path, [&](ImportDialog &dialog) {
+        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_kind")->currentText(), QStringLiteral("Расходы"));
+        EXPECT_EQ(widget_driver::child<QComboBox>(dialog, "import_column_1")->currentText(),
+                  QStringLiteral("Категория"));
+        const auto *preview = widget_driver::child<QTableWidget>(dialog, "import_preview");
+        ASSERT_EQ(preview->rowCount(), 3);
+        EXPECT_EQ(preview->verticalHeaderItem(1)->text(), QStringLiteral("4"));
+        EXPECT_EQ(preview->verticalHeaderItem(2)->text(), QStringLiteral("5"));
+        EXPECT_EQ(widget_reading::row_cells(preview, 0),
+                  (QStringList{QStringLiteral("2026-03-05"), QStringLiteral("Дизельное топливо"),
+                               QStringLiteral("А123ВС77"), QStringLiteral("101 920,13 ₽")}));
+        EXPECT_EQ(summary(dialog), QStringLiteral("Будет добавлено: 2 · с ошибками: 1 · уже есть: 0"));
+        EXPECT_EQ(widget_driver::child<QLabel>(dialog, "import_summary_details")->text(),
+                  QStringLiteral("Строк в файле: 5 (заголовок в строке 1, пустых: 1)\n"
+                                 "Новые категории расходов: Стоянка"));
+        prompt->answer_question(QMessageBox::Yes);
+        prompt->answer_input(report);
+        click_import(dialog);
+    });
+    EXPECT_FALSE(run.still_open);
+    const RecordList expenses = rows(QStringLiteral("SELECT category, vehicle_id, amount FROM expenses ORDER BY date"));
+    ASSERT_EQ(expenses.size(), 2);
+    EXPECT_EQ(expenses[0].value(QStringLiteral("amount")).toDouble(), 101920.13);
+    EXPECT_EQ(expenses[0].value(QStringLiteral("vehicle_id")).toLongLong(), vehicle);
+    EXPECT_EQ(expenses[1].value(QStringLiteral("category")).toString(), QStringLiteral("Стоянка"));
+    EXPECT_EQ(expenses[1].value(QStringLiteral("amount")).toDouble(), 1500.0);
+    QFile saved(report);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Строка 5, столбец «Сумма»")));
+}
+
+// A file without the income type: one type typed for every row, key by key;
+// a type the settings do not list is named before the import.
+TEST_F(ImportDialogTest, RequiredFieldTheFileLacksTakesOneValueForEveryRow)
+{
+    open_window();
+    const QString path =
+        write_file(QStringLiteral("выручка.csv"), QByteArray("Дата;Сумма\n01.04.2026;1000\n02.04.2026;2000\n"));
+    prompt->answer_input(path);
+    const DialogRun run = widget_driver::drive_dialog<ImportDialog>(
+        [this] { trigger(QStringLiteral("Импорт из CSV…")); },
+        [this](ImportDialog &dialog) {
+            auto *label = widget_driver::child<QLabel>(dialog, "import_summary");
+            ASSERT_TRUE(QTest::qWaitFor([label] { return label->text().startsWith(QStringLiteral("Выберите")); }));
+            EXPECT_EQ(label->text(), QStringLiteral("Выберите столбец для полей: Тип дохода — или укажите значение "
+                                                    "для всех строк"));
+            auto *fixed = widget_driver::child<QComboBox>(dialog, "import_fixed_income_type");
+            ASSERT_NE(fixed, nullptr);
+            EXPECT_TRUE(fixed->isVisibleTo(&dialog));
+            EXPECT_GE(fixed->findText(QStringLiteral("Наработка ТС")), 0) << "the settings' types are offered";
+            widget_driver::type_text(fixed->lineEdit(), QStringLiteral("Перевозка груза"));
+            wait_counted(dialog);
+            EXPECT_EQ(summary(dialog), QStringLiteral("Будет добавлено: 2 · с ошибками: 0 · уже есть: 0"));
+            EXPECT_EQ(widget_driver::child<QLabel>(dialog, "import_summary_details")->text(),
+                      QStringLiteral("Строк в файле: 3 (заголовок в строке 1)\n"
+                                     "Тип дохода для всех строк: Перевозка груза\n"
+                                     "Новые виды дохода: Перевозка груза"));
+            click_import(dialog);
+        });
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes WHERE income_type = 'Перевозка груза'")).toInt(), 2);
+}
+
+// Vehicles as the form stores them; a plate a removed vehicle holds is an
+// error of its row, even with "Загружать повторы", and no SQLite text shows.
+TEST_F(ImportDialogTest, VehiclePlatesAreStoredAsTheFormStoresThem)
+{
+    const qint64 removed = add_vehicle(QStringLiteral("В555ОО77"));
+    db->delete_vehicle(removed);
+    open_window();
+    const QString path = write_file(QStringLiteral("тс.csv"), QStringLiteral("Госномер;Марка;Модель;Дата ОСАГО\n"
+                                                                             "а 123 вс 77;MAN;TGX;\n"
+                                                                             "в555оо77;Volvo;FH;\n"
+                                                                             "а1234567890;DAF;XF;\n")
+                                                                  .toUtf8());
+    const DialogRun run = import_file(path, [](ImportDialog &dialog) {
+        QTest::mouseClick(widget_driver::child<QCheckBox>(dialog, "import_duplicates"), Qt::LeftButton);
+        wait_counted(dialog);
+        EXPECT_EQ(summary(dialog), QStringLiteral("Будет добавлено: 1 · с ошибками: 2 · уже есть: 0"));
+        const auto *preview = widget_driver::child<QTableWidget>(dialog, "import_preview");
+        EXPECT_TRUE(preview->item(1, 0)->toolTip().startsWith(QStringLiteral("ТС с таким госномером уже есть")));
+        EXPECT_EQ(preview->item(2, 0)->toolTip(), QStringLiteral("госномер «а1234567890» длиннее 9 знаков"));
+        click_import(dialog);
+    });
+    EXPECT_FALSE(run.still_open);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT license_plate FROM vehicles WHERE brand = 'MAN'")).toString(),
+              QStringLiteral("А123ВС77"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toInt(), 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/core/import_checker.h"
 
+#include "domain/clock.h"
 #include "domain/formatters.h"
 #include "domain/infra_category_type.h"
 #include "domain/input_limits.h"
@@ -7,14 +8,24 @@
 #include "domain/plate_key.h"
 #include "store/database_manager.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 const QString cost_kind_column = QStringLiteral("category_type");
+
+QString changed_file_text()
+{
+    return QStringLiteral("Файл изменился во время импорта; ничего не сохранено.");
+}
+
+// Rows handed to the store at a time by write_file.
+constexpr int chunk_rows = 5000;
 
 QString duplicate_reason()
 {
@@ -62,6 +73,21 @@ QString cost_item_key(const QString &code, const QString &name)
     return code + QLatin1Char('\x1f') + import_kinds::title_key(name);
 }
 
+// The settings' list of a kind's listed field.
+QStringList settings_list_of(const DatabaseManager &db, ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return db.get_income_categories();
+    case ImportKind::expenses:
+        return db.get_expense_categories();
+    case ImportKind::taxes:
+        return db.get_tax_categories();
+    default:
+        return {};
+    }
+}
+
 // The runs of 8 digits or more in a text, spaces and dashes inside a run
 // allowed: the card numbers a vehicle's notes may name.
 QStringList card_numbers(const QString &text)
@@ -87,6 +113,20 @@ QStringList card_numbers(const QString &text)
 
 } // namespace
 
+std::optional<ListedField> listed_field(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return ListedField{QStringLiteral("income_type"), QStringLiteral("Новые виды дохода")};
+    case ImportKind::expenses:
+        return ListedField{QStringLiteral("category"), QStringLiteral("Новые категории расходов")};
+    case ImportKind::taxes:
+        return ListedField{QStringLiteral("tax_type"), QStringLiteral("Новые виды налогов")};
+    default:
+        return std::nullopt;
+    }
+}
+
 ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash)
 {
     ImportContext context;
@@ -102,6 +142,15 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
         for (const QString &card : card_numbers(vehicle.value(QStringLiteral("notes")).toString())) {
             context.vehicles_by_card.insert(card, {vehicle.value(QStringLiteral("id")).toLongLong(), plate});
         }
+    }
+    if (kind == ImportKind::vehicles) {
+        for (const Record &vehicle : db.get_removed_vehicles()) {
+            context.removed_plate_keys.insert(plate_key(vehicle.value(QStringLiteral("license_plate")).toString()));
+        }
+    }
+    context.listed_values = settings_list_of(db, kind);
+    for (const QString &value : context.listed_values) {
+        context.listed_keys.insert(import_kinds::title_key(value));
     }
     if (!context.dated_) {
         for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
@@ -160,7 +209,10 @@ bool ImportContext::is_stored(const QString &key, const QVariant &date)
 }
 
 ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
-    : settings_(std::move(settings)), context_(std::move(context)), kind_(import_kinds::info(settings_.kind))
+    : settings_(std::move(settings))
+    , context_(std::move(context))
+    , kind_(import_kinds::info(settings_.kind))
+    , listed_(listed_field(settings_.kind))
 {}
 
 QString ImportChecker::column_title(int column) const
@@ -198,7 +250,8 @@ QStringList ImportChecker::missing_fields(const ImportSettings &settings)
     const ImportKindInfo &kind = import_kinds::info(settings.kind);
     QStringList missing;
     for (int index = 0; index < kind.fields.size(); ++index) {
-        if (kind.fields.at(index).required && !settings.mapping.contains(index)) {
+        if (kind.fields.at(index).required && !settings.mapping.contains(index) &&
+            settings.fixed_values.value(index).trimmed().isEmpty()) {
             missing.append(kind.fields.at(index).title);
         }
     }
@@ -262,7 +315,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     };
     auto store = [&row, &field, column](const QVariant &value, const QString &shown) {
         row.values.insert(field.column, value);
-        row.cells[column] = shown;
+        if (column >= 0) {
+            row.cells[column] = shown;
+        }
     };
     if (text.isEmpty()) {
         if (field.required) {
@@ -277,7 +332,7 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     }
     switch (field.type) {
     case ImportFieldType::date: {
-        const auto reading = read_date(text, settings_.date_format);
+        const auto reading = read_date(text, settings_.date_format, field.date_sense, Clock::today());
         if (!reading.value) {
             fail(reading.error);
             return;
@@ -289,7 +344,9 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     case ImportFieldType::money:
     case ImportFieldType::service_cost: {
         const bool money = field.type == ImportFieldType::money;
-        const auto reading = read_amount_in(text, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
+        const QString amount =
+            settings_.format.encoding == CsvEncoding::windows_1251 ? import_values::rouble_sign_of_1251(text) : text;
+        const auto reading = read_amount_in(amount, settings_.decimal_symbol, money ? input_limits::amount_min : 0.0,
                                             money ? input_limits::amount_max : input_limits::service_cost_max);
         if (!reading.value) {
             fail(reading.error);
@@ -313,11 +370,15 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         return;
     }
     case ImportFieldType::text:
+        if (listed_ && field.column == listed_->column) {
+            pending_listed_value_ = text;
+        }
         store(text, text);
         return;
     case ImportFieldType::vehicle: {
+        // A sheet may part the plate's groups with spaces.
         const ImportContext::Vehicle *found = nullptr;
-        const auto by_plate = context_.vehicles_by_plate_key.constFind(plate_key(text));
+        const auto by_plate = context_.vehicles_by_plate_key.constFind(plate_key(import_values::plate_as_stored(text)));
         if (by_plate != context_.vehicles_by_plate_key.cend()) {
             found = &*by_plate;
         } else if (const QStringList card = card_numbers(text); card.size() == 1) {
@@ -335,13 +396,24 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
         }
         return;
     }
-    case ImportFieldType::plate:
-        if (!is_valid_license_plate_text(text)) {
+    case ImportFieldType::plate: {
+        const QString plate = import_values::plate_as_stored(text);
+        if (!is_valid_license_plate_text(plate)) {
             fail(QStringLiteral("госномер «%1»: только буквы и цифры").arg(text));
             return;
         }
-        store(text, text);
+        if (plate.size() > input_limits::plate_max_length) {
+            fail(QStringLiteral("госномер «%1» длиннее %2 знаков").arg(text).arg(input_limits::plate_max_length));
+            return;
+        }
+        if (context_.removed_plate_keys.contains(plate_key(plate))) {
+            fail(QStringLiteral("ТС с таким госномером уже есть среди удалённых: восстановите его на вкладке ТС "
+                                "(«Показать удалённые»)"));
+            return;
+        }
+        store(plate, plate);
         return;
+    }
     case ImportFieldType::vin:
         if (!is_valid_vin_text(text)) {
             fail(QStringLiteral("VIN «%1»: до 17 латинских букв (кроме I, O, Q) и цифр").arg(text));
@@ -411,6 +483,15 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     }
 }
 
+ImportChecker::KeyDigest ImportChecker::digest_of(const QString &key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5);
+    KeyDigest result{};
+    std::memcpy(&result.high, digest.constData(), sizeof result.high);
+    std::memcpy(&result.low, digest.constData() + sizeof result.high, sizeof result.low);
+    return result;
+}
+
 void ImportChecker::complete_amount(CheckedRow &row) const
 {
     const bool priced = std::any_of(kind_.fields.cbegin(), kind_.fields.cend(),
@@ -435,6 +516,10 @@ CheckedRow ImportChecker::check(const CsvRow &source)
     CheckedRow row;
     row.number = source.number;
     row.cells = source.fields;
+    if (!source.error.isEmpty()) {
+        row.issues.append({-1, source.error});
+        return row;
+    }
     const int width = static_cast<int>(source.fields.size());
     if (expected_width_ < 0) {
         expected_width_ = column_titles_.isEmpty() ? width : static_cast<int>(column_titles_.size());
@@ -446,6 +531,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
 
     // The kind of cost decides which item a name means, wherever its column stands.
     pending_cost_kind_.clear();
+    pending_listed_value_.clear();
     for (int column = 0; column < width && column < settings_.mapping.size(); ++column) {
         const int index = settings_.mapping.at(column);
         if (index < 0 || kind_.fields.at(index).type != ImportFieldType::cost_kind) {
@@ -471,6 +557,11 @@ CheckedRow ImportChecker::check(const CsvRow &source)
             check_field(kind_.fields.at(index), source.fields.at(column), column, row);
         }
     }
+    for (auto fixed = settings_.fixed_values.cbegin(); fixed != settings_.fixed_values.cend(); ++fixed) {
+        if (fixed.key() >= 0 && fixed.key() < kind_.fields.size() && !settings_.mapping.contains(fixed.key())) {
+            check_field(kind_.fields.at(fixed.key()), fixed.value(), -1, row);
+        }
+    }
     complete_amount(row);
     if (!row.is_valid()) {
         return row;
@@ -478,18 +569,29 @@ CheckedRow ImportChecker::check(const CsvRow &source)
     for (const auto &[column, value] : kind_.fixed_values) {
         row.values.insert(column, value);
     }
+    if (!check_duplicates_) {
+        return row; // decided by the check before
+    }
     const QString key = duplicate_key(settings_.kind, row.values);
-    row.duplicate = seen_keys_.contains(key) || context_.is_stored(key, row.values.value(date_column));
-    seen_keys_.insert(key);
-    if (settings_.load_duplicates) {
+    const bool seen = !seen_keys_.insert(digest_of(key)).second;
+    row.duplicate = seen || context_.is_stored(key, row.values.value(date_column));
+    // A plate is the register's key: a second vehicle cannot have it.
+    if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;
+    }
+    if (!row.duplicate && !pending_listed_value_.isEmpty()) {
+        const QString listed_key = import_kinds::title_key(pending_listed_value_);
+        if (!context_.listed_keys.contains(listed_key) && !new_listed_keys_.contains(listed_key)) {
+            new_listed_keys_.insert(listed_key);
+            new_listed_values_.append(pending_listed_value_);
+        }
     }
     return row;
 }
 
 std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const ImportSettings &settings,
                                                      const ImportContext &context,
-                                                     const CsvReader::ProgressHandler &progress)
+                                                     const CsvReader::ProgressHandler &progress, bool collect_rows)
 {
     ImportCheck result;
     result.stamp = CsvReader::stamp_of(path);
@@ -497,39 +599,142 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.file_name = QFileInfo(path).fileName();
     ImportChecker checker(settings, context);
     checker.set_show_values(false);
-    const bool finished =
-        CsvReader(path, settings.format)
-            .read(
-                [&](CsvRow &&source) {
-                    if (source.number < settings.header_row) {
-                        return true;
+    const CsvReader reader(path, settings.format);
+    int rows_with_text = 0; // the reader hands on every row but the blank ones
+    const bool finished = reader.read(
+        [&](CsvRow &&source) {
+            ++rows_with_text;
+            if (source.number < settings.header_row) {
+                return true;
+            }
+            if (source.number == settings.header_row) {
+                checker.set_column_titles(source.fields);
+                return true;
+            }
+            CheckedRow row = checker.check(source);
+            if (!row.is_valid()) {
+                ++result.error_rows;
+                for (const CellIssue &issue : row.issues) {
+                    result.skipped.append(
+                        {row.number, issue.column < 0 ? QString() : checker.column_title(issue.column), issue.reason});
+                }
+            } else if (row.duplicate) {
+                ++result.duplicate_rows;
+                result.skipped.append({row.number, QString(), duplicate_reason()});
+            } else {
+                ++result.rows_to_store;
+                if (collect_rows) {
+                    result.batch.rows.append(std::move(row.values));
+                } else {
+                    if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
+                        result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
                     }
-                    if (source.number == settings.header_row) {
-                        checker.set_column_titles(source.fields);
-                        return true;
-                    }
-                    CheckedRow row = checker.check(source);
-                    if (!row.is_valid()) {
-                        ++result.error_rows;
-                        for (const CellIssue &issue : row.issues) {
-                            result.skipped.append({row.number,
-                                                   issue.column < 0 ? QString() : checker.column_title(issue.column),
-                                                   issue.reason});
-                        }
-                    } else if (row.duplicate) {
-                        ++result.duplicate_rows;
-                        result.skipped.append({row.number, QString(), duplicate_reason()});
-                    } else {
-                        result.batch.rows.append(std::move(row.values));
-                    }
-                    return true;
-                },
-                progress);
+                    result.stored_rows[static_cast<std::size_t>(row.number)] = true;
+                }
+            }
+            return true;
+        },
+        progress);
     if (!finished) {
         return std::nullopt;
     }
     result.batch.new_cost_items = checker.new_cost_items();
+    result.new_listed_values = checker.new_listed_values();
+    result.file_rows = reader.rows_read();
+    result.blank_rows = result.file_rows - rows_with_text;
     return result;
+}
+
+bool ImportChecker::write_file(const QString &path, const ImportSettings &settings, const ImportContext &context,
+                               const ImportCheck &check, const ChunkWriter &write,
+                               const CsvReader::ProgressHandler &progress)
+{
+    ImportChecker checker(settings, context);
+    checker.set_show_values(false);
+    checker.check_duplicates_ = false;
+    ImportBatch chunk;
+    chunk.table = import_kinds::info(settings.kind).table;
+    chunk.file_name = QFileInfo(path).fileName();
+    int items_sent = 0;
+    const auto flush = [&] {
+        const QVector<std::pair<QString, QString>> &items = checker.new_cost_items();
+        chunk.new_cost_items = items.mid(items_sent);
+        items_sent = static_cast<int>(items.size());
+        write(chunk);
+        chunk.rows.clear();
+    };
+    int handed = 0;
+    const bool finished = CsvReader(path, settings.format)
+                              .read(
+                                  [&](CsvRow &&source) {
+                                      if (source.number < settings.header_row) {
+                                          return true;
+                                      }
+                                      if (source.number == settings.header_row) {
+                                          checker.set_column_titles(source.fields);
+                                          return true;
+                                      }
+                                      // Every row is checked again, so the items it adds are numbered as before.
+                                      CheckedRow row = checker.check(source);
+                                      const auto number = static_cast<std::size_t>(row.number);
+                                      if (number >= check.stored_rows.size() || !check.stored_rows[number]) {
+                                          return true;
+                                      }
+                                      if (!row.is_valid()) {
+                                          throw CsvReadError(changed_file_text());
+                                      }
+                                      chunk.rows.append(std::move(row.values));
+                                      ++handed;
+                                      if (chunk.rows.size() >= chunk_rows) {
+                                          flush();
+                                      }
+                                      return true;
+                                  },
+                                  progress);
+    if (!finished) {
+        return false;
+    }
+    if (handed != check.rows_to_store || CsvReader::stamp_of(path) != check.stamp) {
+        throw CsvReadError(changed_file_text());
+    }
+    flush();
+    return true;
+}
+
+QString ImportChecker::details_text(const ImportSettings &settings, const ImportCheck &check)
+{
+    QStringList parts;
+    if (settings.header_row > 0) {
+        parts.append(QStringLiteral("заголовок в строке %1").arg(settings.header_row));
+    }
+    if (check.blank_rows > 0) {
+        parts.append(QStringLiteral("пустых: %1").arg(check.blank_rows));
+    }
+    QString text = QStringLiteral("Строк в файле: %1").arg(check.file_rows);
+    if (!parts.isEmpty()) {
+        text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    const ImportKindInfo &kind = import_kinds::info(settings.kind);
+    for (auto fixed = settings.fixed_values.cbegin(); fixed != settings.fixed_values.cend(); ++fixed) {
+        if (fixed.key() >= 0 && fixed.key() < kind.fields.size() && !settings.mapping.contains(fixed.key()) &&
+            !fixed.value().trimmed().isEmpty()) {
+            text += QStringLiteral("\n%1 для всех строк: %2")
+                        .arg(kind.fields.at(fixed.key()).title, fixed.value().trimmed());
+        }
+    }
+    const std::optional<ListedField> listed = listed_field(settings.kind);
+    if (listed && !check.new_listed_values.isEmpty()) {
+        text += QStringLiteral("\n%1: %2")
+                    .arg(listed->new_values_title, check.new_listed_values.join(QStringLiteral(", ")));
+    }
+    if (!check.batch.new_cost_items.isEmpty()) {
+        QStringList names;
+        for (const auto &item : check.batch.new_cost_items) {
+            names.append(item.second);
+        }
+        text += QStringLiteral("\nНовые статьи расходов: %1").arg(names.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QString ImportChecker::report_text(const QString &file_name, const QVector<SkippedRow> &skipped)

@@ -12,8 +12,11 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 class DatabaseManager;
 
@@ -32,6 +35,17 @@ struct ImportSettings
     QVector<int> mapping;
     bool load_without_vehicle = false;
     bool load_duplicates = false;
+    // Fields no column fills, given one text for every row, by the index of
+    // the field in the kind's fields.
+    QHash<int, QString> fixed_values;
+};
+
+// The settings' list a kind's texts are chosen from in its form ("Тип
+// дохода" from the income types), as the summary names what a file adds to it.
+struct ListedField
+{
+    QString column;           // "income_type"
+    QString new_values_title; // "Новые виды дохода"
 };
 
 // What the rows are checked against, read from the store. The stored records
@@ -51,6 +65,11 @@ public:
     // Cost items: (kind code, title key of the name) -> id.
     QHash<QString, qint64> cost_items;
     QHash<QString, QStringList> cost_item_kinds; // title key of the name -> kind codes
+    // Plate keys of the removed vehicles: a plate stays theirs.
+    QSet<QString> removed_plate_keys;
+    // The values of the kind's listed field the settings know, and their title keys.
+    QStringList listed_values;
+    QSet<QString> listed_keys;
 
     // `hash` digests the keys of a dated kind's stored records (a test passes
     // one that makes every key collide).
@@ -82,6 +101,9 @@ struct CellIssue
     QString reason;
 };
 
+// The listed field of `kind`, if it has one.
+std::optional<ListedField> listed_field(ImportKind kind);
+
 struct CheckedRow
 {
     int number = 0;
@@ -109,6 +131,16 @@ struct ImportCheck
     QVector<SkippedRow> skipped;
     int error_rows = 0;
     int duplicate_rows = 0;
+    // Every row of the sheet read, the header, the rows above it and blank
+    // rows included: the user sees that none went missing.
+    int file_rows = 0;
+    int blank_rows = 0;
+    // The rows to store: as many as batch.rows holds when they were
+    // collected; otherwise which rows of the sheet they are, by number.
+    int rows_to_store = 0;
+    std::vector<bool> stored_rows;
+    // Values of the listed field the settings' list does not have, in file order.
+    QStringList new_listed_values;
     CsvFileStamp stamp;
 };
 
@@ -125,6 +157,8 @@ public:
     CheckedRow check(const CsvRow &row);
     // Cost items the checked rows name that are not stored yet, as (kind code, name).
     const QVector<std::pair<QString, QString>> &new_cost_items() const { return new_cost_items_; }
+    // Values of the listed field the settings do not know, in the order met.
+    const QStringList &new_listed_values() const { return new_listed_values_; }
 
     // The required fields no column is mapped to, by title.
     static QStringList missing_fields(const ImportSettings &settings);
@@ -135,10 +169,27 @@ public:
     // How many of `titles` name a field of `kind`.
     static int header_matches(ImportKind kind, const QStringList &titles);
 
+    // What the count adds to its line of figures: the rows of the file, the
+    // values given for every row, and the kinds and items the import adds
+    // to the settings' lists.
+    static QString details_text(const ImportSettings &settings, const ImportCheck &check);
+
     // Reads, checks and collects the whole file. Nothing when cancelled.
+    // Without `collect_rows` the rows to store are only counted and marked
+    // (stored_rows), for write_file: a file of any size in bounded memory.
     static std::optional<ImportCheck> check_file(const QString &path, const ImportSettings &settings,
                                                  const ImportContext &context,
-                                                 const CsvReader::ProgressHandler &progress = {});
+                                                 const CsvReader::ProgressHandler &progress = {},
+                                                 bool collect_rows = true);
+
+    using ChunkWriter = std::function<void(const ImportBatch &chunk)>;
+    // Reads the file of `check` (made without collect_rows) again and hands
+    // the rows it marked to `write`, a few thousand at a time, with the cost
+    // items they add; no stored record is read meanwhile. False when
+    // cancelled; CsvReadError when the file no longer gives those rows.
+    static bool write_file(const QString &path, const ImportSettings &settings, const ImportContext &context,
+                           const ImportCheck &check, const ChunkWriter &write,
+                           const CsvReader::ProgressHandler &progress = {});
 
     // The report of the skipped rows, one line each, as the user saves it.
     static QString report_text(const QString &file_name, const QVector<SkippedRow> &skipped);
@@ -163,7 +214,21 @@ private:
     const ImportKindInfo &kind_;
     QStringList column_titles_;
     int expected_width_ = -1;
-    QSet<QString> seen_keys_;
+    // The keys of the rows seen so far, as 128-bit digests: a file of
+    // millions of rows is checked in bounded memory, and two keys share a
+    // digest with a chance of about 10^-25 for ten million rows.
+    struct KeyDigest
+    {
+        quint64 high;
+        quint64 low;
+        bool operator==(const KeyDigest &other) const { return high == other.high && low == other.low; }
+    };
+    struct KeyDigestHash
+    {
+        std::size_t operator()(const KeyDigest &digest) const { return static_cast<std::size_t>(digest.low); }
+    };
+    static KeyDigest digest_of(const QString &key);
+    std::unordered_set<KeyDigest, KeyDigestHash> seen_keys_;
     // Cost items this import adds: (kind code, name), referred to as -(index + 1).
     QVector<std::pair<QString, QString>> new_cost_items_;
     QHash<QString, qint64> new_cost_item_ids_;
@@ -171,4 +236,9 @@ private:
     // The row's price per litre, when its kind has one.
     std::optional<double> pending_unit_price_;
     bool show_values_ = true;
+    bool check_duplicates_ = true;
+    std::optional<ListedField> listed_;
+    QStringList new_listed_values_;
+    QString pending_listed_value_;
+    QSet<QString> new_listed_keys_;
 };

@@ -36,7 +36,95 @@ QStringList all_cells(const QVector<CsvRow> &head, int header_row)
     return cells;
 }
 
+// The kind an exported sheet names in a row above its header.
+std::optional<ImportKind> sheet_title_kind(const QVector<CsvRow> &head, int header_row)
+{
+    std::optional<ImportKind> found;
+    for (const CsvRow &row : head) {
+        if (row.number >= header_row) {
+            break;
+        }
+        const QString title = import_kinds::title_key(row.fields.value(0));
+        for (const ImportKindInfo &kind : import_kinds::all()) {
+            if (!title.isEmpty() && title == import_kinds::title_key(kind.sheet_title)) {
+                found = kind.kind;
+            }
+        }
+    }
+    return found;
+}
+
+// Whether some column's values are mostly ones `known` holds.
+bool values_known(const QVector<CsvRow> &head, int header_row, const QSet<QString> &known)
+{
+    if (known.isEmpty()) {
+        return false;
+    }
+    QHash<int, std::pair<int, int>> columns; // column -> (known, non-empty)
+    for (const CsvRow &row : head) {
+        if (row.number <= header_row || !row.error.isEmpty()) {
+            continue;
+        }
+        for (int column = 0; column < row.fields.size(); ++column) {
+            const QString key = import_kinds::title_key(row.fields.at(column));
+            if (key.isEmpty()) {
+                continue;
+            }
+            auto &counts = columns[column];
+            ++counts.second;
+            if (known.contains(key)) {
+                ++counts.first;
+            }
+        }
+    }
+    for (const auto &counts : columns) {
+        if (counts.first * 2 > counts.second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_width(const QVector<CsvRow> &head)
+{
+    for (const CsvRow &row : head) {
+        if (row.fields.size() > ImportDetector::max_columns) {
+            throw CsvReadError(QStringLiteral("В строке %1 файла %2 столбцов, а загружается не больше %3: "
+                                              "проверьте разделитель или сохраните только нужные столбцы.")
+                                   .arg(row.number)
+                                   .arg(row.fields.size())
+                                   .arg(ImportDetector::max_columns));
+        }
+    }
+}
+
 } // namespace
+
+ImportKind ImportDetector::guess_kind(const QVector<CsvRow> &head, int header_row, const KnownValues &known)
+{
+    if (const std::optional<ImportKind> titled = sheet_title_kind(head, header_row)) {
+        return *titled;
+    }
+    QStringList titles;
+    for (const CsvRow &row : head) {
+        if (row.number == header_row) {
+            titles = row.fields;
+        }
+    }
+    const ImportKind by_titles = find_header(head).second;
+    ImportKind best = by_titles;
+    int best_score = -1;
+    for (const ImportKindInfo &kind : import_kinds::all()) {
+        const int score = ImportChecker::header_matches(kind.kind, titles) +
+                          (values_known(head, header_row, known.value(static_cast<int>(kind.kind))) ? 3 : 0);
+        // Ties go to what the titles alone say.
+        if (score > best_score || (score == best_score && kind.kind == by_titles)) {
+            best_score = score;
+            best = kind.kind;
+        }
+    }
+    return best;
+}
 
 std::pair<int, ImportKind> ImportDetector::find_header(const QVector<CsvRow> &head)
 {
@@ -57,22 +145,12 @@ std::pair<int, ImportKind> ImportDetector::find_header(const QVector<CsvRow> &he
         }
     }
     // An exported sheet names its kind in its first row.
-    for (const CsvRow &row : head) {
-        if (row.number >= best_row) {
-            break;
-        }
-        const QString title = import_kinds::title_key(row.fields.value(0));
-        for (const ImportKindInfo &kind : import_kinds::all()) {
-            if (!title.isEmpty() && title == import_kinds::title_key(kind.sheet_title)) {
-                best_kind = kind.kind;
-            }
-        }
-    }
-    return {best_row, best_kind};
+    return {best_row, sheet_title_kind(head, best_row).value_or(best_kind)};
 }
 
 void ImportDetector::guess_from(const QVector<CsvRow> &head, ImportSettings &settings, bool keep_kind)
 {
+    check_width(head);
     if (!keep_kind) {
         settings.kind = find_header(head).second;
     }
@@ -103,7 +181,7 @@ void ImportDetector::guess_from(const QVector<CsvRow> &head, ImportSettings &set
         import_values::detect_decimal_symbol(amounts.isEmpty() ? all_cells(head, settings.header_row) : amounts);
 }
 
-ImportSettings ImportDetector::detect(const QString &path)
+ImportSettings ImportDetector::detect(const QString &path, const KnownValues &known)
 {
     ImportSettings settings;
     settings.format = CsvReader::detect(path);
@@ -111,9 +189,10 @@ ImportSettings ImportDetector::detect(const QString &path)
     if (head.isEmpty()) {
         throw CsvReadError(QStringLiteral("Файл пуст: в нём нет ни одной строки."));
     }
+    check_width(head);
     const auto [header_row, kind] = find_header(head);
     settings.header_row = header_row;
-    settings.kind = kind;
+    settings.kind = known.isEmpty() ? kind : guess_kind(head, header_row, known);
     if (head.last().number <= header_row) {
         throw CsvReadError(QStringLiteral("В файле нет строк с данными: только заголовок."));
     }

@@ -1,8 +1,10 @@
 #include "views/fleet/driver_dialog.h"
 
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/phone_validator.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 
@@ -24,6 +26,18 @@ using field_builders::make_plain_text_edit;
 using record_values::load_date;
 using record_values::load_text;
 using record_values::plain_text;
+
+// A licence number as compared: capitals, no spaces ("99 00 123456" is "9900123456").
+QString licence_key(const QString &number)
+{
+    QString key;
+    for (const QChar c : number) {
+        if (!c.isSpace()) {
+            key.append(c.toUpper());
+        }
+    }
+    return key;
+}
 
 } // namespace
 
@@ -148,8 +162,54 @@ Record DriverDialog::values() const
     return record;
 }
 
+bool DriverDialog::offer_restore()
+{
+    const QString typed_key = licence_key(driver_license_->text());
+    if (driver_id_ || typed_key.isEmpty() || !validation_message().isEmpty()) {
+        return false;
+    }
+    OptionalRecord removed;
+    try {
+        for (const Record &driver : db_.get_removed_drivers()) {
+            if (licence_key(driver.value(QStringLiteral("driver_license")).toString()) == typed_key) {
+                removed = driver;
+                break;
+            }
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось сохранить водителя: ") + StoreErrorText::for_user(error));
+        return true;
+    }
+    if (!removed) {
+        return false;
+    }
+    // Two drivers may share a licence number: No adds the new one.
+    if (UserPrompt::question(this, QStringLiteral("Удалённый водитель"),
+                             QStringLiteral("Водитель %1 с ВУ %2 был удалён. Восстановить его?")
+                                 .arg(removed->value(QStringLiteral("full_name")).toString(),
+                                      removed->value(QStringLiteral("driver_license")).toString()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
+        return false;
+    }
+    const qint64 id = removed->value(QStringLiteral("id")).toLongLong();
+    try {
+        db_.restore_driver(id);
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось восстановить водителя: ") + StoreErrorText::for_user(error));
+        return true;
+    }
+    restored_id_ = id;
+    accept();
+    return true;
+}
+
 void DriverDialog::save()
 {
+    if (offer_restore()) {
+        return;
+    }
     save_record(validation_message(), QStringLiteral("Не удалось сохранить водителя: "), [this] {
         const Record record = values();
         if (driver_id_) {

@@ -19,7 +19,14 @@ class DriverDialog : public BaseDialog
 public:
     DriverDialog(DatabaseManager &db, QWidget *parent, const OptionalId &driver_id = std::nullopt);
 
+    // The removed driver a new one's licence number named and the user
+    // brought back instead (the dialog is then accepted without adding one).
+    const OptionalId &restored_id() const { return restored_id_; }
+
 private:
+    // For a new driver whose licence a removed one holds: asks to bring that
+    // one back. True when the save ends here.
+    bool offer_restore();
     void build_form();
     void load_driver();
     // The first refused rule's message, or an empty text when the input passes.
@@ -30,6 +37,7 @@ private:
 
     DatabaseManager &db_;
     OptionalId driver_id_;
+    OptionalId restored_id_;
 
     QLineEdit *full_name_ = nullptr;
     QLineEdit *phone_ = nullptr;

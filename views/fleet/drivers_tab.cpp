@@ -1,5 +1,6 @@
 #include "views/fleet/drivers_tab.h"
 
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/fleet/driver_dialog.h"
@@ -7,6 +8,7 @@
 #include "views/record_columns.h"
 #include "views/record_table.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
@@ -60,6 +62,9 @@ void DriversTab::build_page()
     add_action_button(buttons, "calculate_salary_button", QStringLiteral("💰 Расчет зарплаты"),
                       &DriversTab::calculate_driver_salary);
     add_action_button(buttons, "refresh_drivers_button", QStringLiteral("🔄 Обновить"), &DriversTab::refresh);
+    removed_ = std::make_unique<RemovedRows>(this, buttons, QStringLiteral("drivers"));
+    connect(removed_->show_switch(), &QAbstractButton::toggled, this, &DriversTab::refresh);
+    connect(removed_->restore_button(), &QAbstractButton::clicked, this, &DriversTab::restore_driver);
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -73,11 +78,19 @@ void DriversTab::build_page()
 void DriversTab::refresh()
 {
     RecordList drivers;
-    if (!run_guarded([&] { drivers = db_.get_all_drivers(); })) {
+    int active = 0;
+    if (!run_guarded([&] {
+            drivers = db_.get_all_drivers();
+            active = static_cast<int>(drivers.size());
+            if (removed_->shown()) {
+                drivers += db_.get_removed_drivers();
+            }
+        })) {
         return;
     }
 
     record_columns::fill(drivers_table_, driver_columns(Clock::today()), drivers);
+    removed_->mark(drivers_table_, active);
     drivers_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -88,17 +101,62 @@ void DriversTab::after_change()
 
 void DriversTab::add_driver()
 {
-    add_record<DriverDialog>(QStringLiteral("Водитель добавлен"));
+    OptionalId restored;
+    if (!run_record_dialog<DriverDialog>(std::nullopt,
+                                         [&restored](DriverDialog &dialog) { restored = dialog.restored_id(); })) {
+        return;
+    }
+    if (!restored) {
+        finish_change(QStringLiteral("Водитель добавлен"));
+        return;
+    }
+    finish_change(QStringLiteral("Водитель восстановлен"));
+    record_table::select_row_with_id(drivers_table_, *restored);
+    if (run_record_dialog<DriverDialog>(restored)) {
+        finish_change(QStringLiteral("Водитель обновлен"));
+    }
+}
+
+bool DriversTab::refuse_removed_row()
+{
+    const int row = record_table::selected_row(drivers_table_);
+    if (row < 0 || !removed_->is_removed(row)) {
+        return false;
+    }
+    UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                        QStringLiteral("Водитель удалён: сначала верните его кнопкой «Восстановить»"));
+    return true;
+}
+
+void DriversTab::restore_driver()
+{
+    const OptionalId id = picked_id(drivers_table_, QStringLiteral("Выберите удалённого водителя для восстановления"));
+    if (!id) {
+        return;
+    }
+    if (!removed_->is_removed(record_table::selected_row(drivers_table_))) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Этот водитель не удалён"));
+        return;
+    }
+    if (run_guarded([&] { db_.restore_driver(*id); })) {
+        finish_change(QStringLiteral("Водитель восстановлен"));
+    }
 }
 
 void DriversTab::edit_driver()
 {
+    if (refuse_removed_row()) {
+        return;
+    }
     edit_record<DriverDialog>(drivers_table_, QStringLiteral("Выберите водителя для редактирования"),
                               QStringLiteral("Водитель обновлен"));
 }
 
 void DriversTab::delete_driver()
 {
+    if (refuse_removed_row()) {
+        return;
+    }
     delete_record(
         drivers_table_, QStringLiteral("Выберите водителя для удаления"),
         [this](int row) {

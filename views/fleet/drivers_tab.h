@@ -1,7 +1,10 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/fleet/removed_rows.h"
 #include "views/record_tab.h"
+
+#include <memory>
 
 class QTableWidget;
 
@@ -21,6 +24,8 @@ public:
     void add_driver();
     void edit_driver();
     void delete_driver();
+    // Brings the selected removed driver back into the register.
+    void restore_driver();
     // The period dialog for the selected driver, then the result.
     void calculate_driver_salary();
 
@@ -32,6 +37,9 @@ protected:
 
 private:
     void build_page();
+    // Edit and delete refuse a removed driver's row (its salary may still be due); true when it is one.
+    bool refuse_removed_row();
 
     QTableWidget *drivers_table_ = nullptr;
+    std::unique_ptr<RemovedRows> removed_;
 };

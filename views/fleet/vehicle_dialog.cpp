@@ -1,11 +1,13 @@
 #include "views/fleet/vehicle_dialog.h"
 
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "domain/input_limits.h"
 #include "domain/license_plate_validator.h"
 #include "domain/plate_key.h"
 #include "domain/vin_validator.h"
+#include "store/store_error_text.h"
 #include "views/field_builders.h"
 #include "views/record_values.h"
 
@@ -236,8 +238,8 @@ QString VehicleDialog::validation_message() const
     }
     // Letter case and Latin look-alike letters do not make another plate.
     const QString typed_key = plate_key(plate);
-    // Only the active register is checked here; a removed vehicle's plate is
-    // refused by the store's uniqueness rule and reported as a failed save.
+    // Only the active register is checked here; a removed vehicle's plate
+    // was offered back before (offer_restore).
     for (const Record &vehicle : db_.get_all_vehicles()) {
         if (vehicle_id_ && vehicle.value(QStringLiteral("id")).toLongLong() == *vehicle_id_) {
             continue;
@@ -249,8 +251,59 @@ QString VehicleDialog::validation_message() const
     return QString();
 }
 
+QString VehicleDialog::store_error_text(const std::exception &error) const
+{
+    return StoreErrorText::for_vehicle_write(error);
+}
+
+bool VehicleDialog::offer_restore()
+{
+    const QString typed_key = plate_key(license_plate_->text());
+    if (vehicle_id_ || typed_key.isEmpty()) {
+        return false;
+    }
+    OptionalRecord removed;
+    try {
+        for (const Record &vehicle : db_.get_removed_vehicles()) {
+            if (plate_key(vehicle.value(QStringLiteral("license_plate")).toString()) == typed_key) {
+                removed = vehicle;
+                break;
+            }
+        }
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось сохранить ТС: ") + StoreErrorText::for_user(error));
+        return true;
+    }
+    if (!removed) {
+        return false;
+    }
+    const QString plate = removed->value(QStringLiteral("license_plate")).toString();
+    if (UserPrompt::question(this, QStringLiteral("Удалённое ТС"),
+                             QStringLiteral("ТС с госномером %1 было удалено. Восстановить его?").arg(plate),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::plate_taken());
+        return true;
+    }
+    const qint64 id = removed->value(QStringLiteral("id")).toLongLong();
+    try {
+        // False only when it is back already (another copy of the program): it is active either way.
+        db_.restore_vehicle(id);
+    } catch (const std::exception &error) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось восстановить ТС: ") + StoreErrorText::for_user(error));
+        return true;
+    }
+    restored_id_ = id;
+    accept();
+    return true;
+}
+
 void VehicleDialog::save()
 {
+    if (offer_restore()) {
+        return;
+    }
     // The plate check reads the register, so it runs guarded like the write.
     save_checked_record([this] { return validation_message(); }, QStringLiteral("Не удалось сохранить ТС: "),
                         [this] {

@@ -21,7 +21,17 @@ class VehicleDialog : public BaseDialog
 public:
     VehicleDialog(DatabaseManager &db, QWidget *parent, const OptionalId &vehicle_id = std::nullopt);
 
+    // The removed vehicle a new one's plate named and the user brought back
+    // instead (the dialog is then accepted without adding one).
+    const OptionalId &restored_id() const { return restored_id_; }
+
+protected:
+    QString store_error_text(const std::exception &error) const override;
+
 private:
+    // For a new vehicle whose plate a removed one holds: asks to bring that
+    // one back. True when the save ends here (brought back, or refused).
+    bool offer_restore();
     void build_form();
     void load_drivers();
     void load_vehicle();
@@ -33,6 +43,7 @@ private:
 
     DatabaseManager &db_;
     OptionalId vehicle_id_;
+    OptionalId restored_id_;
 
     QLineEdit *license_plate_ = nullptr;
     QLineEdit *vin_ = nullptr;

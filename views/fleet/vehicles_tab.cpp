@@ -1,5 +1,6 @@
 #include "views/fleet/vehicles_tab.h"
 
+#include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "views/field_builders.h"
 #include "views/fleet/vehicle_card.h"
@@ -8,6 +9,7 @@
 #include "views/record_columns.h"
 #include "views/record_table.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -71,6 +73,9 @@ void VehiclesTab::build_page()
     add_action_button(buttons, "pdf_vehicle_card_button", QStringLiteral("📄 PDF"),
                       &VehiclesTab::export_vehicle_card_pdf)
         ->setToolTip(QStringLiteral("Карточка ТС в PDF"));
+    removed_ = std::make_unique<RemovedRows>(this, buttons, QStringLiteral("vehicles"));
+    connect(removed_->show_switch(), &QAbstractButton::toggled, this, &VehiclesTab::refresh);
+    connect(removed_->restore_button(), &QAbstractButton::clicked, this, &VehiclesTab::restore_vehicle);
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -86,11 +91,19 @@ void VehiclesTab::build_page()
 void VehiclesTab::refresh()
 {
     RecordList vehicles;
-    if (!run_guarded([&] { vehicles = db_.get_all_vehicles(); })) {
+    int active = 0;
+    if (!run_guarded([&] {
+            vehicles = db_.get_all_vehicles();
+            active = static_cast<int>(vehicles.size());
+            if (removed_->shown()) {
+                vehicles += db_.get_removed_vehicles();
+            }
+        })) {
         return;
     }
 
     record_columns::fill(vehicles_table_, vehicle_columns(Clock::today()), vehicles);
+    removed_->mark(vehicles_table_, active);
     vehicles_table_->setColumnHidden(column_of("id"), true);
 }
 
@@ -101,17 +114,63 @@ void VehiclesTab::after_change()
 
 void VehiclesTab::add_vehicle()
 {
-    add_record<VehicleDialog>(QStringLiteral("ТС добавлено"));
+    OptionalId restored;
+    if (!run_record_dialog<VehicleDialog>(std::nullopt,
+                                          [&restored](VehicleDialog &dialog) { restored = dialog.restored_id(); })) {
+        return;
+    }
+    if (!restored) {
+        finish_change(QStringLiteral("ТС добавлено"));
+        return;
+    }
+    // Back with its history; the user goes on with it where they meant to add one.
+    finish_change(QStringLiteral("ТС восстановлено"));
+    record_table::select_row_with_id(vehicles_table_, *restored);
+    if (run_record_dialog<VehicleDialog>(restored)) {
+        finish_change(QStringLiteral("ТС обновлено"));
+    }
+}
+
+bool VehiclesTab::refuse_removed_row()
+{
+    const int row = record_table::selected_row(vehicles_table_);
+    if (row < 0 || !removed_->is_removed(row)) {
+        return false;
+    }
+    UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                        QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»"));
+    return true;
+}
+
+void VehiclesTab::restore_vehicle()
+{
+    const OptionalId id = picked_id(vehicles_table_, QStringLiteral("Выберите удалённое ТС для восстановления"));
+    if (!id) {
+        return;
+    }
+    if (!removed_->is_removed(record_table::selected_row(vehicles_table_))) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Это ТС не удалено"));
+        return;
+    }
+    if (run_guarded([&] { db_.restore_vehicle(*id); })) {
+        finish_change(QStringLiteral("ТС восстановлено"));
+    }
 }
 
 void VehiclesTab::edit_vehicle()
 {
+    if (refuse_removed_row()) {
+        return;
+    }
     edit_record<VehicleDialog>(vehicles_table_, QStringLiteral("Выберите ТС для редактирования"),
                                QStringLiteral("ТС обновлено"));
 }
 
 void VehiclesTab::delete_vehicle()
 {
+    if (refuse_removed_row()) {
+        return;
+    }
     delete_record(
         vehicles_table_, QStringLiteral("Выберите ТС для удаления"),
         [this](int row) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "store/database_manager.h"
+#include "views/fleet/removed_rows.h"
 #include "views/print_document.h"
 #include "views/record_tab.h"
 
+#include <memory>
 #include <optional>
 
 class QPoint;
@@ -25,6 +27,8 @@ public:
     void add_vehicle();
     void edit_vehicle();
     void delete_vehicle();
+    // Brings the selected removed vehicle back into the register.
+    void restore_vehicle();
     // "Карточка ТС" of the selected vehicle, through the print preview or as a PDF.
     void print_vehicle_card();
     void export_vehicle_card_pdf();
@@ -41,6 +45,9 @@ private:
     // The selected vehicle's card, or nothing (a warning without a selected
     // row, or after a failed read).
     std::optional<PrintDocument> selected_card();
+    // Edit and delete refuse a removed vehicle's row; true when it is one.
+    bool refuse_removed_row();
 
     QTableWidget *vehicles_table_ = nullptr;
+    std::unique_ptr<RemovedRows> removed_;
 };

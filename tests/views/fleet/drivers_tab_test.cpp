@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -501,6 +503,78 @@ TEST_F(DriversTabTest, StoreErrorsAreShownAndTheTabKeepsWhatItShowed)
         EXPECT_EQ(cell(0, 1), QStringLiteral("Сидоров Сидор"));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM drivers")).toLongLong(), 1);
+}
+
+// A new driver with a removed driver's licence number offers that driver
+// back: Yes restores them (and opens them for editing), No adds the new one,
+// as two drivers may share a number.
+TEST_F(DriversTabTest, RemovedDriversLicenceOffersThemBack)
+{
+    open_window();
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        qlonglong drivers_after;
+        int removed_active_after;
+        QString status;
+    };
+    for (const Case &c : {Case{QMessageBox::Yes, 1, 1, QStringLiteral("Водитель обновлен")},
+                          Case{QMessageBox::No, 2, 0, QStringLiteral("Водитель добавлен")}}) {
+        SCOPED_TRACE(c.answer == QMessageBox::Yes ? "yes" : "no");
+        exec_sql(QStringLiteral("DELETE FROM drivers"));
+        const qint64 removed = insert_driver(QStringLiteral("Петров Пётр"));
+        exec_sql(QStringLiteral("UPDATE drivers SET is_active = 0 WHERE id = ?"), {removed});
+        tab->refresh();
+        prompt->clear();
+        prompt->answer_question(c.answer);
+        QString edited_name;
+        const int opened = drive_dialogs<DriverDialog>(
+            [&] { click(*tab, "add_driver_button"); },
+            {[](DriverDialog &dialog) {
+                 type_text(child<QLineEdit>(dialog, "full_name"), QStringLiteral("Петров П."));
+                 type_text(child<QLineEdit>(dialog, "driver_license"), QStringLiteral("7701 123456"));
+                 click(dialog, "ok_button");
+             },
+             [&](DriverDialog &next) {
+                 edited_name = child<QLineEdit>(next, "full_name")->text();
+                 click(next, "ok_button");
+             }});
+        EXPECT_EQ(opened, c.answer == QMessageBox::Yes ? 2 : 1);
+        EXPECT_EQ(prompt->shown().value(0).text,
+                  QStringLiteral("Водитель Петров Пётр с ВУ 77 01 123456 был удалён. Восстановить его?"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM drivers")).toLongLong(), c.drivers_after);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM drivers WHERE id = ?"), {removed}).toInt(),
+                  c.removed_active_after);
+        EXPECT_EQ(edited_name, c.answer == QMessageBox::Yes ? QStringLiteral("Петров Пётр") : QString());
+        EXPECT_EQ(window->status_bar()->currentMessage(), c.status);
+    }
+}
+
+TEST_F(DriversTabTest, ShowRemovedListsThemGreyedAndRestoreBringsOneBack)
+{
+    insert_driver(QStringLiteral("Иванов Иван"));
+    const qint64 removed = insert_driver(QStringLiteral("Яковлев Яков"));
+    exec_sql(QStringLiteral("UPDATE drivers SET is_active = 0 WHERE id = ?"), {removed});
+    open_window();
+    ASSERT_EQ(table->rowCount(), 1);
+    auto *show = child<QCheckBox>(*tab, "show_removed_drivers");
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(5, show->height() / 2));
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(row_of(QStringLiteral("Яковлев Яков")), 1);
+    EXPECT_TRUE(table->item(1, 1)->font().italic());
+
+    select_row(1);
+    click(*tab, "edit_driver_button");
+    expect_warning(QStringLiteral("Водитель удалён: сначала верните его кнопкой «Восстановить»"));
+    select_row(1);
+    click(*tab, "restore_drivers_button");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM drivers WHERE id = ?"), {removed}).toInt(), 1);
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Водитель восстановлен"));
+    EXPECT_FALSE(table->item(1, 1)->font().italic());
+
+    QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(5, show->height() / 2));
+    EXPECT_EQ(table->rowCount(), 2) << "both are active now";
 }
 
 } // namespace

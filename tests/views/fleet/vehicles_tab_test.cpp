@@ -8,6 +8,7 @@
 #include "views/money/incomes_tab.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -314,12 +315,15 @@ TEST_F(VehiclesTabTest, RefusedInputShowsTheFirstFailingRuleAndKeepsTheDialog)
     }
 }
 
-TEST_F(VehiclesTabTest, RemovedVehiclesPlateIsRefusedByTheStoreAndTheDialogStaysOpen)
+// A removed vehicle keeps its plate: adding one with it offers the removed
+// one back; No refuses the plate in Russian and keeps the dialog as typed.
+TEST_F(VehiclesTabTest, RemovedVehiclesPlateIsOfferedBackAndOnNoRefusedInRussian)
 {
     insert_vehicle(QStringLiteral("В555ОО77"), 0);
     tab->refresh();
     ASSERT_EQ(table->rowCount(), 0);
 
+    prompt->answer_question(QMessageBox::No);
     QString brand_after;
     const DialogRun run = drive_dialog([&] { click(*tab, "add_vehicle_button"); },
                                        [&](VehicleDialog &dialog) {
@@ -331,13 +335,117 @@ TEST_F(VehiclesTabTest, RemovedVehiclesPlateIsRefusedByTheStoreAndTheDialogStays
     ASSERT_TRUE(run.opened);
     EXPECT_TRUE(run.still_open);
     EXPECT_EQ(brand_after, QStringLiteral("Volvo"));
+    const ScriptedPrompt::Shown question = find_shown(QStringLiteral("question"));
+    EXPECT_EQ(question.text, QStringLiteral("ТС с госномером В555ОО77 было удалено. Восстановить его?"));
     EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
-    EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(prompt->last().text.startsWith(QStringLiteral("Не удалось сохранить ТС: ")))
-        << prompt->last().text.toStdString();
-    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("UNIQUE"))) << prompt->last().text.toStdString();
+    EXPECT_EQ(prompt->last().text, QStringLiteral("ТС с таким госномером уже есть"));
     EXPECT_EQ(vehicle_count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE is_active = 1")).toLongLong(), 0);
     EXPECT_EQ(find_shown(QStringLiteral("information")).kind, QString());
+}
+
+// Yes brings the removed vehicle back with its history and opens it for editing.
+TEST_F(VehiclesTabTest, RemovedVehicleBroughtBackKeepsItsHistoryAndOpensForEditing)
+{
+    const qint64 removed = insert_vehicle(QStringLiteral("В555ОО77"), 0);
+    exec_sql(QStringLiteral("INSERT INTO incomes (date, amount, vehicle_id, income_type) "
+                            "VALUES ('2026-03-01', 1500, ?, 'Наработка ТС')"),
+             {removed});
+    tab->refresh();
+    prompt->answer_question(QMessageBox::Yes);
+
+    QString edit_title;
+    QString edit_plate;
+    const int opened = drive_dialogs<VehicleDialog>([&] { click(*tab, "add_vehicle_button"); },
+                                                    {[](VehicleDialog &dialog) {
+                                                         fill_required(dialog, QStringLiteral("В 555 ОО 77"),
+                                                                       QStringLiteral("Volvo"), QStringLiteral("FH"));
+                                                         click(dialog, "ok_button");
+                                                         EXPECT_FALSE(dialog.isVisible());
+                                                     },
+                                                     [&](VehicleDialog &next) {
+                                                         edit_title = next.windowTitle();
+                                                         edit_plate = child<QLineEdit>(next, "license_plate")->text();
+                                                     }});
+    EXPECT_EQ(opened, 2) << "the restored vehicle opens for editing";
+    EXPECT_EQ(edit_title, QStringLiteral("Редактировать ТС"));
+    EXPECT_EQ(edit_plate, QStringLiteral("В555ОО77"));
+    EXPECT_EQ(vehicle_count(), 1) << "no second vehicle";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {removed}).toLongLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vehicle_id FROM incomes")).toLongLong(), removed);
+    ASSERT_GE(row_of(QStringLiteral("В555ОО77")), 0);
+    EXPECT_EQ(cell(row_of(QStringLiteral("В555ОО77")), 3), QStringLiteral("MAN"));
+    expect_vehicle_filter({QStringLiteral("В555ОО77")});
+}
+
+// "Показать удалённые" lists the removed ones greyed; "Восстановить" brings
+// the selected one back, and edit and delete leave a removed one alone.
+TEST_F(VehiclesTabTest, ShowRemovedListsThemGreyedAndRestoreBringsOneBack)
+{
+    insert_vehicle(QStringLiteral("А111АА77"));
+    const qint64 removed = insert_vehicle(QStringLiteral("В555ОО77"), 0);
+    tab->refresh();
+    auto *show = child<QCheckBox>(*tab, "show_removed_vehicles");
+    auto *restore = child<QPushButton>(*tab, "restore_vehicles_button");
+    ASSERT_TRUE(show && restore);
+    EXPECT_FALSE(restore->isVisible());
+    ASSERT_EQ(table->rowCount(), 1);
+
+    QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(5, show->height() / 2));
+    ASSERT_TRUE(show->isChecked());
+    EXPECT_TRUE(restore->isVisible());
+    ASSERT_EQ(table->rowCount(), 2);
+    const int removed_row = row_of(QStringLiteral("В555ОО77"));
+    ASSERT_EQ(removed_row, 1);
+    EXPECT_NE(table->item(removed_row, 1)->foreground().color(), table->item(0, 1)->foreground().color());
+    EXPECT_TRUE(table->item(removed_row, 1)->font().italic());
+
+    struct Case
+    {
+        const char *button;
+        QString warning;
+    };
+    for (const Case &c :
+         {Case{"edit_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")},
+          Case{"delete_vehicle_button", QStringLiteral("ТС удалено: сначала верните его кнопкой «Восстановить»")}}) {
+        SCOPED_TRACE(c.button);
+        select_row(removed_row);
+        prompt->clear();
+        click(*tab, c.button);
+        EXPECT_EQ(prompt->last().text, c.warning);
+    }
+    select_row(0);
+    prompt->clear();
+    click(*tab, "restore_vehicles_button");
+    EXPECT_EQ(prompt->last().text, QStringLiteral("Это ТС не удалено"));
+
+    select_row(removed_row);
+    click(*tab, "restore_vehicles_button");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM vehicles WHERE id = ?"), {removed}).toLongLong(), 1);
+    EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("ТС восстановлено"));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(1, 1)->foreground().color(), table->item(0, 1)->foreground().color());
+    expect_vehicle_filter({QStringLiteral("А111АА77"), QStringLiteral("В555ОО77")});
+}
+
+// An edit to the plate of a removed vehicle is refused by the store, and the
+// box says so in Russian, not in SQLite's words.
+TEST_F(VehiclesTabTest, StoresUniquePlateRefusalIsToldInRussian)
+{
+    insert_vehicle(QStringLiteral("В555ОО77"), 0);
+    insert_vehicle(QStringLiteral("А111АА77"));
+    tab->refresh();
+    select_row(row_of(QStringLiteral("А111АА77")));
+    const DialogRun run =
+        drive_dialog([&] { click(*tab, "edit_vehicle_button"); },
+                     [&](VehicleDialog &dialog) {
+                         retype(child<QLineEdit>(dialog, "license_plate"), QStringLiteral("В555ОО77"));
+                         click(dialog, "ok_button");
+                     });
+    ASSERT_TRUE(run.opened);
+    EXPECT_TRUE(run.still_open);
+    EXPECT_EQ(prompt->last().text, QStringLiteral("Не удалось сохранить ТС: ТС с таким госномером уже есть"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles WHERE license_plate = 'А111АА77'")).toLongLong(), 1);
 }
 
 TEST_F(VehiclesTabTest, EditingLoadsTheVehicleAndSavesWithItsOwnPlate)
