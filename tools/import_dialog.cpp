@@ -6,6 +6,7 @@
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
 #include "tools/core/import_detector.h"
+#include "tools/core/import_run.h"
 #include "views/wheel_guard.h"
 
 #include <QCheckBox>
@@ -584,68 +585,42 @@ void ImportDialog::import_rows()
         return !progress.wasCanceled();
     };
 
-    std::optional<ImportCheck> check;
-    std::optional<int> stored;
-    QString failure;
-    try {
+    ImportRun::Outcome outcome;
+    {
         const BusyCursor busy;
-        // Read afresh: the records may have changed since the window opened.
-        context_ = ImportContext::load(db_, settings_.kind);
-        // The file is read twice, never held: checked against the stored
-        // records first, then streamed into the one transaction.
-        check = ImportChecker::check_file(
-            path_, settings_, *context_,
-            [&step](qint64 done, qint64 total) { return step(total > 0 ? static_cast<int>(done * 500 / total) : 500); },
-            false);
-        if (check && check->stamp != stamp_) {
-            progress.close();
-            file_changed();
-            return;
-        }
-        if (check && check->rows_to_store > 0) {
-            const ImportSettings settings = settings_;
-            const ImportContext &context = *context_;
-            const ImportCheck &found = *check;
-            stored =
-                db_.import_streamed(check->batch.table, check->batch.file_name, [&](const ImportChunkWriter &write) {
-                    return ImportChecker::write_file(
-                        path_, settings, context, found, write, [&step](qint64 done, qint64 total) {
-                            return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
-                        });
-                });
-        }
-    } catch (const CsvReadError &error) {
-        failure = QString::fromStdString(error.what());
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "import_from_csv" << error.what();
-        const QString reason = settings_.kind == ImportKind::vehicles ? StoreErrorText::for_vehicle_write(error)
-                                                                      : StoreErrorText::for_user(error);
-        failure =
-            QStringLiteral("Не удалось импортировать данные: ") + reason + QStringLiteral("\nНичего не сохранено.");
+        outcome = ImportRun::run(db_, path_, settings_, stamp_, step);
     }
     progress.close();
-    if (!failure.isEmpty()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"), failure);
+    using Result = ImportRun::Outcome::Result;
+    switch (outcome.result) {
+    case Result::file_changed:
+        // The stored records are read again with the file.
+        context_.reset();
+        file_changed();
         return;
-    }
-    if (!check || (!stored && check->rows_to_store > 0)) {
+    case Result::failed:
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), outcome.failure);
+        return;
+    case Result::cancelled:
         UserPrompt::information(this, QStringLiteral("Информация"),
                                 QStringLiteral("Импорт отменён: ничего не сохранено."));
         return;
-    }
-    if (!stored) {
+    case Result::nothing_new:
         UserPrompt::information(this, QStringLiteral("Информация"),
                                 QStringLiteral("Нечего импортировать: в файле нет новых строк без ошибок."));
         return;
+    case Result::stored:
+        break;
     }
-    imported_count_ = *stored;
-    const int skipped = check->error_rows + check->duplicate_rows;
-    QString text = QStringLiteral("Импортировано записей: %1").arg(*stored);
+    const ImportCheck &check = *outcome.check;
+    imported_count_ = outcome.stored;
+    const int skipped = check.error_rows + check.duplicate_rows;
+    QString text = QStringLiteral("Импортировано записей: %1").arg(outcome.stored);
     if (skipped > 0) {
         text += QStringLiteral(", пропущено: %1").arg(skipped);
     }
     UserPrompt::information(this, QStringLiteral("Успех"), text);
-    offer_report(*check);
+    offer_report(check);
     accept();
 }
 
@@ -674,10 +649,7 @@ void ImportDialog::offer_report(const ImportCheck &check)
                 .arg(QDir::toNativeSeparators(*target)));
         return;
     }
-    QSaveFile file(*target);
-    const QByteArray bytes = ImportChecker::report_text(source.fileName(), check.skipped).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                            QStringLiteral("Не удалось сохранить отчёт: ") + file.errorString());
+    if (const std::optional<QString> failure = ImportRun::write_report(*target, source.fileName(), check.skipped)) {
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Не удалось сохранить отчёт: ") + *failure);
     }
 }

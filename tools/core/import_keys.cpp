@@ -1,0 +1,52 @@
+#include "tools/core/import_keys.h"
+
+#include "store/database_manager.h"
+
+namespace import_keys {
+
+bool is_kopeck_column(const QString &column)
+{
+    return column == QStringLiteral("amount") || column.endsWith(QStringLiteral("_cost"));
+}
+
+QString cost_item_key(const QString &code, const QString &name)
+{
+    return code + QLatin1Char('\x1f') + import_kinds::title_key(name);
+}
+
+QStringList card_numbers(const QString &text)
+{
+    QStringList cards;
+    QString digits;
+    const auto flush = [&] {
+        if (digits.size() >= 8) {
+            cards.append(digits);
+        }
+        digits.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            digits.append(c);
+        } else if (!(c == QLatin1Char(' ') || c == QLatin1Char('-')) || digits.isEmpty()) {
+            flush();
+        }
+    }
+    flush();
+    return cards;
+}
+
+QStringList settings_list_of(const DatabaseManager &db, ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return db.get_income_categories();
+    case ImportKind::expenses:
+        return db.get_expense_categories();
+    case ImportKind::taxes:
+        return db.get_tax_categories();
+    default:
+        return {};
+    }
+}
+
+} // namespace import_keys

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "domain/import_kind.h"
+
+#include <QString>
+#include <QStringList>
+
+class DatabaseManager;
+
+// What the import's check and the records it checks against read alike.
+namespace import_keys {
+
+// The column of a dated kind's date; of a cost item's kind.
+inline const QString date_column = QStringLiteral("date");
+inline const QString cost_kind_column = QStringLiteral("category_type");
+
+// Money is compared in whole kopecks.
+bool is_kopeck_column(const QString &column);
+// A stored cost item by its kind's code and its name, whatever the case.
+QString cost_item_key(const QString &code, const QString &name);
+// The runs of 8 digits or more in a text, spaces and dashes inside a run
+// allowed: the card numbers a vehicle's notes may name.
+QStringList card_numbers(const QString &text);
+// The settings' list of a kind's listed field.
+QStringList settings_list_of(const DatabaseManager &db, ImportKind kind);
+
+} // namespace import_keys

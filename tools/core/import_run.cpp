@@ -1,0 +1,73 @@
+#include "tools/core/import_run.h"
+
+#include "store/database_manager.h"
+#include "store/store_error_text.h"
+
+#include <QDebug>
+#include <QSaveFile>
+
+#include <exception>
+
+ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, const ImportSettings &settings,
+                                  const CsvFileStamp &stamp, const Progress &progress)
+{
+    const auto step = [&progress](int value) {
+        return !progress || progress(value);
+    };
+    Outcome outcome;
+    try {
+        const ImportContext context = ImportContext::load(db, settings.kind);
+        outcome.check = ImportChecker::check_file(
+            path, settings, context,
+            [&step](qint64 done, qint64 total) { return step(total > 0 ? static_cast<int>(done * 500 / total) : 500); },
+            false);
+        if (!outcome.check) {
+            outcome.result = Outcome::Result::cancelled;
+            return outcome;
+        }
+        if (outcome.check->stamp != stamp) {
+            outcome.result = Outcome::Result::file_changed;
+            return outcome;
+        }
+        if (outcome.check->rows_to_store == 0) {
+            outcome.result = Outcome::Result::nothing_new;
+            return outcome;
+        }
+        const ImportCheck &found = *outcome.check;
+        const std::optional<int> stored =
+            db.import_streamed(found.batch.table, found.batch.file_name, [&](const ImportChunkWriter &write) {
+                return ImportChecker::write_file(
+                    path, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                        return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                    });
+            });
+        if (!stored) {
+            outcome.result = Outcome::Result::cancelled;
+            return outcome;
+        }
+        outcome.stored = *stored;
+        outcome.result = *stored > 0 ? Outcome::Result::stored : Outcome::Result::nothing_new;
+    } catch (const CsvReadError &error) {
+        outcome.result = Outcome::Result::failed;
+        outcome.failure = QString::fromStdString(error.what());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "import_from_csv" << error.what();
+        const QString reason = settings.kind == ImportKind::vehicles ? StoreErrorText::for_vehicle_write(error)
+                                                                     : StoreErrorText::for_user(error);
+        outcome.result = Outcome::Result::failed;
+        outcome.failure =
+            QStringLiteral("Не удалось импортировать данные: ") + reason + QStringLiteral("\nНичего не сохранено.");
+    }
+    return outcome;
+}
+
+std::optional<QString> ImportRun::write_report(const QString &target, const QString &source_name,
+                                               const QVector<SkippedRow> &skipped)
+{
+    QSaveFile file(target);
+    const QByteArray bytes = ImportChecker::report_text(source_name, skipped).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
