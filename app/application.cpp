@@ -12,6 +12,8 @@
 #include "store/private_files.h"
 #include "store/store_error_text.h"
 #include "tools/core/backup_catalog.h"
+#include "tools/core/server_choice.h"
+#include "tools/server_connection_dialog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,6 +21,7 @@
 
 #include <clocale>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -126,8 +129,18 @@ int Application::start(QApplication &app)
     app.processEvents();
 
     std::unique_ptr<MainWindow> window;
+    const std::optional<ServerAddress> server = chosen_server(QCoreApplication::arguments());
     try {
-        window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>());
+        if (server) {
+            splash.close();
+            std::unique_ptr<DatabaseManager> store = open_store_or_ask(server);
+            if (!store) {
+                return 0;
+            }
+            window = std::make_unique<MainWindow>(std::move(store));
+        } else {
+            window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>());
+        }
     } catch (const std::exception &error) {
         // The splash would cover the box.
         splash.close();
@@ -136,6 +149,29 @@ int Application::start(QApplication &app)
         return fail(StoreErrorText::for_user(error) + QStringLiteral("\nФайл базы данных: ") +
                     QDir::toNativeSeparators(DataFolder::database_path()));
     }
+    // Another data set chosen in the window: a new window over it, the old one goes.
+    std::function<void()> reopen;
+    reopen = [&window, &instance, &reopen] {
+        std::unique_ptr<DatabaseManager> store;
+        try {
+            store = open_store(ServerChoice::load());
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Не удалось открыть выбранные данные:" << QString::fromUtf8(error.what());
+            UserPrompt::critical(window.get(), QStringLiteral("Ошибка"),
+                                 QStringLiteral("Не удалось открыть выбранные данные: ") +
+                                     StoreErrorText::for_user(error));
+            return;
+        }
+        auto next = std::make_unique<MainWindow>(std::move(store));
+        QObject::connect(next.get(), &MainWindow::data_choice_changed, next.get(), reopen, Qt::QueuedConnection);
+        instance.set_window(next.get());
+        next->show();
+        window->hide();
+        window.release()->deleteLater();
+        window = std::move(next);
+        window->make_daily_backup();
+    };
+    QObject::connect(window.get(), &MainWindow::data_choice_changed, window.get(), reopen, Qt::QueuedConnection);
     instance.set_window(window.get());
     splash.finish(window.get());
     if (ending) {
@@ -144,6 +180,61 @@ int Application::start(QApplication &app)
     window->show();
     window->make_daily_backup();
     return QApplication::exec();
+}
+
+std::optional<ServerAddress> Application::chosen_server(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--server"));
+    if (at >= 0 && at + 1 < arguments.size()) {
+        return ServerAddress::from_uri(arguments.at(at + 1));
+    }
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("--server="))) {
+            return ServerAddress::from_uri(argument.mid(9));
+        }
+    }
+    return ServerChoice::load();
+}
+
+std::unique_ptr<DatabaseManager> Application::open_store(const std::optional<ServerAddress> &server)
+{
+    if (server) {
+        return std::make_unique<DatabaseManager>(QString(), *server);
+    }
+    return std::make_unique<DatabaseManager>();
+}
+
+std::unique_ptr<DatabaseManager> Application::open_store_or_ask(std::optional<ServerAddress> server)
+{
+    const QString connect_item = QStringLiteral("Подключение к серверу…");
+    const QString file_item = QStringLiteral("Работать с файлом на этом компьютере");
+    for (;;) {
+        if (!server) {
+            return open_store(std::nullopt);
+        }
+        try {
+            return open_store(server);
+        } catch (const std::exception &error) {
+            const QString reason = StoreErrorText::for_user(error);
+            qWarning().noquote() << "Недоступны данные" << server->description() << "-" << reason;
+            const std::optional<QString> answer = UserPrompt::get_item(
+                nullptr, QStringLiteral("Сервер недоступен"),
+                QStringLiteral("Не удалось подключиться: %1 (%2).\nЧто открыть?").arg(reason, server->description()),
+                {connect_item, file_item});
+            if (!answer) {
+                return nullptr;
+            }
+            if (*answer == file_item) {
+                server.reset();
+                continue;
+            }
+            ServerConnectionDialog dialog(DataFolder::path(), nullptr);
+            if (dialog.exec() != QDialog::Accepted || dialog.choice() == ServerConnectionDialog::Choice::none) {
+                return nullptr;
+            }
+            server = ServerChoice::load();
+        }
+    }
 }
 
 int Application::fail(const QString &reason)

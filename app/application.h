@@ -1,7 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "store/server_address.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class DatabaseManager;
 class QApplication;
 
 // The program's start-up: data folder and log, application object, icon,
@@ -24,4 +31,14 @@ public:
     static int start(QApplication &app);
     // Tells the user why the program cannot start; returns the exit status.
     static int fail(const QString &reason);
+
+    // The server of `--server URI` among the arguments, or else the one this
+    // computer chose last; nothing for the file.
+    static std::optional<ServerAddress> chosen_server(const QStringList &arguments);
+    // The store of the data chosen: the server's when one is given, the file's otherwise.
+    static std::unique_ptr<DatabaseManager> open_store(const std::optional<ServerAddress> &server);
+    // A server that cannot be reached at start: says so, and offers the
+    // connection window or the file on this computer; never opens another
+    // data set unasked. Nothing when the user gives up.
+    static std::unique_ptr<DatabaseManager> open_store_or_ask(std::optional<ServerAddress> server);
 };

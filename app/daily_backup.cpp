@@ -2,10 +2,13 @@
 
 #include "domain/clock.h"
 #include "tools/core/auto_backup.h"
+#include "tools/core/backup_names.h"
 #include "tools/core/copy_job.h"
+#include "tools/core/server_dump.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
 #include <QStatusBar>
 
@@ -18,14 +21,30 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
     if (AutoBackup::made_on(folder, Clock::today())) {
         return;
     }
+    run([database_path, folder](const BackupWriter::Progress &progress) {
+        AutoBackup::run(database_path, folder, progress);
+    });
+}
+
+void DailyBackup::start_dump(const ServerAddress &server, const QString &folder)
+{
+    const QString today =
+        ServerDump::file_name(backup_names::auto_prefix(), Clock::now()).left(backup_names::auto_prefix().size() + 8);
+    if (!QDir(folder).entryList({today + QStringLiteral("_*.dump")}, QDir::Files).isEmpty()) {
+        return;
+    }
+    run([server, folder](const BackupWriter::Progress &progress) {
+        ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
+    });
+}
+
+void DailyBackup::run(const std::function<void(const BackupWriter::Progress &)> &copy)
+{
     if (job_) {
         return;
     }
     const QString lead = QStringLiteral("Создание автоматической резервной копии…");
     status_bar_->showMessage(lead);
-    const auto copy = [database_path, folder](const BackupWriter::Progress &progress) {
-        AutoBackup::run(database_path, folder, progress);
-    };
     auto *job = new CopyJob(copy, window_);
     job_ = job;
     connect(job, &CopyJob::progress, this,

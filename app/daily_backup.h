@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/server_address.h"
+#include "tools/core/backup_writer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,10 +23,15 @@ public:
 
     // Starts today's copy into `folder` unless one was made or is running.
     void start(const QString &database_path, const QString &folder);
+    // The same for a database on a server: today's dump by pg_dump
+    // ("trelvix_auto_…dump") unless one is in `folder`.
+    void start_dump(const ServerAddress &server, const QString &folder);
     // Returns once a running copy has ended, its result shown.
     void wait();
 
 private:
+    void run(const std::function<void(const BackupWriter::Progress &)> &copy);
+
     QObject *window_;
     QStatusBar *status_bar_;
     QPointer<CopyJob> job_;

@@ -22,6 +22,8 @@
 #include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
+#include "tools/server_connection_dialog.h"
+#include "tools/server_transfer_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
 #include "trelvix_version.h"
@@ -89,7 +91,9 @@ MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
 {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
+    // Which data is open, as the About box says it too.
+    setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                   db_->data_description());
     setMinimumSize(1200, 700);
     showMaximized();
 
@@ -202,6 +206,11 @@ void MainWindow::setup_menu()
     add_entry(file_menu, QStringLiteral("Восстановить из резервной копии…"), &MainWindow::restore_backup);
     file_menu->addSeparator();
     add_entry(file_menu, QStringLiteral("Настройки"), &MainWindow::open_settings);
+    add_entry(file_menu, QStringLiteral("Подключение к серверу…"), &MainWindow::choose_server, "action_choose_server");
+    add_entry(file_menu, QStringLiteral("Перенести данные на сервер…"), &MainWindow::move_data_to_server,
+              "action_move_to_server");
+    add_entry(file_menu, QStringLiteral("Сохранить данные сервера в файл…"), &MainWindow::save_server_data_to_file,
+              "action_save_server_to_file");
     file_menu->addSeparator();
     connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
 
@@ -526,6 +535,10 @@ void MainWindow::export_current_tab_pdf()
 
 void MainWindow::create_backup()
 {
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        BackupAction::run_dump(this, *server, backups_folder_of(*db_));
+        return;
+    }
     BackupAction::run(this, db_->db_path(), backups_folder_of(*db_));
 }
 
@@ -546,11 +559,35 @@ void MainWindow::show_manual()
 
 void MainWindow::show_about()
 {
-    AboutBox::show(this);
+    AboutBox::show(this, db_->data_description());
+}
+
+void MainWindow::move_data_to_server()
+{
+    if (ServerTransferAction::move_to_server(this, *db_)) {
+        Q_EMIT data_choice_changed();
+    }
+}
+
+void MainWindow::save_server_data_to_file()
+{
+    ServerTransferAction::save_server_to_file(this, *db_);
+}
+
+void MainWindow::choose_server()
+{
+    ServerConnectionDialog dialog(QFileInfo(db_->db_path()).dir().path(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.choice() != ServerConnectionDialog::Choice::none) {
+        Q_EMIT data_choice_changed();
+    }
 }
 
 void MainWindow::make_daily_backup()
 {
+    if (const std::optional<ServerAddress> server = db_->server_address()) {
+        daily_backup_->start_dump(*server, backups_folder_of(*db_));
+        return;
+    }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
 }
 
@@ -569,6 +606,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::restore_backup()
 {
+    if (db_->is_server()) {
+        // The file's copies would replace the file, not the server's data.
+        UserPrompt::information(this, QStringLiteral("Восстановление"),
+                                QStringLiteral("Открыты данные сервера (%1). Копии данных сервера (*.dump) "
+                                               "восстанавливает администратор сервера командой pg_restore; "
+                                               "копии файла восстанавливаются при работе с файлом.")
+                                    .arg(db_->data_description()));
+        return;
+    }
     if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
     }

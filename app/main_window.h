@@ -95,6 +95,11 @@ public:
     void open_calendar();
     void open_settings();
     void edit_company_info();
+    // "Подключение к серверу…": a choice made there is announced by data_choice_changed.
+    void choose_server();
+    // "Перенести данные на сервер…" and "Сохранить данные сервера в файл…".
+    void move_data_to_server();
+    void save_server_data_to_file();
 
     // Tools: export, backup, manual, About
     void export_to_excel();
@@ -144,6 +149,8 @@ public:
 Q_SIGNALS:
     // The active vehicles by plate, read after the register changed.
     void vehicles_listed(const RecordList &vehicles);
+    // Another data set was chosen (a server or the file): the frame opens it.
+    void data_choice_changed();
 
 protected:
     // A copy still running is stopped and waited for: it leaves no file

@@ -8,11 +8,15 @@
 #include "bench/bench_size.h"
 #include "demo/data_generator.h"
 #include "domain/clock.h"
+#include "store/data_transfer.h"
 #include "store/database_manager.h"
+#include "store/db_connection.h"
+#include "store/server_address.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <exception>
@@ -232,6 +236,35 @@ QString make_scratch(const BenchOptions &options, const QString &size, const QSt
     return folder;
 }
 
+// A database `name` on the server of TRELVIX_BENCH_SERVER (a libpq URI of its
+// "postgres" database, as a role that may create databases), made anew and
+// holding the data of `source` moved there as the program moves it.
+std::unique_ptr<DatabaseManager> moved_to_server(const QString &server_uri, const QString &name,
+                                                 const DatabaseManager &source, const QString &data_folder)
+{
+    const ServerAddress admin = ServerAddress::from_uri(server_uri);
+    {
+        const DatabaseManager maintenance(data_folder, admin);
+        const DbConnectionPtr connection = maintenance.connect();
+        connection->run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        connection->run(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    ServerAddress address = admin;
+    address.uri.clear();
+    address.database = name;
+    address.ssl_mode = QStringLiteral("disable");
+    auto server = std::make_unique<DatabaseManager>(data_folder, address);
+    QElapsedTimer timer;
+    timer.start();
+    const DbConnectionPtr from = source.connect();
+    const DbConnectionPtr to = server->connect();
+    const DataTransfer::Report report = DataTransfer::copy(*from, *to);
+    std::fprintf(stderr, "store_bench: %s: %lld rows moved to the server in %.1f s, %s\n", name.toUtf8().constData(),
+                 static_cast<long long>(report.rows), static_cast<double>(timer.elapsed()) / 1000.0,
+                 report.matches() ? "every count and sum the same" : "COUNTS OR SUMS DIFFER");
+    return server;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -252,6 +285,31 @@ int main(int argc, char **argv)
     });
     if (!set_up) {
         return 1;
+    }
+    // The same reads and write on a PostgreSQL server, when one is named: "<size>-postgresql".
+    const QString server_uri = qEnvironmentVariable("TRELVIX_BENCH_SERVER");
+    std::vector<std::unique_ptr<SizeContext>> server_contexts;
+    if (!server_uri.isEmpty()) {
+        try {
+            for (const auto &context : contexts) {
+                auto server = std::make_unique<SizeContext>();
+                server->name = context->name + QStringLiteral("-postgresql");
+                server->folder = context->folder;
+                server->last_day = context->last_day;
+                server->month_start = context->month_start;
+                server->today = context->today;
+                const QString folder = QDir(options.data_root).filePath(server->name);
+                server->db =
+                    moved_to_server(server_uri, QStringLiteral("trelvix_bench_") + context->name, *context->db, folder);
+                server->scratch = moved_to_server(server_uri, QStringLiteral("trelvix_bench_scratch_") + context->name,
+                                                  *context->db, folder);
+                register_reads(*server);
+                server_contexts.push_back(std::move(server));
+            }
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "store_bench: the server: %s\n", error.what());
+            return 1;
+        }
     }
 
     benchmark::AddCustomContext("data_root", options.data_root.toStdString());

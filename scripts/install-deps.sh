@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config git
   qtbase5-dev qtbase5-dev-tools
   libsqlite3-dev libsqlitecpp-dev
+  libpqxx-dev postgresql postgresql-client
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
   googletest libgtest-dev libgmock-dev

@@ -9,8 +9,6 @@
 #include "store/sql.h"
 #include "store/where_clause.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <algorithm>
 #include <numeric>
 
@@ -53,7 +51,7 @@ QString document_union(const QString &table, const QString &subject, const QStri
 }
 
 // The upcoming events of the documents of `table` within `window`.
-QVector<UpcomingEvent> document_events(SQLite::Database &db, const QString &table, const QString &subject_column,
+QVector<UpcomingEvent> document_events(DbConnection &db, const QString &table, const QString &subject_column,
                                        const QVariantList &window)
 {
     const bool for_vehicle = table == QLatin1String("vehicles");
@@ -101,7 +99,8 @@ UpcomingEvent oil_event(OilStatus status, const QString &plate, const QString &e
 
 QVector<ExpiredDocument> DatabaseManager::get_expired_documents() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const QDate today = Clock::today();
     // An empty date is no document; the kind number orders documents of one day.
     const auto expired = [&db, &today](const QString &table, const QString &subject) {
@@ -129,7 +128,8 @@ QVector<ExpiredDocument> DatabaseManager::get_expired_documents() const
 
 DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, const QString &end_date) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     DashboardStats stats;
 
     // An empty bound leaves that side of the period open, as in every sum below.
@@ -137,9 +137,10 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
     period.add_date_range(QStringLiteral("date"), start_date, end_date);
     const OptionalRecord sums =
         sql::query_one(db,
-                       QStringLiteral("SELECT (SELECT TOTAL(amount) FROM incomes") + period.text() +
-                           QStringLiteral(") AS income, (SELECT TOTAL(amount) FROM expenses") + period.text() +
-                           QStringLiteral(") AS expense"),
+                       QStringLiteral("SELECT (SELECT ") + db.dialect().total(QStringLiteral("amount")) +
+                           QStringLiteral(" FROM incomes") + period.text() + QStringLiteral(") AS income, (SELECT ") +
+                           db.dialect().total(QStringLiteral("amount")) + QStringLiteral(" FROM expenses") +
+                           period.text() + QStringLiteral(") AS expense"),
                        period.params() + period.params());
     stats.total_income = sums->value(QStringLiteral("income")).toDouble();
     stats.total_expense = sums->value(QStringLiteral("expense")).toDouble();
@@ -174,7 +175,8 @@ DashboardStats DatabaseManager::get_dashboard_stats(const QString &start_date, c
 
 QVector<UpcomingEvent> DatabaseManager::get_upcoming_events(int days) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const QString first_day = Clock::today_text();
     const QString last_day = Clock::today().addDays(days).toString(Qt::ISODate);
     const QVariantList window{first_day, last_day};
@@ -248,7 +250,8 @@ QVector<RecentOperation> DatabaseManager::get_recent_operations(int limit) const
     if (limit <= 0) {
         return operations;
     }
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
 
     // Each source is cut to `limit` rows before the plate is looked up, so
     // the join touches only those rows; the outer ORDER BY keeps the order.

@@ -1,14 +1,15 @@
 #include "store/database_manager.h"
 
-#include "store/busy_timeout.h"
 #include "store/data_folder.h"
+#include "store/db_transaction.h"
+#include "store/postgres_engine.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
 #include "store/sql.h"
+#include "store/sqlite_engine.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <QDebug>
 #include <QDir>
@@ -31,7 +32,7 @@ void make_folder(const QString &path)
 
 } // namespace
 
-DatabaseManager::DatabaseManager(const QString &data_folder)
+void DatabaseManager::make_directories(const QString &data_folder)
 {
     const QString folder = data_folder.isEmpty() ? DataFolder::path() : data_folder;
     const QDir root(folder);
@@ -41,6 +42,19 @@ DatabaseManager::DatabaseManager(const QString &data_folder)
         make_folder(path);
     }
     db_path_ = root.filePath(QStringLiteral("trelvix_data.db"));
+}
+
+DatabaseManager::DatabaseManager(const QString &data_folder)
+{
+    make_directories(data_folder);
+    engine_ = std::make_shared<SqliteEngine>(db_path_);
+    init_database();
+}
+
+DatabaseManager::DatabaseManager(const QString &data_folder, const ServerAddress &server)
+{
+    make_directories(data_folder);
+    engine_ = std::make_shared<PostgresEngine>(server);
     init_database();
 }
 
@@ -48,15 +62,40 @@ DatabaseManager::~DatabaseManager() = default;
 
 SQLite::Database DatabaseManager::get_connection() const
 {
-    SQLite::Database db(db_path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, sql::busy_timeout_ms);
-    db.exec("PRAGMA foreign_keys = ON");
-    return db;
+    const auto *file = dynamic_cast<const SqliteEngine *>(engine_.get());
+    if (file == nullptr) {
+        throw std::logic_error("the data is on a server: no file connection");
+    }
+    return file->open();
+}
+
+DbConnectionPtr DatabaseManager::connect() const
+{
+    return engine_->connect();
+}
+
+QString DatabaseManager::data_description() const
+{
+    return engine_->description();
+}
+
+bool DatabaseManager::is_server() const
+{
+    return engine_->is_server();
+}
+
+std::optional<ServerAddress> DatabaseManager::server_address() const
+{
+    if (const auto *server = dynamic_cast<const PostgresEngine *>(engine_.get())) {
+        return server->address();
+    }
+    return std::nullopt;
 }
 
 namespace {
 
-// A file the program cannot write to: the steps that only speed queries up
-// can wait for a start that can.
+// A database the program cannot write to: the steps that only speed queries
+// up can wait for a start that can.
 bool is_write_refusal(const SQLite::Exception &error)
 {
     switch (error.getErrorCode() & 0xff) {
@@ -73,10 +112,10 @@ bool is_write_refusal(const SQLite::Exception &error)
     }
 }
 
-// Everything a file of the program has, or a file with no tables yet.
-void check_file_is_ours(SQLite::Database &db)
+// Everything a database of the program has, or one with no tables yet.
+void check_file_is_ours(DbConnection &db)
 {
-    if (schema::file_version(db) > schema::current_version()) {
+    if (db.schema_version() > schema::current_version()) {
         throw std::runtime_error(schema::newer_version_reason().toStdString());
     }
     QSet<QString> program_tables;
@@ -84,10 +123,8 @@ void check_file_is_ours(SQLite::Database &db)
         program_tables.insert(table.name);
     }
     bool has_tables = false;
-    for (const Record &row : sql::query(
-             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                                "ESCAPE '\\'"))) {
-        if (program_tables.contains(row.value(QStringLiteral("name")).toString())) {
+    for (const QString &name : db.table_names()) {
+        if (program_tables.contains(name)) {
             return;
         }
         has_tables = true;
@@ -99,11 +136,11 @@ void check_file_is_ours(SQLite::Database &db)
     }
 }
 
-// The steps after the file's version, with the new version, in one
+// The steps after the database's version, with the new version, in one
 // transaction: all of them or none.
-void upgrade(SQLite::Database &db)
+void upgrade(DbConnection &db)
 {
-    const int from = schema::file_version(db);
+    const int from = db.schema_version();
     QVector<schema::UpgradeStep> pending;
     for (const schema::UpgradeStep &step : schema::upgrade_steps()) {
         if (step.version > from) {
@@ -114,11 +151,11 @@ void upgrade(SQLite::Database &db)
         return;
     }
     try {
-        SQLite::Transaction transaction(db);
+        DbTransaction transaction(db);
         for (const schema::UpgradeStep &step : pending) {
             step.apply(db);
         }
-        db.exec("PRAGMA user_version = " + std::to_string(pending.constLast().version));
+        db.set_schema_version(pending.constLast().version);
         transaction.commit();
     } catch (const SQLite::Exception &error) {
         const bool can_wait = std::all_of(pending.cbegin(), pending.cend(), [&db](const schema::UpgradeStep &step) {
@@ -128,7 +165,7 @@ void upgrade(SQLite::Database &db)
             throw;
         }
         qWarning().noquote() << "init_database: версия" << from
-                             << "оставлена, файл не обновлен:" << QString::fromUtf8(error.what());
+                             << "оставлена, база не обновлена:" << QString::fromUtf8(error.what());
     }
 }
 
@@ -136,19 +173,34 @@ void upgrade(SQLite::Database &db)
 
 void DatabaseManager::init_database()
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     check_file_is_ours(db);
 
-    // Read first, write only what is missing: an up-to-date file is left
-    // untouched, so a read-only database still opens.
-    QSet<QString> existing_tables;
-    for (const Record &row : sql::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        existing_tables.insert(row.value(QStringLiteral("name")).toString());
-    }
+    // Read first, write only what is missing: an up-to-date database is left
+    // untouched, so a read-only one still opens.
+    const QStringList names = db.table_names();
+    const QSet<QString> existing_tables(names.cbegin(), names.cend());
+    QStringList creates;
+    QStringList after_all_tables;
     for (const schema::Table &table : schema::tables()) {
         if (!existing_tables.contains(table.name)) {
-            db.exec(table.create_sql.toStdString());
+            const Dialect::TableStatements statements = db.dialect().create_table(table.create_sql);
+            creates.append(statements.create);
+            after_all_tables += statements.after_all_tables;
         }
+    }
+    if (after_all_tables.isEmpty()) {
+        for (const QString &statement : creates) {
+            db.run(statement);
+        }
+    } else {
+        // Tables that refer to each other come together or not at all.
+        DbTransaction transaction(db, DbTransaction::Kind::write);
+        for (const QString &statement : creates + after_all_tables) {
+            db.run(statement);
+        }
+        transaction.commit();
     }
 
     upgrade(db);
@@ -158,9 +210,10 @@ void DatabaseManager::init_database()
         existing_keys.insert(row.value(QStringLiteral("key")).toString());
     }
     QSet<QString> existing_items;
-    for (const Record &row : sql::query(
-             db, QStringLiteral("SELECT category_type || char(31) || name AS item FROM infrastructure_categories"))) {
-        existing_items.insert(row.value(QStringLiteral("item")).toString());
+    for (const Record &row :
+         sql::query(db, QStringLiteral("SELECT category_type, name FROM infrastructure_categories"))) {
+        existing_items.insert(row.value(QStringLiteral("category_type")).toString() + QChar(31) +
+                              row.value(QStringLiteral("name")).toString());
     }
 
     QVector<std::pair<QString, QString>> missing_settings;
@@ -179,22 +232,29 @@ void DatabaseManager::init_database()
         return;
     }
 
-    SQLite::Transaction transaction(db);
+    DbTransaction transaction(db);
+    const std::unique_ptr<DbStatement> setting = db.prepare(
+        db.dialect().insert_or_ignore(QStringLiteral("settings"), {QStringLiteral("key"), QStringLiteral("value")}));
     for (const auto &[key, value] : missing_settings) {
-        sql::execute(db, QStringLiteral("INSERT OR IGNORE INTO settings (key, value) VALUES (?, ?)"), {key, value});
+        setting->reset();
+        setting->bind_all({key, value});
+        setting->exec();
     }
+    const std::unique_ptr<DbStatement> item = db.prepare(db.dialect().insert_or_ignore(
+        QStringLiteral("infrastructure_categories"),
+        {QStringLiteral("category_type"), QStringLiteral("name"), QStringLiteral("is_active")}));
     for (const auto &[type, name] : missing_items) {
-        sql::execute(db,
-                     QStringLiteral("INSERT OR IGNORE INTO infrastructure_categories (category_type, name, is_active) "
-                                    "VALUES (?, ?, 1)"),
-                     {type, name});
+        item->reset();
+        item->bind_all({type, name, 1});
+        item->exec();
     }
     transaction.commit();
 }
 
 OptionalText DatabaseManager::get_setting(const QString &key, const OptionalText &default_value) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const OptionalRecord row = sql::query_one(db, QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
     if (!row) {
         return default_value;
@@ -206,25 +266,36 @@ OptionalText DatabaseManager::get_setting(const QString &key, const OptionalText
     return value.toString();
 }
 
+namespace {
+
+QString setting_write(const Dialect &dialect)
+{
+    return dialect.insert_or_replace(QStringLiteral("settings"), QStringLiteral("key"),
+                                     {QStringLiteral("key"), QStringLiteral("value"), QStringLiteral("updated_at")},
+                                     {QStringLiteral("?"), QStringLiteral("?"), dialect.now_stamp()});
+}
+
+} // namespace
+
 void DatabaseManager::set_setting(const QString &key, const QString &value)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
-    sql::execute(
-        db, QStringLiteral("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)"),
-        {key, value});
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db);
+    sql::execute(db, setting_write(db.dialect()), {key, value});
     transaction.commit();
 }
 
 void DatabaseManager::set_settings(const QVector<std::pair<QString, QString>> &values)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
+    const std::unique_ptr<DbStatement> statement = db.prepare(setting_write(db.dialect()));
     for (const auto &[key, value] : values) {
-        sql::execute(
-            db,
-            QStringLiteral("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)"),
-            {key, value});
+        statement->reset();
+        statement->bind_all({key, value});
+        statement->exec();
     }
     transaction.commit();
 }

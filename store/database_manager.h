@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/dashboard_stats.h"
+#include "store/db_connection.h"
 #include "store/expired_document.h"
 #include "store/fuel_anomaly.h"
 #include "store/import_batch.h"
@@ -11,6 +12,7 @@
 #include "store/record_key_hash.h"
 #include "store/salary_report.h"
 #include "store/salary_result.h"
+#include "store/server_address.h"
 #include "store/upcoming_event.h"
 
 #include <QSet>
@@ -19,12 +21,15 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace SQLite {
 class Database;
 }
+
+class Engine;
 
 using OptionalText = std::optional<QString>;
 using OptionalId = std::optional<qint64>;
@@ -36,11 +41,13 @@ using ImportChunkWriter = std::function<void(const ImportBatch &chunk)>;
 // Produces an import's chunks through the writer; false cancels the import.
 using ImportProducer = std::function<bool(const ImportChunkWriter &write)>;
 
-// The one way into the database file. Every operation opens its own
-// connection, runs in at most one transaction, commits, and closes on every
-// path. Errors are never caught here: they reach the caller as exceptions
-// (SQLite::Exception carries SQLite's own message; a write map naming a
-// column the table does not have raises std::invalid_argument).
+// The one way into the data: the database file, or a database on a
+// PostgreSQL server (engine.h). Every operation takes its own connection,
+// runs in at most one transaction, commits, and lets the connection go on
+// every path. Errors are never caught here: they reach the caller as
+// exceptions (SQLite::Exception carries the engine's message and, for what
+// both engines share, SQLite's result code; a write map naming a column the
+// table does not have raises std::invalid_argument).
 //
 // The implementation is split by area: database_manager.cpp (connection,
 // schema, settings), fleet_store.cpp, money_store.cpp,
@@ -52,6 +59,9 @@ public:
     // Creates the data folders, the database file, the tables and the
     // default rows under `data_folder` (DataFolder::path() by default).
     explicit DatabaseManager(const QString &data_folder = QString());
+    // The same on a database server: the data folder keeps the backups,
+    // exports and logs; the database on the server is set up when empty.
+    DatabaseManager(const QString &data_folder, const ServerAddress &server);
     ~DatabaseManager();
 
     DatabaseManager(const DatabaseManager &) = delete;
@@ -60,9 +70,18 @@ public:
     const QStringList &directories() const { return directories_; }
     const QString &db_path() const { return db_path_; }
 
-    // Opens a connection: foreign keys on, 5-second busy wait. The caller
-    // owns it; it closes (rolling back anything uncommitted) when destroyed.
+    // Opens a connection to the file: foreign keys on, 5-second busy wait.
+    // The caller owns it; it closes (rolling back anything uncommitted) when
+    // destroyed. Only for the file's own tools: on a server it throws
+    // std::logic_error.
     SQLite::Database get_connection() const;
+    // A connection of either engine, through the seam (db_connection.h).
+    DbConnectionPtr connect() const;
+    // What is open: the file's path or "сервер host/database".
+    QString data_description() const;
+    bool is_server() const;
+    // The server's address (without a password unless one was given), or nothing for the file.
+    std::optional<ServerAddress> server_address() const;
 
     // ---- settings
     OptionalText get_setting(const QString &key, const OptionalText &default_value = std::nullopt) const;
@@ -281,7 +300,9 @@ public:
 
 private:
     double salary_percentage() const;
+    void make_directories(const QString &data_folder);
 
     QStringList directories_;
     QString db_path_;
+    std::shared_ptr<Engine> engine_;
 };

@@ -1,12 +1,10 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <stdexcept>
 
@@ -92,27 +90,30 @@ QString date_of(const QString &stamp)
     return stamp.left(10);
 }
 
-void set_vehicle_driver_utc(SQLite::Database &db, const QVariant &vehicle_id, const OptionalId &driver_id)
+void set_vehicle_driver_utc(DbConnection &db, const QVariant &vehicle_id, const OptionalId &driver_id)
 {
-    sql::execute(db, QStringLiteral("UPDATE vehicles SET driver_id = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET driver_id = ?, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE id = ?"),
                  {id_param(driver_id), vehicle_id});
 }
 
 // Frees the vehicle only while it still names `driver_id`: a vehicle that
 // another driver has taken over meanwhile keeps its driver.
-void release_vehicle_utc(SQLite::Database &db, const QVariant &vehicle_id, const OptionalId &driver_id)
+void release_vehicle_utc(DbConnection &db, const QVariant &vehicle_id, const OptionalId &driver_id)
 {
     if (!driver_id) {
         return;
     }
     sql::execute(db,
-                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
-                                "WHERE id = ? AND driver_id = ?"),
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" "
+                                    "WHERE id = ? AND driver_id = ?"),
                  {vehicle_id, id_param(driver_id)});
 }
 
 // A removed vehicle or driver is gone for its edit dialog, as a missing row is.
-bool is_active_row(SQLite::Database &db, const QString &table, const QVariant &id)
+bool is_active_row(DbConnection &db, const QString &table, const QVariant &id)
 {
     return sql::query_value(db, QStringLiteral("SELECT is_active FROM \"%1\" WHERE id = ?").arg(table), {id})
                .toLongLong() == 1;
@@ -123,10 +124,10 @@ bool is_active_row(SQLite::Database &db, const QString &table, const QVariant &i
 // assignment on the vehicle goes first: on a shared vehicle, the driver who
 // leaves is the one whose assignment ends. Without a local date the
 // database's own (UTC) date ends it.
-void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_id, const OptionalText &local_date,
+void end_first_current_assignment(DbConnection &db, const QVariant &vehicle_id, const OptionalText &local_date,
                                   const OptionalId &driver_id = std::nullopt)
 {
-    const QString end_date = local_date ? QStringLiteral("?") : QStringLiteral("date('now')");
+    const QString end_date = local_date ? QStringLiteral("?") : db.dialect().today();
     QVariantList params;
     if (local_date) {
         params.append(*local_date);
@@ -139,15 +140,15 @@ void end_first_current_assignment(SQLite::Database &db, const QVariant &vehicle_
     }
     sql::execute(db,
                  QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = %1, "
-                                "updated_at = CURRENT_TIMESTAMP WHERE id = ("
+                                "updated_at = %3 WHERE id = ("
                                 "SELECT id FROM driver_vehicle_assignment "
                                 "WHERE vehicle_id = ? AND unassignment_date IS NULL ORDER BY %2 LIMIT 1)")
-                     .arg(end_date, order),
+                     .arg(end_date, order, db.dialect().now_stamp()),
                  params);
 }
 
 // The assignment the vehicle dialog's choice of driver creates, stamped now.
-void insert_automatic_assignment(SQLite::Database &db, const OptionalId &driver_id, const QVariant &vehicle_id,
+void insert_automatic_assignment(DbConnection &db, const OptionalId &driver_id, const QVariant &vehicle_id,
                                  const QString &date, const QString &notes)
 {
     const QString stamp = Clock::now_stamp();
@@ -173,8 +174,9 @@ qint64 DatabaseManager::add_vehicle(const Record &values)
     row.insert(created_column, stamp);
     row.insert(updated_column, stamp);
 
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const qint64 vehicle_id = sql::insert_row(db, vehicles_table, row);
     odometer_rows::record(db, static_cast<qlonglong>(vehicle_id), date_of(stamp), row.value(mileage_column),
                           OdometerSource::vehicle);
@@ -190,7 +192,8 @@ qint64 DatabaseManager::add_vehicle(const Record &values)
 
 RecordList DatabaseManager::get_all_vehicles() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db, QStringLiteral("SELECT v.*, d.full_name AS driver_name FROM vehicles v "
                                          "LEFT JOIN drivers d ON d.id = v.driver_id "
                                          "WHERE v.is_active = 1 ORDER BY v.license_plate"));
@@ -211,9 +214,10 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     take_id(row, driver_column, new_driver);
     row.insert(updated_column, stamp);
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // Immediate: the driver read below must still hold when the writes follow.
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::check_columns(db, vehicles_table, row);
     if (!is_active_row(db, vehicles_table, id)) {
         // Removed meanwhile (or never there): writing would give a removed
@@ -265,38 +269,40 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     return true;
 }
 
-void fleet_removal::remove_vehicle(SQLite::Database &db, const QVariant &vehicle_id)
+void fleet_removal::remove_vehicle(DbConnection &db, const QVariant &vehicle_id)
 {
     end_first_current_assignment(db, vehicle_id, std::nullopt);
-    sql::execute(
-        db,
-        QStringLiteral(
-            "UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-        {vehicle_id});
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = ") +
+                     db.dialect().now_stamp() + QStringLiteral(" WHERE id = ?"),
+                 {vehicle_id});
 }
 
-void fleet_removal::remove_driver(SQLite::Database &db, const QVariant &driver_id)
+void fleet_removal::remove_driver(DbConnection &db, const QVariant &driver_id)
 {
     // Only the vehicles that name the removed driver lose their driver; one
     // that another driver has taken over (a shared vehicle) keeps that driver.
     sql::execute(db,
-                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = CURRENT_TIMESTAMP "
-                                "WHERE driver_id = ?"),
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE driver_id = ?"),
                  {driver_id});
     sql::execute(db,
-                 QStringLiteral("UPDATE driver_vehicle_assignment "
-                                "SET unassignment_date = date('now'), updated_at = CURRENT_TIMESTAMP "
-                                "WHERE driver_id = ? AND unassignment_date IS NULL"),
+                 QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = ") + db.dialect().today() +
+                     QStringLiteral(", updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE driver_id = ? AND unassignment_date IS NULL"),
                  {driver_id});
-    sql::execute(db, QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
+    sql::execute(db,
+                 QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE id = ?"),
                  {driver_id});
 }
 
 void DatabaseManager::delete_vehicle(qint64 vehicle_id)
 {
     const QVariant id = static_cast<qlonglong>(vehicle_id);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     fleet_removal::remove_vehicle(db, id);
     transaction.commit();
 }
@@ -305,14 +311,16 @@ namespace {
 
 RecordList removed_rows(const DatabaseManager &store, const QString &table, const QString &order)
 {
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::query(db, QStringLiteral("SELECT * FROM \"%1\" WHERE is_active = 0 ORDER BY %2").arg(table, order));
 }
 
 // Back into the register; the rows that name it never left it.
 bool restore_row(const DatabaseManager &store, const QString &table, qint64 id)
 {
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::execute(db,
                         QStringLiteral("UPDATE \"%1\" SET is_active = 1, updated_at = ? WHERE id = ? AND is_active = 0")
                             .arg(table),
@@ -340,7 +348,8 @@ void DatabaseManager::add_driver(const Record &values)
 
 RecordList DatabaseManager::get_all_drivers() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db, QStringLiteral("SELECT * FROM drivers WHERE is_active = 1 ORDER BY full_name"));
 }
 
@@ -354,8 +363,9 @@ bool DatabaseManager::update_driver(qint64 driver_id, const Record &values)
     Record row = values;
     row.insert(updated_column, Clock::now_stamp());
 
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     // A removed driver is not brought back by an edit that was open meanwhile.
     sql::check_columns(db, drivers_table, row);
     if (!is_active_row(db, drivers_table, static_cast<qlonglong>(driver_id))) {
@@ -369,8 +379,9 @@ bool DatabaseManager::update_driver(qint64 driver_id, const Record &values)
 void DatabaseManager::delete_driver(qint64 driver_id)
 {
     const QVariant id = static_cast<qlonglong>(driver_id);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     fleet_removal::remove_driver(db, id);
     transaction.commit();
 }
@@ -400,8 +411,9 @@ void DatabaseManager::add_assignment(const Record &values)
     row.insert(created_column, stamp);
     row.insert(updated_column, stamp);
 
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::insert_row(db, assignments_table, row);
     if (current && vehicle_id) {
         set_vehicle_driver_utc(db, id_param(vehicle_id), driver_id);
@@ -411,7 +423,8 @@ void DatabaseManager::add_assignment(const Record &values)
 
 RecordList DatabaseManager::get_assignments() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db, QStringLiteral("SELECT a.*, d.full_name AS driver_name, v.license_plate "
                                          "FROM driver_vehicle_assignment a "
                                          "LEFT JOIN drivers d ON d.id = a.driver_id "
@@ -434,8 +447,9 @@ bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
     const bool end_given = take_end_date(row);
     row.insert(updated_column, Clock::now_stamp());
 
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const OptionalRecord stored =
         sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
                        {static_cast<qlonglong>(assignment_id)});
@@ -469,8 +483,9 @@ bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
 void DatabaseManager::delete_assignment(qint64 assignment_id)
 {
     const QVariant id = static_cast<qlonglong>(assignment_id);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const OptionalRecord stored = sql::query_one(
         db,
         QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"),

@@ -2,13 +2,10 @@
 #include "domain/formatters.h"
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <QDate>
 #include <QHash>
@@ -37,16 +34,14 @@ void check_import_table(const QString &table)
     }
 }
 
-bool has_journal(SQLite::Database &db)
+bool has_journal(DbConnection &db)
 {
-    return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                            {journal_table})
-               .toInt() > 0;
+    return !sql::table_columns(db, journal_table).isEmpty();
 }
 
 // The journal comes with an upgrade step that a busy, full or read-only
 // disk can leave for a later start.
-void check_journal(SQLite::Database &db)
+void check_journal(DbConnection &db)
 {
     if (!has_journal(db)) {
         throw std::runtime_error(
@@ -62,24 +57,23 @@ void check_journal(SQLite::Database &db)
 class RowInserter
 {
 public:
-    RowInserter(SQLite::Database &db, QString table, QStringList extra_columns = {})
+    RowInserter(DbConnection &db, QString table, QStringList extra_columns = {})
         : db_(db), table_(std::move(table)), extra_columns_(std::move(extra_columns))
     {}
 
     // Writes `values` and then `extra` (the values of the extra columns, in their order).
     qint64 insert(const Record &values, const QVariantList &extra = {})
     {
-        SQLite::Statement &statement = statement_for(values);
+        DbStatement &statement = statement_for(values);
         statement.reset();
         int index = 1;
         for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            sql::bind_at(statement, index++, *value);
+            statement.bind(index++, *value);
         }
         for (const QVariant &value : extra) {
-            sql::bind_at(statement, index++, value);
+            statement.bind(index++, value);
         }
-        statement.exec();
-        return db_.getLastInsertRowid();
+        return statement.exec_insert();
     }
 
 private:
@@ -97,7 +91,7 @@ private:
         return true;
     }
 
-    SQLite::Statement &statement_for(const Record &values)
+    DbStatement &statement_for(const Record &values)
     {
         if (same_columns(values)) {
             return *last_;
@@ -119,19 +113,19 @@ private:
             }
             const QString text = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                      .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            found =
-                statements_.insert(signature, std::make_shared<SQLite::Statement>(db_, text.toUtf8().toStdString()));
+            found = statements_.insert(signature,
+                                       std::shared_ptr<DbStatement>(db_.prepare(text + db_.dialect().returning_id())));
         }
         last_ = found->get();
         last_columns_ = columns;
         return *last_;
     }
 
-    SQLite::Database &db_;
+    DbConnection &db_;
     QString table_;
     QStringList extra_columns_;
-    QHash<QString, std::shared_ptr<SQLite::Statement>> statements_;
-    SQLite::Statement *last_ = nullptr;
+    QHash<QString, std::shared_ptr<DbStatement>> statements_;
+    DbStatement *last_ = nullptr;
     QStringList last_columns_;
 };
 
@@ -139,7 +133,8 @@ private:
 
 RecordList DatabaseManager::get_columns(const QString &table, const QStringList &columns) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     Record names;
     for (const QString &column : columns) {
         names.insert(column, QVariant());
@@ -155,7 +150,8 @@ RecordList DatabaseManager::get_columns(const QString &table, const QStringList 
 QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, const QStringList &columns,
                                                          const QString &from_date, const QString &to_date) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     Record names;
     for (const QString &column : columns) {
         names.insert(column, QVariant());
@@ -174,11 +170,11 @@ QVector<QVariantList> DatabaseManager::get_column_values(const QString &table, c
         text += QStringLiteral(" WHERE date >= ? AND date <= ?");
         params = {from_date, to_date.isEmpty() ? QStringLiteral("9999-12-31") : to_date};
     }
-    SQLite::Statement statement(db, text.toUtf8().toStdString());
-    sql::bind_all(statement, params);
+    const std::unique_ptr<DbStatement> statement = db.prepare(text);
+    statement->bind_all(params);
     QVector<QVariantList> rows;
-    while (statement.executeStep()) {
-        rows.append(sql::read_values(statement));
+    while (statement->step()) {
+        rows.append(sql::read_values(*statement));
     }
     return rows;
 }
@@ -187,7 +183,7 @@ namespace {
 
 // Each of `columns` as the key has it: money in whole kopecks, a null as the
 // empty text.
-QStringList key_parts(SQLite::Database &db, const QString &table, const QStringList &columns,
+QStringList key_parts(DbConnection &db, const QString &table, const QStringList &columns,
                       const QStringList &kopeck_columns)
 {
     Record names{{QStringLiteral("date"), QVariant()}};
@@ -198,25 +194,23 @@ QStringList key_parts(SQLite::Database &db, const QString &table, const QStringL
     QStringList parts;
     for (const QString &column : columns) {
         const QString quoted = QLatin1Char('"') + column + QLatin1Char('"');
-        parts.append(kopeck_columns.contains(column)
-                         ? QStringLiteral("IFNULL(CAST(ROUND(%1 * 100) AS INTEGER), '')").arg(quoted)
-                         : QStringLiteral("IFNULL(%1, '')").arg(quoted));
+        parts.append(db.dialect().key_part(quoted, kopeck_columns.contains(column)));
     }
     return parts;
 }
 
 // The rows dated from `from_date` to `to_date`, or all, with the `parts` as columns.
-SQLite::Statement record_keys_statement(SQLite::Database &db, const QString &table, const QString &parts,
-                                        const QString &from_date, const QString &to_date)
+std::unique_ptr<DbStatement> record_keys_statement(DbConnection &db, const QString &table, const QString &parts,
+                                                   const QString &from_date, const QString &to_date)
 {
     const bool whole_table = from_date.isEmpty() && to_date.isEmpty();
     // The whole table is read straight through, not by the date index.
     const QString text =
         QStringLiteral("SELECT %1 FROM \"%2\"%3")
             .arg(parts, table, whole_table ? QString() : QStringLiteral(" WHERE date >= ? AND date <= ?"));
-    SQLite::Statement statement(db, text.toUtf8().toStdString());
+    std::unique_ptr<DbStatement> statement = db.prepare(text);
     if (!whole_table) {
-        sql::bind_all(statement, {from_date, to_date});
+        statement->bind_all({from_date, to_date});
     }
     return statement;
 }
@@ -227,14 +221,14 @@ QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStri
                                                const QStringList &kopeck_columns, const QString &from_date,
                                                const QString &to_date) const
 {
-    SQLite::Database db = get_connection();
-    SQLite::Statement statement = record_keys_statement(
-        db, table, key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(" || char(31) || ")), from_date,
-        to_date);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const QString separator = QStringLiteral(" || ") + db.dialect().unit_separator() + QStringLiteral(" || ");
+    const std::unique_ptr<DbStatement> statement = record_keys_statement(
+        db, table, key_parts(db, table, columns, kopeck_columns).join(separator), from_date, to_date);
     QSet<QString> keys;
-    while (statement.executeStep()) {
-        const SQLite::Column key = statement.getColumn(0);
-        keys.insert(QString::fromUtf8(key.getText(), key.getBytes()));
+    while (statement->step()) {
+        keys.insert(QString::fromUtf8(statement->text(0), statement->text_size(0)));
     }
     return keys;
 }
@@ -243,21 +237,24 @@ QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const
                                                      const QStringList &kopeck_columns, const QString &from_date,
                                                      const QString &to_date, RecordKeyHash hash) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // The columns apart and joined here: SQLite's own joining costs more than the reading.
-    SQLite::Statement statement = record_keys_statement(
+    const std::unique_ptr<DbStatement> statement = record_keys_statement(
         db, table, key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", ")), from_date, to_date);
     QSet<quint64> keys;
     std::string key;
-    const int count = statement.getColumnCount();
-    while (statement.executeStep()) {
+    int count = -1;
+    while (statement->step()) {
+        if (count < 0) {
+            count = statement->column_count();
+        }
         key.clear();
         for (int index = 0; index < count; ++index) {
             if (index > 0) {
                 key += '\x1f';
             }
-            const SQLite::Column part = statement.getColumn(index);
-            key.append(part.getText(), static_cast<std::size_t>(part.getBytes()));
+            key.append(statement->text(index), static_cast<std::size_t>(statement->text_size(index)));
         }
         keys.insert(hash(key.data(), key.size()));
     }
@@ -282,24 +279,24 @@ std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString
 class ImportWriter
 {
 public:
-    ImportWriter(SQLite::Database &db, const QString &table, const QString &file_name)
+    ImportWriter(DbConnection &db, const QString &table, const QString &file_name)
         : db_(db)
         , table_(table)
         , stamp_(Clock::now_stamp())
         , rows_(db, table, {created_column(), updated_column()})
         , stamps_{stamp_, stamp_}
-        , journal_(db, "INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
-                       "imported_at) VALUES (?, ?, ?, ?, ?)")
+        , journal_(db.prepare(QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                                             "imported_at) VALUES (?, ?, ?, ?, ?)")))
         , reading_(reading_of_table(table))
     {
         check_import_table(table);
-        // The rows go into indexes of tables of years: pages enough to keep
-        // their paths in memory, for this connection only.
-        db.exec("PRAGMA cache_size = -65536");
+        for (const QString &tuning : db.dialect().import_tuning()) {
+            db.run(tuning);
+        }
         import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
                          .toLongLong();
         file_name_ = file_name;
-        sql::bind_all(journal_, {import_id_, table, 0, file_name, stamp_});
+        journal_->bind_all({import_id_, table, 0, file_name, stamp_});
     }
 
     // False when `progress` (asked every 1000 rows of `total`) stops it.
@@ -309,11 +306,12 @@ public:
             throw std::invalid_argument("an import chunk of another table");
         }
         for (const auto &[type, name] : chunk.new_cost_items) {
-            sql::execute(db_,
-                         QStringLiteral("INSERT INTO infrastructure_categories (category_type, name, is_active) "
-                                        "VALUES (?, ?, 1)"),
-                         {type, name});
-            cost_item_ids_.append(db_.getLastInsertRowid());
+            const std::unique_ptr<DbStatement> insert =
+                db_.prepare(QStringLiteral("INSERT INTO infrastructure_categories (category_type, name, is_active) "
+                                           "VALUES (?, ?, 1)") +
+                            db_.dialect().returning_id());
+            insert->bind_all({type, name});
+            cost_item_ids_.append(insert->exec_insert());
             // Noted under the negated id: the journal's key is the import and
             // the record, and a cost item may share its id with a record.
             sql::execute(db_,
@@ -350,9 +348,9 @@ public:
                                       values->value(QStringLiteral("date")).toString(), values->value(reading_->second),
                                       reading_->first, static_cast<qlonglong>(id));
             }
-            journal_.reset();
-            journal_.bind(3, static_cast<int64_t>(id));
-            journal_.exec();
+            journal_->reset();
+            journal_->bind(3, static_cast<qlonglong>(id));
+            journal_->exec();
             ++done_;
             // Asked now and then: the question costs more than a row.
             if (progress && (done_ % 1000 == 0 || done_ == total) && !progress(done_, total)) {
@@ -368,12 +366,12 @@ private:
     static QString created_column() { return QStringLiteral("created_at"); }
     static QString updated_column() { return QStringLiteral("updated_at"); }
 
-    SQLite::Database &db_;
+    DbConnection &db_;
     QString table_;
     QString stamp_;
     RowInserter rows_;
     QVariantList stamps_;
-    SQLite::Statement journal_;
+    std::unique_ptr<DbStatement> journal_;
     // A maintenance entry's mileage and a fill-up's odometer are readings.
     std::optional<std::pair<OdometerSource, QString>> reading_;
     QVector<qint64> cost_item_ids_;
@@ -387,8 +385,9 @@ private:
 std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
 {
     check_import_table(batch.table);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
     ImportWriter writer(db, batch.table, batch.file_name);
     if (!writer.write(batch, progress, static_cast<int>(batch.rows.size()))) {
@@ -402,8 +401,9 @@ std::optional<int> DatabaseManager::import_streamed(const QString &table, const 
                                                     const ImportProducer &produce)
 {
     check_import_table(table);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
     ImportWriter writer(db, table, file_name);
     if (!produce([&writer](const ImportBatch &chunk) { writer.write(chunk); })) {
@@ -427,7 +427,7 @@ struct LastImport
     QVariantList cost_items;
 };
 
-std::optional<LastImport> read_last_import(SQLite::Database &db)
+std::optional<LastImport> read_last_import(DbConnection &db)
 {
     if (!has_journal(db)) {
         return std::nullopt; // no import could be noted in this file
@@ -483,14 +483,16 @@ QString record_label(const QString &table, const Record &row)
 
 int DatabaseManager::count_last_import() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const std::optional<LastImport> last = read_last_import(db);
     return last ? static_cast<int>(last->ids.size()) : 0;
 }
 
 QStringList DatabaseManager::changed_since_last_import() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const std::optional<LastImport> last = read_last_import(db);
     if (!last) {
         return {};
@@ -500,7 +502,7 @@ QStringList DatabaseManager::changed_since_last_import() const
     for (const Record &row :
          sql::query(db,
                     QStringLiteral("SELECT t.* FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
-                                   "WHERE j.import_id = ? AND j.record_id > 0 AND t.updated_at IS NOT j.imported_at%2 "
+                                   "WHERE j.import_id = ? AND j.record_id > 0 AND t.updated_at <> j.imported_at%2 "
                                    "ORDER BY t.id")
                         .arg(last->table, still_there),
                     {last->import_id})) {
@@ -511,8 +513,9 @@ QStringList DatabaseManager::changed_since_last_import() const
 
 int DatabaseManager::undo_last_import()
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const std::optional<LastImport> last = read_last_import(db);
     if (!last) {
         return 0;
@@ -529,14 +532,13 @@ int DatabaseManager::undo_last_import()
             fleet_removal::remove_driver(db, id);
         }
     } else {
-        SQLite::Statement statement(db,
-                                    QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(last->table).toStdString());
+        const std::unique_ptr<DbStatement> statement =
+            db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(last->table));
         const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
         for (const QVariant &id : last->ids) {
-            statement.reset();
-            statement.clearBindings();
-            sql::bind_all(statement, {id});
-            statement.exec();
+            statement->reset();
+            statement->bind_all({id});
+            statement->exec();
             if (reading) {
                 odometer_rows::remove(db, reading->first, id.toLongLong());
             }

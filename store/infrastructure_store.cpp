@@ -1,12 +1,10 @@
 #include "domain/fixed_texts.h"
 #include "domain/infra_category_type.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 #include "store/where_clause.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace {
 
@@ -26,11 +24,13 @@ QString DatabaseManager::get_category_type_display_name(const QString &code) con
 
 OptionalId DatabaseManager::add_infrastructure_category(const QString &category_type, const QString &name)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db);
     // A duplicate (same kind, same exact name) is no error: the existing item stays as it is.
     sql::execute(db,
-                 QStringLiteral("INSERT OR IGNORE INTO infrastructure_categories (category_type, name) VALUES (?, ?)"),
+                 db.dialect().insert_or_ignore(QStringLiteral("infrastructure_categories"),
+                                               {QStringLiteral("category_type"), QStringLiteral("name")}),
                  {category_type, name});
     transaction.commit();
 
@@ -45,7 +45,8 @@ OptionalId DatabaseManager::add_infrastructure_category(const QString &category_
 
 RecordList DatabaseManager::get_infrastructure_categories_by_type(const QString &category_type) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(
         db,
         QStringLiteral("SELECT * FROM infrastructure_categories WHERE category_type = ? AND is_active = 1 "
@@ -84,7 +85,8 @@ RecordList DatabaseManager::get_infrastructure_expenses(const OptionalText &star
         sql_text += QStringLiteral(" LIMIT ?");
         params.append(limit);
     }
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db, sql_text, params);
 }
 
@@ -92,7 +94,8 @@ qint64 DatabaseManager::count_infrastructure_expenses(const OptionalText &start_
                                                       const OptionalText &category_type) const
 {
     const WhereClause where = expense_filters(start_date, end_date, category_type);
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query_value(db,
                             QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses e "
                                            "JOIN infrastructure_categories c ON c.id = e.category_id") +
@@ -103,7 +106,8 @@ qint64 DatabaseManager::count_infrastructure_expenses(const OptionalText &start_
 
 OptionalRecord DatabaseManager::get_infrastructure_expense_by_id(qint64 expense_id) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query_one(db, expense_select + QStringLiteral(" WHERE e.id = ?"), {expense_id});
 }
 
@@ -121,9 +125,11 @@ double DatabaseManager::get_infrastructure_total(const OptionalText &start_date,
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
-    SQLite::Database db = get_connection();
-    // TOTAL() is a real 0.0 when no cost matches.
-    return sql::query_value(db, QStringLiteral("SELECT TOTAL(amount) FROM infrastructure_expenses") + where.text(),
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    return sql::query_value(db,
+                            QStringLiteral("SELECT ") + db.dialect().total(QStringLiteral("amount")) +
+                                QStringLiteral(" FROM infrastructure_expenses") + where.text(),
                             where.params())
         .toDouble();
 }

@@ -2,15 +2,13 @@
 #include "domain/clock.h"
 #include "domain/fixed_texts.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/odometer_rows.h"
 #include "store/schema.h"
 #include "store/settings_keys.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 #include "store/where_clause.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
 
@@ -50,7 +48,8 @@ RecordList read_ledger(const DatabaseManager &store, const QString &table, const
     // A negative limit would mean "no limit" to SQLite; these reads are always capped.
     params.append(std::max(limit, 0));
 
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::query(db,
                       QStringLiteral("SELECT t.*, v.license_plate FROM ") + table +
                           QStringLiteral(" AS t LEFT JOIN vehicles AS v ON v.id = t.vehicle_id") + where.text() +
@@ -63,7 +62,8 @@ qint64 count_ledger(const DatabaseManager &store, const QString &table, const QS
                     const OptionalText &category)
 {
     const WhereClause where = ledger_filters(category_column, start_date, end_date, vehicle_id, category);
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::query_value(db,
                             QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" AS t") + where.text(),
                             where.params())
@@ -72,7 +72,8 @@ qint64 count_ledger(const DatabaseManager &store, const QString &table, const QS
 
 LedgerTotal read_total(const DatabaseManager &store, const QString &from_sql, const WhereClause &where)
 {
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     const OptionalRecord row =
         sql::query_one(db,
                        QStringLiteral("SELECT COUNT(*) AS count, COALESCE(SUM(t.amount), 0.0) AS total FROM ") +
@@ -100,11 +101,16 @@ QStringList with_all_entry(const QStringList &categories)
     return items;
 }
 
-double read_sum(const DatabaseManager &store, const QString &select_sql, const QVariantList &params)
+// The sum of the amounts of `from_sql` ("table WHERE …"): 0.0 over no rows.
+double read_sum(const DatabaseManager &store, const QString &from_sql, const QVariantList &params)
 {
-    SQLite::Database db = store.get_connection();
-    // TOTAL() is a real 0.0 over no rows.
-    return sql::query_value(db, select_sql, params).toDouble();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    return sql::query_value(db,
+                            QStringLiteral("SELECT ") + db.dialect().total(QStringLiteral("amount")) +
+                                QStringLiteral(" FROM ") + from_sql,
+                            params)
+        .toDouble();
 }
 
 } // namespace
@@ -134,10 +140,13 @@ RecordList DatabaseManager::get_incomes_summary(const OptionalText &start_date, 
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db,
-                      QStringLiteral("SELECT income_type AS category, COUNT(*) AS count, TOTAL(amount) AS total "
-                                     "FROM incomes") +
+                      QStringLiteral("SELECT income_type AS category, COUNT(*) AS count, ") +
+                          db.dialect().total(QStringLiteral("amount")) +
+                          QStringLiteral(" AS total "
+                                         "FROM incomes") +
                           where.text() + QStringLiteral(" GROUP BY income_type ORDER BY total DESC"),
                       where.params());
 }
@@ -175,7 +184,7 @@ namespace {
 // and, when asked, the vehicle's current mileage.
 table_rows::AlsoWrite fuel_reading(bool update_current_mileage)
 {
-    return [update_current_mileage](SQLite::Database &db, qint64 id) {
+    return [update_current_mileage](DbConnection &db, qint64 id) {
         odometer_rows::follow(db, QStringLiteral("expenses"), QStringLiteral("odometer"), OdometerSource::fuel, id);
         if (!update_current_mileage) {
             return;
@@ -261,7 +270,7 @@ double DatabaseManager::get_diesel_expense(const QString &start_date, const QStr
     WhereClause where;
     where.add(QStringLiteral("category = ?"), diesel_category);
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
-    return read_sum(*this, QStringLiteral("SELECT TOTAL(amount) FROM expenses") + where.text(), where.params());
+    return read_sum(*this, QStringLiteral("expenses") + where.text(), where.params());
 }
 
 // ---- taxes
@@ -277,7 +286,8 @@ RecordList DatabaseManager::get_taxes(const OptionalText &start_date, const Opti
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
     QVariantList params = where.params();
     params.append(std::max(limit, 0));
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db,
                       QStringLiteral("SELECT * FROM taxes") + where.text() +
                           QStringLiteral(" ORDER BY date DESC, id DESC LIMIT ?"),
@@ -288,7 +298,8 @@ qint64 DatabaseManager::count_taxes(const OptionalText &start_date, const Option
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query_value(db, QStringLiteral("SELECT COUNT(*) FROM taxes") + where.text(), where.params())
         .toLongLong();
 }
@@ -304,7 +315,7 @@ double DatabaseManager::get_taxes_sum(const OptionalText &start_date, const Opti
 {
     WhereClause where;
     where.add_date_range(QStringLiteral("date"), start_date, end_date);
-    return read_sum(*this, QStringLiteral("SELECT TOTAL(amount) FROM taxes") + where.text(), where.params());
+    return read_sum(*this, QStringLiteral("taxes") + where.text(), where.params());
 }
 
 OptionalRecord DatabaseManager::get_tax_by_id(qint64 tax_id) const

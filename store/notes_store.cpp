@@ -1,10 +1,8 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 // ---- calendar notes: both stamps are the database's own (UTC)
 // Immediate transactions: a write that reads first (the column check of
@@ -13,8 +11,9 @@
 
 void DatabaseManager::add_calendar_note(const QString &date, const QString &note)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::insert_row(db, QStringLiteral("calendar_notes"),
                     Record{{QStringLiteral("date"), date}, {QStringLiteral("note"), note}});
     transaction.commit();
@@ -22,7 +21,8 @@ void DatabaseManager::add_calendar_note(const QString &date, const QString &note
 
 RecordList DatabaseManager::get_calendar_notes(const QString &date) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // Stamps have whole seconds; the id orders notes written within one.
     return sql::query(
         db, QStringLiteral("SELECT * FROM calendar_notes WHERE date = ? ORDER BY created_at DESC, id DESC"), {date});
@@ -30,7 +30,8 @@ RecordList DatabaseManager::get_calendar_notes(const QString &date) const
 
 QStringList DatabaseManager::get_calendar_note_dates(const QString &first_day, const QString &last_day) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     QStringList dates;
     for (const Record &row : sql::query(
              db, QStringLiteral("SELECT DISTINCT date FROM calendar_notes WHERE date BETWEEN ? AND ? ORDER BY date"),
@@ -42,11 +43,13 @@ QStringList DatabaseManager::get_calendar_note_dates(const QString &first_day, c
 
 bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
 {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    const int changed = sql::execute(
-        db, QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?"),
-        {note, note_id});
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
+    const int changed = sql::execute(db,
+                                     QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = ") +
+                                         db.dialect().now_stamp() + QStringLiteral(" WHERE id = ?"),
+                                     {note, note_id});
     transaction.commit();
     return changed > 0;
 }
@@ -60,16 +63,18 @@ void DatabaseManager::delete_calendar_note(qint64 note_id)
 
 Record DatabaseManager::get_company_info() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query_one(db, QStringLiteral("SELECT * FROM company_info ORDER BY id LIMIT 1")).value_or(Record());
 }
 
 void DatabaseManager::save_company_info(const Record &fields)
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // Take the write lock before looking for the row, so that two writers
     // cannot both find the table empty and insert a second row.
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const QVariant existing_id =
         sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
 

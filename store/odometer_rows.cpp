@@ -3,11 +3,9 @@
 #include "domain/clock.h"
 #include "store/sql.h"
 
-#include <SQLiteCpp/Database.h>
-
 namespace odometer_rows {
 
-void record(SQLite::Database &db, const QVariant &vehicle_id, const QString &date, const QVariant &km,
+void record(DbConnection &db, const QVariant &vehicle_id, const QString &date, const QVariant &km,
             OdometerSource source, const QVariant &source_id)
 {
     bool ok = false;
@@ -24,21 +22,20 @@ void record(SQLite::Database &db, const QVariant &vehicle_id, const QString &dat
                      {QStringLiteral("created_at"), Clock::now_stamp()}});
 }
 
-void replace(SQLite::Database &db, const QVariant &vehicle_id, const QString &date, const QVariant &km,
+void replace(DbConnection &db, const QVariant &vehicle_id, const QString &date, const QVariant &km,
              OdometerSource source, qint64 source_id)
 {
     remove(db, source, source_id);
     record(db, vehicle_id, date, km, source, static_cast<qlonglong>(source_id));
 }
 
-void remove(SQLite::Database &db, OdometerSource source, qint64 source_id)
+void remove(DbConnection &db, OdometerSource source, qint64 source_id)
 {
     sql::execute(db, QStringLiteral("DELETE FROM odometer_readings WHERE source = ? AND source_id = ?"),
                  {odometer_source::code(source), static_cast<qlonglong>(source_id)});
 }
 
-void follow(SQLite::Database &db, const QString &table, const QString &km_column, OdometerSource source,
-            qint64 source_id)
+void follow(DbConnection &db, const QString &table, const QString &km_column, OdometerSource source, qint64 source_id)
 {
     const OptionalRecord row = sql::query_one(
         db, QStringLiteral("SELECT vehicle_id, date, \"%1\" AS km FROM \"%2\" WHERE id = ?").arg(km_column, table),

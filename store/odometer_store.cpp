@@ -5,9 +5,6 @@
 #include "store/reading_window.h"
 #include "store/sql.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -18,7 +15,8 @@
 
 RecordList DatabaseManager::get_odometer_readings(const OptionalId &vehicle_id) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     QString text = QStringLiteral("SELECT r.*, v.license_plate FROM odometer_readings r "
                                   "JOIN vehicles v ON v.id = r.vehicle_id");
     QVariantList params;
@@ -32,7 +30,8 @@ RecordList DatabaseManager::get_odometer_readings(const OptionalId &vehicle_id) 
 
 RecordList DatabaseManager::get_latest_odometer_readings(int limit) const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db,
                       QStringLiteral("SELECT r.*, v.license_plate FROM odometer_readings r "
                                      "JOIN vehicles v ON v.id = r.vehicle_id ORDER BY r.date DESC, r.id DESC LIMIT ?"),
@@ -48,17 +47,18 @@ QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
         recent_from.addMonths(-fuel_economy::anomaly_usual_months).addMonths(-1).toString(Qt::ISODate);
     const QString last_day = today.toString(Qt::ISODate);
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     QMap<qint64, QVector<FuelFill>> fills;
     {
         // From the index on (category, date, vehicle_id, litres) alone.
-        SQLite::Statement statement(db, "SELECT vehicle_id, date, litres FROM expenses "
-                                        "WHERE category = ? AND date >= ? AND date <= ? AND litres > 0 "
-                                        "AND vehicle_id IS NOT NULL");
-        sql::bind_all(statement, {fixed_texts::diesel_fuel(), first_day, last_day});
-        while (statement.executeStep()) {
-            fills[statement.getColumn(0).getInt64()].append(
-                {fuel_economy::iso_date(statement.getColumn(1).getText()), statement.getColumn(2).getDouble()});
+        const std::unique_ptr<DbStatement> statement =
+            db.prepare(QStringLiteral("SELECT vehicle_id, date, litres FROM expenses "
+                                      "WHERE category = ? AND date >= ? AND date <= ? AND litres > 0 "
+                                      "AND vehicle_id IS NOT NULL"));
+        statement->bind_all({fixed_texts::diesel_fuel(), first_day, last_day});
+        while (statement->step()) {
+            fills[statement->integer(0)].append({fuel_economy::iso_date(statement->text(1)), statement->real(2)});
         }
     }
     if (fills.isEmpty()) {

@@ -8,9 +8,6 @@
 #include "store/sql.h"
 #include "store/where_clause.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -127,7 +124,8 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         return index >= 0 && index < monthly.months.size() ? index : -1;
     };
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     QMap<qint64, VehicleProfit> vehicles;
     const auto add_to_chart = [&](int index, const std::optional<qint64> &vehicle, double amount, bool is_income) {
         if (index < 0) {
@@ -142,25 +140,24 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
         }
     };
     const auto scan = [&](const QString &columns, const QString &table, const auto &row_handler) {
-        SQLite::Statement statement(
-            db, (QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + range.text()).toStdString());
-        sql::bind_all(statement, range.params());
-        while (statement.executeStep()) {
-            row_handler(statement);
+        const std::unique_ptr<DbStatement> statement =
+            db.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + range.text());
+        statement->bind_all(range.params());
+        while (statement->step()) {
+            row_handler(*statement);
         }
     };
-    const auto vehicle_in = [](const SQLite::Statement &row) -> std::optional<qint64> {
-        const SQLite::Column column = row.getColumn(0);
-        if (column.isNull()) {
+    const auto vehicle_in = [](const DbStatement &row) -> std::optional<qint64> {
+        if (row.is_null(0)) {
             return std::nullopt;
         }
-        return column.getInt64();
+        return row.integer(0);
     };
 
-    scan(QStringLiteral("vehicle_id, date, amount"), QStringLiteral("incomes"), [&](const SQLite::Statement &row) {
+    scan(QStringLiteral("vehicle_id, date, amount"), QStringLiteral("incomes"), [&](const DbStatement &row) {
         const std::optional<qint64> vehicle = vehicle_in(row);
-        const char *date = row.getColumn(1).getText();
-        const double amount = row.getColumn(2).getDouble();
+        const char *date = row.text(1);
+        const double amount = row.real(2);
         if (in_report.contains(date)) {
             (vehicle ? vehicles[*vehicle].income : report.unattached.income) += amount;
         }
@@ -169,23 +166,22 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
 
     const std::string diesel = fixed_texts::diesel_fuel().toStdString();
     scan(QStringLiteral("vehicle_id, date, amount, category, litres"), QStringLiteral("expenses"),
-         [&](const SQLite::Statement &row) {
+         [&](const DbStatement &row) {
              const std::optional<qint64> vehicle = vehicle_in(row);
-             const char *date = row.getColumn(1).getText();
-             const double amount = row.getColumn(2).getDouble();
+             const char *date = row.text(1);
+             const double amount = row.real(2);
              if (in_report.contains(date)) {
-                 const SQLite::Column category = row.getColumn(3);
-                 const double fuel = !category.isNull() && diesel == category.getText() ? amount : 0.0;
+                 const bool is_fuel = !row.is_null(3) && diesel == row.text(3);
+                 const double fuel = is_fuel ? amount : 0.0;
                  if (vehicle) {
                      VehicleProfit &figures_of = vehicles[*vehicle];
                      figures_of.expenses += amount;
                      figures_of.diesel += fuel;
-                     if (!category.isNull() && diesel == category.getText()) {
-                         const SQLite::Column litres = row.getColumn(4);
-                         if (litres.isNull() || !(litres.getDouble() > 0.0)) {
+                     if (is_fuel) {
+                         if (row.is_null(4) || !(row.real(4) > 0.0)) {
                              ++figures_of.fuel_without_litres;
                          } else {
-                             figures_of.litres += litres.getDouble();
+                             figures_of.litres += row.real(4);
                          }
                      }
                  } else {
@@ -199,9 +195,9 @@ ProfitabilityFigures DatabaseManager::get_profitability(const QString &start_dat
     for (const auto &[table, total] : {std::pair<const char *, double *>{"taxes", &report.unattached.taxes},
                                        {"infrastructure_expenses", &report.unattached.infrastructure}}) {
         double *sum = total;
-        scan(QStringLiteral("date, amount"), QLatin1String(table), [&](const SQLite::Statement &row) {
-            const char *date = row.getColumn(0).getText();
-            const double amount = row.getColumn(1).getDouble();
+        scan(QStringLiteral("date, amount"), QLatin1String(table), [&](const DbStatement &row) {
+            const char *date = row.text(0);
+            const double amount = row.real(1);
             if (in_report.contains(date)) {
                 *sum += amount;
             }

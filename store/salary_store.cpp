@@ -7,8 +7,6 @@
 #include "store/settings_keys.h"
 #include "store/sql.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <cmath>
 
 namespace {
@@ -45,7 +43,8 @@ SalaryResult DatabaseManager::calculate_driver_salary(qint64 driver_id, const QS
     result.driver_id = driver_id;
     result.salary_percentage = salary_percentage();
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const RecordList rows =
         sql::query(db,
                    QStringLiteral("SELECT i.amount, i.date, v.license_plate "
@@ -85,25 +84,33 @@ SalaryReport DatabaseManager::calculate_all_drivers_salary(const QString &start_
     // of those days from the (vehicle, date) index; each (driver, income)
     // pair counts once, summed per driver, then every active driver with its
     // total. Assignments outside the period take part in nothing.
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const RecordList rows = sql::query(
         db,
         QStringLiteral("WITH spans AS ("
-                       " SELECT driver_id, vehicle_id, MAX(assignment_date, ?2) AS first_day,"
-                       "  MIN(COALESCE(NULLIF(unassignment_date, ''), '9999-12-31'), ?3) AS last_day"
-                       " FROM driver_vehicle_assignment"
-                       " WHERE assignment_date <= ?3"
-                       "  AND COALESCE(NULLIF(unassignment_date, ''), '9999-12-31') >= ?2), "
-                       "pairs AS ("
-                       " SELECT DISTINCT s.driver_id, i.id AS income_id, i.amount"
-                       " FROM spans s CROSS JOIN incomes i"
-                       " WHERE i.vehicle_id = s.vehicle_id AND i.date >= s.first_day AND i.date <= s.last_day"
-                       "  AND i.income_type = ?1), "
-                       "totals AS (SELECT driver_id, TOTAL(amount) AS total_income FROM pairs GROUP BY driver_id) "
-                       "SELECT d.id, d.full_name, COALESCE(t.total_income, 0.0) AS total_income "
-                       "FROM drivers d LEFT JOIN totals t ON t.driver_id = d.id "
-                       "WHERE d.is_active = 1 "
-                       "ORDER BY d.full_name, d.id"),
+                       " SELECT driver_id, vehicle_id, ") +
+            db.dialect().greatest(QStringLiteral("assignment_date"), QStringLiteral("?2")) +
+            QStringLiteral(" AS first_day,"
+                           "  ") +
+            db.dialect().least(QStringLiteral("COALESCE(NULLIF(unassignment_date, ''), '9999-12-31')"),
+                               QStringLiteral("?3")) +
+            QStringLiteral(" AS last_day"
+                           " FROM driver_vehicle_assignment"
+                           " WHERE assignment_date <= ?3"
+                           "  AND COALESCE(NULLIF(unassignment_date, ''), '9999-12-31') >= ?2), "
+                           "pairs AS ("
+                           " SELECT DISTINCT s.driver_id, i.id AS income_id, i.amount"
+                           " FROM spans s CROSS JOIN incomes i"
+                           " WHERE i.vehicle_id = s.vehicle_id AND i.date >= s.first_day AND i.date <= s.last_day"
+                           "  AND i.date >= ?2 AND i.date <= ?3 AND i.income_type = ?1), "
+                           "totals AS (SELECT driver_id, ") +
+            db.dialect().total(QStringLiteral("amount")) +
+            QStringLiteral(" AS total_income FROM pairs GROUP BY driver_id) "
+                           "SELECT d.id, d.full_name, COALESCE(t.total_income, 0.0) AS total_income "
+                           "FROM drivers d LEFT JOIN totals t ON t.driver_id = d.id "
+                           "WHERE d.is_active = 1 "
+                           "ORDER BY d.full_name, d.id"),
         {work_income_type, start_date, end_date});
 
     for (const Record &row : rows) {

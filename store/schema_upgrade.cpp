@@ -1,7 +1,9 @@
 #include "store/schema_upgrade.h"
 
+#include "store/db_connection.h"
 #include "store/schema.h"
 #include "store/sql.h"
+#include "store/sqlite_engine.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -11,53 +13,65 @@ namespace schema {
 
 namespace {
 
-void add_indexes(SQLite::Database &db)
+void add_table(DbConnection &db, const Table &table)
+{
+    const Dialect::TableStatements statements = db.dialect().create_table(table.create_sql);
+    db.run(statements.create);
+    for (const QString &statement : statements.after_all_tables) {
+        db.run(statement);
+    }
+}
+
+void add_indexes(DbConnection &db)
 {
     for (const Index &index : indexes()) {
-        db.exec(index.create_sql.toStdString());
+        db.run(db.dialect().create_index(index.create_sql));
     }
 }
 
 // The journal of the records each CSV import added, so that the last import
 // can be taken back exactly.
-void add_import_journal(SQLite::Database &db)
+void add_import_journal(DbConnection &db)
 {
-    db.exec(import_journal().create_sql.toStdString());
+    add_table(db, import_journal());
 }
 
 // The odometer readings, and the litres and odometer of a fill-up. The
-// mileages the file already holds become its first readings.
-// A file that holds any of it already (a copy of a newer file whose version
-// was lost) keeps what it has.
-void add_odometer_readings(SQLite::Database &db)
+// mileages the database already holds become its first readings.
+// A database that holds any of it already (a copy of a newer file whose
+// version was lost) keeps what it has.
+void add_odometer_readings(DbConnection &db)
 {
     const bool had_readings = !sql::table_columns(db, odometer_readings().name).isEmpty();
-    db.exec(odometer_readings().create_sql.toStdString());
+    if (!had_readings) {
+        add_table(db, odometer_readings());
+    }
     const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
     if (!expense_columns.contains(QLatin1String("litres"))) {
-        db.exec("ALTER TABLE expenses ADD COLUMN litres REAL");
+        db.run(db.dialect().add_column(QStringLiteral("expenses"), QStringLiteral("litres REAL")));
     }
     if (!expense_columns.contains(QLatin1String("odometer"))) {
-        db.exec("ALTER TABLE expenses ADD COLUMN odometer INTEGER");
+        db.run(db.dialect().add_column(QStringLiteral("expenses"), QStringLiteral("odometer INTEGER")));
     }
     for (const Index &index : odometer_reading_indexes()) {
-        db.exec(index.create_sql.toStdString());
+        db.run(db.dialect().create_index(index.create_sql));
     }
     if (had_readings) {
         return;
     }
-    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
-            "SELECT vehicle_id, date, mileage, 'maintenance', id FROM maintenance "
-            "WHERE mileage IS NOT NULL AND mileage > 0");
-    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
-            "SELECT vehicle_id, date, mileage, 'oil_change', id FROM oil_changes "
-            "WHERE mileage IS NOT NULL AND mileage > 0");
-    db.exec("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
-            "SELECT id, substr(CAST(updated_at AS TEXT), 1, 10), current_mileage, 'vehicle', NULL FROM vehicles "
-            "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL");
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT vehicle_id, date, mileage, 'maintenance', id FROM maintenance "
+                          "WHERE mileage IS NOT NULL AND mileage > 0"));
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT vehicle_id, date, mileage, 'oil_change', id FROM oil_changes "
+                          "WHERE mileage IS NOT NULL AND mileage > 0"));
+    db.run(QStringLiteral("INSERT INTO odometer_readings (vehicle_id, date, km, source, source_id) "
+                          "SELECT id, substr(CAST(updated_at AS TEXT), 1, 10), current_mileage, 'vehicle', NULL "
+                          "FROM vehicles "
+                          "WHERE current_mileage IS NOT NULL AND current_mileage > 0 AND updated_at IS NOT NULL"));
 }
 
-bool has_odometer_readings(SQLite::Database &db)
+bool has_odometer_readings(DbConnection &db)
 {
     const QStringList expense_columns = sql::table_columns(db, QStringLiteral("expenses"));
     return !sql::table_columns(db, odometer_readings().name).isEmpty() &&
@@ -85,7 +99,7 @@ int current_version()
 
 int file_version(SQLite::Database &db)
 {
-    return db.execAndGet("PRAGMA user_version").getInt();
+    return SqliteEngine::borrow(db)->schema_version();
 }
 
 QString newer_version_reason()
@@ -93,17 +107,28 @@ QString newer_version_reason()
     return QStringLiteral("Файл данных создан более новой версией программы");
 }
 
-void create_layout(SQLite::Database &db, int version)
+void create_layout(DbConnection &db, int version)
 {
+    QStringList after_all_tables;
     for (const Table &table : tables()) {
-        db.exec(table.create_sql.toStdString());
+        const Dialect::TableStatements statements = db.dialect().create_table(table.create_sql);
+        db.run(statements.create);
+        after_all_tables += statements.after_all_tables;
+    }
+    for (const QString &statement : after_all_tables) {
+        db.run(statement);
     }
     for (const UpgradeStep &step : upgrade_steps()) {
         if (step.version <= version) {
             step.apply(db);
         }
     }
-    db.exec("PRAGMA user_version = " + std::to_string(version));
+    db.set_schema_version(version);
+}
+
+void create_layout(SQLite::Database &db, int version)
+{
+    create_layout(*SqliteEngine::borrow(db), version);
 }
 
 } // namespace schema

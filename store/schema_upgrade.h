@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+class DbConnection;
+
 namespace SQLite {
 class Database;
 }
@@ -22,10 +24,10 @@ struct UpgradeStep
     // cannot take it (a full disk, a read-only file) works without it, and
     // the next start tries again.
     bool optimisation_only;
-    void (*apply)(SQLite::Database &db);
-    // Whether the file already holds what the step adds (a copy whose
-    // version was lost): a file that cannot be written then works as it is.
-    bool (*is_present)(SQLite::Database &db) = nullptr;
+    void (*apply)(DbConnection &db);
+    // Whether the database already holds what the step adds (a copy whose
+    // version was lost): one that cannot be written then works as it is.
+    bool (*is_present)(DbConnection &db) = nullptr;
 };
 
 // Every step, in order of their numbers 1, 2, 3 …
@@ -42,6 +44,7 @@ QString newer_version_reason();
 
 // Creates the base tables and applies the steps up to `version` on an empty
 // database: the layout a file of that version has.
+void create_layout(DbConnection &db, int version);
 void create_layout(SQLite::Database &db, int version);
 
 } // namespace schema

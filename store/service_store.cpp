@@ -5,8 +5,6 @@
 #include "store/table_rows.h"
 #include "store/where_clause.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <QSet>
 #include <QVector>
 
@@ -42,7 +40,7 @@ bool code_point_less(const QVector<uint> &left, const QVector<uint> &right)
 // The record's odometer reading follows it: written, changed and removed with it.
 table_rows::AlsoWrite reading_of(const QString &table, OdometerSource source)
 {
-    return [table, source](SQLite::Database &db, qint64 id) {
+    return [table, source](DbConnection &db, qint64 id) {
         odometer_rows::follow(db, table, QStringLiteral("mileage"), source, id);
     };
 }
@@ -93,7 +91,8 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
     // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
     params.append(std::max(limit, 0));
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db,
                       QStringLiteral("SELECT m.*, v.license_plate FROM maintenance m "
                                      "JOIN vehicles v ON v.id = m.vehicle_id") +
@@ -104,7 +103,8 @@ RecordList DatabaseManager::get_maintenance(const OptionalId &vehicle_id, const 
 qint64 DatabaseManager::count_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type) const
 {
     const WhereClause where = maintenance_filters(vehicle_id, work_type);
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // The same join as the list: a row without its vehicle is not listed.
     return sql::query_value(
                db,
@@ -133,7 +133,8 @@ void DatabaseManager::delete_maintenance(qint64 maintenance_id)
 
 QStringList DatabaseManager::get_maintenance_work_types() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     // BINARY order of UTF-8 text is code-point order.
     const RecordList found =
         sql::query(db, QStringLiteral("SELECT DISTINCT work_type FROM maintenance ORDER BY work_type"));
@@ -159,7 +160,8 @@ RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int li
     // A negative limit would mean "no limit" to SQLite: at most `limit` rows means none.
     params.append(std::max(limit, 0));
 
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query(db,
                       QStringLiteral("SELECT o.*, v.license_plate FROM oil_changes o "
                                      "JOIN vehicles v ON v.id = o.vehicle_id") +
@@ -170,7 +172,8 @@ RecordList DatabaseManager::get_oil_changes(const OptionalId &vehicle_id, int li
 qint64 DatabaseManager::count_oil_changes(const OptionalId &vehicle_id) const
 {
     const WhereClause where = oil_change_filters(vehicle_id);
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     return sql::query_value(
                db,
                QStringLiteral("SELECT COUNT(*) FROM oil_changes o JOIN vehicles v ON v.id = o.vehicle_id") +
@@ -206,6 +209,8 @@ void DatabaseManager::add_equipment(const Record &values)
 RecordList DatabaseManager::get_equipment(const OptionalText &status, const OptionalId &vehicle_id,
                                           const OptionalText &category) const
 {
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     WhereClause where;
     if (sql::is_given(status) && *status != all_statuses) {
         where.add(QStringLiteral("e.status = ?"), *status);
@@ -214,12 +219,11 @@ RecordList DatabaseManager::get_equipment(const OptionalText &status, const Opti
         where.add(QStringLiteral("e.vehicle_id = ?"), *vehicle_id);
     }
     if (sql::is_given(category) && *category != all_categories) {
-        // A prefix match by LIKE: Latin letters fold case, and "%" or "_"
-        // typed into a category act as wildcards. The text is still bound.
-        where.add(QStringLiteral("e.item_name LIKE ? || '%'"), *category);
+        // A prefix match: Latin letters fold case, and "%" or "_" typed into
+        // a category act as wildcards. The text is still bound.
+        where.add(db.dialect().starts_with(QStringLiteral("e.item_name")), *category);
     }
 
-    SQLite::Database db = get_connection();
     // Newest first among equal priorities; the id breaks ties within a second.
     return sql::query(db,
                       QStringLiteral("SELECT e.*, v.license_plate FROM equipment e "
@@ -245,7 +249,8 @@ void DatabaseManager::delete_equipment(qint64 equipment_id)
 
 QStringList DatabaseManager::get_equipment_categories() const
 {
-    SQLite::Database db = get_connection();
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
     const RecordList names = sql::query(db, QStringLiteral("SELECT DISTINCT item_name FROM equipment"));
 
     QSet<QString> seen;

@@ -1,5 +1,8 @@
 #include "store/sql.h"
 
+#include "store/db_connection.h"
+#include "store/sqlite_engine.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -17,14 +20,14 @@ std::string utf8(const QString &text)
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
 }
 
+} // namespace
+
 QString quoted_name(const QString &name)
 {
     QString escaped = name;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
-
-} // namespace
 
 void bind_at(SQLite::Statement &statement, int index, const QVariant &value)
 {
@@ -68,10 +71,9 @@ void bind_all(SQLite::Statement &statement, const QVariantList &params)
     }
 }
 
-namespace {
-
-QVariant column_value(const SQLite::Column &column)
+QVariant read_value(const SQLite::Statement &statement, int index)
 {
+    const SQLite::Column column = statement.getColumn(index);
     switch (column.getType()) {
     case SQLITE_INTEGER:
         return static_cast<qlonglong>(column.getInt64());
@@ -88,15 +90,22 @@ QVariant column_value(const SQLite::Column &column)
     }
 }
 
-} // namespace
-
 Record read_row(const SQLite::Statement &statement)
 {
     Record row;
     const int count = statement.getColumnCount();
     for (int i = 0; i < count; ++i) {
-        const SQLite::Column column = statement.getColumn(i);
-        row.insert(QString::fromUtf8(column.getName()), column_value(column));
+        row.insert(QString::fromUtf8(statement.getColumnName(i)), read_value(statement, i));
+    }
+    return row;
+}
+
+Record read_row(const DbStatement &statement)
+{
+    Record row;
+    const int count = statement.column_count();
+    for (int i = 0; i < count; ++i) {
+        row.insert(statement.column_name(i), statement.value(i));
     }
     return row;
 }
@@ -107,62 +116,102 @@ QVariantList read_values(const SQLite::Statement &statement)
     const int count = statement.getColumnCount();
     values.reserve(count);
     for (int i = 0; i < count; ++i) {
-        values.append(column_value(statement.getColumn(i)));
+        values.append(read_value(statement, i));
     }
     return values;
 }
 
-RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+QVariantList read_values(const DbStatement &statement)
 {
-    SQLite::Statement statement(db, utf8(sql_text));
-    bind_all(statement, params);
+    QVariantList values;
+    const int count = statement.column_count();
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        values.append(statement.value(i));
+    }
+    return values;
+}
+
+RecordList query(DbConnection &db, const QString &sql_text, const QVariantList &params)
+{
+    const std::unique_ptr<DbStatement> statement = db.prepare(sql_text);
+    statement->bind_all(params);
     RecordList rows;
-    while (statement.executeStep()) {
-        rows.append(read_row(statement));
+    while (statement->step()) {
+        rows.append(read_row(*statement));
     }
     return rows;
 }
 
-OptionalRecord query_one(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+OptionalRecord query_one(DbConnection &db, const QString &sql_text, const QVariantList &params)
 {
-    SQLite::Statement statement(db, utf8(sql_text));
-    bind_all(statement, params);
-    if (!statement.executeStep()) {
+    const std::unique_ptr<DbStatement> statement = db.prepare(sql_text);
+    statement->bind_all(params);
+    if (!statement->step()) {
         return std::nullopt;
     }
-    return read_row(statement);
+    return read_row(*statement);
+}
+
+QVariant query_value(DbConnection &db, const QString &sql_text, const QVariantList &params)
+{
+    const std::unique_ptr<DbStatement> statement = db.prepare(sql_text);
+    statement->bind_all(params);
+    if (!statement->step() || statement->column_count() == 0) {
+        return {};
+    }
+    // By position: a Record is ordered by column name, not by the SELECT list.
+    return statement->value(0);
+}
+
+int execute(DbConnection &db, const QString &sql_text, const QVariantList &params)
+{
+    const std::unique_ptr<DbStatement> statement = db.prepare(sql_text);
+    statement->bind_all(params);
+    return statement->exec();
+}
+
+RecordList query(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    return query(*SqliteEngine::borrow(db), sql_text, params);
+}
+
+OptionalRecord query_one(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
+{
+    return query_one(*SqliteEngine::borrow(db), sql_text, params);
 }
 
 QVariant query_value(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
 {
-    SQLite::Statement statement(db, utf8(sql_text));
-    bind_all(statement, params);
-    if (!statement.executeStep() || statement.getColumnCount() == 0) {
-        return {};
-    }
-    // By position: a Record is ordered by column name, not by the SELECT list.
-    return column_value(statement.getColumn(0));
+    return query_value(*SqliteEngine::borrow(db), sql_text, params);
 }
 
 int execute(SQLite::Database &db, const QString &sql_text, const QVariantList &params)
 {
-    SQLite::Statement statement(db, utf8(sql_text));
-    bind_all(statement, params);
-    return statement.exec();
+    return execute(*SqliteEngine::borrow(db), sql_text, params);
+}
+
+QStringList table_columns(DbConnection &db, const QString &table)
+{
+    return db.table_columns(table);
 }
 
 QStringList table_columns(SQLite::Database &db, const QString &table)
 {
-    SQLite::Statement statement(db, "SELECT name FROM pragma_table_info(?)");
-    statement.bind(1, utf8(table));
-    QStringList columns;
-    while (statement.executeStep()) {
-        columns.append(QString::fromUtf8(statement.getColumn(0).getText()));
-    }
-    return columns;
+    return table_columns(*SqliteEngine::borrow(db), table);
 }
 
 void check_columns(SQLite::Database &db, const QString &table, const Record &values)
+{
+    check_columns(*SqliteEngine::borrow(db), table, values);
+}
+
+int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values)
+{
+    return update_row(*SqliteEngine::borrow(db), table, id, values);
+}
+
+void check_columns(DbConnection &db, const QString &table, const Record &values)
 {
     const QStringList columns = table_columns(db, table);
     if (columns.isEmpty()) {
@@ -175,7 +224,7 @@ void check_columns(SQLite::Database &db, const QString &table, const Record &val
     }
 }
 
-qint64 insert_row(SQLite::Database &db, const QString &table, const Record &values)
+qint64 insert_row(DbConnection &db, const QString &table, const Record &values)
 {
     check_columns(db, table, values);
     QStringList names;
@@ -190,11 +239,17 @@ qint64 insert_row(SQLite::Database &db, const QString &table, const Record &valu
                                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                    .arg(quoted_name(table), names.join(QStringLiteral(", ")),
                                                         marks.join(QStringLiteral(", ")));
-    execute(db, sql_text, params);
-    return db.getLastInsertRowid();
+    const std::unique_ptr<DbStatement> statement = db.prepare(sql_text + db.dialect().returning_id());
+    statement->bind_all(params);
+    return statement->exec_insert();
 }
 
-int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values)
+qint64 insert_row(SQLite::Database &db, const QString &table, const Record &values)
+{
+    return insert_row(*SqliteEngine::borrow(db), table, values);
+}
+
+int update_row(DbConnection &db, const QString &table, qint64 id, const Record &values)
 {
     check_columns(db, table, values);
     if (values.isEmpty()) {

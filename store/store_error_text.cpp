@@ -1,5 +1,7 @@
 #include "store/store_error_text.h"
 
+#include "store/store_error.h"
+
 #include <SQLiteCpp/Exception.h>
 
 #include <sqlite3.h>
@@ -24,6 +26,11 @@ QString StoreErrorText::for_code(int result_code)
 
 QString StoreErrorText::for_user(const std::exception &error)
 {
+    if (const auto *server_error = dynamic_cast<const StoreError *>(&error)) {
+        if (server_error->kind() != StoreError::Kind::statement) {
+            return QString::fromUtf8(server_error->what());
+        }
+    }
     if (const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error)) {
         const QString text = for_code(sqlite_error->getErrorCode());
         if (!text.isNull()) {
@@ -36,7 +43,11 @@ QString StoreErrorText::for_user(const std::exception &error)
 QString StoreErrorText::for_vehicle_write(const std::exception &error)
 {
     const auto *sqlite_error = dynamic_cast<const SQLite::Exception *>(&error);
-    if (sqlite_error && sqlite_error->getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE) {
+    // A server's error carries its extended code as its code.
+    const int extended = dynamic_cast<const StoreError *>(&error) != nullptr
+                             ? (sqlite_error ? sqlite_error->getErrorCode() : 0)
+                             : (sqlite_error ? sqlite_error->getExtendedErrorCode() : 0);
+    if (extended == SQLITE_CONSTRAINT_UNIQUE) {
         return plate_taken();
     }
     return for_user(error);

@@ -6,8 +6,9 @@
 
 // What a box says about a failed store operation or copy: the common SQLite
 // failures in Russian, told apart by SQLite's result code (never by its
-// English text); any other error in its own words. The log keeps the
-// original message (what()).
+// English text); a server that cannot be reached, refuses the login or
+// drops the connection in the store's own Russian words; any other error in
+// its own words. The log keeps the original message (what()).
 class StoreErrorText
 {
 public:

@@ -2,10 +2,8 @@
 
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_transaction.h"
 #include "store/sql.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 // Every write takes the write lock at BEGIN (IMMEDIATE): in a deferred
 // transaction the column check reads first, and SQLite refuses to upgrade a
@@ -19,8 +17,9 @@ qint64 add_stamped(const DatabaseManager &store, const QString &table, Record va
     values.insert(QStringLiteral("created_at"), stamp);
     values.insert(QStringLiteral("updated_at"), stamp);
 
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const qint64 id = sql::insert_row(db, table, values);
     if (also) {
         also(db, id);
@@ -33,8 +32,9 @@ bool update_stamped(const DatabaseManager &store, const QString &table, qint64 i
 {
     values.insert(QStringLiteral("updated_at"), Clock::now_stamp());
 
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     const bool found = sql::update_row(db, table, id, values) > 0;
     if (found && also) {
         also(db, id);
@@ -45,8 +45,9 @@ bool update_stamped(const DatabaseManager &store, const QString &table, qint64 i
 
 void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const AlsoWrite &also)
 {
-    SQLite::Database db = store.get_connection();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
+    DbTransaction transaction(db, DbTransaction::Kind::write);
     sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
     if (also) {
         also(db, id);
@@ -56,7 +57,8 @@ void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id,
 
 OptionalRecord by_id(const DatabaseManager &store, const QString &table, qint64 id)
 {
-    SQLite::Database db = store.get_connection();
+    const DbConnectionPtr connection = store.connect();
+    DbConnection &db = *connection;
     return sql::query_one(db, QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(table), {id});
 }
 

@@ -8,16 +8,14 @@
 
 class DatabaseManager;
 
-namespace SQLite {
-class Database;
-}
+class DbConnection;
 
 // The plain record operations that most registers share, each one unit of
 // work on its own connection. Stamps are the program's local time.
 namespace table_rows {
 
 // What a write also does in its own transaction, given the row's id.
-using AlsoWrite = std::function<void(SQLite::Database &, qint64 id)>;
+using AlsoWrite = std::function<void(DbConnection &, qint64 id)>;
 
 // Inserts exactly `values` plus created_at = updated_at = now; the new id.
 qint64 add_stamped(const DatabaseManager &store, const QString &table, Record values,

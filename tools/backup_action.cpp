@@ -2,8 +2,10 @@
 
 #include "app/base/user_prompt.h"
 #include "tools/copy_progress_dialog.h"
+#include "tools/core/backup_names.h"
 #include "tools/core/copy_job.h"
 #include "tools/core/database_backup.h"
+#include "tools/core/server_dump.h"
 
 #include <QDebug>
 
@@ -22,6 +24,27 @@ void BackupAction::run(QWidget *parent, const QString &database_path, const QStr
     }
     if (const auto &failure = job.failure()) {
         qWarning().noquote() << "create_backup" << job.failure_detail();
+        UserPrompt::warning(parent, QStringLiteral("Ошибка"),
+                            QStringLiteral("Ошибка при создании резервной копии: ") + *failure);
+        return;
+    }
+    UserPrompt::information(parent, QStringLiteral("Успех"), QStringLiteral("Резервная копия создана: ") + path);
+}
+
+void BackupAction::run_dump(QWidget *parent, const ServerAddress &server, const QString &backups_folder)
+{
+    QString path;
+    CopyJob job(
+        [&](const BackupWriter::Progress &progress) {
+            path = ServerDump::create(server, backups_folder, backup_names::manual_prefix(), progress);
+        },
+        parent ? parent->window() : nullptr);
+    CopyProgressDialog::run(parent, job, QStringLiteral("Создание резервной копии данных сервера…"));
+    if (job.was_stopped()) {
+        return;
+    }
+    if (const auto &failure = job.failure()) {
+        qWarning().noquote() << "create_backup" << server.description() << job.failure_detail();
         UserPrompt::warning(parent, QStringLiteral("Ошибка"),
                             QStringLiteral("Ошибка при создании резервной копии: ") + *failure);
         return;

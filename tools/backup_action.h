@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/server_address.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,4 +12,6 @@ class BackupAction
 {
 public:
     static void run(QWidget *parent, const QString &database_path, const QString &backups_folder);
+    // The same for a database on a server: a dump by pg_dump.
+    static void run_dump(QWidget *parent, const ServerAddress &server, const QString &backups_folder);
 };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,7 +74,10 @@ QAction *menu_action(const QMenu *menu, const QString &text)
 
 TEST_F(MainWindowTest, OpensMaximisedWithTheTwelveTabsAndAReadyStatus)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
+    // The title says which data is open: here the file, by its path.
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                  QDir::toNativeSeparators(window->db().db_path()));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
@@ -124,7 +128,9 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrderWithoutShortcuts)
           QStringLiteral("Экспорт в Excel за период…"), QStringLiteral("Печать…"), QStringLiteral("Экспорт в PDF…"),
           QStringLiteral("Импорт из CSV…"), QStringLiteral("Отменить последний импорт"),
           QStringLiteral("Создать резервную копию"), QStringLiteral("Восстановить из резервной копии…"),
-          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("---"), QStringLiteral("Выход")}},
+          QStringLiteral("---"), QStringLiteral("Настройки"), QStringLiteral("Подключение к серверу…"),
+          QStringLiteral("Перенести данные на сервер…"), QStringLiteral("Сохранить данные сервера в файл…"),
+          QStringLiteral("---"), QStringLiteral("Выход")}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("Календарь"), QStringLiteral("Калькулятор"), QStringLiteral("Прибыльность ТС"),
           QStringLiteral("Расчет зарплаты всех водителей")}},

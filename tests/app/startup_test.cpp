@@ -155,7 +155,9 @@ protected:
         EXPECT_TRUE(closer.closed || status != 0);
         if (closer.closed) {
             EXPECT_TRUE(closer.was_maximized);
-            EXPECT_EQ(closer.title, QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия)"));
+            EXPECT_EQ(closer.title,
+                      QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
+                          QDir::toNativeSeparators(DataFolder::database_path()));
         }
         return status;
     }

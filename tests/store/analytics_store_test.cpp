@@ -86,8 +86,8 @@ protected:
 
     qint64 insert(const QString &table, const Record &values)
     {
-        SQLite::Database connection = db->get_connection();
-        return sql::insert_row(connection, table, values);
+        const DbConnectionPtr connection = db->connect();
+        return sql::insert_row(*connection, table, values);
     }
 
     // Readable in a failure message.
@@ -535,10 +535,10 @@ TEST_F(AnalyticsStoreTest, RecentOperationsLimitEachSourceThenTheWhole)
 // reads real dates; each register keeps its documents in the events' order.
 TEST_F(AnalyticsStoreTest, EveryDocumentKindNamesAColumnOfItsRegister)
 {
-    SQLite::Database connection = db->get_connection();
+    const DbConnectionPtr connection = db->connect();
     ASSERT_EQ(document_kinds().size(), 6);
     for (const DocumentKindInfo &info : document_kinds()) {
-        EXPECT_TRUE(sql::table_columns(connection, info.table).contains(info.column)) << info.column.toStdString();
+        EXPECT_TRUE(sql::table_columns(*connection, info.table).contains(info.column)) << info.column.toStdString();
         EXPECT_EQ(&document_kind_info(info.kind), &info);
     }
     const QVector<DocumentKindInfo> vehicles = document_kinds_of(QStringLiteral("vehicles"));

@@ -61,15 +61,25 @@ protected:
     }
 
     // The database's own clock (UTC), as the store's SQL stamps read it.
-    QString utc_now() { return scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP")).toString(); }
-    QString utc_today() { return scalar(QStringLiteral("SELECT date('now')")).toString(); }
+    QString utc_now() { return scalar(QStringLiteral("SELECT ") + db->connect()->dialect().now_stamp()).toString(); }
+    QString utc_today() { return scalar(QStringLiteral("SELECT ") + db->connect()->dialect().today()).toString(); }
 
     // A trigger that makes the next matching write fail, to prove that the
     // steps before it are rolled back with it.
     void fail_on(const QString &when_on_table)
     {
-        exec_sql(QStringLiteral("CREATE TRIGGER fail_step %1 BEGIN SELECT RAISE(ABORT, 'step refused'); END")
-                     .arg(when_on_table));
+        if (!on_server()) {
+            exec_sql(QStringLiteral("CREATE TRIGGER fail_step %1 BEGIN SELECT RAISE(ABORT, 'step refused'); END")
+                         .arg(when_on_table));
+            return;
+        }
+        // The same trigger in the server's words: a function that raises, run for each row.
+        const QStringList parts = when_on_table.split(QStringLiteral(" WHEN "));
+        exec_sql(QStringLiteral("CREATE FUNCTION fail_step() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$body$ BEGIN RAISE EXCEPTION 'step refused'; END $body$"));
+        const QString condition = parts.size() > 1 ? QStringLiteral(" WHEN (%1)").arg(parts.at(1)) : QString();
+        exec_sql(QStringLiteral("CREATE TRIGGER fail_step %1 FOR EACH ROW%2 EXECUTE FUNCTION fail_step()")
+                     .arg(parts.at(0), condition));
     }
 };
 

@@ -14,8 +14,8 @@ class SalaryStoreTest : public StoreFixture
 protected:
     qint64 insert(const QString &table, const Record &values)
     {
-        SQLite::Database connection = db->get_connection();
-        return sql::insert_row(connection, table, values);
+        const DbConnectionPtr connection = db->connect();
+        return sql::insert_row(*connection, table, values);
     }
 
     qint64 add_vehicle(const QString &plate)

@@ -23,4 +23,7 @@ private:
     QTemporaryDir dir_;
     QByteArray saved_home_;
     bool had_home_ = false;
+    // The user's configuration folder follows $HOME meanwhile.
+    QByteArray saved_config_home_;
+    bool had_config_home_ = false;
 };

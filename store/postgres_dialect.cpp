@@ -1,0 +1,218 @@
+#include "store/postgres_dialect.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The columns of REAL type that are not money (an engine's volume, a fill-up's litres): they keep every decimal.
+bool is_measure(const QString &column)
+{
+    return column == QLatin1String("engine_volume") || column == QLatin1String("litres");
+}
+
+QString column_type(const QString &column, const QString &sqlite_type)
+{
+    const QString type = sqlite_type.toUpper();
+    if (type == QLatin1String("INTEGER")) {
+        return QStringLiteral("bigint");
+    }
+    if (type == QLatin1String("REAL")) {
+        return is_measure(column) ? QStringLiteral("double precision") : QStringLiteral("numeric(14,2)");
+    }
+    // TEXT and TIMESTAMP: ISO texts, compared byte by byte as the file does.
+    return QStringLiteral("text COLLATE \"C\"");
+}
+
+} // namespace
+
+QString PostgresDialect::now_stamp() const
+{
+    return QStringLiteral("to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')");
+}
+
+QString PostgresDialect::today() const
+{
+    return QStringLiteral("to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD')");
+}
+
+QString PostgresDialect::total(const QString &expression) const
+{
+    return QStringLiteral("COALESCE(SUM(%1), 0.0)").arg(expression);
+}
+
+QString PostgresDialect::greatest(const QString &first, const QString &second) const
+{
+    return QStringLiteral("GREATEST(%1, %2)").arg(first, second);
+}
+
+QString PostgresDialect::least(const QString &first, const QString &second) const
+{
+    return QStringLiteral("LEAST(%1, %2)").arg(first, second);
+}
+
+QString PostgresDialect::unit_separator() const
+{
+    return QStringLiteral("chr(31)");
+}
+
+QString PostgresDialect::key_part(const QString &quoted_column, bool kopecks) const
+{
+    return kopecks ? QStringLiteral("COALESCE(CAST(CAST(ROUND(%1 * 100) AS bigint) AS text), '')").arg(quoted_column)
+                   : QStringLiteral("COALESCE(CAST(%1 AS text), '')").arg(quoted_column);
+}
+
+QString PostgresDialect::starts_with(const QString &column) const
+{
+    // As the file's LIKE: Latin letters fold case (collation "C"), and no escape character.
+    return QStringLiteral("%1 ILIKE CAST(? AS text) || '%' ESCAPE ''").arg(column);
+}
+
+QString PostgresDialect::insert_or_ignore(const QString &table, const QStringList &columns) const
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) {
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString PostgresDialect::insert_or_replace(const QString &table, const QString &key, const QStringList &columns,
+                                           const QStringList &values) const
+{
+    QStringList updates;
+    for (const QString &column : columns) {
+        if (column != key) {
+            updates.append(QStringLiteral("%1 = EXCLUDED.%1").arg(column));
+        }
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+        .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), key,
+             updates.join(QStringLiteral(", ")));
+}
+
+QString PostgresDialect::returning_id() const
+{
+    return QStringLiteral(" RETURNING id");
+}
+
+Dialect::TableStatements PostgresDialect::create_table(const QString &create_sql) const
+{
+    static const QRegularExpression head(QStringLiteral(R"(^\s*CREATE TABLE IF NOT EXISTS (\w+) \()"));
+    static const QRegularExpression column(QStringLiteral(R"(^(\w+) (\w+)(.*)$)"));
+    const QRegularExpressionMatch table_match = head.match(create_sql);
+    if (!table_match.hasMatch()) {
+        return {create_sql, {}};
+    }
+    const QString table = table_match.captured(1);
+    const int body_start = table_match.capturedEnd(0);
+    const int body_end = create_sql.lastIndexOf(QLatin1Char(')'));
+    TableStatements statements;
+    QStringList items;
+    for (QString item : create_sql.mid(body_start, body_end - body_start).split(QLatin1Char('\n'))) {
+        item = item.trimmed();
+        if (item.endsWith(QLatin1Char(','))) {
+            item.chop(1);
+        }
+        if (item.isEmpty()) {
+            continue;
+        }
+        if (item.startsWith(QLatin1String("FOREIGN KEY"))) {
+            statements.after_all_tables.append(QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, item));
+            continue;
+        }
+        if (item.startsWith(QLatin1String("UNIQUE")) || item.startsWith(QLatin1String("PRIMARY KEY"))) {
+            items.append(item);
+            continue;
+        }
+        const QRegularExpressionMatch parts = column.match(item);
+        if (!parts.hasMatch()) {
+            items.append(item);
+            continue;
+        }
+        const QString name = parts.captured(1);
+        QString rest = parts.captured(3);
+        if (rest.contains(QLatin1String("PRIMARY KEY AUTOINCREMENT"))) {
+            items.append(name + QStringLiteral(" bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+            continue;
+        }
+        rest.replace(QLatin1String("DEFAULT CURRENT_TIMESTAMP"), QStringLiteral("DEFAULT (%1)").arg(now_stamp()));
+        items.append(name + QLatin1Char(' ') + column_type(name, parts.captured(2)) + rest);
+    }
+    statements.create =
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n    %2\n)").arg(table, items.join(QStringLiteral(",\n    ")));
+    return statements;
+}
+
+QString PostgresDialect::create_index(const QString &create_sql) const
+{
+    return create_sql;
+}
+
+QStringList PostgresDialect::import_tuning() const
+{
+    return {};
+}
+
+QString PostgresDialect::numbered_parameters(const QString &sql_text)
+{
+    QString result;
+    result.reserve(sql_text.size() + 16);
+    int highest = 0;
+    QChar quote;
+    for (int i = 0; i < sql_text.size(); ++i) {
+        const QChar c = sql_text.at(i);
+        if (!quote.isNull()) {
+            result.append(c);
+            if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            result.append(c);
+            continue;
+        }
+        if (c != QLatin1Char('?')) {
+            result.append(c);
+            continue;
+        }
+        int end = i + 1;
+        while (end < sql_text.size() && sql_text.at(end).isDigit()) {
+            ++end;
+        }
+        int number = 0;
+        if (end > i + 1) {
+            number = sql_text.mid(i + 1, end - i - 1).toInt();
+            i = end - 1;
+        } else {
+            number = highest + 1;
+        }
+        highest = std::max(highest, number);
+        result.append(QLatin1Char('$') + QString::number(number));
+    }
+    return result;
+}
+
+QStringList PostgresDialect::ids_taken(const QString &table) const
+{
+    // The identity column's next value past the highest id written.
+    return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE(MAX(id), 0) + 1, false) "
+                           "FROM %1")
+                .arg(table)};
+}
+
+QString PostgresDialect::add_column(const QString &table, const QString &definition) const
+{
+    const QString name = definition.section(QLatin1Char(' '), 0, 0);
+    const QString type = definition.section(QLatin1Char(' '), 1, 1);
+    const QString rest = definition.section(QLatin1Char(' '), 2);
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3%4")
+        .arg(table, name, column_type(name, type), rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
+}
+
+QStringList PostgresDialect::after_bulk_write(const QString &table) const
+{
+    return {QStringLiteral("ANALYZE %1").arg(table)};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SQLiteCpp/Exception.h>
+
+#include <QString>
+
+// An error of the database server, as the store reports every error: an
+// SQLite::Exception with SQLite's result code for what both engines share
+// (a broken key, a busy database, a full disk), so that every caller handles
+// both engines alike; what only a server has is told by its kind.
+class StoreError : public SQLite::Exception
+{
+public:
+    enum class Kind
+    {
+        statement, // the server refused a statement: its own message
+        no_host,
+        refused,
+        wrong_password,
+        no_database,
+        no_rights,
+        connection_lost,
+    };
+
+    StoreError(Kind kind, const QString &message, int result_code);
+
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
