@@ -1,6 +1,7 @@
 #include "app/daily_backup.h"
 
 #include "domain/clock.h"
+#include "store/daily_dump_claim.h"
 #include "tools/core/auto_backup.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/copy_job.h"
@@ -26,12 +27,21 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
     });
 }
 
-void DailyBackup::start_dump(const ServerAddress &server, const QString &folder)
+void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder)
 {
     const QString today =
         ServerDump::file_name(backup_names::auto_prefix(), Clock::now()).left(backup_names::auto_prefix().size() + 8);
-    if (!QDir(folder).entryList({today + QStringLiteral("_*.dump")}, QDir::Files).isEmpty()) {
+    if (job_ || !QDir(folder).entryList({today + QStringLiteral("_*.dump")}, QDir::Files).isEmpty()) {
         return;
+    }
+    try {
+        claim_ = DailyDumpClaim::take(db, Clock::today().toString(Qt::ISODate));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "auto_backup" << QString::fromUtf8(error.what());
+        return;
+    }
+    if (!claim_) {
+        return; // another workstation makes, or has made, the day's dump
     }
     run([server, folder](const BackupWriter::Progress &progress) {
         ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
@@ -50,6 +60,17 @@ void DailyBackup::run(const std::function<void(const BackupWriter::Progress &)> 
     connect(job, &CopyJob::progress, this,
             [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
     connect(job, &CopyJob::finished, this, [this, job] {
+        if (claim_) {
+            // Only a finished dump is the day's; a stopped or failed one is tried at the next start.
+            if (!job->failure() && !job->was_stopped()) {
+                try {
+                    claim_->made();
+                } catch (const std::exception &error) {
+                    qWarning().noquote() << "auto_backup" << QString::fromUtf8(error.what());
+                }
+            }
+            claim_.reset();
+        }
         if (const auto &failure = job->failure()) {
             const QString text = AutoBackup::failure_text(*failure);
             // The status bar's words, and SQLite's own where they differ.

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class CopyJob;
+class DailyDumpClaim;
+class DatabaseManager;
 class QStatusBar;
 
 // The day's automatic copy of the database, made at start off the window's
@@ -25,7 +29,9 @@ public:
     void start(const QString &database_path, const QString &folder);
     // The same for a database on a server: today's dump by pg_dump
     // ("trelvix_auto_…dump") unless one is in `folder`.
-    void start_dump(const ServerAddress &server, const QString &folder);
+    // The office makes one dump a day: only the workstation that claims the
+    // day on the server makes it (DailyDumpClaim), the others none.
+    void start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder);
     // Returns once a running copy has ended, its result shown.
     void wait();
 
@@ -35,4 +41,6 @@ private:
     QObject *window_;
     QStatusBar *status_bar_;
     QPointer<CopyJob> job_;
+    // Held while this workstation makes the day's dump.
+    std::shared_ptr<DailyDumpClaim> claim_;
 };

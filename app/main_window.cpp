@@ -6,10 +6,12 @@
 #include "app/compact_tab_style.h"
 #include "app/daily_backup.h"
 #include "app/deferred_pages.h"
+#include "app/live_refresh.h"
 #include "app/startup_alert.h"
 #include "app/tool_window.h"
 #include "app/window_shortcut_filter.h"
 #include "app/window_theme.h"
+#include "store/computer_settings.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
@@ -23,6 +25,7 @@
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/server_connection_dialog.h"
+#include "tools/server_restore_action.h"
 #include "tools/server_transfer_action.h"
 #include "tools/settings_dialog.h"
 #include "tools/tab_print_action.h"
@@ -47,13 +50,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include <exception>
 #include <memory>
@@ -141,6 +147,7 @@ void MainWindow::setup_ui()
     status_bar_->showMessage(QStringLiteral("Готово к работе"));
     new StatusTipFilter(this, status_bar_);
     daily_backup_ = new DailyBackup(this, status_bar_);
+    watch_the_server();
 
     setup_menu();
 }
@@ -585,7 +592,7 @@ void MainWindow::choose_server()
 void MainWindow::make_daily_backup()
 {
     if (const std::optional<ServerAddress> server = db_->server_address()) {
-        daily_backup_->start_dump(*server, backups_folder_of(*db_));
+        daily_backup_->start_dump(*db_, *server, backups_folder_of(*db_));
         return;
     }
     daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
@@ -601,18 +608,23 @@ void MainWindow::closeEvent(QCloseEvent *event)
     for (CopyJob *job : findChildren<CopyJob *>(QString(), Qt::FindDirectChildrenOnly)) {
         job->stop_and_wait();
     }
+    // On a server the window's size and last tab are this person's, kept on their computer.
+    if (db_->is_server()) {
+        computer_settings::set_window_value(QStringLiteral("geometry"), saveGeometry());
+        computer_settings::set_window_value(QStringLiteral("last_tab"), tab_widget_->currentIndex());
+    }
     QMainWindow::closeEvent(event);
 }
 
 void MainWindow::restore_backup()
 {
     if (db_->is_server()) {
-        // The file's copies would replace the file, not the server's data.
-        UserPrompt::information(this, QStringLiteral("Восстановление"),
-                                QStringLiteral("Открыты данные сервера (%1). Копии данных сервера (*.dump) "
-                                               "восстанавливает администратор сервера командой pg_restore; "
-                                               "копии файла восстанавливаются при работе с файлом.")
-                                    .arg(db_->data_description()));
+        if (ServerRestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
+                refresh_all_tabs();
+                refresh_profitability();
+            })) {
+            show_status(QStringLiteral("Данные восстановлены из резервной копии"));
+        }
         return;
     }
     if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
@@ -657,5 +669,67 @@ void MainWindow::refresh_profitability()
 {
     if (profitability_window_) {
         profitability_window_->refresh();
+    }
+}
+
+void MainWindow::watch_the_server()
+{
+    if (!db_->is_server()) {
+        return;
+    }
+    const QVariant geometry = computer_settings::window_value(QStringLiteral("geometry"));
+    if (geometry.isValid()) {
+        restoreGeometry(geometry.toByteArray());
+    }
+    const QVariant last_tab = computer_settings::window_value(QStringLiteral("last_tab"));
+    if (last_tab.isValid() && last_tab.toInt() >= 0 && last_tab.toInt() < tab_widget_->count()) {
+        tab_widget_->setCurrentIndex(last_tab.toInt());
+    }
+    connection_state_ = new QLabel(status_bar_);
+    connection_state_->setObjectName(QStringLiteral("connection_state"));
+    status_bar_->addPermanentWidget(connection_state_);
+    auto *live = new LiveRefresh(*db_, this);
+    connect(live, &LiveRefresh::tables_changed, this, &MainWindow::refresh_changed_tables);
+    connect(live, &LiveRefresh::connection_lost, this,
+            [this] { connection_state_->setText(LiveRefresh::lost_text()); });
+    connect(live, &LiveRefresh::connection_back, this, [this] {
+        connection_state_->clear();
+        refresh_all_tabs();
+        refresh_profitability();
+        show_status(QStringLiteral("Связь с сервером восстановлена"));
+    });
+}
+
+void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
+{
+    // The pages that show each table; a page not built yet reads it when built.
+    static const QHash<QString, QVector<int>> pages_of = {
+        {QStringLiteral("vehicles"), {vehicles_page, assignments_page, overview_page}},
+        {QStringLiteral("drivers"), {drivers_page, assignments_page, vehicles_page, overview_page}},
+        {QStringLiteral("driver_vehicle_assignment"), {assignments_page, vehicles_page}},
+        {QStringLiteral("incomes"), {incomes_page, overview_page}},
+        {QStringLiteral("expenses"), {expenses_page, overview_page}},
+        {QStringLiteral("taxes"), {taxes_page, overview_page}},
+        {QStringLiteral("maintenance"), {maintenance_page, overview_page}},
+        {QStringLiteral("oil_changes"), {oil_changes_page, overview_page}},
+        {QStringLiteral("equipment"), {equipment_page}},
+        {QStringLiteral("infrastructure_expenses"), {infrastructure_page, overview_page}},
+        {QStringLiteral("infrastructure_categories"), {infrastructure_page}},
+        {QStringLiteral("calendar_notes"), {overview_page}},
+        {QStringLiteral("odometer_readings"), {vehicles_page, maintenance_page, oil_changes_page}},
+    };
+    QSet<int> pages;
+    for (const QString &table : tables) {
+        for (int index : pages_of.value(table)) {
+            pages.insert(index);
+        }
+    }
+    for (int index : pages) {
+        if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {
+            tab->refresh_changed();
+        }
+    }
+    if (pages.contains(overview_page)) {
+        refresh_profitability();
     }
 }

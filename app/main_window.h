@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -12,6 +13,7 @@ class AssignmentsTab;
 class DailyBackup;
 class DeferredPages;
 class DatabaseManager;
+class QLabel;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -158,6 +160,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The views that show the changed tables follow a change made on
+    // another workstation.
+    void refresh_changed_tables(const QSet<QString> &tables);
+    void watch_the_server();
     void setup_ui();
     void setup_menu();
     // Adds the entry `text` to `menu`, running `operation`; `name` is its object name.
@@ -176,6 +182,8 @@ private:
     std::unique_ptr<DatabaseManager> db_;
     QTabWidget *tab_widget_ = nullptr;
     QStatusBar *status_bar_ = nullptr;
+    // What the status bar says of the server while it cannot be reached.
+    QLabel *connection_state_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;

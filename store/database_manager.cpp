@@ -1,5 +1,6 @@
 #include "store/database_manager.h"
 
+#include "store/computer_settings.h"
 #include "store/data_folder.h"
 #include "store/db_transaction.h"
 #include "store/postgres_engine.h"
@@ -253,6 +254,13 @@ void DatabaseManager::init_database()
 
 OptionalText DatabaseManager::get_setting(const QString &key, const OptionalText &default_value) const
 {
+    // On a server a person's own setting is this computer's; until they set
+    // it here, the office's value stands.
+    if (is_server() && computer_settings::is_personal(key)) {
+        if (const std::optional<QString> own = computer_settings::personal(key)) {
+            return own;
+        }
+    }
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     const OptionalRecord row = sql::query_one(db, QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
@@ -279,6 +287,10 @@ QString setting_write(const Dialect &dialect)
 
 void DatabaseManager::set_setting(const QString &key, const QString &value)
 {
+    if (is_server() && computer_settings::is_personal(key)) {
+        computer_settings::set_personal(key, value);
+        return;
+    }
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db);
@@ -288,14 +300,23 @@ void DatabaseManager::set_setting(const QString &key, const QString &value)
 
 void DatabaseManager::set_settings(const QVector<std::pair<QString, QString>> &values)
 {
+    // The office's in the database first: a failure there keeps the person's unchanged too.
+    QVector<std::pair<QString, QString>> personal;
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
     const std::unique_ptr<DbStatement> statement = db.prepare(setting_write(db.dialect()));
     for (const auto &[key, value] : values) {
+        if (is_server() && computer_settings::is_personal(key)) {
+            personal.append({key, value});
+            continue;
+        }
         statement->reset();
         statement->bind_all({key, value});
         statement->exec();
     }
     transaction.commit();
+    for (const auto &[key, value] : personal) {
+        computer_settings::set_personal(key, value);
+    }
 }

@@ -29,6 +29,7 @@ namespace SQLite {
 class Database;
 }
 
+class ChangeListener;
 class Engine;
 
 using OptionalText = std::optional<QString>;
@@ -80,6 +81,14 @@ public:
     // What is open: the file's path or "сервер host/database".
     QString data_description() const;
     bool is_server() const;
+    // A listener for the changes committed on the server, on a connection of
+    // its own (change_listener.h; change_listener.cpp defines this and
+    // other_workstations); nothing on the file, which has one user. Throws
+    // StoreError when the server cannot be reached.
+    std::unique_ptr<ChangeListener> listen_for_changes() const;
+    // The other sessions on the server's database (other workstations, or any
+    // other program), each as "user (address), с HH:MM"; none on the file.
+    QStringList other_workstations() const;
     // The server's address (without a password unless one was given), or nothing for the file.
     std::optional<ServerAddress> server_address() const;
 

@@ -53,6 +53,20 @@ public:
 
     // Statements that speed a large import up on this connection.
     virtual QStringList import_tuning() const = 0;
+
+    // Where a shared database keeps track of its records: the statements
+    // that give every row of `tables` its version (raised by every update),
+    // the user and UTC time of its last change, and announce every committed
+    // change to the database's listeners. None for a database of one user.
+    virtual QStringList record_tracking(const QStringList &tables) const = 0;
+    // What a SELECT that reads rows before they are written ends with, so
+    // that a second writer waits until the first has committed (the file's
+    // write transaction already holds the whole database).
+    virtual QString lock_rows() const = 0;
+    // A statement that, in a write transaction, keeps every other writer of
+    // `table` waiting until the commit (one import at a time); empty for the
+    // file, whose write transaction already does.
+    virtual QString lock_table(const QString &table) const = 0;
     // What follows rows written with their own ids into `table`, so that the
     // next row added gets a new id.
     virtual QStringList ids_taken(const QString &table) const = 0;

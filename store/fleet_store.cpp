@@ -224,8 +224,9 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
         // vehicle a driver and a current assignment again.
         return false;
     }
-    const OptionalRecord before =
-        sql::query_one(db, QStringLiteral("SELECT driver_id, current_mileage FROM vehicles WHERE id = ?"), {id});
+    const OptionalRecord before = sql::query_one(
+        db, QStringLiteral("SELECT driver_id, current_mileage FROM vehicles WHERE id = ?") + db.dialect().lock_rows(),
+        {id});
     const OptionalId old_driver = before ? stored_id(before->value(driver_column)) : std::nullopt;
     const bool driver_changes = new_driver != old_driver;
     if (driver_changes) {
@@ -450,9 +451,11 @@ bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
-    const OptionalRecord stored =
-        sql::query_one(db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?"),
-                       {static_cast<qlonglong>(assignment_id)});
+    // Locked until the commit: a second workstation's edit of the same
+    // assignment reads what this one leaves, not what both started from.
+    const OptionalRecord stored = sql::query_one(
+        db, QStringLiteral("SELECT * FROM driver_vehicle_assignment WHERE id = ?") + db.dialect().lock_rows(),
+        {static_cast<qlonglong>(assignment_id)});
     if (!stored) {
         return false;
     }
@@ -488,7 +491,8 @@ void DatabaseManager::delete_assignment(qint64 assignment_id)
     DbTransaction transaction(db, DbTransaction::Kind::write);
     const OptionalRecord stored = sql::query_one(
         db,
-        QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?"),
+        QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?") +
+            db.dialect().lock_rows(),
         {id});
     if (stored && stored->value(end_column).isNull()) {
         release_vehicle_utc(db, stored->value(vehicle_column), stored_id(stored->value(driver_column)));

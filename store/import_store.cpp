@@ -263,6 +263,16 @@ QSet<quint64> DatabaseManager::get_record_key_hashes(const QString &table, const
 
 namespace {
 
+// Two workstations' imports, or an import and an undo, one after the other:
+// each reads the journal's last number before it writes.
+void lock_journal(DbConnection &db)
+{
+    const QString lock = db.dialect().lock_table(QStringLiteral("import_journal"));
+    if (!lock.isEmpty()) {
+        db.run(lock);
+    }
+}
+
 std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString &table)
 {
     if (table == QLatin1String("maintenance")) {
@@ -293,6 +303,7 @@ public:
         for (const QString &tuning : db.dialect().import_tuning()) {
             db.run(tuning);
         }
+        lock_journal(db);
         import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
                          .toLongLong();
         file_name_ = file_name;
@@ -516,6 +527,7 @@ int DatabaseManager::undo_last_import()
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    lock_journal(db);
     const std::optional<LastImport> last = read_last_import(db);
     if (!last) {
         return 0;

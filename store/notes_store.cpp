@@ -75,6 +75,10 @@ void DatabaseManager::save_company_info(const Record &fields)
     // Take the write lock before looking for the row, so that two writers
     // cannot both find the table empty and insert a second row.
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    // A server's transaction locks nothing at BEGIN: the table is locked itself.
+    if (const QString lock = db.dialect().lock_table(QStringLiteral("company_info")); !lock.isEmpty()) {
+        db.run(lock);
+    }
     const QVariant existing_id =
         sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
 

@@ -195,6 +195,66 @@ QString PostgresDialect::numbered_parameters(const QString &sql_text)
     return result;
 }
 
+QStringList PostgresDialect::record_tracking(const QStringList &tables) const
+{
+    QStringList statements = {
+        // Every insert and update notes who and when; an update raises the
+        // version that a save checks it still edits.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trelvix_track_change() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                       "BEGIN\n"
+                       "    IF TG_OP = 'UPDATE' THEN\n"
+                       "        NEW.row_version := OLD.row_version + 1;\n"
+                       "    END IF;\n"
+                       "    NEW.changed_by := session_user;\n"
+                       "    NEW.changed_at := %1;\n"
+                       "    RETURN NEW;\n"
+                       "END $$")
+            .arg(now_stamp()),
+        // The table, the record's id (or key) and the writing session's name
+        // of every change, delivered to the listeners when the transaction
+        // commits.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trelvix_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                       "DECLARE\n"
+                       "    changed jsonb;\n"
+                       "BEGIN\n"
+                       "    IF TG_OP = 'DELETE' THEN\n"
+                       "        changed := to_jsonb(OLD);\n"
+                       "    ELSE\n"
+                       "        changed := to_jsonb(NEW);\n"
+                       "    END IF;\n"
+                       "    PERFORM pg_notify('%1', TG_TABLE_NAME || ' ' || "
+                       "COALESCE(changed->>'id', changed->>'key', '') || ' ' || "
+                       "current_setting('application_name'));\n"
+                       "    RETURN NULL;\n"
+                       "END $$")
+            .arg(QLatin1String(change_channel)),
+    };
+    for (const QString &table : tables) {
+        statements += {
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS row_version bigint NOT NULL DEFAULT 1").arg(table),
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS changed_by text COLLATE \"C\"").arg(table),
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS changed_at text COLLATE \"C\"").arg(table),
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1_track BEFORE INSERT OR UPDATE ON %1 "
+                           "FOR EACH ROW EXECUTE FUNCTION trelvix_track_change()")
+                .arg(table),
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1_notify AFTER INSERT OR UPDATE OR DELETE ON %1 "
+                           "FOR EACH ROW EXECUTE FUNCTION trelvix_notify_change()")
+                .arg(table),
+        };
+    }
+    return statements;
+}
+
+QString PostgresDialect::lock_rows() const
+{
+    return QStringLiteral(" FOR UPDATE");
+}
+
+QString PostgresDialect::lock_table(const QString &table) const
+{
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+}
+
 QStringList PostgresDialect::ids_taken(const QString &table) const
 {
     // The identity column's next value past the highest id written.

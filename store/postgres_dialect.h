@@ -25,6 +25,13 @@ public:
     QString add_column(const QString &table, const QString &definition) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList record_tracking(const QStringList &tables) const override;
+    QString lock_rows() const override;
+    QString lock_table(const QString &table) const override;
+
+    // The channel every committed change is announced on; NOTIFY reaches
+    // only the listeners of the same database, so it is one per data set.
+    static constexpr char change_channel[] = "trelvix_changes";
     QStringList ids_taken(const QString &table) const override;
     QStringList after_bulk_write(const QString &table) const override;
 

@@ -5,10 +5,12 @@
 #include "store/store_error.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <mutex>
@@ -30,6 +32,9 @@ const PostgresDialect &postgres_dialect()
 // The server's bookkeeping table of the layout's version: not one of the
 // program's tables nor a foreign one.
 const QString version_table = QStringLiteral("schema_version");
+
+// How long a write waits for a row another workstation holds locked.
+constexpr int lock_wait_seconds = 5;
 
 bool any_of(const QString &text, std::initializer_list<const char *> fragments)
 {
@@ -102,7 +107,13 @@ QStringList quoted_names(const QString &message)
     if (state.rfind("23", 0) == 0) {
         throw StoreError(Kind::statement, message, SQLITE_CONSTRAINT);
     }
-    if (state == "40001" || state == "40P01" || state == "55P03") {
+    if (state == "55P03") {
+        throw StoreError(Kind::lock_timeout,
+                         QStringLiteral("запись занята другим пользователем дольше %1 секунд: повторите позже")
+                             .arg(lock_wait_seconds),
+                         SQLITE_BUSY);
+    }
+    if (state == "40001" || state == "40P01") {
         throw StoreError(Kind::statement, message, SQLITE_BUSY);
     }
     if (state == "53100") {
@@ -142,7 +153,11 @@ template <typename Work> auto guarded(const std::string &sql_text, Work &&work) 
 // One open connection and the statements prepared on it.
 struct Session
 {
-    explicit Session(const std::string &connection_string) : connection(connection_string) {}
+    explicit Session(const std::string &connection_string) : connection(connection_string)
+    {
+        // The pool lets a dropped connection go.
+        PostgresEngine::keep_dropped(connection);
+    }
 
     pqxx::connection connection;
     std::unordered_map<std::string, std::string> prepared; // SQL -> name
@@ -450,9 +465,12 @@ public:
         guarded(text, [&] { work_->exec(text); });
     }
 
-    void begin(bool /*write*/) override
+    void begin(bool write) override
     {
-        guarded("BEGIN", [&] { work_->exec("BEGIN"); });
+        // A row held by a stuck workstation ends the wait, not the window.
+        const std::string begin = write ? "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(lock_wait_seconds) + "s'"
+                                        : std::string("BEGIN");
+        guarded("BEGIN", [&] { work_->exec(begin); });
         session_->in_transaction = true;
     }
 
@@ -529,8 +547,27 @@ private:
 
 } // namespace
 
+namespace {
+
+// This store's own name among the server's sessions (a later keyword wins
+// over the address's): what the other workstations are told apart by.
+QString own_session_name()
+{
+    static std::atomic<int> engines{0};
+    return QStringLiteral("trelvix-%1-%2").arg(QCoreApplication::applicationPid()).arg(++engines);
+}
+
+} // namespace
+
 PostgresEngine::PostgresEngine(ServerAddress address)
-    : address_(std::move(address)), pool_(std::make_shared<Pool>(address_.connection_string().toStdString()))
+    : address_(std::move(address))
+    , session_name_(own_session_name())
+    // A URI's own parameters are in its query, which the address always has.
+    , connection_string_(address_.connection_string() + (address_.uri.isEmpty()
+                                                             ? QStringLiteral(" application_name='%1'")
+                                                             : QStringLiteral("&application_name=%1"))
+                                                            .arg(session_name_))
+    , pool_(std::make_shared<Pool>(connection_string_.toStdString()))
 {}
 
 PostgresEngine::~PostgresEngine()
@@ -540,7 +577,18 @@ PostgresEngine::~PostgresEngine()
 
 DbConnectionPtr PostgresEngine::connect() const
 {
-    return std::make_unique<PostgresConnection>(pool_, pool_->take());
+    // An idle connection the server dropped (a restart) fails as it starts:
+    // the next one is taken, up to a new one, which says why it failed.
+    constexpr int attempts = 6;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return std::make_unique<PostgresConnection>(pool_, pool_->take());
+        } catch (const pqxx::broken_connection &) {
+            if (attempt == attempts) {
+                throw_lost();
+            }
+        }
+    }
 }
 
 QString PostgresEngine::description() const
@@ -592,4 +640,14 @@ QString PostgresEngine::server_version(const ServerAddress &address)
     } catch (const pqxx::failure &error) {
         throw_connection_error(QString::fromUtf8(error.what()));
     }
+}
+
+void PostgresEngine::keep_dropped(pqxx::connection_base &connection)
+{
+    // libpqxx 6 marks reactivation itself as going away, and with it the call
+    // that turns it off; until it is gone, it has to be turned off.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    connection.inhibit_reactivation(true);
+#pragma GCC diagnostic pop
 }

@@ -78,6 +78,21 @@ bool has_odometer_readings(DbConnection &db)
            expense_columns.contains(QLatin1String("litres")) && expense_columns.contains(QLatin1String("odometer"));
 }
 
+// Every record of a shared database carries its version and its last
+// change, so that a save never overwrites another workstation's edit and the
+// others hear of it.
+void add_record_tracking(DbConnection &db)
+{
+    QStringList names;
+    for (const Table &table : tables()) {
+        names.append(table.name);
+    }
+    names.append(odometer_readings().name);
+    for (const QString &statement : db.dialect().record_tracking(names)) {
+        db.run(statement);
+    }
+}
+
 } // namespace
 
 const QVector<UpgradeStep> &upgrade_steps()
@@ -88,6 +103,9 @@ const QVector<UpgradeStep> &upgrade_steps()
         // take it cannot take an import either, and works without it.
         {2, true, add_import_journal},
         {3, false, add_odometer_readings, has_odometer_readings},
+        // The file takes nothing but the number; a server that cannot take
+        // it saves without the version check until the next start.
+        {4, true, add_record_tracking},
     };
     return all;
 }

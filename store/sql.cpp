@@ -2,6 +2,7 @@
 
 #include "store/db_connection.h"
 #include "store/sqlite_engine.h"
+#include "store/store_error.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -252,20 +253,40 @@ qint64 insert_row(SQLite::Database &db, const QString &table, const Record &valu
 int update_row(DbConnection &db, const QString &table, qint64 id, const Record &values)
 {
     check_columns(db, table, values);
-    if (values.isEmpty()) {
+    Record row = values;
+    // The version the writer read: the row is written only while it still
+    // has it (the database raises it with every update).
+    const QVariant read_version = row.take(row_version_column);
+    if (row.isEmpty()) {
         return 0;
     }
     QStringList assignments;
     QVariantList params;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
         assignments.append(quoted_name(it.key()) + QStringLiteral(" = ?"));
         params.append(it.value());
     }
     params.append(id);
-    return execute(
-        db,
-        QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(quoted_name(table), assignments.join(QStringLiteral(", "))),
+    QString where = QStringLiteral(" WHERE id = ?");
+    if (read_version.isValid()) {
+        where += QStringLiteral(" AND row_version = ?");
+        params.append(read_version);
+    }
+    const int changed = execute(
+        db, QStringLiteral("UPDATE %1 SET %2").arg(quoted_name(table), assignments.join(QStringLiteral(", "))) + where,
         params);
+    if (changed == 0 && read_version.isValid()) {
+        const bool still_there =
+            query_value(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(quoted_name(table)), {id})
+                .toLongLong() > 0;
+        if (still_there) {
+            throw StoreError(StoreError::Kind::record_changed, QStringLiteral("Запись изменена другим пользователем"),
+                             SQLITE_ERROR);
+        }
+        throw StoreError(StoreError::Kind::record_deleted, QStringLiteral("Запись удалена другим пользователем"),
+                         SQLITE_ERROR);
+    }
+    return changed;
 }
 
 bool is_given(const std::optional<QString> &text)

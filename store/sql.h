@@ -60,8 +60,14 @@ void check_columns(SQLite::Database &db, const QString &table, const Record &val
 // INSERT of exactly the columns in `values`; returns the new row id.
 qint64 insert_row(DbConnection &db, const QString &table, const Record &values);
 qint64 insert_row(SQLite::Database &db, const QString &table, const Record &values);
+// The column of a shared database's records that counts their updates.
+inline const QString row_version_column = QStringLiteral("row_version");
+
 // UPDATE of exactly the columns in `values` on the row with `id`; returns
-// the number of rows changed (0 when no row has that id).
+// the number of rows changed (0 when no row has that id). A `values` that
+// holds row_version (the version the writer read) writes only that version
+// of the row, or throws StoreError: record_changed while the row is there,
+// record_deleted when it is gone.
 int update_row(DbConnection &db, const QString &table, qint64 id, const Record &values);
 int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values);
 

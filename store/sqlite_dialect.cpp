@@ -82,6 +82,22 @@ QStringList SqliteDialect::import_tuning() const
     return {QStringLiteral("PRAGMA cache_size = -65536")};
 }
 
+QStringList SqliteDialect::record_tracking(const QStringList & /*tables*/) const
+{
+    // The file has one user: nothing changes behind a dialog's back.
+    return {};
+}
+
+QString SqliteDialect::lock_rows() const
+{
+    return {};
+}
+
+QString SqliteDialect::lock_table(const QString & /*table*/) const
+{
+    return {};
+}
+
 QStringList SqliteDialect::ids_taken(const QString &table) const
 {
     // AUTOINCREMENT keeps its counter past every id written.

@@ -22,6 +22,9 @@ public:
     QString add_column(const QString &table, const QString &definition) const override;
     QString create_index(const QString &create_sql) const override;
     QStringList import_tuning() const override;
+    QStringList record_tracking(const QStringList &tables) const override;
+    QString lock_rows() const override;
+    QString lock_table(const QString &table) const override;
     QStringList ids_taken(const QString &table) const override;
     QStringList after_bulk_write(const QString &table) const override;
 };

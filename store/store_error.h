@@ -20,6 +20,12 @@ public:
         no_database,
         no_rights,
         connection_lost,
+        // A save of a record another user changed or removed since it was
+        // read: nothing was written.
+        record_changed,
+        record_deleted,
+        // A row another user holds locked longer than the server waits.
+        lock_timeout,
     };
 
     StoreError(Kind kind, const QString &message, int result_code);

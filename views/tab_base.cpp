@@ -6,12 +6,16 @@
 #include "views/record_values.h"
 #include "views/text_contrast.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QKeySequence>
+#include <QPair>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QVector>
 
 #include <exception>
 
@@ -33,6 +37,24 @@ void TabBase::request_refresh()
     refresh_pending_ = false;
     filled_ = true;
     refresh();
+}
+
+void TabBase::refresh_changed()
+{
+    if (!isVisible()) {
+        refresh_pending_ = true;
+        return;
+    }
+    QVector<QPair<QScrollBar *, int>> positions;
+    for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>()) {
+        positions.append({area->verticalScrollBar(), area->verticalScrollBar()->value()});
+    }
+    refresh_pending_ = false;
+    filled_ = true;
+    refresh();
+    for (const auto &[bar, value] : positions) {
+        bar->setValue(value);
+    }
 }
 
 void TabBase::showEvent(QShowEvent *event)

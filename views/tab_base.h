@@ -46,6 +46,10 @@ public:
     // holds then; every other tab refreshes at once. The constructors and
     // the main window's routed refreshes ask for their refreshes this way.
     void request_refresh();
+    // A refresh for a change another workstation made: a tab not on screen
+    // waits until it is shown; one on screen keeps where its lists are
+    // scrolled to (and its tables the chosen record).
+    void refresh_changed();
     // Whether a put-off refresh is still waiting for the tab to be shown.
     bool refresh_pending() const { return refresh_pending_; }
 

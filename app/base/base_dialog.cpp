@@ -3,11 +3,15 @@
 #include "app/base/about_box_host.h"
 #include "app/base/date_field.h"
 #include "app/base/user_prompt.h"
+#include "store/sql.h"
+#include "store/store_error.h"
 #include "store/store_error_text.h"
 #include "trelvix_version.h"
 
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDebug>
 #include <QEvent>
 #include <QFormLayout>
@@ -18,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <exception>
 
 BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent)
@@ -131,8 +136,65 @@ void BaseDialog::focus_first_field()
 
 void BaseDialog::report_vanished_record()
 {
-    UserPrompt::warning(this, QStringLiteral("Ошибка"), QStringLiteral("Запись не найдена: она была удалена"));
+    // Only a shared database's records carry a version: there someone else removed it.
+    UserPrompt::warning(this, QStringLiteral("Ошибка"),
+                        loaded_version_.isValid() ? QStringLiteral("Запись удалена другим пользователем")
+                                                  : QStringLiteral("Запись не найдена: она была удалена"));
     done(Vanished);
+}
+
+void BaseDialog::keep_loaded(const Record &record)
+{
+    loaded_version_ = record.value(sql::row_version_column);
+    const QString changed_by = record.value(QStringLiteral("changed_by")).toString();
+    QDateTime changed_at = QDateTime::fromString(record.value(QStringLiteral("changed_at")).toString(),
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (changed_by.isEmpty() || !changed_at.isValid()) {
+        return;
+    }
+    // The server notes the time in UTC; the footer says it in this computer's time.
+    changed_at.setTimeSpec(Qt::UTC);
+    const QString text = QStringLiteral("Изменено: %1, %2")
+                             .arg(changed_at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")), changed_by);
+    if (!changed_note_) {
+        changed_note_ = new QLabel(this);
+        changed_note_->setObjectName(QStringLiteral("changed_note"));
+        changed_note_->setEnabled(false);
+        if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+            box->addWidget(changed_note_);
+            // A dialog of a fixed size grows by the line: its fields keep their room.
+            if (minimumHeight() == maximumHeight()) {
+                setFixedHeight(height() + changed_note_->sizeHint().height() + std::max(box->spacing(), 0));
+            }
+        }
+    }
+    changed_note_->setText(text);
+}
+
+Record BaseDialog::with_loaded_version(Record values) const
+{
+    if (loaded_version_.isValid() && !loaded_version_.isNull()) {
+        values.insert(sql::row_version_column, loaded_version_);
+    }
+    return values;
+}
+
+void BaseDialog::offer_reload()
+{
+    const QMessageBox::StandardButton answer =
+        UserPrompt::question(this, QStringLiteral("Запись изменена"),
+                             QStringLiteral("Запись изменена другим пользователем") +
+                                 QStringLiteral("\n\nЗагрузить её заново? Введённое здесь будет заменено "
+                                                "сохранённым; «Нет» оставит окно как есть."));
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    try {
+        reload_record();
+    } catch (const std::exception &error) {
+        qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
+        UserPrompt::warning(this, QStringLiteral("Ошибка"), StoreErrorText::for_user(error));
+    }
 }
 
 void BaseDialog::save_record(const QString &refusal, const QString &failure_lead_in, const std::function<bool()> &write,
@@ -163,6 +225,17 @@ void BaseDialog::save_checked_record(const std::function<QString()> &check, cons
             return;
         }
     } catch (const std::exception &error) {
+        // Another workstation's edit or removal since the dialog read the record.
+        if (const auto *server_error = dynamic_cast<const StoreError *>(&error)) {
+            if (server_error->kind() == StoreError::Kind::record_changed) {
+                offer_reload();
+                return;
+            }
+            if (server_error->kind() == StoreError::Kind::record_deleted) {
+                report_vanished_record();
+                return;
+            }
+        }
         qCritical().noquote() << objectName() << QString::fromUtf8(error.what());
         UserPrompt::warning(this, QStringLiteral("Ошибка"), failure_lead_in + store_error_text(error));
         return;

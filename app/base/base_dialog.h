@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/record.h"
+
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 
 #include <exception>
 #include <functional>
@@ -10,6 +13,8 @@
 // and a What's-This request shows the About box instead. When first shown,
 // every field of its forms is named (for screen readers) by its label, and
 // the cursor stands in the first field unless the dialog put it elsewhere.
+class QLabel;
+
 class BaseDialog : public QDialog
 {
     Q_OBJECT
@@ -31,6 +36,17 @@ protected:
     // For a save whose update found no row: says so ("Ошибка") and closes
     // the dialog with the result Vanished.
     void report_vanished_record();
+
+    // Keeps the version of the record the dialog shows, as the store read it
+    // (a shared database's records carry one), and shows who changed it last
+    // and when in the dialog's footer; a record without them shows nothing.
+    void keep_loaded(const Record &record);
+    // `values` with the kept version: the store then writes them only over
+    // the record as it was read, and refuses a save over another's edit.
+    Record with_loaded_version(Record values) const;
+    // Reads the record again into the fields, for a save refused because
+    // another user changed it; the dialog stays open.
+    virtual void reload_record() {}
 
     // The save of a record dialog: a non-empty `refusal` is shown ("Ошибка")
     // and nothing is written; otherwise `write` runs, and returns false when
@@ -57,5 +73,10 @@ private:
     void name_fields_by_labels();
     void focus_first_field();
 
+    // A save refused over another's edit: offers to read the record again.
+    void offer_reload();
+
     bool prepared_ = false;
+    QVariant loaded_version_;
+    QLabel *changed_note_ = nullptr;
 };

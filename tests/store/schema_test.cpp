@@ -556,7 +556,7 @@ TEST_F(SchemaTest, AFileOfVersionTwoGetsTheReadingsOfItsMileages)
     DatabaseManager upgraded(folder);
 
     SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
-    EXPECT_EQ(schema::file_version(file), 3);
+    EXPECT_EQ(schema::file_version(file), schema::current_version());
     QStringList readings;
     for (const Record &row : upgraded.get_odometer_readings(1)) {
         readings.append(QStringList{row.value(QStringLiteral("date")).toString(),

@@ -105,10 +105,12 @@ TEST_F(ServerStoreTest, FirstConnectionSetsUpAnEmptyDatabaseWithTheFilesLayoutAn
     EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(schema::current_version()));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM settings")), QStringLiteral("8"));
     EXPECT_EQ(psql(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")), QStringLiteral("81"));
-    // Every column of the file is there, in the file's order.
+    // Every column of the file is there, in the file's order, then what a
+    // shared database keeps of each record's version and last change.
     const DbConnectionPtr connection = db->connect();
     EXPECT_EQ(connection->table_columns(QStringLiteral("incomes")),
-              QStringLiteral("id,date,income_type,category,vehicle_id,amount,description,created_at,updated_at")
+              QStringLiteral("id,date,income_type,category,vehicle_id,amount,description,created_at,updated_at,"
+                             "row_version,changed_by,changed_at")
                   .split(QLatin1Char(',')));
     // Money to the kopeck, ids from identity columns, dates as text compared byte by byte.
     EXPECT_EQ(psql(QStringLiteral("SELECT data_type || '(' || numeric_precision || ',' || numeric_scale || ')' FROM "
@@ -151,21 +153,21 @@ TEST_F(ServerStoreTest, ADatabaseOfANewerVersionOrOfAnotherProgramIsRefusedAsThe
 }
 
 // The numbered steps run on the server as on the file: a database of the
-// version before the last one is upgraded, its rows kept.
+// version before the readings (2) is upgraded, its rows kept.
 TEST_F(ServerStoreTest, ADatabaseOfTheVersionBeforeIsUpgradedOnTheServerAndKeepsItsRows)
 {
+    const int before_readings = 2;
     {
         ServerEngineOnly setup(address);
-        DbConnection &db = setup.connection();
-        schema::create_layout(db, schema::current_version() - 1);
-        sql::execute(db,
+        DbConnection &connection = setup.connection();
+        schema::create_layout(connection, before_readings);
+        sql::execute(connection,
                      QStringLiteral("INSERT INTO vehicles (license_plate, brand, model, current_mileage, updated_at) "
                                     "VALUES ('А001АА77', 'МАЗ', '6430', 120500, '2024-02-01 10:00:00')"));
-        sql::execute(db, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
-                                        "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
+        sql::execute(connection, QStringLiteral("INSERT INTO maintenance (date, vehicle_id, mileage, work_type) "
+                                                "VALUES ('2024-01-10', 1, 118000, 'ТО-1')"));
     }
-    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")),
-              QString::number(schema::current_version() - 1));
+    EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(before_readings));
     open();
     EXPECT_EQ(psql(QStringLiteral("SELECT version FROM schema_version")), QString::number(schema::current_version()));
     EXPECT_EQ(psql(QStringLiteral("SELECT string_agg(source || ' ' || date || ' ' || km, ', ' ORDER BY km) FROM "

@@ -294,12 +294,12 @@ TEST_F(ServerWindowTest, ABackupOfTheServerIsPostgresqlsOwnDumpInTheBackupsFolde
     }
     EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
 
-    // The file's restore does not reach the server's data: it says so and changes nothing.
+    // The restore of a server offers the server's dumps, not the file's copies; cancelled, it changes nothing.
     prompt->clear();
     window->restore_backup();
     ASSERT_EQ(prompt->shown().size(), 1);
-    EXPECT_EQ(prompt->last().kind, QStringLiteral("information"));
-    EXPECT_TRUE(prompt->last().text.contains(QStringLiteral("pg_restore")));
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("item"));
+    EXPECT_EQ(prompt->last().text, QStringLiteral("Копия данных сервера:"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 1);
 
     // PostgreSQL's own reader knows it, with the incomes in it.

@@ -1,16 +1,15 @@
 #include "tools/core/server_choice.h"
 
-#include <QDir>
+#include "store/computer_settings.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
 // Found anew each time from the user's configuration folder ($XDG_CONFIG_HOME or ~/.config).
 QString local_settings_path()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation))
-        .filePath(QStringLiteral("trelvix/trelvix.ini"));
+    return computer_settings::path();
 }
 
 QSettings local_settings()

@@ -104,6 +104,7 @@ void AssignmentDialog::load_assignment()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &assignment = *found;
     const auto field = [&assignment](const char *column) {
         return assignment.value(QLatin1String(column));
@@ -161,9 +162,14 @@ void AssignmentDialog::save()
     save_record(validation_message(), QStringLiteral("Не удалось сохранить назначение: "), [this] {
         const Record record = values();
         if (assignment_id_) {
-            return db_.update_assignment(*assignment_id_, record);
+            return db_.update_assignment(*assignment_id_, with_loaded_version(record));
         }
         db_.add_assignment(record);
         return true;
     });
+}
+
+void AssignmentDialog::reload_record()
+{
+    load_assignment();
 }

@@ -23,6 +23,7 @@ private:
     void build_form();
     void load_choices();
     void load_assignment();
+    void reload_record() override;
     // Checked: the end date can be chosen; unchecked: it goes back to today.
     void set_end_date_given(bool given);
     // The first refused rule's message, or an empty text when the input passes.

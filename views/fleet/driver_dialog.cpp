@@ -113,6 +113,7 @@ void DriverDialog::load_driver()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &driver = *found;
     const auto field = [&driver](const char *column) {
         return driver.value(QLatin1String(column));
@@ -213,9 +214,14 @@ void DriverDialog::save()
     save_record(validation_message(), QStringLiteral("Не удалось сохранить водителя: "), [this] {
         const Record record = values();
         if (driver_id_) {
-            return db_.update_driver(*driver_id_, record);
+            return db_.update_driver(*driver_id_, with_loaded_version(record));
         }
         db_.add_driver(record);
         return true;
     });
+}
+
+void DriverDialog::reload_record()
+{
+    load_driver();
 }

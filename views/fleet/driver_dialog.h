@@ -29,6 +29,7 @@ private:
     bool offer_restore();
     void build_form();
     void load_driver();
+    void reload_record() override;
     // The first refused rule's message, or an empty text when the input passes.
     QString validation_message() const;
     // The column map passed to the store.

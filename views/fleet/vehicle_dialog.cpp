@@ -161,6 +161,7 @@ void VehicleDialog::load_vehicle()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &vehicle = *found;
     const auto field = [&vehicle](const char *column) {
         return vehicle.value(QLatin1String(column));
@@ -309,10 +310,15 @@ void VehicleDialog::save()
                         [this] {
                             const Record record = values();
                             if (vehicle_id_) {
-                                return db_.update_vehicle(*vehicle_id_, record);
+                                return db_.update_vehicle(*vehicle_id_, with_loaded_version(record));
                             }
                             db_.add_vehicle(record);
                             return true;
                         },
                         vehicle_id_ ? QStringLiteral("ТС успешно обновлено") : QStringLiteral("ТС успешно добавлено"));
+}
+
+void VehicleDialog::reload_record()
+{
+    load_vehicle();
 }

@@ -35,6 +35,7 @@ private:
     void build_form();
     void load_drivers();
     void load_vehicle();
+    void reload_record() override;
     // The first refused rule's message, or an empty text when the input passes.
     QString validation_message() const;
     // The column map passed to the store.

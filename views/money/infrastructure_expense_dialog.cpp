@@ -33,6 +33,7 @@ InfrastructureExpenseDialog::InfrastructureExpenseDialog(DatabaseManager &db, QW
     // A cost that is gone leaves the new-cost values in place.
     const OptionalRecord cost = expense_id_ ? db_.get_infrastructure_expense_by_id(*expense_id_) : std::nullopt;
     if (cost) {
+        keep_loaded(*cost);
         record_values::load_date(date_, cost->value(QStringLiteral("date")));
         const int kind =
             category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
@@ -120,9 +121,28 @@ void InfrastructureExpenseDialog::save()
                 QStringLiteral("Не удалось сохранить расход: "), [this] {
                     const Record record = values();
                     if (expense_id_) {
-                        return db_.update_infrastructure_expense(*expense_id_, record);
+                        return db_.update_infrastructure_expense(*expense_id_, with_loaded_version(record));
                     }
                     db_.add_infrastructure_expense(record);
                     return true;
                 });
+}
+
+void InfrastructureExpenseDialog::reload_record()
+{
+    const OptionalRecord cost = db_.get_infrastructure_expense_by_id(*expense_id_);
+    if (!cost) {
+        report_vanished_record();
+        return;
+    }
+    keep_loaded(*cost);
+    record_values::load_date(date_, cost->value(QStringLiteral("date")));
+    // The kind's change fills its items.
+    const int kind = category_type_->findData(record_values::plain_text(cost->value(QStringLiteral("category_type"))));
+    if (kind >= 0) {
+        category_type_->setCurrentIndex(kind);
+    }
+    record_values::select_id(category_, cost->value(QStringLiteral("category_id")));
+    record_values::load_number(amount_, cost->value(QStringLiteral("amount")));
+    description_->setPlainText(record_values::plain_text(cost->value(QStringLiteral("description"))));
 }

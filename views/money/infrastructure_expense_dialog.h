@@ -22,6 +22,7 @@ public:
 
 private:
     void build_form();
+    void reload_record() override;
     // The cost items of the selected kind, the first one selected.
     void fill_items();
     // After the user chose another kind: a failed read is shown and leaves

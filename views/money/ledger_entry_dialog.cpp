@@ -150,6 +150,7 @@ void LedgerEntryDialog::load_entry()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &entry = *found;
     money_form::load_ledger_values(entry, date_, setup_.kind_column, kind_, amount_, description_);
     // A removed vehicle is not offered; "Не указано" stays.
@@ -205,9 +206,14 @@ void LedgerEntryDialog::save()
             return true;
         }
         if (entry_id_) {
-            return setup_.update_entry(db_, *entry_id_, record);
+            return setup_.update_entry(db_, *entry_id_, with_loaded_version(record));
         }
         setup_.add_entry(db_, record);
         return true;
     });
+}
+
+void LedgerEntryDialog::reload_record()
+{
+    load_entry();
 }

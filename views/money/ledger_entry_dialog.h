@@ -55,6 +55,7 @@ private:
     void build_form();
     void load_choices();
     void load_entry();
+    void reload_record() override;
     // The first refused rule's message, or an empty text when the input passes.
     QString validation_message() const;
     // The column map passed to the store; vehicle_id when one is chosen, or

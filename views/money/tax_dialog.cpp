@@ -61,6 +61,7 @@ void TaxDialog::load_tax()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     money_form::load_ledger_values(*found, date_, QStringLiteral("tax_type"), tax_type_, amount_, description_);
 }
 
@@ -85,9 +86,14 @@ void TaxDialog::save()
     save_record(validation_message(), QStringLiteral("Не удалось сохранить налог: "), [this] {
         const Record record = values();
         if (tax_id_) {
-            return db_.update_tax(*tax_id_, record);
+            return db_.update_tax(*tax_id_, with_loaded_version(record));
         }
         db_.add_tax(record);
         return true;
     });
+}
+
+void TaxDialog::reload_record()
+{
+    load_tax();
 }

@@ -22,6 +22,7 @@ public:
 private:
     void build_form();
     void load_tax();
+    void reload_record() override;
     // The first refused rule's message (the kind is checked before the
     // amount), or an empty text when the input passes.
     QString validation_message() const;

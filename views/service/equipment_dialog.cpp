@@ -83,6 +83,7 @@ void EquipmentDialog::load_equipment()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &item = *found;
     const auto field = [&item](const char *column) {
         return item.value(QLatin1String(column));
@@ -122,9 +123,14 @@ void EquipmentDialog::save()
                 QStringLiteral("Не удалось сохранить оборудование: "), [this] {
                     const Record record = values();
                     if (equipment_id_) {
-                        return db_.update_equipment(*equipment_id_, record);
+                        return db_.update_equipment(*equipment_id_, with_loaded_version(record));
                     }
                     db_.add_equipment(record);
                     return true;
                 });
+}
+
+void EquipmentDialog::reload_record()
+{
+    load_equipment();
 }

@@ -24,6 +24,7 @@ public:
 private:
     void build_form();
     void load_equipment();
+    void reload_record() override;
     // The column map passed to the store; vehicle_id when one is chosen, or
     // null when the listed stored vehicle was changed to "Не указано".
     Record values() const;

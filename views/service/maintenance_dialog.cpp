@@ -95,6 +95,7 @@ void MaintenanceDialog::load_maintenance()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &entry = *found;
     const auto field = [&entry](const char *column) {
         return entry.value(QLatin1String(column));
@@ -142,9 +143,14 @@ void MaintenanceDialog::save()
     save_record(validation_message(), QStringLiteral("Не удалось сохранить ТО: "), [this] {
         const Record record = values();
         if (maintenance_id_) {
-            return db_.update_maintenance(*maintenance_id_, record);
+            return db_.update_maintenance(*maintenance_id_, with_loaded_version(record));
         }
         db_.add_maintenance(record);
         return true;
     });
+}
+
+void MaintenanceDialog::reload_record()
+{
+    load_maintenance();
 }

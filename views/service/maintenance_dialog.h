@@ -24,6 +24,7 @@ public:
 private:
     void build_form();
     void load_maintenance();
+    void reload_record() override;
     // The first refused rule's message, or an empty text when the input passes.
     QString validation_message() const;
     Record values() const;

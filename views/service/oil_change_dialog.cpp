@@ -106,6 +106,7 @@ void OilChangeDialog::load_oil_change()
     if (!found) {
         return;
     }
+    keep_loaded(*found);
     const Record &change = *found;
     const auto field = [&change](const char *column) {
         return change.value(QLatin1String(column));
@@ -138,9 +139,14 @@ void OilChangeDialog::save()
                 QStringLiteral("Не удалось сохранить замену масла: "), [this] {
                     const Record record = values();
                     if (oil_change_id_) {
-                        return db_.update_oil_change(*oil_change_id_, record);
+                        return db_.update_oil_change(*oil_change_id_, with_loaded_version(record));
                     }
                     db_.add_oil_change(record);
                     return true;
                 });
+}
+
+void OilChangeDialog::reload_record()
+{
+    load_oil_change();
 }

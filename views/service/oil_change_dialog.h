@@ -27,6 +27,7 @@ public:
 private:
     void build_form();
     void load_oil_change();
+    void reload_record() override;
     Record values() const;
     void save();
 

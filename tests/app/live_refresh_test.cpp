@@ -1,0 +1,155 @@
+// Two workstations on one database of the test process's throw-away cluster:
+// what one saves appears in the other's window by itself.
+
+#include "app/live_refresh.h"
+#include "app/main_window.h"
+#include "domain/clock.h"
+#include "store/database_manager.h"
+#include "tests/support/postgres_cluster.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/widget_driver.h"
+#include "tests/support/widget_reading.h"
+#include "tools/core/server_restore.h"
+#include "views/money/incomes_tab.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class LiveRefreshTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<TempHome>();
+        address = PostgresCluster::instance().create_database();
+        elsewhere = std::make_unique<DatabaseManager>(QString(), address);
+        prompt = std::make_unique<ScriptedPrompt>();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        prompt.reset();
+        elsewhere.reset();
+        PostgresCluster::instance().drop_database(address.database);
+        home.reset();
+    }
+
+    // An income of today (the tab lists the latest), the `order`-th of the test.
+    void add_income(int order, double amount)
+    {
+        Q_UNUSED(order);
+        elsewhere->add_income({{QStringLiteral("date"), Clock::today().toString(Qt::ISODate)},
+                               {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                               {QStringLiteral("amount"), amount}});
+    }
+
+    static QVariant selected_id(QTableWidget *table)
+    {
+        const QList<QTableWidgetItem *> chosen = table->selectedItems();
+        return chosen.isEmpty() ? QVariant() : table->item(chosen.first()->row(), 0)->data(Qt::DisplayRole);
+    }
+
+    std::unique_ptr<TempHome> home;
+    ServerAddress address;
+    std::unique_ptr<DatabaseManager> elsewhere;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostServerIsSaidAndRecovered)
+{
+    add_income(1, 100.0);
+    add_income(2, 200.0);
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    IncomesTab *tab = window->incomes_tab();
+    window->tab_widget()->setCurrentWidget(tab);
+    QTableWidget *table = tab->incomes_table();
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(widget_reading::select_row(table, 1));
+    const QVariant chosen = selected_id(table);
+    ASSERT_TRUE(chosen.isValid());
+
+    add_income(3, 300.0);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, 10000);
+    EXPECT_EQ(selected_id(table), chosen);
+
+    auto *state = window->status_bar()->findChild<QLabel *>(QStringLiteral("connection_state"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->text().isEmpty());
+    PostgresCluster::instance().stop();
+    QTRY_COMPARE_WITH_TIMEOUT(state->text(), LiveRefresh::lost_text(), 10000);
+    PostgresCluster::instance().start();
+    QTRY_VERIFY_WITH_TIMEOUT(state->text().isEmpty(), 20000);
+    EXPECT_TRUE(prompt->shown().isEmpty()) << "the return is no error";
+
+    // Listening again: the next change elsewhere arrives as before.
+    add_income(4, 400.0);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 10000);
+    EXPECT_EQ(selected_id(table), chosen);
+}
+
+// "Восстановить из резервной копии…" on a server: refused, naming it, while
+// another workstation is connected; then the dump is put back for everyone.
+TEST_F(LiveRefreshTest, ARestoreOnTheServerWaitsUntilNoOtherWorkstationIsConnected)
+{
+    add_income(1, 100.0);
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    ASSERT_EQ(server_restore::dump(address, QDir(backups).filePath(QStringLiteral("office.dump"))), QString());
+    add_income(2, 200.0);
+
+    prompt->answer_input(QStringLiteral("office.dump"));
+    prompt->answer_question(QMessageBox::Yes);
+    window->restore_backup();
+    ASSERT_FALSE(prompt->shown().isEmpty());
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("warning"));
+    EXPECT_NE(prompt->last().text.indexOf(QStringLiteral("Сейчас к базе подключены")), -1)
+        << prompt->last().text.toStdString();
+    EXPECT_EQ(window->db().get_incomes().size(), 2);
+
+    elsewhere.reset();
+    prompt->clear();
+    prompt->answer_input(QStringLiteral("office.dump"));
+    prompt->answer_question(QMessageBox::Yes);
+    window->restore_backup();
+    EXPECT_EQ(prompt->last().kind, QStringLiteral("information")) << prompt->last().text.toStdString();
+    EXPECT_EQ(window->db().get_incomes().size(), 1);
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_before_restore_*.dump")}, QDir::Files).size(), 1);
+}
+
+// The office's daily dump is made once: by the first workstation to start.
+TEST_F(LiveRefreshTest, TheDaysDumpIsMadeByTheFirstWorkstationOnly)
+{
+    add_income(1, 100.0);
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->make_daily_backup();
+    window->wait_for_daily_backup();
+    const QString first_backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    EXPECT_EQ(QDir(first_backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files).size(), 1);
+
+    // Another computer: its own data folder.
+    QTemporaryDir other_computer;
+    MainWindow other(std::make_unique<DatabaseManager>(other_computer.path(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.make_daily_backup();
+    other.wait_for_daily_backup();
+    EXPECT_TRUE(QDir(QDir(other_computer.path()).filePath(QStringLiteral("backups")))
+                    .entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files)
+                    .isEmpty());
+}
+
+} // namespace
