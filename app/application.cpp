@@ -11,7 +11,7 @@
 #include "store/database_manager.h"
 #include "store/private_files.h"
 #include "store/store_error_text.h"
-#include "tools/core/backup_catalog.h"
+#include "tools/core/restore_marker.h"
 #include "tools/core/server_choice.h"
 #include "tools/server_connection_dialog.h"
 
@@ -121,8 +121,9 @@ int Application::start(QApplication &app)
         qInfo().noquote() << "Доступ других пользователей к данным программы закрыт:" << tightened.size()
                           << "файлов и папок:" << shown.join(QStringLiteral(", "));
     }
-    // No other copy runs here: what a killed copy left half-written goes.
-    BackupCatalog::remove_leftovers(DataFolder::backups_path());
+    // A restore killed while it wrote the file without its journal: the data
+    // from just before it goes back.
+    RestoreMarker::recover(DataFolder::database_path());
 
     SplashScreen splash;
     splash.show();

@@ -10,6 +10,7 @@ packages=(
   libpqxx-dev postgresql postgresql-client
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
+  libssl-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool

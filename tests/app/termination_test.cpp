@@ -69,9 +69,11 @@ TEST(TerminationTest, ASignalToEndClosesTheProgramAsItsMenuDoes)
         EXPECT_EQ(program.process().exitCode(), 0);
         EXPECT_FALSE(QFile::exists(lock));
         EXPECT_FALSE(QFile::exists(socket));
-        // A complete copy, or nothing of one.
-        for (const QString &name : in_backups(QDir::Files | QDir::Hidden)) {
-            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        // A copy under its own name is whole; a part-written one keeps its
+        // hidden name, which the next start clears.
+        for (const QString &name : in_backups(QDir::Files)) {
+            SQLite::Database copy(QDir(backups).filePath(name).toStdString(), SQLite::OPEN_READONLY);
+            EXPECT_EQ(copy.execAndGet("PRAGMA integrity_check").getString(), "ok") << name.toStdString();
         }
         EXPECT_TRUE(program.output().contains(QStringLiteral("программа завершается")))
             << program.output().toStdString();

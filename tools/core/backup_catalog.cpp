@@ -89,12 +89,12 @@ QVector<BackupEntry> BackupCatalog::list(const QString &folder)
     return entries;
 }
 
-int BackupCatalog::remove_leftovers(const QString &folder)
+int BackupCatalog::remove_leftovers(const QString &folder, const std::function<bool()> &go_on)
 {
     const QString name = QStringLiteral("(?:%1|%2)\\d{8}_\\d{6}\\.db")
                              .arg(QRegularExpression::escape(backup_names::auto_prefix()),
                                   QRegularExpression::escape(backup_names::manual_prefix()));
-    return HiddenTempFile::remove_leftovers(folder, QRegularExpression(name));
+    return HiddenTempFile::remove_leftovers(folder, QRegularExpression(name), go_on);
 }
 
 QString BackupCatalog::size_text(qint64 bytes)
