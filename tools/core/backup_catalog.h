@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/copy_contents.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ public:
     // Every automatic and manual backup, newest first, with the number of
     // active vehicles and of incomes each holds (read without changing it).
     static QVector<BackupEntry> list(const QString &folder);
+    // The same without the figures, which take a moment each.
+    static QVector<BackupEntry> list_files(const QString &folder);
+    static void set_figures(BackupEntry &entry, const CopyContents &contents);
 
     // Removes the half-written copies that a copy ended by a kill or a crash
     // left under hidden names (see HiddenTempFile); a copy still being

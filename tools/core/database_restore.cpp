@@ -1,6 +1,7 @@
 #include "tools/core/database_restore.h"
 
 #include "store/schema_check.h"
+#include "tools/core/content_check.h"
 #include "tools/core/file_digest.h"
 #include "tools/core/integrity_check.h"
 
@@ -25,6 +26,11 @@ namespace {
 
 QString reason_of(const SQLite::Exception &error)
 {
+    if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK) {
+        // Read-only, the copy cannot be rolled back to what it held.
+        return QStringLiteral("рядом с файлом лежит незавершённый журнал записи (файл с окончанием «-journal»): "
+                              "копия была записана не до конца, восстановление из неё невозможно");
+    }
     switch (error.getErrorCode() & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("файл не является базой данных");
@@ -67,7 +73,12 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
                 fail(QStringLiteral("файл поврежден (%1)").arg(damage));
             }
         }
-        const QString problem = SchemaCheck::problem_of(*db);
+        QString problem = SchemaCheck::problem_of(*db);
+        // The rows are read whole too, so an unchanged copy of the program's
+        // own is spared them as it is the check of its pages.
+        if (problem.isEmpty() && !unchanged) {
+            problem = ContentCheck::problem_of(*db, progress);
+        }
         if (!problem.isEmpty()) {
             fail(problem);
         }

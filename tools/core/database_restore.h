@@ -25,9 +25,10 @@ public:
     // Opens `source` without changing it and checks that it is a sound
     // database of the program: it passes SQLite's integrity check (or is a
     // copy the program checked as it wrote it, whose bytes still give the
-    // digest recorded then, see FileDigest) and
-    // SchemaCheck (a known version, every table and column the program
-    // reads, nothing foreign). Throws std::runtime_error with a readable
+    // digest recorded then, see FileDigest), SchemaCheck (a known version,
+    // every table declared as that version declares it, nothing foreign)
+    // and ContentCheck (values of their kind, no reference to a missing
+    // record). Throws std::runtime_error with a readable
     // reason. `progress` is asked now and then with -1 (the check has no
     // share to tell); a stop through it throws BackupWriter::Stopped, also
     // while a lock on the file is waited for.
