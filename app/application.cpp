@@ -6,10 +6,12 @@
 #include "app/main_window.h"
 #include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
+#include "app/termination_signals.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
+#include "store/private_files.h"
 #include "store/store_error_text.h"
-#include "tools/core/backup_catalog.h"
+#include "tools/core/restore_marker.h"
 #include "tools/core/server_choice.h"
 #include "tools/server_connection_dialog.h"
 
@@ -36,6 +38,7 @@ struct LogCloser
 
 int Application::run(int argc, char **argv)
 {
+    PrivateFiles::use_private_modes();
     LogCloser log_closer;
     QString log_error;
     const bool logging = setup_logging(&log_error);
@@ -53,6 +56,13 @@ int Application::run(int argc, char **argv)
 
 bool Application::setup_logging(QString *error)
 {
+    const QString no_home = DataFolder::missing_home_reason();
+    if (!no_home.isEmpty()) {
+        if (error) {
+            *error = no_home;
+        }
+        return false;
+    }
     const QString logs = DataFolder::logs_path();
     if (!QDir().mkpath(logs)) {
         if (error) {
@@ -75,6 +85,20 @@ int Application::start(QApplication &app)
     // Wayland desktops match the window to the installed menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvix"));
 
+    // A logout or `kill` ends the program as "Выход" does: the windows close
+    // (a running copy is stopped and its part-written file removed), and the
+    // lock and the socket go with the guard.
+    TerminationSignals termination;
+    // Heard from before the lock is taken: a signal while the start still
+    // runs (the splash lets events through) ends it before the event loop.
+    bool ending = false;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&ending](int signal_number) {
+        qInfo().noquote() << "Получен сигнал" << signal_number << "— программа завершается";
+        ending = true;
+        QApplication::closeAllWindows();
+        // Queued: heard before the event loop runs, the quit waits for it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     SingleInstanceGuard instance(DataFolder::path());
     switch (instance.claim()) {
     case SingleInstanceGuard::Claim::first:
@@ -86,8 +110,20 @@ int Application::start(QApplication &app)
         UserPrompt::information(nullptr, QStringLiteral("Информация"), QStringLiteral("Программа уже запущена"));
         return 0;
     }
-    // No other copy runs here: what a killed copy left half-written goes.
-    BackupCatalog::remove_leftovers(DataFolder::backups_path());
+    // Folders and files an earlier start or another program made readable
+    // to others.
+    const QStringList tightened = PrivateFiles::tighten(DataFolder::path());
+    if (!tightened.isEmpty()) {
+        QStringList shown;
+        for (const QString &path : tightened.mid(0, 5)) {
+            shown.append(QDir::toNativeSeparators(path));
+        }
+        qInfo().noquote() << "Доступ других пользователей к данным программы закрыт:" << tightened.size()
+                          << "файлов и папок:" << shown.join(QStringLiteral(", "));
+    }
+    // A restore killed while it wrote the file without its journal: the data
+    // from just before it goes back.
+    RestoreMarker::recover(DataFolder::database_path());
 
     SplashScreen splash;
     splash.show();
@@ -139,6 +175,9 @@ int Application::start(QApplication &app)
     QObject::connect(window.get(), &MainWindow::data_choice_changed, window.get(), reopen, Qt::QueuedConnection);
     instance.set_window(window.get());
     splash.finish(window.get());
+    if (ending) {
+        return 0;
+    }
     window->show();
     window->make_daily_backup();
     return QApplication::exec();

@@ -3,6 +3,7 @@
 #include "domain/clock.h"
 #include "store/daily_dump_claim.h"
 #include "tools/core/auto_backup.h"
+#include "tools/core/backup_catalog.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/copy_job.h"
 #include "tools/core/server_dump.h"
@@ -19,12 +20,18 @@ DailyBackup::DailyBackup(QObject *window, QStatusBar *status_bar)
 
 void DailyBackup::start(const QString &database_path, const QString &folder)
 {
-    if (AutoBackup::made_on(folder, Clock::today())) {
-        return;
-    }
-    run([database_path, folder](const BackupWriter::Progress &progress) {
-        AutoBackup::run(database_path, folder, progress);
-    });
+    const bool due = !AutoBackup::made_on(folder, Clock::today());
+    // What a killed copy or a quit during one left half-written goes first,
+    // off the window's thread: freeing a large file takes a while.
+    run(
+        [database_path, folder, due](const BackupWriter::Progress &progress) {
+            // A quit stops the clean-up between its steps too.
+            BackupCatalog::remove_leftovers(folder, [&progress] { return progress(-1); });
+            if (due) {
+                AutoBackup::run(database_path, folder, progress);
+            }
+        },
+        due);
 }
 
 void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder)
@@ -43,23 +50,29 @@ void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &ser
     if (!claim_) {
         return; // another workstation makes, or has made, the day's dump
     }
-    run([server, folder](const BackupWriter::Progress &progress) {
-        ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
-    });
+    run(
+        [server, folder](const BackupWriter::Progress &progress) {
+            ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
+        },
+        true);
 }
 
-void DailyBackup::run(const std::function<void(const BackupWriter::Progress &)> &copy)
+void DailyBackup::run(const std::function<void(const BackupWriter::Progress &)> &copy, bool shown)
 {
     if (job_) {
         return;
     }
     const QString lead = QStringLiteral("Создание автоматической резервной копии…");
-    status_bar_->showMessage(lead);
+    if (shown) {
+        status_bar_->showMessage(lead);
+    }
     auto *job = new CopyJob(copy, window_);
     job_ = job;
-    connect(job, &CopyJob::progress, this,
-            [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
-    connect(job, &CopyJob::finished, this, [this, job] {
+    if (shown) {
+        connect(job, &CopyJob::progress, this,
+                [this, lead](int percent) { status_bar_->showMessage(lead + QStringLiteral(" %1 %").arg(percent)); });
+    }
+    connect(job, &CopyJob::finished, this, [this, job, shown] {
         if (claim_) {
             // Only a finished dump is the day's; a stopped or failed one is tried at the next start.
             if (!job->failure() && !job->was_stopped()) {
@@ -80,7 +93,7 @@ void DailyBackup::run(const std::function<void(const BackupWriter::Progress &)> 
                                                           : text + QStringLiteral(" (") + original + QLatin1Char(')'));
             // A failure stays until the next message replaces it.
             status_bar_->showMessage(text);
-        } else {
+        } else if (shown) {
             status_bar_->showMessage(QStringLiteral("Готово к работе"));
         }
         job->deleteLater();

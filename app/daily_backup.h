@@ -25,7 +25,9 @@ class DailyBackup : public QObject
 public:
     DailyBackup(QObject *window, QStatusBar *status_bar);
 
-    // Starts today's copy into `folder` unless one was made or is running.
+    // Starts today's copy into `folder` unless one was made or is running;
+    // first, on the same thread, the half-written files a killed or stopped
+    // copy left in `folder` go (BackupCatalog::remove_leftovers).
     void start(const QString &database_path, const QString &folder);
     // The same for a database on a server: today's dump by pg_dump
     // ("trelvix_auto_…dump") unless one is in `folder`.
@@ -36,7 +38,9 @@ public:
     void wait();
 
 private:
-    void run(const std::function<void(const BackupWriter::Progress &)> &copy);
+    // `shown`: the copy's progress and end in the status bar (not for a
+    // clean-up alone).
+    void run(const std::function<void(const BackupWriter::Progress &)> &copy, bool shown);
 
     QObject *window_;
     QStatusBar *status_bar_;

@@ -106,5 +106,31 @@ QString LogSetup::format_line(QtMsgType type, const QString &message, const QDat
         return QString();
     }
     return QStringLiteral("%1 - %2 - %3 - %4")
-        .arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")), logger_name(), level, message);
+        .arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")), logger_name(), level,
+             escaped(message));
+}
+
+QString LogSetup::escaped(const QString &message)
+{
+    // One message, one line: a file name holding a line break cannot make
+    // what follows it look like a line of its own.
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        const char16_t code = c.unicode();
+        if (code == u'\\') {
+            out += QLatin1String("\\\\");
+        } else if (code == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (code == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (code == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028 || code == 0x2029) {
+            out += QStringLiteral("\\u%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

@@ -17,10 +17,13 @@ public:
     static void uninstall();
     static bool is_installed();
 
-    // "YYYY-MM-DD HH:MM:SS,mmm - trelvix - LEVEL - message"; empty for a
-    // level below the threshold.
+    // "YYYY-MM-DD HH:MM:SS,mmm - trelvix - LEVEL - message" (escaped); empty
+    // for a level below the threshold.
     static QString format_line(QtMsgType type, const QString &message, const QDateTime &when);
     static QString level_name(QtMsgType type);
+    // The message with its control characters (line breaks too) and
+    // backslashes written as escapes.
+    static QString escaped(const QString &message);
 
     static QString logger_name() { return QStringLiteral("trelvix"); }
 };

@@ -6,12 +6,12 @@
 #include "app/compact_tab_style.h"
 #include "app/daily_backup.h"
 #include "app/deferred_pages.h"
-#include "app/live_refresh.h"
+#include "app/server_watch.h"
 #include "app/startup_alert.h"
 #include "app/tool_window.h"
-#include "app/window_shortcut_filter.h"
+#include "app/window_actions.h"
+#include "app/window_pages.h"
 #include "app/window_theme.h"
-#include "store/computer_settings.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
@@ -21,7 +21,6 @@
 #include "tools/core/copy_job.h"
 #include "tools/excel_export_action.h"
 #include "tools/help_tab.h"
-#include "tools/import_action.h"
 #include "tools/profitability_window.h"
 #include "tools/restore_action.h"
 #include "tools/server_connection_dialog.h"
@@ -44,22 +43,15 @@
 #include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QVector>
 
 #include <exception>
 #include <memory>
@@ -67,23 +59,6 @@
 namespace {
 
 constexpr int status_timeout_ms = 3000;
-
-// The tabs in their order on the tab widget, as setup_ui adds them.
-enum Page : int
-{
-    overview_page,
-    vehicles_page,
-    drivers_page,
-    assignments_page,
-    incomes_page,
-    expenses_page,
-    taxes_page,
-    maintenance_page,
-    oil_changes_page,
-    equipment_page,
-    infrastructure_page,
-    help_page,
-};
 
 QString backups_folder_of(const DatabaseManager &db)
 {
@@ -103,6 +78,8 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
     setMinimumSize(1200, 700);
     showMaximized();
 
+    // The alert and the overview's first fill show the same events: read once.
+    startup_reads_ = StartupAlert::read(*db_);
     setup_ui();
     setup_shortcuts();
     apply_theme();
@@ -180,99 +157,14 @@ void MainWindow::connect_tab(TabBase *tab)
     connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
 }
 
-QAction *MainWindow::add_entry(QMenu *menu, const QString &text, void (MainWindow::*operation)(), const char *name)
-{
-    QAction *action = menu->addAction(text);
-    if (name) {
-        action->setObjectName(QLatin1String(name));
-    }
-    connect(action, &QAction::triggered, this, operation);
-    return action;
-}
-
 void MainWindow::setup_menu()
 {
-    QMenuBar *bar = menuBar();
-    // Alt+Ф, Alt+С and Alt+П open the menus; the titles show their letter underlined.
-
-    QMenu *file_menu = bar->addMenu(QStringLiteral("&Файл"));
-    file_menu->setObjectName(QStringLiteral("file_menu"));
-    add_entry(file_menu, QStringLiteral("Сведения о предприятии"), &MainWindow::edit_company_info);
-    add_entry(file_menu, QStringLiteral("Экспорт в Excel"), &MainWindow::export_to_excel);
-    add_entry(file_menu, QStringLiteral("Экспорт в Excel за период…"), &MainWindow::export_period_to_excel,
-              "action_export_period");
-    add_entry(file_menu, QStringLiteral("Печать…"), &MainWindow::print_current_tab, "action_print_menu");
-    add_entry(file_menu, QStringLiteral("Экспорт в PDF…"), &MainWindow::export_current_tab_pdf, "action_export_pdf");
-    // Every tab shows the records an import added or took back.
-    ImportAction::add_entries(file_menu, this, *db_, [this](const QString &status) {
-        refresh_all_tabs();
-        refresh_profitability();
-        show_status(status);
-    });
-    add_entry(file_menu, QStringLiteral("Создать резервную копию"), &MainWindow::create_backup);
-    add_entry(file_menu, QStringLiteral("Восстановить из резервной копии…"), &MainWindow::restore_backup);
-    file_menu->addSeparator();
-    add_entry(file_menu, QStringLiteral("Настройки"), &MainWindow::open_settings);
-    add_entry(file_menu, QStringLiteral("Подключение к серверу…"), &MainWindow::choose_server, "action_choose_server");
-    add_entry(file_menu, QStringLiteral("Перенести данные на сервер…"), &MainWindow::move_data_to_server,
-              "action_move_to_server");
-    add_entry(file_menu, QStringLiteral("Сохранить данные сервера в файл…"), &MainWindow::save_server_data_to_file,
-              "action_save_server_to_file");
-    file_menu->addSeparator();
-    connect(file_menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, &QWidget::close);
-
-    QMenu *service_menu = bar->addMenu(QStringLiteral("&Сервис"));
-    service_menu->setObjectName(QStringLiteral("service_menu"));
-    add_entry(service_menu, QStringLiteral("Календарь"), &MainWindow::open_calendar);
-    add_entry(service_menu, QStringLiteral("Калькулятор"), &MainWindow::open_calculator);
-    add_entry(service_menu, QStringLiteral("Прибыльность ТС"), &MainWindow::open_profitability, "action_profitability");
-    add_entry(service_menu, QStringLiteral("Расчет зарплаты всех водителей"), &MainWindow::calculate_all_salary,
-              "action_all_salary");
-
-    QMenu *help_menu = bar->addMenu(QStringLiteral("С&правка"));
-    help_menu->setObjectName(QStringLiteral("help_menu"));
-    add_entry(help_menu, QStringLiteral("О программе"), &MainWindow::show_about);
-    add_entry(help_menu, QStringLiteral("Открыть справку"), &MainWindow::show_manual);
+    window_actions::add_menus(*this);
 }
 
 void MainWindow::setup_shortcuts()
 {
-    struct Shortcut
-    {
-        const char *object_name;
-        QString text;
-        QKeySequence keys;
-        void (MainWindow::*slot)();
-    };
-    const Shortcut shortcuts[] = {
-        {"action_new_vehicle", QStringLiteral("Новое ТС"), QKeySequence(Qt::CTRL | Qt::Key_N),
-         &MainWindow::add_vehicle},
-        {"action_new_driver", QStringLiteral("Новый водитель"), QKeySequence(Qt::CTRL | Qt::Key_D),
-         &MainWindow::add_driver},
-        {"action_new_income", QStringLiteral("Новый доход"), QKeySequence(Qt::CTRL | Qt::Key_I),
-         &MainWindow::add_income},
-        {"action_new_expense", QStringLiteral("Новый расход"), QKeySequence(Qt::CTRL | Qt::Key_E),
-         &MainWindow::add_expense},
-        {"action_new_tax", QStringLiteral("Новый налог"), QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::add_tax},
-        {"action_calculator", QStringLiteral("Калькулятор"), QKeySequence(Qt::CTRL | Qt::Key_K),
-         &MainWindow::open_calculator},
-        {"action_calendar", QStringLiteral("Календарь"), QKeySequence(Qt::CTRL | Qt::Key_L),
-         &MainWindow::open_calendar},
-        {"action_manual", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), &MainWindow::show_manual},
-        {"action_print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P), &MainWindow::print_current_tab},
-    };
-    for (const Shortcut &shortcut : shortcuts) {
-        auto *action = new QAction(shortcut.text, this);
-        action->setObjectName(QLatin1String(shortcut.object_name));
-        action->setShortcut(shortcut.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        if (shortcut.slot) {
-            connect(action, &QAction::triggered, this, shortcut.slot);
-        }
-        addAction(action);
-    }
-    // Every action added to the window above wins over the focused field.
-    new WindowShortcutFilter(this, tab_widget_);
+    window_actions::add_shortcuts(*this);
 }
 
 void MainWindow::apply_theme()
@@ -315,6 +207,9 @@ void MainWindow::setup_overview_tab()
 {
     // The first page: shown at once, so built at once.
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
+    if (startup_reads_) {
+        overview_tab_->use_once(*startup_reads_);
+    }
     connect_tab(overview_tab_);
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
@@ -331,7 +226,10 @@ void MainWindow::update_overview_stats()
 
 void MainWindow::show_important_events()
 {
-    if (StartupAlert::show(this, *db_, important_events_shown_)) {
+    // A failed read at start was logged and skips the alert.
+    std::optional<EventReads> reads;
+    std::swap(reads, startup_reads_);
+    if (reads && StartupAlert::show(this, *db_, important_events_shown_, *reads)) {
         important_events_shown_ = true;
     }
 }
@@ -609,9 +507,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         job->stop_and_wait();
     }
     // On a server the window's size and last tab are this person's, kept on their computer.
-    if (db_->is_server()) {
-        computer_settings::set_window_value(QStringLiteral("geometry"), saveGeometry());
-        computer_settings::set_window_value(QStringLiteral("last_tab"), tab_widget_->currentIndex());
+    if (server_watch_) {
+        server_watch_->save_window();
     }
     QMainWindow::closeEvent(event);
 }
@@ -674,56 +571,16 @@ void MainWindow::refresh_profitability()
 
 void MainWindow::watch_the_server()
 {
-    if (!db_->is_server()) {
-        return;
+    if (db_->is_server()) {
+        server_watch_ = new ServerWatch(*this);
+        connect(server_watch_, &ServerWatch::tables_changed, this, &MainWindow::refresh_changed_tables);
     }
-    const QVariant geometry = computer_settings::window_value(QStringLiteral("geometry"));
-    if (geometry.isValid()) {
-        restoreGeometry(geometry.toByteArray());
-    }
-    const QVariant last_tab = computer_settings::window_value(QStringLiteral("last_tab"));
-    if (last_tab.isValid() && last_tab.toInt() >= 0 && last_tab.toInt() < tab_widget_->count()) {
-        tab_widget_->setCurrentIndex(last_tab.toInt());
-    }
-    connection_state_ = new QLabel(status_bar_);
-    connection_state_->setObjectName(QStringLiteral("connection_state"));
-    status_bar_->addPermanentWidget(connection_state_);
-    auto *live = new LiveRefresh(*db_, this);
-    connect(live, &LiveRefresh::tables_changed, this, &MainWindow::refresh_changed_tables);
-    connect(live, &LiveRefresh::connection_lost, this,
-            [this] { connection_state_->setText(LiveRefresh::lost_text()); });
-    connect(live, &LiveRefresh::connection_back, this, [this] {
-        connection_state_->clear();
-        refresh_all_tabs();
-        refresh_profitability();
-        show_status(QStringLiteral("Связь с сервером восстановлена"));
-    });
 }
 
 void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
 {
-    // The pages that show each table; a page not built yet reads it when built.
-    static const QHash<QString, QVector<int>> pages_of = {
-        {QStringLiteral("vehicles"), {vehicles_page, assignments_page, overview_page}},
-        {QStringLiteral("drivers"), {drivers_page, assignments_page, vehicles_page, overview_page}},
-        {QStringLiteral("driver_vehicle_assignment"), {assignments_page, vehicles_page}},
-        {QStringLiteral("incomes"), {incomes_page, overview_page}},
-        {QStringLiteral("expenses"), {expenses_page, overview_page}},
-        {QStringLiteral("taxes"), {taxes_page, overview_page}},
-        {QStringLiteral("maintenance"), {maintenance_page, overview_page}},
-        {QStringLiteral("oil_changes"), {oil_changes_page, overview_page}},
-        {QStringLiteral("equipment"), {equipment_page}},
-        {QStringLiteral("infrastructure_expenses"), {infrastructure_page, overview_page}},
-        {QStringLiteral("infrastructure_categories"), {infrastructure_page}},
-        {QStringLiteral("calendar_notes"), {overview_page}},
-        {QStringLiteral("odometer_readings"), {vehicles_page, maintenance_page, oil_changes_page}},
-    };
-    QSet<int> pages;
-    for (const QString &table : tables) {
-        for (int index : pages_of.value(table)) {
-            pages.insert(index);
-        }
-    }
+    // A page not built yet reads the tables when it is built.
+    const QSet<int> pages = pages_showing(tables);
     for (int index : pages) {
         if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {
             tab->refresh_changed();

@@ -2,18 +2,21 @@
 
 #include "app/base/about_box_host.h"
 #include "store/record.h"
+#include "views/overview/event_reads.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 class AssignmentsTab;
 class DailyBackup;
 class DeferredPages;
 class DatabaseManager;
 class QLabel;
+class ServerWatch;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -166,8 +169,6 @@ private:
     void watch_the_server();
     void setup_ui();
     void setup_menu();
-    // Adds the entry `text` to `menu`, running `operation`; `name` is its object name.
-    QAction *add_entry(QMenu *menu, const QString &text, void (MainWindow::*operation)(), const char *name = nullptr);
     void setup_shortcuts();
     // Adds the tab at `index` under `title`; its page, built when first
     // needed, is a Tab over the store, connected.
@@ -183,12 +184,14 @@ private:
     QTabWidget *tab_widget_ = nullptr;
     QStatusBar *status_bar_ = nullptr;
     // What the status bar says of the server while it cannot be reached.
-    QLabel *connection_state_ = nullptr;
+    ServerWatch *server_watch_ = nullptr;
     QPointer<QWidget> calculator_dialog_;
     QPointer<QWidget> calendar_dialog_;
     QPointer<ProfitabilityWindow> profitability_window_;
     DailyBackup *daily_backup_ = nullptr;
     bool important_events_shown_ = false;
+    // What the start-up read for its alert, until the alert is shown.
+    std::optional<EventReads> startup_reads_;
 
     // Dropped first when the window goes: the teardown's own tab changes
     // build nothing.

@@ -1,11 +1,14 @@
 #include "app/single_instance_guard.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QWidget>
 
 #include <unistd.h>
@@ -13,6 +16,9 @@
 namespace {
 
 constexpr int connect_timeout_ms = 2000;
+constexpr int startup_wait_ms = 5000;
+constexpr int retry_ms = 100;
+constexpr int leftover_pause_ms = 200;
 const QByteArray activate_message = QByteArrayLiteral("activate\n");
 
 QString lock_path(const QString &data_folder)
@@ -53,15 +59,67 @@ SingleInstanceGuard::Claim SingleInstanceGuard::claim()
                              << QDir::toNativeSeparators(lock_path(data_folder_));
         return Claim::first;
     }
+    if (ask_running()) {
+        return Claim::asked_running;
+    }
+    // No copy answers. A copy that runs holds the lock file open under a
+    // lock of the system's, which the removal of a stale file cannot take;
+    // anything else in its place (another computer's lock, an empty or
+    // garbled file, a directory) is left over and goes.
+    // A copy that has just made the file takes the system's lock on it a
+    // moment later: a pause first, so such a file is never taken for a
+    // leftover.
+    QThread::msleep(leftover_pause_ms);
+    if (ask_running()) {
+        return Claim::asked_running;
+    }
+    if (take_over_leftover()) {
+        qInfo().noquote() << "single_instance: оставшийся файл блокировки заменён"
+                          << QDir::toNativeSeparators(lock_path(data_folder_));
+        listen();
+        return Claim::first;
+    }
+    // A copy that has just taken the lock opens its socket a moment later.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < startup_wait_ms) {
+        QThread::msleep(retry_ms);
+        if (ask_running()) {
+            return Claim::asked_running;
+        }
+    }
+    return Claim::running_unseen;
+}
+
+bool SingleInstanceGuard::ask_running() const
+{
     QLocalSocket socket;
     socket.connectToServer(server_name(data_folder_));
     if (!socket.waitForConnected(connect_timeout_ms)) {
-        return Claim::running_unseen;
+        return false;
     }
     socket.write(activate_message);
     const bool sent = socket.waitForBytesWritten(connect_timeout_ms);
     socket.disconnectFromServer();
-    return sent ? Claim::asked_running : Claim::running_unseen;
+    return sent;
+}
+
+bool SingleInstanceGuard::take_over_leftover()
+{
+    const QString path = lock_path(data_folder_);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        // Whatever it holds is kept under another name.
+        QDir folder(data_folder_);
+        if (!folder.rmdir(info.fileName()) &&
+            !folder.rename(info.fileName(), info.fileName() + QStringLiteral(".old-") +
+                                                QString::number(QDateTime::currentMSecsSinceEpoch()))) {
+            return false;
+        }
+    } else if (!lock_.removeStaleLockFile()) {
+        return false;
+    }
+    return lock_.tryLock(0);
 }
 
 void SingleInstanceGuard::listen()

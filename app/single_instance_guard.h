@@ -13,8 +13,9 @@ class QWidget;
 // One copy of the program per data folder. The first start holds a lock file
 // in the data folder and listens on a local socket named after the folder; a
 // later start finds the lock held, asks the first over the socket to bring
-// its window to the front, and ends. A lock left by a copy that was killed is
-// taken over.
+// its window to the front, and ends. A lock no running copy answers for (left
+// by a copy that was killed, by another computer, garbled, or a directory in
+// its place) is taken over.
 class SingleInstanceGuard : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ Q_SIGNALS:
     void activation_requested();
 
 private:
+    // Whether a running copy took the request to come to the front.
+    bool ask_running() const;
+    // Replaces a lock file that no running copy holds; whether the lock is ours.
+    bool take_over_leftover();
     void listen();
     void accept_connections();
     void bring_window_forward();

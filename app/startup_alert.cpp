@@ -8,11 +8,66 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSplashScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <exception>
 
+namespace {
+
+constexpr int alert_days = 7;
+// How long a window manager may take to map the window before the box comes
+// up over a window not yet painted.
+constexpr int expose_wait_ms = 500;
+
+void log_failure(const std::exception &error)
+{
+    // The window still comes up; the alert is skipped.
+    qCritical().noquote() << "show_important_events" << QString::fromUtf8(error.what());
+}
+
+// The window on screen and painted before the modal box: the box's own event
+// loop would otherwise paint the window only after the box is laid out.
+void paint_first(QWidget *parent)
+{
+    QWidget *window = parent ? parent->window() : nullptr;
+    if (!window || !window->isVisible()) {
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < expose_wait_ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    window->repaint();
+}
+
+} // namespace
+
+std::optional<EventReads> StartupAlert::read(const DatabaseManager &db)
+{
+    try {
+        EventReads reads;
+        reads.days = alert_days;
+        reads.upcoming = db.get_upcoming_events(alert_days);
+        reads.expired = db.get_expired_documents();
+        return reads;
+    } catch (const std::exception &error) {
+        log_failure(error);
+        return std::nullopt;
+    }
+}
+
 bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already_shown)
+{
+    const std::optional<EventReads> events = read(db);
+    return events && show(parent, db, already_shown, *events);
+}
+
+bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already_shown, const EventReads &events)
 {
     try {
         // "Включить уведомления" unticked: the start is not interrupted.
@@ -30,11 +85,11 @@ bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already
         for (const FuelAnomaly &anomaly : db.get_fuel_anomalies()) {
             fuel_lines.append(fuel_economy::anomaly_line(anomaly.license_plate, anomaly.figure));
         }
-        const QString text =
-            ImportantEvents::build_text(db.get_upcoming_events(7), db.get_expired_documents(), fuel_lines);
+        const QString text = ImportantEvents::build_text(events.upcoming, events.expired, fuel_lines);
         if (text.isEmpty()) {
             return false;
         }
+        paint_first(parent);
         // The splash stays on top: it would cover the box, and the modal box
         // would take the click that hides it.
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -45,8 +100,7 @@ bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already
         UserPrompt::long_information(parent, QStringLiteral("Важные события"), text);
         return true;
     } catch (const std::exception &error) {
-        // The window still comes up; the alert is skipped.
-        qCritical().noquote() << "show_important_events" << QString::fromUtf8(error.what());
+        log_failure(error);
         return false;
     }
 }

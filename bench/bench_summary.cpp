@@ -1,7 +1,10 @@
 // One table from the JSON files of the benchmark programs:
 //   bench_summary store.json views.json tools.json import.json startup.json
-// Operation, size, time, target, status. The targets are the ones set for
-// the "large" data; they are reported, never enforced (the exit status is 0
+// Operation, size, time, ratio, target, status. A target in milliseconds is
+// set for the "large" data (and for "typical", which is smaller); on "huge"
+// only those with a figure of their own apply. A target against a yardstick
+// (a file copy, the bare window) applies to every size, its ratio printed
+// beside it. Targets are reported, never enforced (the exit status is 0
 // whatever the figures). A run with repetitions contributes its median.
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@ struct Measurement
     double ms = 0.0;
     std::optional<double> max_rss_mib;
     std::optional<double> quit_ms;
+    std::optional<double> alert_ms;
     QString error;
 };
 
@@ -31,7 +35,8 @@ struct Operation
 {
     const char *key;
     const char *label;
-    double target_ms; // 0: no target of its own
+    double target_ms;          // 0: no target of its own
+    double huge_target_ms = 0; // on "huge"; 0: none there
 };
 
 const QVector<Operation> &operations()
@@ -40,7 +45,22 @@ const QVector<Operation> &operations()
     // the salary report 15 ms; one write 2 ms; the export half a second.
     constexpr double tab = 30;
     constexpr double read = 15;
+    // A refresh with its paint in a real window: one frame at 60 Hz on
+    // "large", two on "huge".
+    constexpr double frame = 16;
+    constexpr double two_frames = 33;
     static const QVector<Operation> list = {
+        {"overview_paint", "overview tab refresh and paint", frame, two_frames},
+        {"vehicles_paint", "vehicles tab refresh and paint", frame, two_frames},
+        {"drivers_paint", "drivers tab refresh and paint", frame, two_frames},
+        {"assignments_paint", "assignments tab refresh and paint", frame, two_frames},
+        {"incomes_paint", "incomes tab refresh and paint", frame, two_frames},
+        {"expenses_paint", "expenses tab refresh and paint", frame, two_frames},
+        {"taxes_paint", "taxes tab refresh and paint", frame, two_frames},
+        {"maintenance_paint", "maintenance tab refresh and paint", frame, two_frames},
+        {"oil_changes_paint", "oil changes tab refresh and paint", frame, two_frames},
+        {"equipment_paint", "equipment tab refresh and paint", frame, two_frames},
+        {"infrastructure_paint", "infrastructure tab refresh and paint", frame, two_frames},
         {"overview_refresh", "overview tab refresh", tab},
         {"vehicles_refresh", "vehicles tab refresh", tab},
         {"drivers_refresh", "drivers tab refresh", tab},
@@ -79,12 +99,14 @@ const QVector<Operation> &operations()
         {"incomes_year_pdf", "incomes tab's year to PDF, every record", 0},
         {"expenses_year_pdf", "expenses tab's year to PDF, every record", 0},
         {"file_copy", "plain copy of the database file", 0},
-        {"daily_backup", "daily backup at start (copy, check, rotation)", 0},
+        {"synced_file_copy", "copy of the database file, synced to disk", 0},
         {"restore_list", "restore: list of the kept backups", 0},
-        {"restore_check", "restore: check of the chosen backup", 0},
-        {"restore_copy", "restore: page copy into the live file", 0},
-        {"restore", "restore of a backup (check, safety copy, page copy)", 0},
+        {"restore_check", "restore: check of the chosen daily copy (its digest)", 0},
+        {"restore_check_unrecorded", "restore: check of a backup without digest (every page)", 0},
+        {"restore_copy", "restore: page copy into the live file, without journal", 0},
+        {"restore_unrecorded", "restore of a backup without digest (check, safety copy, page copy)", 0},
         {"import_100k_incomes", "CSV import of 100 000 incomes (read, check, store)", 3000},
+        {"sqlite_import_100k_incomes", "the same rows by sqlite3 .import, with their journal rows", 0},
         {"import_cancelled_half_way", "CSV import cancelled half-way (nothing stored)", 0},
         {"import_preview_100mb", "import window's reading of a 100 MB file", 1000},
     };
@@ -152,6 +174,9 @@ bool read_file(const QString &path, QMap<QString, Measurement> *results)
         if (entry.contains(QStringLiteral("max_rss_MiB"))) {
             m.max_rss_mib = entry.value(QStringLiteral("max_rss_MiB")).toDouble();
         }
+        if (entry.contains(QStringLiteral("alert_ms"))) {
+            m.alert_ms = entry.value(QStringLiteral("alert_ms")).toDouble();
+        }
         if (entry.contains(QStringLiteral("quit_ms"))) {
             m.quit_ms = entry.value(QStringLiteral("quit_ms")).toDouble();
         }
@@ -180,9 +205,15 @@ struct Row
     QString operation;
     QString size;
     QString time;
+    QString ratio;
     QString target;
     QString status;
 };
+
+QString ratio_text(double ratio)
+{
+    return QString::number(ratio, 'f', 2) + QStringLiteral("x");
+}
 
 QString status_of(double value, double limit)
 {
@@ -191,14 +222,14 @@ QString status_of(double value, double limit)
 
 void print(const QVector<Row> &rows)
 {
-    const QStringList headers = {QStringLiteral("Operation"), QStringLiteral("Size"), QStringLiteral("Time"),
-                                 QStringLiteral("Target (large)"), QStringLiteral("Status")};
+    const QStringList headers = {QStringLiteral("Operation"), QStringLiteral("Size"),   QStringLiteral("Time"),
+                                 QStringLiteral("Ratio"),     QStringLiteral("Target"), QStringLiteral("Status")};
     QVector<int> widths;
     for (const QString &header : headers) {
         widths.append(header.size());
     }
     for (const Row &row : rows) {
-        const QStringList cells = {row.operation, row.size, row.time, row.target, row.status};
+        const QStringList cells = {row.operation, row.size, row.time, row.ratio, row.target, row.status};
         for (int i = 0; i < cells.size(); ++i) {
             widths[i] = std::max(widths[i], static_cast<int>(cells.at(i).size()));
         }
@@ -206,7 +237,7 @@ void print(const QVector<Row> &rows)
     const auto line = [&](const QStringList &cells) {
         QString text;
         for (int i = 0; i < cells.size(); ++i) {
-            text += (i == 2 ? cells.at(i).rightJustified(widths[i]) : cells.at(i).leftJustified(widths[i]));
+            text += (i == 2 || i == 3 ? cells.at(i).rightJustified(widths[i]) : cells.at(i).leftJustified(widths[i]));
             text += i + 1 < cells.size() ? QStringLiteral("  ") : QString();
         }
         std::printf("%s\n", text.trimmed().toUtf8().constData());
@@ -218,7 +249,7 @@ void print(const QVector<Row> &rows)
     }
     line(rules);
     for (const Row &row : rows) {
-        line({row.operation, row.size, row.time, row.target, row.status});
+        line({row.operation, row.size, row.time, row.ratio, row.target, row.status});
     }
 }
 
@@ -239,14 +270,16 @@ int main(int argc, char **argv)
     QStringList sizes;
     for (const QString &name : results.keys()) {
         const QString size = name.section(QLatin1Char('/'), -1);
-        if (size != QLatin1String("baseline") && !sizes.contains(size)) {
+        if (!size.startsWith(QLatin1String("baseline")) && !sizes.contains(size)) {
             sizes.append(size);
         }
     }
     // Small data first.
-    std::sort(sizes.begin(), sizes.end(), [](const QString &a, const QString &b) {
-        return (a == QLatin1String("typical") ? 0 : 1) < (b == QLatin1String("typical") ? 0 : 1);
-    });
+    const auto order = [](const QString &size) {
+        return size == QLatin1String("typical") ? 0 : size == QLatin1String("huge") ? 2 : 1;
+    };
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [&order](const QString &a, const QString &b) { return order(a) < order(b); });
 
     QVector<Row> rows;
     for (const Operation &op : operations()) {
@@ -256,10 +289,11 @@ int main(int argc, char **argv)
                 continue;
             }
             const Measurement &m = results.value(name);
-            Row row{QLatin1String(op.label), size, ms_text(m.ms), QStringLiteral("—"), QString()};
-            if (op.target_ms > 0) {
-                row.target = QStringLiteral("<= ") + ms_text(op.target_ms);
-                row.status = status_of(m.ms, op.target_ms);
+            Row row{QLatin1String(op.label), size, ms_text(m.ms), QString(), QStringLiteral("—"), QString()};
+            const double target = size == QLatin1String("huge") ? op.huge_target_ms : op.target_ms;
+            if (target > 0) {
+                row.target = QStringLiteral("<= ") + ms_text(target);
+                row.status = status_of(m.ms, target);
             }
             if (!m.error.isEmpty()) {
                 row.time = QStringLiteral("error");
@@ -269,73 +303,106 @@ int main(int argc, char **argv)
         }
     }
 
-    // The backup and the restore against a plain copy of the same file in
-    // the same run.
+    // A figure against its yardstick in the same run, on every size.
+    const auto against = [&](const QString &label, const QString &name, double ms, const QString &size,
+                             const QString &yardstick_label, std::optional<double> yardstick_ms, double limit,
+                             const QString &aim) {
+        const QString target = QStringLiteral("<= ") + QString::number(limit) + QStringLiteral("x ") + yardstick_label +
+                               (aim.isEmpty() ? QString() : QStringLiteral(" (aim ") + aim + QStringLiteral(")"));
+        const Measurement m = results.value(name);
+        if (!m.error.isEmpty()) {
+            rows.append({label, size, QStringLiteral("error"), QString(), target, m.error});
+        } else if (!yardstick_ms || *yardstick_ms <= 0) {
+            rows.append({label, size, ms_text(ms), QString(), target, QStringLiteral("no ") + yardstick_label});
+        } else {
+            const double ratio = ms / *yardstick_ms;
+            rows.append({label, size, ms_text(ms), ratio_text(ratio), target, status_of(ratio, limit)});
+        }
+    };
+    const auto ms_of = [&](const QString &name) -> std::optional<double> {
+        if (!results.contains(name) || !results.value(name).error.isEmpty()) {
+            return std::nullopt;
+        }
+        return results.value(name).ms;
+    };
+
     const struct
     {
         const char *key;
+        const char *label;
+        const char *yardstick;
+        const char *yardstick_label;
         double limit;
-    } against_copy[] = {{"create_backup", 1.5}, {"restore", 2.0}};
-    for (const auto &[key, limit] : against_copy) {
-        const QString target = QStringLiteral("<= ") + QString::number(limit) + QStringLiteral("x file copy");
+    } against_copy[] = {
+        {"create_backup", "backup (Файл → Резервная копия)", "file_copy", "file copy", 1.5},
+        {"daily_backup", "daily backup at start (copy, check, rotation)", "synced_file_copy", "synced copy", 1.5},
+        {"restore", "restore of the daily copy (check, safety copy, page copy)", "synced_file_copy", "synced copy",
+         3.0},
+        {"import_100k_incomes", "CSV import of 100 000 incomes", "sqlite_import_100k_incomes", "sqlite3 .import", 1.5},
+    };
+    for (const auto &entry : against_copy) {
         for (const QString &size : sizes) {
-            const QString name = QLatin1String(key) + QLatin1Char('/') + size;
-            const QString copy = QStringLiteral("file_copy/") + size;
+            const QString name = QLatin1String(entry.key) + QLatin1Char('/') + size;
             if (!results.contains(name)) {
                 continue;
             }
-            const Measurement m = results.value(name);
-            if (!m.error.isEmpty() || !results.contains(copy) || results.value(copy).ms <= 0) {
-                rows.append({QLatin1String(key), size, m.error.isEmpty() ? ms_text(m.ms) : QStringLiteral("error"),
-                             target, m.error.isEmpty() ? QStringLiteral("no file copy") : m.error});
-                continue;
-            }
-            const double ratio = m.ms / results.value(copy).ms;
-            rows.append({QLatin1String(key), size,
-                         ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
-                         target, status_of(ratio, limit)});
+            against(QString::fromUtf8(entry.label), name, results.value(name).ms, size,
+                    QLatin1String(entry.yardstick_label),
+                    ms_of(QLatin1String(entry.yardstick) + QLatin1Char('/') + size), entry.limit, QString());
         }
     }
 
+    // Start-up against the bare window on the same raster surfaces; the one
+    // on GL surfaces only for reference.
     const QString baseline_name = QStringLiteral("startup/baseline");
+    const QString gl_name = QStringLiteral("startup/baseline_gl");
     if (results.contains(baseline_name)) {
         const Measurement base = results.value(baseline_name);
-        rows.append({QStringLiteral("start-up to first paint"), QStringLiteral("baseline"), ms_text(base.ms),
-                     QStringLiteral("reference"), base.error});
+        const std::optional<double> base_ms =
+            base.error.isEmpty() ? std::optional<double>(base.ms) : std::optional<double>();
+        rows.append({QStringLiteral("start-up to first paint"), QStringLiteral("bare window"), ms_text(base.ms),
+                     QString(), QStringLiteral("yardstick"), base.error});
+        if (results.contains(gl_name)) {
+            const Measurement gl = results.value(gl_name);
+            rows.append({QStringLiteral("start-up to first paint"), QStringLiteral("bare window, GL"), ms_text(gl.ms),
+                         base_ms ? ratio_text(gl.ms / *base_ms) : QString(), QStringLiteral("reference"), gl.error});
+        }
         for (const QString &size : sizes) {
             const QString name = QStringLiteral("startup/") + size;
-            if (!results.contains(name)) {
-                continue;
+            if (results.contains(name)) {
+                against(QStringLiteral("start-up to first paint"), name, results.value(name).ms, size,
+                        QStringLiteral("bare window"), base_ms, 1.5, QStringLiteral("1.3x"));
             }
-            const Measurement m = results.value(name);
-            if (!m.error.isEmpty()) {
-                rows.append(
-                    {QStringLiteral("start-up to first paint"), size, QStringLiteral("error"), QString(), m.error});
-                continue;
+        }
+        for (const QString &size : sizes) {
+            const QString name = QStringLiteral("startup/") + size;
+            if (results.contains(name) && results.value(name).alert_ms && *results.value(name).alert_ms > 0) {
+                against(QStringLiteral("start-up to the alert painted"), name, *results.value(name).alert_ms, size,
+                        QStringLiteral("bare window"), base_ms, 2.0, QString());
             }
-            const double ratio = base.ms > 0 ? m.ms / base.ms : 0.0;
-            rows.append({QStringLiteral("start-up to first paint"), size,
-                         ms_text(m.ms) + QStringLiteral(" (") + QString::number(ratio, 'f', 2) + QStringLiteral("x)"),
-                         QStringLiteral("<= 1.5x baseline (aim 1.3x)"), status_of(ratio, 1.5)});
         }
         // Nothing is saved at exit: the close of the window to the end of the process.
-        constexpr double quit_limit_ms = 200;
         if (base.quit_ms) {
-            rows.append({QStringLiteral("quit (close to process end)"), QStringLiteral("baseline"),
-                         ms_text(*base.quit_ms), QStringLiteral("reference"), QString()});
+            rows.append({QStringLiteral("quit (close to process end)"), QStringLiteral("bare window"),
+                         ms_text(*base.quit_ms), QString(), QStringLiteral("yardstick"), QString()});
         }
         for (const QString &size : sizes) {
             const QString name = QStringLiteral("startup/") + size;
             if (results.contains(name) && results.value(name).quit_ms) {
-                const double ms = *results.value(name).quit_ms;
-                rows.append({QStringLiteral("quit (close to process end)"), size, ms_text(ms),
-                             QStringLiteral("<= ") + ms_text(quit_limit_ms), status_of(ms, quit_limit_ms)});
+                against(QStringLiteral("quit (close to process end)"), name, *results.value(name).quit_ms, size,
+                        QStringLiteral("bare window"), base.quit_ms, 2.0, QString());
             }
         }
         if (base.max_rss_mib) {
-            rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("baseline"),
-                         QString::number(*base.max_rss_mib, 'f', 1) + QStringLiteral(" MiB"),
-                         QStringLiteral("reference"), QString()});
+            rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("bare window"),
+                         QString::number(*base.max_rss_mib, 'f', 1) + QStringLiteral(" MiB"), QString(),
+                         QStringLiteral("yardstick"), QString()});
+            if (results.contains(gl_name) && results.value(gl_name).max_rss_mib) {
+                const double mib = *results.value(gl_name).max_rss_mib;
+                rows.append({QStringLiteral("start-up peak memory (max RSS)"), QStringLiteral("bare window, GL"),
+                             QString::number(mib, 'f', 1) + QStringLiteral(" MiB"), ratio_text(mib / *base.max_rss_mib),
+                             QStringLiteral("reference"), QString()});
+            }
             for (const QString &size : sizes) {
                 const QString name = QStringLiteral("startup/") + size;
                 if (!results.contains(name) || !results.value(name).max_rss_mib) {
@@ -344,9 +411,8 @@ int main(int argc, char **argv)
                 const double mib = *results.value(name).max_rss_mib;
                 const double ratio = mib / *base.max_rss_mib;
                 rows.append({QStringLiteral("start-up peak memory (max RSS)"), size,
-                             QString::number(mib, 'f', 1) + QStringLiteral(" MiB (") + QString::number(ratio, 'f', 2) +
-                                 QStringLiteral("x)"),
-                             QStringLiteral("<= 1.3x baseline"), status_of(ratio, 1.3)});
+                             QString::number(mib, 'f', 1) + QStringLiteral(" MiB"), ratio_text(ratio),
+                             QStringLiteral("<= 1.3x bare window"), status_of(ratio, 1.3)});
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "bench/first_paint.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -13,6 +14,38 @@
 namespace first_paint {
 
 namespace {
+
+void print_time(const char *name)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%s %lld\n", name, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+}
+
+// The first paint of one dialog: reported, then the dialog accepted.
+class DialogPaintWatch : public QObject
+{
+public:
+    explicit DialogPaintWatch(QDialog *dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen_ && watched == dialog_ && event->type() == QEvent::Paint) {
+            seen_ = true;
+            QTimer::singleShot(0, this, [this] {
+                print_time("alert_paint_ns");
+                dialog_->accept();
+            });
+        }
+        return false;
+    }
+
+private:
+    QDialog *dialog_;
+    bool seen_ = false;
+};
 
 class PaintWatch : public QObject
 {
@@ -33,14 +66,6 @@ protected:
     }
 
 private:
-    static void print_time(const char *name)
-    {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%s %lld\n", name, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-    }
-
     void report()
     {
         print_time("first_paint_ns");
@@ -85,6 +110,11 @@ private:
 void arm()
 {
     qApp->installEventFilter(new PaintWatch(qApp));
+}
+
+void close_after_paint(QDialog *dialog)
+{
+    new DialogPaintWatch(dialog);
 }
 
 void note(const char *what)

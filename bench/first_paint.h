@@ -10,6 +10,8 @@
 // parent that started the process can subtract its own reading. With
 // FIRST_PAINT_OPEN_TABS set, every tab of the window is opened before the
 // close.
+class QDialog;
+
 namespace first_paint {
 
 // Installs the watch on the application object; call once it exists.
@@ -17,5 +19,10 @@ void arm();
 
 // Lines the probe prints besides the paint time, for the runner to count.
 void note(const char *what);
+
+// Once `dialog` has painted and flushed its first frame, prints
+//   alert_paint_ns <CLOCK_MONOTONIC nanoseconds>
+// and closes it as its OK button would.
+void close_after_paint(QDialog *dialog);
 
 } // namespace first_paint

@@ -1,5 +1,6 @@
 // The CSV import on each generated size: 100 000 incomes read, checked and
-// stored in one transaction (the target: 3 s on "large"), the same import
+// stored in one transaction (the target: 3 s on "large"), beside the same
+// rows put in by the sqlite3 tool's ".import" (its yardstick), the same import
 // cancelled half-way (nothing stored), and what the window reads before it
 // appears over a 100 MB file (the target: 1 s): the guesses, the first rows,
 // the records they are checked against; and the whole 100 MB file read.
@@ -11,6 +12,7 @@
 #include "tools/core/csv_reader.h"
 #include "tools/core/import_checker.h"
 #include "tools/core/import_detector.h"
+#include "tools/core/import_run.h"
 #include "tools/import_dialog.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -71,6 +74,98 @@ void write_incomes(const QString &path, const DatabaseManager &db, qint64 rows)
     file.write(chunk);
 }
 
+// The same incomes as the sqlite3 tool's own CSV reads them: ISO dates, the
+// vehicle's id, a decimal point; no header row of titles to guess.
+void write_plain_incomes(const QString &path, const DatabaseManager &db, qint64 rows)
+{
+    QVector<qint64> vehicles;
+    for (const Record &vehicle : db.get_all_vehicles()) {
+        vehicles.append(vehicle.value(QStringLiteral("id")).toLongLong());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error("cannot write the CSV file");
+    }
+    file.write("date,income_type,vehicle_id,amount,description\n");
+    const QDate first(2015, 1, 1);
+    QByteArray chunk;
+    for (qint64 row = 0; row < rows; ++row) {
+        chunk += QStringLiteral("%1,Наработка ТС,%2,%3%4.%5,Рейс %6\n")
+                     .arg(first.addDays(row % 3650).toString(Qt::ISODate))
+                     .arg(vehicles.isEmpty() ? QString()
+                                             : QString::number(vehicles.at(static_cast<int>(row % vehicles.size()))))
+                     .arg(10 + row % 90)
+                     .arg(row % 1000, 3, 10, QLatin1Char('0'))
+                     .arg(row % 99 + 1, 2, 10, QLatin1Char('0'))
+                     .arg(row)
+                     .toUtf8();
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+}
+
+// Runs the sqlite3 tool on `database` with `script` on its input; throws on
+// a failure.
+void run_sqlite3(const QString &database, const QByteArray &script)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database});
+    if (!tool.waitForStarted()) {
+        throw std::runtime_error("cannot start sqlite3");
+    }
+    tool.write(script);
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        throw std::runtime_error("sqlite3: " + tool.readAllStandardError().toStdString());
+    }
+}
+
+// The yardstick of the import: the same rows put into the incomes by
+// sqlite3's ".import", with their rows of the import journal, in one
+// transaction; taken back between runs.
+void run_sqlite_import(benchmark::State &state, const SizeContext &c)
+{
+    const QString csv = QDir(c.folder).filePath(QStringLiteral("incomes_plain.csv"));
+    const QByteArray stamp = "'2026-12-21 10:00:00'";
+    const QByteArray script =
+        "BEGIN;\n"
+        "CREATE TEMP TABLE imported (date TEXT, income_type TEXT, vehicle_id INTEGER, amount REAL, description TEXT);\n"
+        ".import --csv --skip 1 --schema temp '" +
+        csv.toUtf8() +
+        "' imported\n"
+        "CREATE TEMP TABLE before AS SELECT COALESCE(MAX(id), 0) AS id FROM incomes;\n"
+        "INSERT INTO incomes (date, income_type, vehicle_id, amount, description, created_at, updated_at) "
+        "SELECT date, income_type, vehicle_id, amount, description, " +
+        stamp + ", " + stamp +
+        " FROM temp.imported;\n"
+        "INSERT INTO import_journal (import_id, table_name, record_id, file_name, imported_at) "
+        "SELECT 999999, 'incomes', id, 'incomes_plain.csv', " +
+        stamp +
+        " FROM incomes WHERE id > (SELECT id FROM temp.before);\n"
+        "COMMIT;\n";
+    const QByteArray undo =
+        "BEGIN;\n"
+        "DELETE FROM incomes WHERE id IN (SELECT record_id FROM import_journal WHERE import_id = 999999);\n"
+        "DELETE FROM import_journal WHERE import_id = 999999;\n"
+        "COMMIT;\n";
+    try {
+        write_plain_incomes(csv, *c.db, import_rows);
+        const QString database = c.db->db_path();
+        for (auto _ : state) {
+            run_sqlite3(database, script);
+            state.PauseTiming();
+            run_sqlite3(database, undo);
+            state.ResumeTiming();
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 // What "Импортировать" does before it stores: the guesses, the registers, the file read and checked.
 std::optional<ImportCheck> checked_file(const SizeContext &c)
 {
@@ -85,18 +180,28 @@ void run_import(benchmark::State &state, const SizeContext &c)
             QElapsedTimer phase;
             phase.start();
             const ImportSettings settings = ImportDetector::detect(c.incomes_csv);
-            const ImportContext context = ImportContext::load(*c.db, settings.kind);
             const qint64 open_ms = phase.restart();
-            const std::optional<ImportCheck> check = ImportChecker::check_file(c.incomes_csv, settings, context);
-            const qint64 check_ms = phase.restart();
-            const std::optional<int> stored = c.db->import_records(check->batch);
+            // The window's own run: the registers read, the file checked, then streamed in.
+            qint64 check_ms = -1;
+            const ImportRun::Outcome outcome =
+                ImportRun::run(*c.db, c.incomes_csv, settings, CsvReader::stamp_of(c.incomes_csv), [&](int value) {
+                    if (value >= 500 && check_ms < 0) {
+                        check_ms = phase.restart();
+                    }
+                    return true;
+                });
             const qint64 store_ms = phase.restart();
             state.PauseTiming();
+            if (outcome.result != ImportRun::Outcome::Result::stored) {
+                state.SkipWithError(outcome.failure.isEmpty() ? "nothing stored"
+                                                              : outcome.failure.toStdString().c_str());
+                break;
+            }
             state.counters["open_ms"] = static_cast<double>(open_ms);
             state.counters["check_ms"] = static_cast<double>(check_ms);
             state.counters["store_ms"] = static_cast<double>(store_ms);
-            state.counters["stored"] = stored.value_or(0);
-            state.counters["errors"] = check->error_rows;
+            state.counters["stored"] = outcome.stored;
+            state.counters["errors"] = outcome.check->error_rows;
             c.db->undo_last_import();
             state.ResumeTiming();
         }
@@ -105,8 +210,9 @@ void run_import(benchmark::State &state, const SizeContext &c)
     }
 }
 
-// open_ms: the guesses and the registers read; check_ms: the file read and
-// checked against the stored records of its months; store_ms: the transaction.
+// open_ms: the guesses; check_ms: the registers read and the file checked
+// against the stored records of its months; store_ms: the file read again
+// and streamed into the one transaction.
 
 // The cancel is asked half-way through the storing: the time until the
 // rollback is done, and nothing is left.
@@ -206,8 +312,11 @@ int main(int argc, char **argv)
 
     using Run = void (*)(benchmark::State &, const SizeContext &);
     const std::vector<std::pair<const char *, Run>> runs = {
-        {"import_100k_incomes", run_import},     {"import_cancelled_half_way", run_cancelled_import},
-        {"import_stored_keys", run_stored_keys}, {"import_preview_100mb", run_preview},
+        {"import_100k_incomes", run_import},
+        {"sqlite_import_100k_incomes", run_sqlite_import},
+        {"import_cancelled_half_way", run_cancelled_import},
+        {"import_stored_keys", run_stored_keys},
+        {"import_preview_100mb", run_preview},
         {"import_read_100mb", run_read},
     };
     std::vector<std::unique_ptr<SizeContext>> contexts;

@@ -1,10 +1,12 @@
 // Start-up time and peak memory: from process start to the main window shown
 // and painted, for the program on each data size and for the baseline window
-// in the same run. Each run is a fresh process; the time is taken before the
+// in the same run (on raster surfaces as the program, and with Qt's default
+// GL-capable ones for reference). Each run is a fresh process; the time is taken before the
 // process is spawned and at its first paint (both on CLOCK_MONOTONIC), the
 // peak memory is the child's maximum resident set from wait4(). The probe
 // closes its windows once the start has settled: the time from that close to
-// the end of the process is the quit's ("quit_ms").
+// the end of the process is the quit's ("quit_ms"). The program's runs also
+// tell when the start-up alert was painted ("alert_ms", from the start).
 //
 // Extra option: --runs=N (default 7); the median of the runs is reported.
 
@@ -49,6 +51,8 @@ struct Target
 struct RunResult
 {
     double seconds = 0.0;
+    // From the start to the start-up alert's first paint (0: no alert).
+    double alert_seconds = 0.0;
     // From the probe's close of every window to the end of the process.
     double quit_ms = 0.0;
     double max_rss_mib = 0.0;
@@ -144,6 +148,8 @@ RunResult run_once(const Target &target)
         const std::string line = output.substr(line_start, line_end - line_start);
         if (line.rfind("first_paint_ns ", 0) == 0) {
             painted = std::stoll(line.substr(15));
+        } else if (line.rfind("alert_paint_ns ", 0) == 0) {
+            result.alert_seconds = static_cast<double>(std::stoll(line.substr(15)) - started) / 1e9;
         } else if (line.rfind("quit_ns ", 0) == 0) {
             quit = std::stoll(line.substr(8));
         } else if (line.rfind("note prompt ", 0) == 0) {
@@ -174,6 +180,7 @@ void measure(benchmark::State &state, const Target &target)
         // defined spread, and Google Benchmark writes that as NaN.
         if (target.counts_prompts) {
             state.counters["prompts"] = run.prompts;
+            state.counters["alert_ms"] = run.alert_seconds * 1e3;
         }
     }
 }
@@ -227,6 +234,9 @@ int main(int argc, char **argv)
         targets.push_back({"startup/baseline", TRELVIX_BASELINE_WINDOW,
                            prepare_home(options.data_root, QStringLiteral("baseline"), QString()),
                            QDir(logs).filePath(QStringLiteral("baseline.stderr")), false});
+        targets.push_back({"startup/baseline_gl", TRELVIX_BASELINE_WINDOW_GL,
+                           prepare_home(options.data_root, QStringLiteral("baseline_gl"), QString()),
+                           QDir(logs).filePath(QStringLiteral("baseline_gl.stderr")), false});
         for (const QString &size : options.sizes) {
             targets.push_back({"startup/" + size.toStdString(), TRELVIX_STARTUP_PROBE,
                                prepare_home(options.data_root, size, options.data_folder(size)),

@@ -3,10 +3,13 @@
 // the data folder under $HOME, like the program.
 //
 // The start-up alert is a modal box whenever there are events, and demo data
-// has them: a prompt handler answers every box at once, so the measurement
-// covers the work of the alert but not a person reading it.
+// has them: the alert's own box comes up and is closed as soon as it has been
+// painted (printing alert_paint_ns, see first_paint.h), any other box is
+// answered at once, so the measurement covers the work of the alert but not a
+// person reading it.
 
 #include "app/application.h"
+#include "app/base/long_message_box.h"
 #include "app/base/user_prompt.h"
 #include "bench/first_paint.h"
 
@@ -23,6 +26,14 @@ public:
     {
         noted(title);
         return button;
+    }
+
+    void long_message(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text) override
+    {
+        noted(title);
+        LongMessageBox box(icon, title, text, parent);
+        first_paint::close_after_paint(&box);
+        box.exec();
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/excel_exporter.h"
+#include "tools/core/restore_marker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -89,6 +92,29 @@ void run_file_copy(benchmark::State &state, const SizeContext &c, const QString 
     }
 }
 
+// The yardstick of the restore and of the daily copy, which must survive a
+// power cut: the same file copied and synced to the disk.
+void run_synced_file_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    const std::filesystem::path source(QFile::encodeName(c.db->db_path()).toStdString());
+    const QString target_path = QDir(folder).filePath(QStringLiteral("synced_copy.db"));
+    const std::filesystem::path target(QFile::encodeName(target_path).toStdString());
+    try {
+        for (auto _ : state) {
+            std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                state.SkipWithError("cannot sync the copy");
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 // The first start of a day: the copy, its check and the rotation.
 void run_daily_backup(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
@@ -106,6 +132,7 @@ void run_daily_backup(benchmark::State &state, const SizeContext &c, const QStri
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    QDir(backups).removeRecursively();
 }
 
 // Opening the restore: every backup of a full folder read for its counts.
@@ -123,6 +150,8 @@ void run_restore_list(benchmark::State &state, const SizeContext &c, const QStri
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    // Sixteen copies of "huge" are 19 GB: they go before the next benchmark.
+    QDir(backups).removeRecursively();
 }
 
 // A backup to restore from and a scratch database of the same size to
@@ -134,15 +163,28 @@ struct RestoreFiles
     QString backups;
 };
 
+// Which backup is restored: the daily copy, which carries the digest of its
+// checked bytes, or a manual backup (as a file from elsewhere), which does not.
+enum class Source
+{
+    daily_copy,
+    unrecorded,
+};
+
 // Runs `measure` on freshly prepared files; a failure skips the benchmark.
-void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder,
+void with_restore_files(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind,
                         const std::function<void(const RestoreFiles &)> &measure)
 {
     try {
         RestoreFiles files;
         files.backups = QDir(folder).filePath(QStringLiteral("restore"));
+        QDir(files.backups).removeRecursively();
         Clock::pin(QDateTime(c.last_day, QTime(12, 0)));
-        files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        if (kind == Source::daily_copy) {
+            files.source = AutoBackup::run(c.db->db_path(), files.backups).value_or(QString());
+        } else {
+            files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+        }
         files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
         QFile::remove(files.target);
         if (!QFile::copy(files.source, files.target)) {
@@ -155,26 +197,32 @@ void with_restore_files(benchmark::State &state, const SizeContext &c, const QSt
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
     }
+    // A few copies of "huge" are gigabytes: none stays for the next benchmark.
+    QDir(QDir(folder).filePath(QStringLiteral("restore"))).removeRecursively();
+    QDir(QDir(folder).filePath(QStringLiteral("restore_safety"))).removeRecursively();
+    QFile::remove(QDir(folder).filePath(QStringLiteral("restore_target.db")));
 }
 
-// The check of the chosen copy alone: SQLite's integrity check and the
-// layout check.
-void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder)
+// The check of the chosen copy alone: its digest (the daily copy) or
+// SQLite's integrity check (unrecorded), and the layout check.
+void run_restore_check(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
-    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, kind, [&state](const RestoreFiles &files) {
         for (auto _ : state) {
             const DatabaseRestore checked(files.source);
         }
     });
 }
 
-// The page copy of a checked backup into the live file alone.
+// The page copy of a checked backup into the live file alone, without the
+// journal as the restore makes it.
 void run_restore_copy(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
-    with_restore_files(state, c, folder, [&state](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, Source::daily_copy, [&state](const RestoreFiles &files) {
         const DatabaseRestore checked(files.source);
         for (auto _ : state) {
-            checked.copy_into(files.target);
+            checked.copy_into(files.target, DatabaseRestore::default_busy_timeout_ms, {},
+                              DatabaseRestore::Journal::off);
         }
     });
 }
@@ -182,14 +230,14 @@ void run_restore_copy(benchmark::State &state, const SizeContext &c, const QStri
 // The whole wait of a restore once the copy is chosen: its check, the safety
 // copy of the live file, then the page copy into it (the question between
 // them left out).
-void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder)
+void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
     const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
-    with_restore_files(state, c, folder, [&state, &safety_folder](const RestoreFiles &files) {
+    with_restore_files(state, c, folder, kind, [&state, &safety_folder](const RestoreFiles &files) {
         for (auto _ : state) {
             const DatabaseRestore checked(files.source);
-            DatabaseBackup::create(files.target, safety_folder);
-            checked.copy_into(files.target);
+            const QString safety = DatabaseBackup::create(files.target, safety_folder);
+            RestoreMarker::copy_with_way_back(checked, files.target, safety);
         }
     });
 }
@@ -219,11 +267,26 @@ int main(int argc, char **argv)
         {"export_period_to_excel", run_period_export},
         {"create_backup", run_backup},
         {"file_copy", run_file_copy},
+        {"synced_file_copy", run_synced_file_copy},
         {"daily_backup", run_daily_backup},
         {"restore_list", run_restore_list},
-        {"restore_check", run_restore_check},
+        {"restore_check",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore_check(state, c, folder, Source::daily_copy);
+         }},
+        {"restore_check_unrecorded",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore_check(state, c, folder, Source::unrecorded);
+         }},
         {"restore_copy", run_restore_copy},
-        {"restore", run_restore},
+        {"restore",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore(state, c, folder, Source::daily_copy);
+         }},
+        {"restore_unrecorded",
+         [](benchmark::State &state, const SizeContext &c, const QString &folder) {
+             run_restore(state, c, folder, Source::unrecorded);
+         }},
     };
     std::vector<std::unique_ptr<SizeContext>> contexts;
     const bool set_up = set_up_sizes<SizeContext>("tools_bench", options, contexts, [&out, &runs](SizeContext &c) {

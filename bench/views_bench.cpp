@@ -1,7 +1,9 @@
 // Full refreshes of the overview and of every data tab: the store reads plus
 // the filling of cards, labels and tables, on real widgets shown headless
-// (QT_QPA_PLATFORM=offscreen unless a platform is set); and the printing of
-// a long list and of the pay statements (print_benchmarks).
+// (QT_QPA_PLATFORM=offscreen unless a platform is set), then each refresh
+// with the paint that follows it (under a virtual X server: a real window);
+// and the printing of a long list and of the pay statements
+// (print_benchmarks).
 
 #include "app/base/user_prompt.h"
 #include "bench/bench_options.h"
@@ -88,6 +90,24 @@ void run_refreshes(benchmark::State &state, TabBase &tab)
     }
     // Paint what the last refresh left, outside the timing.
     QApplication::processEvents();
+    const QString shown = prompt.take();
+    if (!shown.isEmpty()) {
+        state.SkipWithError(shown.toStdString().c_str());
+    }
+}
+
+// A refresh and the paint that follows it on screen: the whole tab drawn
+// and flushed to the display, as the frame after a refresh does. Meant for a
+// real window (xcb on a virtual X server); headless it paints into memory.
+void run_paints(benchmark::State &state, TabBase &tab)
+{
+    prompt.take();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        tab.refresh();
+        tab.update();
+        QApplication::processEvents();
+    }
     const QString shown = prompt.take();
     if (!shown.isEmpty()) {
         state.SkipWithError(shown.toStdString().c_str());
@@ -207,6 +227,8 @@ int main(int argc, char **argv)
         for (auto &[name, tab] : c.tabs) {
             TabBase *page = tab.get();
             c.add(name, [page](benchmark::State &state) { run_refreshes(state, *page); });
+            c.add(name.substr(0, name.rfind("_refresh")) + "_paint",
+                  [page](benchmark::State &state) { run_paints(state, *page); });
         }
         c.profitability = std::make_unique<ProfitabilityWindow>(*c.db, c.last_day, c.last_day, nullptr);
         c.profitability->choose_period(profitability_period::QuickChoice::last_12_months);

@@ -969,12 +969,16 @@ std::optional<DataSize> data_size(const QString &name)
     if (name == QLatin1String("large")) {
         return DataSize{name, 150, 200, 3652};
     }
+    // Three times "large": how each figure grows with the fleet.
+    if (name == QLatin1String("huge")) {
+        return DataSize{name, 450, 600, 3652};
+    }
     return std::nullopt;
 }
 
 QStringList size_names()
 {
-    return {QStringLiteral("typical"), QStringLiteral("large")};
+    return {QStringLiteral("typical"), QStringLiteral("large"), QStringLiteral("huge")};
 }
 
 Summary generate(const QString &folder, const DataSize &size, const QDate &last_day)

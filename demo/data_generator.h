@@ -20,7 +20,8 @@ struct DataSize
 };
 
 // "typical": 20 vehicles, 30 drivers, one year. "large": 150 vehicles,
-// 200 drivers, ten years.
+// 200 drivers, ten years. "huge": three times "large" (450 vehicles, 600
+// drivers, ten years).
 std::optional<DataSize> data_size(const QString &name);
 QStringList size_names();
 

@@ -1,6 +1,6 @@
 // Writes a fleet's history into a data folder, for the benchmarks and as
 // demo data for screenshots:
-//   generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force | --if-missing]
+//   generate_data <folder> <typical|large|huge> [--end-date YYYY-MM-DD] [--force | --if-missing]
 // The folder then holds trelvix_data.db as the program itself creates it;
 // copy it to ~/Documents/Трелвикс/ to open it in the program.
 
@@ -18,8 +18,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: generate_data <folder> <typical|large> [--end-date YYYY-MM-DD] [--force | --if-missing]\n");
+    std::fprintf(
+        stderr,
+        "usage: generate_data <folder> <typical|large|huge> [--end-date YYYY-MM-DD] [--force | --if-missing]\n");
     return 2;
 }
 

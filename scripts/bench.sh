@@ -2,7 +2,7 @@
 # Builds the benchmarks (Release, in build-bench/), generates the demo data
 # once (build-bench/bench-data/<size>/, kept for later runs; delete it to
 # regenerate), runs every benchmark and prints one table at the end.
-#   scripts/bench.sh                     both sizes
+#   scripts/bench.sh                     every size (typical, large, huge)
 #   scripts/bench.sh --sizes=large       one size
 # The targets are reported, never enforced: the exit status says only whether
 # everything built and ran.
@@ -26,11 +26,11 @@ fi
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 cd "$(dirname "$0")/.."
 
-sizes=typical,large
+sizes=typical,large,huge
 for arg in "$@"; do
   case "$arg" in
     --sizes=*) sizes="${arg#--sizes=}" ;;
-    *) echo "usage: scripts/bench.sh [--sizes=typical,large]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--sizes=typical,large,huge]" >&2; exit 2 ;;
   esac
 done
 
@@ -59,9 +59,21 @@ echo "== store"
 "$bin/store_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/store.json" --benchmark_out_format=json
 echo
-echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen)"
-QT_QPA_PLATFORM=offscreen "$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
-  --benchmark_out="$results/views.json" --benchmark_out_format=json
+have_x=false
+if command -v xvfb-run >/dev/null 2>&1 && command -v matchbox-window-manager >/dev/null 2>&1 &&
+  command -v xprop >/dev/null 2>&1; then
+  have_x=true
+fi
+# The paints want a real window: under the virtual X server when there is one.
+views=("$bin/views_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}"
+  --benchmark_out="$results/views.json" --benchmark_out_format=json)
+if $have_x; then
+  echo "== views, print and PDF (xvfb-run 1920x1080, matchbox-window-manager)"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "$script" --under-window-manager "${views[@]}"
+else
+  echo "== views, print and PDF (QT_QPA_PLATFORM=offscreen: no virtual X server, the paints are into memory)"
+  QT_QPA_PLATFORM=offscreen "${views[@]}"
+fi
 echo
 echo "== export and backup"
 "$bin/tools_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
@@ -78,8 +90,7 @@ echo
 startup=("$bin/startup_bench" --data-root="$data" --sizes="$sizes" --runs=7
   --benchmark_enable_random_interleaving=true --benchmark_counters_tabular=true
   --benchmark_out="$results/startup.json" --benchmark_out_format=json)
-if command -v xvfb-run >/dev/null 2>&1 && command -v matchbox-window-manager >/dev/null 2>&1 &&
-  command -v xprop >/dev/null 2>&1; then
+if $have_x; then
   echo "== start-up (xvfb-run 1920x1080, matchbox-window-manager)"
   xvfb-run -a -s "-screen 0 1920x1080x24" "$script" --under-window-manager "${startup[@]}"
 elif command -v xvfb-run >/dev/null 2>&1; then

@@ -11,6 +11,7 @@ packages=(
   libxlsxwriter-dev zlib1g-dev
   libzip-dev
   libcsv-dev
+  libssl-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   xvfb xauth x11-apps x11-utils netpbm matchbox-window-manager xdotool

@@ -12,5 +12,9 @@ struct CopyContents
     std::optional<qint64> active_vehicles;
     std::optional<qint64> incomes;
 
-    static CopyContents read(const QString &path);
+    // A copy's figures take a moment; one that takes longer than
+    // `time_limit_ms` (a crafted file) gets none.
+    static constexpr int default_time_limit_ms = 2000;
+
+    static CopyContents read(const QString &path, int time_limit_ms = default_time_limit_ms);
 };

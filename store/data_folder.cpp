@@ -2,6 +2,17 @@
 
 #include <QDir>
 
+QString DataFolder::missing_home_reason()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home)) {
+        // Qt would fall back on the root folder and look for "/Documents".
+        return QStringLiteral("не задана домашняя папка пользователя (переменная окружения HOME), "
+                              "негде хранить данные программы");
+    }
+    return {};
+}
+
 QString DataFolder::path()
 {
     // QDir::homePath() follows $HOME, so a test can point it elsewhere.

@@ -7,6 +7,9 @@
 class DataFolder
 {
 public:
+    // Why there is no data folder (no home directory: $HOME unset, empty
+    // or not an absolute path), in Russian; empty when there is one.
+    static QString missing_home_reason();
     static QString path();
     static QString logs_path();
     static QString backups_path();

@@ -289,9 +289,14 @@ public:
     // meanwhile. The number of records stored, or nothing when cancelled.
     std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce);
     // How many records of the last import are still there (0: nothing to undo).
+    // The last import is the newest one with records still there.
     int count_last_import() const;
-    // Takes those records back (vehicles and drivers are removed as
-    // everywhere, by is_active) and forgets the import; returns their number.
+    // Those of them changed since the import (plates, names, "запись от
+    // 25.01.2026"), for the question before the undo.
+    QStringList changed_since_last_import() const;
+    // Takes those records back (vehicles and drivers as their delete does),
+    // and the cost items it added that nothing else uses, and forgets the
+    // import; returns the number of records.
     int undo_last_import();
 
     // Creates what is missing (tables, settings keys, default cost items),

@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/db_transaction.h"
+#include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
@@ -269,17 +270,41 @@ bool DatabaseManager::update_vehicle(qint64 vehicle_id, const Record &values)
     return true;
 }
 
+void fleet_removal::remove_vehicle(DbConnection &db, const QVariant &vehicle_id)
+{
+    end_first_current_assignment(db, vehicle_id, std::nullopt);
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = ") +
+                     db.dialect().now_stamp() + QStringLiteral(" WHERE id = ?"),
+                 {vehicle_id});
+}
+
+void fleet_removal::remove_driver(DbConnection &db, const QVariant &driver_id)
+{
+    // Only the vehicles that name the removed driver lose their driver; one
+    // that another driver has taken over (a shared vehicle) keeps that driver.
+    sql::execute(db,
+                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE driver_id = ?"),
+                 {driver_id});
+    sql::execute(db,
+                 QStringLiteral("UPDATE driver_vehicle_assignment SET unassignment_date = ") + db.dialect().today() +
+                     QStringLiteral(", updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE driver_id = ? AND unassignment_date IS NULL"),
+                 {driver_id});
+    sql::execute(db,
+                 QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = ") + db.dialect().now_stamp() +
+                     QStringLiteral(" WHERE id = ?"),
+                 {driver_id});
+}
+
 void DatabaseManager::delete_vehicle(qint64 vehicle_id)
 {
     const QVariant id = static_cast<qlonglong>(vehicle_id);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
-    end_first_current_assignment(db, id, std::nullopt);
-    sql::execute(db,
-                 QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL, updated_at = ") +
-                     db.dialect().now_stamp() + QStringLiteral(" WHERE id = ?"),
-                 {id});
+    fleet_removal::remove_vehicle(db, id);
     transaction.commit();
 }
 
@@ -358,24 +383,7 @@ void DatabaseManager::delete_driver(qint64 driver_id)
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
-    // Only the vehicles that name the removed driver lose their driver; one
-    // that another driver has taken over (a shared vehicle) keeps that driver.
-    sql::execute(db,
-                 QStringLiteral("UPDATE vehicles SET driver_id = NULL, updated_at = ") + db.dialect().now_stamp() +
-                     QStringLiteral(" "
-                                    "WHERE driver_id = ?"),
-                 {id});
-    sql::execute(db,
-                 QStringLiteral("UPDATE driver_vehicle_assignment "
-                                "SET unassignment_date = ") +
-                     db.dialect().today() + QStringLiteral(", updated_at = ") + db.dialect().now_stamp() +
-                     QStringLiteral(" "
-                                    "WHERE driver_id = ? AND unassignment_date IS NULL"),
-                 {id});
-    sql::execute(db,
-                 QStringLiteral("UPDATE drivers SET is_active = 0, updated_at = ") + db.dialect().now_stamp() +
-                     QStringLiteral(" WHERE id = ?"),
-                 {id});
+    fleet_removal::remove_driver(db, id);
     transaction.commit();
 }
 

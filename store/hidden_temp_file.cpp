@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,7 +63,39 @@ HiddenTempFile::~HiddenTempFile()
     ::close(fd_);
 }
 
-int HiddenTempFile::remove_leftovers(const QString &folder, const QRegularExpression &target_name)
+namespace {
+
+// Freeing a large file's blocks takes the system a while (half a second for a
+// gigabyte): it is shrunk a step at a time, so a stop is heard between steps
+// and leaves the rest for the next time. Whether the file went.
+bool remove_in_steps(const QString &path, const std::function<bool()> &go_on)
+{
+    constexpr off_t step = 64LL << 20;
+    const int fd = go_on ? ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        struct stat info
+        {
+        };
+        off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+        while (size > step) {
+            size -= step;
+            if (::ftruncate(fd, size) != 0) {
+                break;
+            }
+            if (!go_on()) {
+                ::close(fd);
+                return false;
+            }
+        }
+        ::close(fd);
+    }
+    return QFile::remove(path);
+}
+
+} // namespace
+
+int HiddenTempFile::remove_leftovers(const QString &folder, const QRegularExpression &target_name,
+                                     const std::function<bool()> &go_on)
 {
     const QRegularExpression leftover(
         QStringLiteral("^\\.(?:%1)\\.[A-Za-z0-9]{6}(?:-journal|-wal|-shm)?$").arg(target_name.pattern()));
@@ -80,8 +114,13 @@ int HiddenTempFile::remove_leftovers(const QString &folder, const QRegularExpres
         if (is_held(dir.filePath(main_name))) {
             continue;
         }
-        if (QFile::remove(dir.filePath(name))) {
+        if (go_on && !go_on()) {
+            break;
+        }
+        if (remove_in_steps(dir.filePath(name), go_on)) {
             ++removed;
+        } else if (go_on && !go_on()) {
+            break;
         } else {
             qWarning().noquote() << "leftovers: не удалось удалить" << QDir::toNativeSeparators(dir.filePath(name));
         }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QRegularExpression;
 
 // The file a writer fills before renaming it over its target: "." and the
@@ -26,8 +28,11 @@ public:
 
     // Removes in `folder` the temporary files (and their journals) of targets
     // whose whole name matches `target_name`, unless a writer still holds
-    // them. Returns how many files went.
-    static int remove_leftovers(const QString &folder, const QRegularExpression &target_name);
+    // them. Returns how many files went. With `go_on`, a large file is shrunk
+    // a step at a time and `go_on` asked between steps: false stops the
+    // clean-up, what is left going the next time.
+    static int remove_leftovers(const QString &folder, const QRegularExpression &target_name,
+                                const std::function<bool()> &go_on = {});
 
 private:
     QString path_;

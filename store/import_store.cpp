@@ -1,10 +1,13 @@
 #include "domain/clock.h"
+#include "domain/formatters.h"
 #include "domain/import_kind.h"
 #include "store/database_manager.h"
 #include "store/db_transaction.h"
+#include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
@@ -28,6 +31,24 @@ void check_import_table(const QString &table)
 {
     if (!import_kinds::is_import_table(table)) {
         throw std::invalid_argument(QStringLiteral("no import writes to table %1").arg(table).toStdString());
+    }
+}
+
+bool has_journal(DbConnection &db)
+{
+    return !sql::table_columns(db, journal_table).isEmpty();
+}
+
+// The journal comes with an upgrade step that a busy, full or read-only
+// disk can leave for a later start.
+void check_journal(DbConnection &db)
+{
+    if (!has_journal(db)) {
+        throw std::runtime_error(
+            QStringLiteral("файл данных не обновлён до текущей версии: при запуске диск был занят, заполнен или "
+                           "доступен только для чтения, и журнал импорта не создан. Освободите место на диске или "
+                           "проверьте права на файл базы данных и перезапустите программу")
+                .toStdString());
     }
 }
 
@@ -283,10 +304,10 @@ public:
             db.run(tuning);
         }
         lock_journal(db);
-        const qint64 import_id =
-            sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
-                .toLongLong();
-        journal_->bind_all({import_id, table, 0, file_name, stamp_});
+        import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
+                         .toLongLong();
+        file_name_ = file_name;
+        journal_->bind_all({import_id_, table, 0, file_name, stamp_});
     }
 
     // False when `progress` (asked every 1000 rows of `total`) stops it.
@@ -302,6 +323,12 @@ public:
                             db_.dialect().returning_id());
             insert->bind_all({type, name});
             cost_item_ids_.append(insert->exec_insert());
+            // Noted under the negated id: the journal's key is the import and
+            // the record, and a cost item may share its id with a record.
+            sql::execute(db_,
+                         QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
+                                        "imported_at) VALUES (?, ?, ?, ?, ?)"),
+                         {import_id_, cost_items_table, -cost_item_ids_.constLast(), file_name_, stamp_});
         }
         const QString cost_item_column = QStringLiteral("category_id");
         for (const Record &source : chunk.rows) {
@@ -359,6 +386,8 @@ private:
     // A maintenance entry's mileage and a fill-up's odometer are readings.
     std::optional<std::pair<OdometerSource, QString>> reading_;
     QVector<qint64> cost_item_ids_;
+    qint64 import_id_ = 0;
+    QString file_name_;
     int done_ = 0;
 };
 
@@ -370,6 +399,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    check_journal(db);
     ImportWriter writer(db, batch.table, batch.file_name);
     if (!writer.write(batch, progress, static_cast<int>(batch.rows.size()))) {
         return std::nullopt; // the transaction rolls back
@@ -385,6 +415,7 @@ std::optional<int> DatabaseManager::import_streamed(const QString &table, const 
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    check_journal(db);
     ImportWriter writer(db, table, file_name);
     if (!produce([&writer](const ImportBatch &chunk) { writer.write(chunk); })) {
         return std::nullopt;
@@ -395,36 +426,68 @@ std::optional<int> DatabaseManager::import_streamed(const QString &table, const 
 
 namespace {
 
-// The last import's table and the ids of its records that are still there.
+// The last import with records still there: its table, their ids, and the
+// cost items it added. A later import whose records are all gone is passed
+// over, so the one before stays within reach.
 struct LastImport
 {
     qint64 import_id = 0;
     QString table;
+    QString imported_at;
     QVariantList ids;
+    QVariantList cost_items;
 };
 
 std::optional<LastImport> read_last_import(DbConnection &db)
 {
-    const QVariant last = sql::query_value(db, QStringLiteral("SELECT MAX(import_id) FROM import_journal"));
-    if (last.isNull()) {
-        return std::nullopt;
+    if (!has_journal(db)) {
+        return std::nullopt; // no import could be noted in this file
     }
-    LastImport result;
-    result.import_id = last.toLongLong();
-    result.table = sql::query_value(db, QStringLiteral("SELECT table_name FROM import_journal WHERE import_id = ?"),
-                                    {result.import_id})
-                       .toString();
-    check_import_table(result.table);
-    const QString still_there = is_register(result.table) ? QStringLiteral(" AND t.is_active = 1") : QString();
-    for (const Record &row :
-         sql::query(db,
-                    QStringLiteral("SELECT j.record_id FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
-                                   "WHERE j.import_id = ?%2")
-                        .arg(result.table, still_there),
-                    {result.import_id})) {
-        result.ids.append(row.value(QStringLiteral("record_id")));
+    const RecordList imports = sql::query(
+        db, QStringLiteral("SELECT import_id, MIN(table_name) AS table_name, MIN(imported_at) AS imported_at "
+                           "FROM import_journal WHERE record_id > 0 GROUP BY import_id "
+                           "ORDER BY import_id DESC"));
+    for (const Record &import : imports) {
+        LastImport result;
+        result.import_id = import.value(QStringLiteral("import_id")).toLongLong();
+        result.table = import.value(QStringLiteral("table_name")).toString();
+        result.imported_at = import.value(QStringLiteral("imported_at")).toString();
+        check_import_table(result.table);
+        const QString still_there = is_register(result.table) ? QStringLiteral(" AND t.is_active = 1") : QString();
+        for (const Record &row : sql::query(
+                 db,
+                 QStringLiteral("SELECT j.record_id FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
+                                "WHERE j.import_id = ? AND j.record_id > 0%2")
+                     .arg(result.table, still_there),
+                 {result.import_id})) {
+            result.ids.append(row.value(QStringLiteral("record_id")));
+        }
+        if (result.ids.isEmpty()) {
+            continue;
+        }
+        for (const Record &row : sql::query(db,
+                                            QStringLiteral("SELECT -record_id AS id FROM import_journal "
+                                                           "WHERE import_id = ? AND table_name = ? AND record_id < 0"),
+                                            {result.import_id, cost_items_table})) {
+            result.cost_items.append(row.value(QStringLiteral("id")));
+        }
+        return result;
     }
-    return result;
+    return std::nullopt;
+}
+
+// How a record of the import is shown in the question before the undo.
+QString record_label(const QString &table, const Record &row)
+{
+    if (table == QStringLiteral("vehicles")) {
+        return row.value(QStringLiteral("license_plate")).toString();
+    }
+    if (table == QStringLiteral("drivers")) {
+        return row.value(QStringLiteral("full_name")).toString();
+    }
+    const QDate date = QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    return date.isValid() ? QStringLiteral("запись от %1").arg(format_date(date))
+                          : QStringLiteral("запись №%1").arg(row.value(QStringLiteral("id")).toLongLong());
 }
 
 } // namespace
@@ -437,6 +500,28 @@ int DatabaseManager::count_last_import() const
     return last ? static_cast<int>(last->ids.size()) : 0;
 }
 
+QStringList DatabaseManager::changed_since_last_import() const
+{
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const std::optional<LastImport> last = read_last_import(db);
+    if (!last) {
+        return {};
+    }
+    const QString still_there = is_register(last->table) ? QStringLiteral(" AND t.is_active = 1") : QString();
+    QStringList labels;
+    for (const Record &row :
+         sql::query(db,
+                    QStringLiteral("SELECT t.* FROM import_journal AS j JOIN \"%1\" AS t ON t.id = j.record_id "
+                                   "WHERE j.import_id = ? AND j.record_id > 0 AND t.updated_at <> j.imported_at%2 "
+                                   "ORDER BY t.id")
+                        .arg(last->table, still_there),
+                    {last->import_id})) {
+        labels.append(record_label(last->table, row));
+    }
+    return labels;
+}
+
 int DatabaseManager::undo_last_import()
 {
     const DbConnectionPtr connection = connect();
@@ -447,22 +532,40 @@ int DatabaseManager::undo_last_import()
     if (!last) {
         return 0;
     }
-    const QString removal = is_register(last->table)
-                                ? QStringLiteral("UPDATE \"%1\" SET is_active = 0, updated_at = ? WHERE id = ?")
-                                : QStringLiteral("DELETE FROM \"%1\" WHERE id = ?");
-    const std::unique_ptr<DbStatement> statement = db.prepare(removal.arg(last->table));
-    const QString stamp = Clock::now_stamp();
-    const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
-    for (const QVariant &id : last->ids) {
-        statement->reset();
-        statement->bind_all(is_register(last->table) ? QVariantList{stamp, id} : QVariantList{id});
-        statement->exec();
-        if (reading) {
-            odometer_rows::remove(db, reading->first, id.toLongLong());
+    // Vehicles and drivers leave as a delete takes them: a vehicle ends its
+    // assignment and loses its driver, a driver leaves the vehicles and the
+    // open assignments.
+    if (last->table == QStringLiteral("vehicles")) {
+        for (const QVariant &id : last->ids) {
+            fleet_removal::remove_vehicle(db, id);
+        }
+    } else if (last->table == QStringLiteral("drivers")) {
+        for (const QVariant &id : last->ids) {
+            fleet_removal::remove_driver(db, id);
+        }
+    } else {
+        const std::unique_ptr<DbStatement> statement =
+            db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(last->table));
+        const std::optional<std::pair<OdometerSource, QString>> reading = reading_of_table(last->table);
+        for (const QVariant &id : last->ids) {
+            statement->reset();
+            statement->bind_all({id});
+            statement->exec();
+            if (reading) {
+                odometer_rows::remove(db, reading->first, id.toLongLong());
+            }
         }
     }
-    // Taken back whole: the next undo is of the import before.
-    sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id = ?"), {last->import_id});
+    // A cost item the import added goes with it unless something else uses it.
+    for (const QVariant &item : last->cost_items) {
+        sql::execute(db,
+                     QStringLiteral("DELETE FROM infrastructure_categories WHERE id = ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM infrastructure_expenses WHERE category_id = ?)"),
+                     {item, item});
+    }
+    // Taken back whole (with the later imports of which nothing was left):
+    // the next undo is of the import before.
+    sql::execute(db, QStringLiteral("DELETE FROM import_journal WHERE import_id >= ?"), {last->import_id});
     transaction.commit();
     return static_cast<int>(last->ids.size());
 }

@@ -12,8 +12,9 @@ class SchemaCheck
 {
 public:
     // Empty when the file is of a version the program knows, holds every
-    // table of that version with every column the program reads, and holds
-    // no schema object that is not the program's own (a trigger, a view, a
+    // table of that version declared as that version declares it (columns
+    // with their types, NOT NULL, defaults and keys, foreign keys, UNIQUE
+    // constraints), and holds no schema object that is not the program's own (a trigger, a view, a
     // table or an index of another program). Otherwise the reason, in
     // Russian. A file that lacks only what the upgrade steps or the default
     // rows add at start is accepted. Reads the file only.

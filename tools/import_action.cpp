@@ -72,8 +72,13 @@ void ImportAction::run(QWidget *parent, DatabaseManager &db, const std::function
 void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::function<void(int)> &on_undone)
 {
     int count = 0;
+    QStringList changed;
     if (!run_guarded(
-            parent, QStringLiteral("undo_last_import"), [&] { count = db.count_last_import(); },
+            parent, QStringLiteral("undo_last_import"),
+            [&] {
+                count = db.count_last_import();
+                changed = db.changed_since_last_import();
+            },
             QStringLiteral("Не удалось прочитать журнал импорта: "))) {
         return;
     }
@@ -82,8 +87,18 @@ void ImportAction::undo_last(QWidget *parent, DatabaseManager &db, const std::fu
                                 QStringLiteral("Нет импорта, который можно отменить."));
         return;
     }
-    if (UserPrompt::warning_question(parent, QStringLiteral("Отмена импорта"),
-                                     QStringLiteral("Удалить записи последнего импорта (%1)?").arg(count),
+    QString question = QStringLiteral("Удалить записи последнего импорта (%1)?").arg(count);
+    if (!changed.isEmpty()) {
+        constexpr int shown = 10;
+        QString names = changed.mid(0, shown).join(QStringLiteral(", "));
+        if (changed.size() > shown) {
+            names += QStringLiteral(" и ещё %1").arg(changed.size() - shown);
+        }
+        question +=
+            QStringLiteral("\n\nПосле импорта изменены: %1. Эти изменения тоже будут отменены вместе с записями.")
+                .arg(names);
+    }
+    if (UserPrompt::warning_question(parent, QStringLiteral("Отмена импорта"), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "tools/import_dialog.h"
 
 #include "app/base/user_prompt.h"
+#include "store/database_files.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
 #include "tools/busy_cursor.h"
@@ -639,6 +640,13 @@ void ImportDialog::offer_report(const ImportCheck &check)
         source.dir().filePath(source.completeBaseName() + QStringLiteral("_пропущенные.txt")),
         QStringLiteral("Текстовые файлы (*.txt)"));
     if (!target || target->isEmpty()) {
+        return;
+    }
+    if (DatabaseFiles::holds_data(*target, db_.db_path())) {
+        UserPrompt::warning(
+            this, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось сохранить отчёт: отчёт нельзя записать поверх файла базы данных %1")
+                .arg(QDir::toNativeSeparators(*target)));
         return;
     }
     if (const std::optional<QString> failure = ImportRun::write_report(*target, source.fileName(), check.skipped)) {

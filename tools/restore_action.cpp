@@ -7,6 +7,7 @@
 #include "tools/core/copy_job.h"
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
+#include "tools/core/restore_marker.h"
 #include "tools/restore_dialog.h"
 
 #include <QAction>
@@ -160,7 +161,8 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
                     return progress(percent < 0 ? percent : percent / 2);
                 });
                 safety_copy_failed = false;
-                checked->copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, [&progress](int percent) {
+                // Without the journal: the safety copy just made is the way back.
+                RestoreMarker::copy_with_way_back(*checked, database_path, safety_copy, [&progress](int percent) {
                     return progress(percent < 0 ? percent : 50 + percent / 2);
                 });
             },

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -82,7 +83,17 @@ RestoreDialog::RestoreDialog(QWidget *parent, QString backups_folder)
 
 void RestoreDialog::fill_table()
 {
-    entries_ = BackupCatalog::list(backups_folder_);
+    entries_ = BackupCatalog::list_files(backups_folder_);
+    QStringList paths;
+    for (const BackupEntry &entry : entries_) {
+        paths.append(entry.path);
+    }
+    // The figures are read off the window's thread; the few moments most
+    // lists take are waited for, so the list opens whole.
+    figures_ = std::make_unique<CopyFiguresReader>(paths);
+    constexpr int opening_wait_ms = 500;
+    figures_->wait(opening_wait_ms);
+    const bool all_read = take_figures();
     table_->setRowCount(static_cast<int>(entries_.size()));
     for (int row = 0; row < entries_.size(); ++row) {
         const BackupEntry &entry = entries_.at(row);
@@ -91,10 +102,49 @@ void RestoreDialog::fill_table()
                                      entry.automatic ? QStringLiteral("Автоматическая") : QStringLiteral("Ручная"),
                                      QString(), QString(), QString(), QFileInfo(entry.path).fileName()});
         table_->setItem(row, size_column, number_item(BackupCatalog::size_text(entry.size)));
-        table_->setItem(row, vehicles_column, number_item(count_text(entry.vehicles)));
-        table_->setItem(row, incomes_column, number_item(count_text(entry.incomes)));
+        table_->setItem(row, vehicles_column, number_item(figure_text(entry, entry.vehicles)));
+        table_->setItem(row, incomes_column, number_item(figure_text(entry, entry.incomes)));
     }
     record_table::finish_fill(table_);
+    if (!all_read) {
+        auto *poll = new QTimer(this);
+        poll->setObjectName(QStringLiteral("figures_poll"));
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            const bool done = take_figures();
+            for (int row = 0; row < entries_.size() && row < table_->rowCount(); ++row) {
+                const BackupEntry &entry = entries_.at(row);
+                table_->item(row, vehicles_column)->setText(figure_text(entry, entry.vehicles));
+                table_->item(row, incomes_column)->setText(figure_text(entry, entry.incomes));
+            }
+            if (done) {
+                poll->stop();
+            }
+        });
+        constexpr int poll_ms = 100;
+        poll->start(poll_ms);
+    }
+}
+
+bool RestoreDialog::take_figures()
+{
+    const bool done = figures_->finished();
+    read_.resize(entries_.size());
+    for (int row = 0; row < entries_.size(); ++row) {
+        if (const std::optional<CopyContents> figures = figures_->figures(row)) {
+            BackupCatalog::set_figures(entries_[row], *figures);
+            read_[row] = true;
+        }
+    }
+    return done;
+}
+
+QString RestoreDialog::figure_text(const BackupEntry &entry, const std::optional<qint64> &count) const
+{
+    const int row = static_cast<int>(&entry - entries_.constData());
+    if (row >= 0 && row < read_.size() && !read_.at(row)) {
+        return QStringLiteral("…");
+    }
+    return count_text(count);
 }
 
 void RestoreDialog::choose_selected()

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QWidget>
 
 CutTextTipDelegate::CutTextTipDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -27,8 +28,12 @@ bool CutTextTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
 
 void CutTextTipDelegate::set_measure_once(bool on)
 {
+    if (measure_once_ && !on) {
+        kept_ = std::move(measured_);
+    }
     measure_once_ = on;
     measured_.clear();
+    kept_checked_ = false;
 }
 
 QSize CutTextTipDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -44,6 +49,20 @@ QSize CutTextTipDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const auto found = measured_.constFind(key);
     if (found != measured_.constEnd()) {
         return *found;
+    }
+    const QStyle *style = option.widget ? option.widget->style() : nullptr;
+    if (!kept_checked_) {
+        kept_checked_ = true;
+        if (option.font != kept_font_ || style != kept_style_) {
+            kept_.clear();
+            kept_font_ = option.font;
+            kept_style_ = style;
+        }
+    }
+    const auto kept = kept_.constFind(key);
+    if (kept != kept_.constEnd()) {
+        measured_.insert(key, *kept);
+        return *kept;
     }
     const QSize size = QStyledItemDelegate::sizeHint(option, index);
     measured_.insert(key, size);

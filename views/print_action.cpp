@@ -3,8 +3,8 @@
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
 #include "store/data_folder.h"
+#include "store/database_files.h"
 #include "store/database_manager.h"
-#include "store/replaced_file.h"
 #include "views/page_painter.h"
 #include "views/print_document.h"
 #include "views/print_file_proposal.h"
@@ -30,6 +30,13 @@ void PrintAction::preview(QWidget *parent, const PrintDocument &document)
     const PrintFileProposal proposal(QDir(DataFolder::exports_path()).filePath(proposed_file_name(document.title())));
     std::optional<QString> failure;
     UserPrompt::print_preview(parent, &printer, [&document, &failure](QPrinter *target) {
+        // Printed to a file, never over the data: the painter would empty it first.
+        const QString file = target->outputFileName();
+        if (!file.isEmpty() && DatabaseFiles::holds_data(file, DataFolder::database_path())) {
+            failure = QStringLiteral("документ нельзя записать поверх файла базы данных %1")
+                          .arg(QDir::toNativeSeparators(file));
+            return;
+        }
         try {
             PagePainter::paint(document, *target);
         } catch (const std::exception &error) {
@@ -53,7 +60,7 @@ void PrintAction::export_pdf(QWidget *parent, const DatabaseManager &db, const P
         return;
     }
     try {
-        if (ReplacedFile::same_file(*path, db.db_path())) {
+        if (DatabaseFiles::holds_data(*path, db.db_path())) {
             throw std::runtime_error(QStringLiteral("документ нельзя записать поверх файла базы данных %1")
                                          .arg(QDir::toNativeSeparators(*path))
                                          .toStdString());

@@ -1,6 +1,7 @@
 #include "views/record_table.h"
 
 #include "domain/formatters.h"
+#include "domain/iso_date.h"
 #include "views/cut_text_tip_delegate.h"
 #include "views/record_choice_keeper.h"
 #include "views/text_contrast.h"
@@ -40,7 +41,7 @@ QTableWidgetItem *deadline_item(const QVariant &date, const QDate &today)
 {
     const QString text = date.isNull() ? QString() : date.toString();
     auto *item = new QTableWidgetItem(text);
-    const QDate expiry = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate expiry = parse_iso_date(text);
     if (!expiry.isValid()) {
         return item;
     }
@@ -78,14 +79,16 @@ bool measures_by_text(const QTableWidgetItem *item)
 // is what a refresh of a long table spends most of its time on. The widths
 // come out as Qt's own: the widest cell, one pixel for the grid, at least the
 // header's own hint, within the header's bounds. Tables Qt would measure only
-// in part (more rows than its precision), or with hidden rows, or with cells
+// in part (more rows than a precision of 0 or more), or with hidden rows, or with cells
 // that measure by more than their text, are left to Qt.
 bool resize_by_distinct_texts(QTableWidget *table)
 {
     QHeaderView *header = table->horizontalHeader();
     const int rows = table->rowCount();
     const int columns = table->columnCount();
-    if (header->isHidden() || header->resizeContentsPrecision() < rows ||
+    // A negative precision asks Qt to measure every row.
+    const int precision = header->resizeContentsPrecision();
+    if (header->isHidden() || (precision >= 0 && precision < rows) ||
         table->verticalHeader()->hiddenSectionCount() > 0 || table->itemDelegate() == nullptr) {
         return false;
     }
@@ -148,17 +151,18 @@ void finish_fill(QTableWidget *table)
 {
     QHeaderView *header = table->horizontalHeader();
     header->setStretchLastSection(false);
+    // The record tables' delegate measures each distinct text of a column
+    // once, and keeps the sizes for the next fill; where Qt picks the rows it
+    // measures, it does so too.
+    auto *delegate = qobject_cast<CutTextTipDelegate *>(table->itemDelegate());
+    if (delegate) {
+        delegate->set_measure_once(true);
+    }
     if (!resize_by_distinct_texts(table)) {
-        // Qt picks the rows it measures; the record tables' delegate still
-        // measures each distinct text of a column once.
-        auto *delegate = qobject_cast<CutTextTipDelegate *>(table->itemDelegate());
-        if (delegate) {
-            delegate->set_measure_once(true);
-        }
         table->resizeColumnsToContents();
-        if (delegate) {
-            delegate->set_measure_once(false);
-        }
+    }
+    if (delegate) {
+        delegate->set_measure_once(false);
     }
     int last = -1;
     for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {

@@ -1,5 +1,7 @@
 #include "views/record_values.h"
 
+#include "domain/iso_date.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -27,7 +29,7 @@ double sum_of(const RecordList &records, const QString &field)
 
 void load_date(QDateEdit *edit, const QVariant &value)
 {
-    const QDate date = QDate::fromString(plain_text(value), QStringLiteral("yyyy-MM-dd"));
+    const QDate date = parse_iso_date(plain_text(value));
     if (date.isValid()) {
         edit->setDate(date);
     }

@@ -1,11 +1,12 @@
 #include "app/base/long_message_box.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -35,25 +36,36 @@ LongMessageBox::LongMessageBox(QMessageBox::Icon icon, const QString &title, con
         owner_->installEventFilter(this);
     }
 
-    // Qt's own text label: moved, whole, into a scroll area when it is
-    // taller than the screen allows.
+    // A text taller than the screen allows goes into a read-only text view
+    // in place of Qt's own label, which stays (hidden) as the box's text. The
+    // view lays out only the lines in sight; the label would lay out every
+    // line, again at each size the box tries. The height is told by the
+    // number of lines: the label does not wrap plain text.
     auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     auto *grid = qobject_cast<QGridLayout *>(layout());
     const QRect screen = available_geometry(parent);
     const int text_limit = std::max(screen.height() - reserved_height, minimum_text_height);
-    if (!label || !grid || label->sizeHint().height() <= text_limit) {
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    if (!label || !grid || lines * QFontMetrics(label->font()).lineSpacing() <= text_limit) {
         return;
     }
-    const int text_width = std::min(label->sizeHint().width(), std::min(maximum_text_width, screen.width() / 2));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("message_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    delete grid->replaceWidget(label, scroll);
-    label->setWordWrap(true);
-    scroll->setWidget(label);
-    scroll->setMinimumSize(text_width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2, text_limit);
+    const int text_width = std::min(maximum_text_width, screen.width() / 2);
+    auto *view = new QPlainTextEdit(this);
+    view->setObjectName(QStringLiteral("message_scroll"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setFont(label->font());
+    // The box's own background, as behind the label.
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    view->setPalette(colours);
+    view->setPlainText(text);
+    delete grid->replaceWidget(label, view);
+    label->hide();
+    view->setMinimumSize(text_width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2, text_limit);
 }
 
 void LongMessageBox::showEvent(QShowEvent *event)

@@ -8,11 +8,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <cstdlib>
 #include <memory>
@@ -36,9 +37,9 @@ int off_centre(const QWidget &box, const QWidget &window)
     return (box.frameGeometry().center() - window.frameGeometry().center()).manhattanLength();
 }
 
-QScrollArea *text_scroll(const QMessageBox &box)
+QPlainTextEdit *text_scroll(const QMessageBox &box)
 {
-    return box.findChild<QScrollArea *>(QStringLiteral("message_scroll"));
+    return box.findChild<QPlainTextEdit *>(QStringLiteral("message_scroll"));
 }
 
 TEST(LongMessageBoxTest, TallTextScrollsInTheSameBoxCentredOnItsWindow)
@@ -57,12 +58,17 @@ TEST(LongMessageBoxTest, TallTextScrollsInTheSameBoxCentredOnItsWindow)
     ASSERT_EQ(box.buttons().size(), 1);
     EXPECT_EQ(box.standardButton(box.buttons().first()), QMessageBox::Ok);
 
-    QScrollArea *scroll = text_scroll(box);
+    QPlainTextEdit *scroll = text_scroll(box);
     ASSERT_NE(scroll, nullptr);
-    auto *label = qobject_cast<QLabel *>(scroll->widget());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), text);
+    EXPECT_TRUE(scroll->isReadOnly());
+    EXPECT_EQ(scroll->toPlainText(), text);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // The last line can be scrolled to.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QTextBlock last = scroll->document()->lastBlock().previous();
+    EXPECT_TRUE(scroll->cursorForPosition(QPoint(5, scroll->viewport()->height() - 5)).block().blockNumber() >=
+                last.blockNumber() - 1);
     EXPECT_LE(box.frameGeometry().height(), window.screen()->availableGeometry().height());
     EXPECT_LE(off_centre(box, window), 2);
 
@@ -122,7 +128,7 @@ TEST_F(LongStartupAlertTest, LargeFleetsAlertScrollsOverTheWindowWithTheSplashGo
                                                         splash_visible = splash.isVisible();
                                                         title = box.windowTitle();
                                                         text = box.text();
-                                                        QScrollArea *scroll = text_scroll(box);
+                                                        QPlainTextEdit *scroll = text_scroll(box);
                                                         scrolls = scroll && scroll->verticalScrollBar()->maximum() > 0;
                                                         if (auto *owner = box.parentWidget()) {
                                                             distance = off_centre(box, *owner->window());

@@ -293,6 +293,12 @@ TEST_F(StartupTest, FailedStartShowsTheReasonAndEndsWithNonZeroStatus)
              return blocker;
          },
          QStringLiteral("Не удалось создать папку"), false},
+        {"no home directory",
+         [](const QString &) {
+             qunsetenv("HOME");
+             return QString();
+         },
+         QStringLiteral("не задана домашняя папка пользователя (переменная окружения HOME)"), false},
         {"the log file is a folder",
          [](const QString &) {
              QDir().mkpath(DataFolder::log_file_path());
@@ -353,7 +359,8 @@ TEST_F(StartupTest, FailedStartShowsTheReasonAndEndsWithNonZeroStatus)
             EXPECT_EQ(read_bytes(kept), kept_bytes);
         }
         if (logged) {
-            EXPECT_TRUE(log_text.contains(QStringLiteral(" - ERROR - ") + shown.text)) << log_text.toStdString();
+            EXPECT_TRUE(log_text.contains(QStringLiteral(" - ERROR - ") + LogSetup::escaped(shown.text)))
+                << log_text.toStdString();
         }
         EXPECT_EQ(visible_top_level<MainWindow>(), nullptr);
         EXPECT_EQ(visible_top_level<SplashScreen>(), nullptr);
@@ -432,6 +439,27 @@ TEST_F(LogSetupTest, LevelNamesAndStampLayout)
     };
     for (const LevelCase &c : cases) {
         EXPECT_EQ(LogSetup::format_line(c.type, QStringLiteral("текст"), when), c.line);
+    }
+}
+
+// A message is one line whatever it holds: a path with a line break cannot
+// forge a line of its own.
+TEST_F(LogSetupTest, ControlCharactersInAMessageAreWrittenAsEscapes)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 42));
+    const QString lead = QStringLiteral("2024-03-05 07:08:09,042 - trelvix - INFO - ");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("/home/a/x\n2024-03-05 07:08:10,000 - trelvix - ERROR - поддельная.csv"),
+         QStringLiteral("/home/a/x\\n2024-03-05 07:08:10,000 - trelvix - ERROR - поддельная.csv")},
+        {QStringLiteral("a\rb\tc"), QStringLiteral("a\\rb\\tc")},
+        {QStringLiteral("a") + QChar(0x1b) + QStringLiteral("[2Jb") + QChar(0x2028) + QStringLiteral("c"),
+         QStringLiteral("a\\u001b[2Jb\\u2028c")},
+        {QStringLiteral("C:\\n"), QStringLiteral("C:\\\\n")},
+    };
+    for (const auto &[message, written] : cases) {
+        const QString line = LogSetup::format_line(QtInfoMsg, message, when);
+        EXPECT_EQ(line, lead + written);
+        EXPECT_EQ(line.count(QLatin1Char('\n')), 0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
 #include "tools/copy_progress_dialog.h"
+#include "tools/core/backup_catalog.h"
 #include "tools/restore_dialog.h"
 
 #include <SQLiteCpp/Database.h>
@@ -230,6 +231,12 @@ TEST_F(CopyThreadTest, AQuitDuringACopyStopsItAndLeavesNoFileUnderAFinalName)
     QTimer::singleShot(100, [this] { window->close(); });
     window->wait_for_daily_backup();
     EXPECT_FALSE(window->isVisible());
+    // The quit does not wait for the half-written file to be freed: it is
+    // hidden, and the next start's clean-up removes it.
+    const QStringList left = backup_files();
+    ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first().startsWith(QLatin1Char('.'))) << left.first().toStdString();
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups), 1);
     EXPECT_EQ(backup_files(), QStringList());
 }
 

@@ -1,3 +1,4 @@
+#include "store/import_batch.h"
 #include "store/schema.h"
 #include "store/schema_upgrade.h"
 #include "tests/support/file_size_limit.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
 
@@ -115,6 +117,40 @@ TEST_F(DiskFullTest, AStartThatCannotAddTheIndexesGoesOnWithoutThemAndTheNextSta
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")).toInt(),
         schema::indexes().size() + schema::odometer_reading_indexes().size());
+}
+
+// The import journal comes with an upgrade step a full disk can leave for a
+// later start: the import says so in Russian and stores nothing.
+TEST_F(DiskFullTest, AnImportWithoutTheJournalAStartCouldNotAddSaysWhy)
+{
+    exec_sql(QStringLiteral("DROP TABLE import_journal"));
+    exec_sql(QStringLiteral("PRAGMA user_version = 1"));
+    exec_sql(QStringLiteral("VACUUM"));
+    const QString folder = QFileInfo(db->db_path()).absolutePath();
+    const QString path = db->db_path();
+    const QByteArray before = read_all(path);
+
+    FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+    ASSERT_TRUE(limit.active());
+    std::unique_ptr<DatabaseManager> store;
+    ASSERT_NO_THROW(store = std::make_unique<DatabaseManager>(folder));
+    EXPECT_EQ(store->count_last_import(), 0);
+    const ImportBatch batch{QStringLiteral("taxes"),
+                            QStringLiteral("t.csv"),
+                            {{{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                              {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                              {QStringLiteral("amount"), 5.0}}},
+                            {}};
+    try {
+        store->import_records(batch);
+        ADD_FAILURE() << "the import went on without its journal";
+    } catch (const std::runtime_error &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("файл данных не обновлён до текущей версии: при запуске диск был "
+                                                   "занят, заполнен или доступен только для чтения")))
+            << error.what();
+    }
+    EXPECT_EQ(read_all(path), before);
 }
 
 } // namespace

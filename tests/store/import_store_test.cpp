@@ -1,12 +1,36 @@
+#include "domain/clock.h"
+#include "domain/import_kind.h"
+#include "domain/import_values.h"
+#include "store/record_key_hash.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/temp_home.h"
+#include "tools/core/import_checker.h"
+#include "tools/core/import_keys.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 class ImportStoreTest : public StoreFixture
 {
 protected:
+    qint64 add_vehicle_row(const QString &plate)
+    {
+        db->add_vehicle({{QStringLiteral("license_plate"), plate},
+                         {QStringLiteral("brand"), QStringLiteral("КамАЗ")},
+                         {QStringLiteral("model"), QStringLiteral("5490")}});
+        return db->get_all_vehicles().first().value(QStringLiteral("id")).toLongLong();
+    }
+
     static Record income(int day, double amount)
     {
         return {{QStringLiteral("date"), QStringLiteral("2026-01-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0'))},
@@ -84,6 +108,259 @@ TEST_F(ImportStoreTest, OnlyTheImportTablesAreWritten)
     exec_sql(QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id) VALUES (1, 'settings', 1)"));
     EXPECT_THROW(db->undo_last_import(), std::invalid_argument);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toInt(), 8);
+}
+
+} // namespace
+
+// The duplicate check builds a row's key in the program and reads the stored
+// records' keys from the engine: for the same row the two must be equal, or a
+// repeated row is stored twice (or a new one skipped).
+TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
+{
+    const qint64 vehicle = add_vehicle_row(QStringLiteral("А123ВС77"));
+    struct Case
+    {
+        // As the sheet has it; read as the check reads it.
+        const char *amount;
+        QVariant vehicle_id;
+        QVariant description;
+    };
+    const std::vector<Case> cases = {
+        {"1 500", QVariant(), QVariant()},
+        {"0,01", vehicle, QStringLiteral("рейс Москва — Тверь")},
+        // Sums whose binary form falls just short of the kopeck (0.28999…, 1.14999…).
+        {"0,29", QVariant(), QString()},
+        {"1,15", vehicle, QVariant()},
+        {"4,35", QVariant(), QStringLiteral("  с пробелами  ")},
+        {"10 000 000,00", vehicle, QStringLiteral("Строка\nвторая")},
+    };
+    QSet<QString> built;
+    for (const Case &c : cases) {
+        const import_values::Reading<double> amount =
+            import_values::read_amount(QString::fromUtf8(c.amount), QLatin1Char(','));
+        ASSERT_TRUE(amount.value.has_value()) << c.amount;
+        const Record values{{QStringLiteral("date"), QStringLiteral("2026-03-15")},
+                            {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                            {QStringLiteral("amount"), *amount.value},
+                            {QStringLiteral("vehicle_id"), c.vehicle_id},
+                            {QStringLiteral("description"), c.description}};
+        db->add_income(values);
+        built.insert(ImportChecker::duplicate_key(ImportKind::incomes, values));
+    }
+    const ImportKindInfo &info = import_kinds::info(ImportKind::incomes);
+    QStringList kopecks;
+    for (const QString &column : info.duplicate_columns) {
+        if (import_keys::is_kopeck_column(column)) {
+            kopecks.append(column);
+        }
+    }
+    const QString first = QStringLiteral("2026-03-01");
+    const QString last = QStringLiteral("2026-03-31");
+    EXPECT_EQ(db->get_record_keys(QStringLiteral("incomes"), info.duplicate_columns, kopecks, first, last), built);
+    // The digests the check compares first agree too.
+    QSet<quint64> digests;
+    for (const QString &key : built) {
+        const QByteArray text = key.toUtf8();
+        digests.insert(record_key_hash(text.constData(), static_cast<std::size_t>(text.size())));
+    }
+    EXPECT_EQ(db->get_record_key_hashes(QStringLiteral("incomes"), info.duplicate_columns, kopecks, first, last,
+                                        record_key_hash),
+              digests);
+
+    // A plate is the same whatever its alphabet and case (the reading takes its spaces out first).
+    ImportContext vehicles = ImportContext::load(*db, ImportKind::vehicles);
+    for (const char *plate : {"А123ВС77", "a123bc77", "А123вс77"}) {
+        const Record row{{QStringLiteral("license_plate"), QString::fromUtf8(plate)}};
+        EXPECT_TRUE(vehicles.is_stored(ImportChecker::duplicate_key(ImportKind::vehicles, row), QVariant())) << plate;
+    }
+    EXPECT_FALSE(
+        vehicles.is_stored(ImportChecker::duplicate_key(
+                               ImportKind::vehicles, {{QStringLiteral("license_plate"), QStringLiteral("А124ВС77")}}),
+                           QVariant()));
+}
+namespace {
+
+Record driver_row(const QString &name)
+{
+    return {{QStringLiteral("full_name"), name}};
+}
+
+Record vehicle_row(const QString &plate)
+{
+    return {{QStringLiteral("license_plate"), plate},
+            {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+            {QStringLiteral("model"), QStringLiteral("5490")}};
+}
+
+// The fleet as the screens read it: who drives what, the assignments, who is
+// in the registers (the stamps left out).
+QStringList fleet_state(SQLite::Database &db)
+{
+    QStringList state;
+    const std::array<const char *, 3> queries = {
+        "SELECT 'vehicle ' || id || ' ' || license_plate || ' driver ' || IFNULL(driver_id, '-') || ' active ' || "
+        "is_active FROM vehicles ORDER BY id",
+        "SELECT 'driver ' || id || ' ' || full_name || ' active ' || is_active FROM drivers ORDER BY id",
+        "SELECT 'assignment ' || id || ' ' || driver_id || '/' || vehicle_id || ' from ' || assignment_date || "
+        "' to ' || IFNULL(unassignment_date, 'open') FROM driver_vehicle_assignment ORDER BY id",
+    };
+    for (const char *query : queries) {
+        SQLite::Statement rows(db, query);
+        while (rows.executeStep()) {
+            state.append(QString::fromStdString(rows.getColumn(0).getString()));
+        }
+    }
+    return state;
+}
+
+// Taking back an import of drivers or vehicles leaves the fleet as deleting
+// the same records one by one does.
+TEST_F(ImportStoreTest, UndoOfDriversOrVehiclesLeavesTheFleetAsTheirDeleteDoes)
+{
+    struct Case
+    {
+        const char *name;
+        bool drivers;
+    };
+    for (const Case &c : {Case{"drivers", true}, Case{"vehicles", false}}) {
+        SCOPED_TRACE(c.name);
+        TempHome case_home;
+        const QString folder = QDir(case_home.path()).filePath(QStringLiteral("undo"));
+        DatabaseManager store(folder);
+        const qint64 kept_driver = [&] {
+            store.add_driver(driver_row(QStringLiteral("Сидоров Семён")));
+            return store.get_all_drivers().first().value(QStringLiteral("id")).toLongLong();
+        }();
+        const qint64 kept_vehicle = store.add_vehicle(vehicle_row(QStringLiteral("О001ОО77")));
+        const ImportBatch batch =
+            c.drivers
+                ? ImportBatch{QStringLiteral("drivers"),
+                              QStringLiteral("drivers.csv"),
+                              {driver_row(QStringLiteral("Иванов Иван")), driver_row(QStringLiteral("Петров Пётр"))},
+                              {}}
+                : ImportBatch{QStringLiteral("vehicles"),
+                              QStringLiteral("vehicles.csv"),
+                              {vehicle_row(QStringLiteral("А123ВС77")), vehicle_row(QStringLiteral("В456ОР77"))},
+                              {}};
+        ASSERT_EQ(store.import_records(batch), std::optional<int>(2));
+        qint64 first = 0;
+        qint64 second = 0;
+        {
+            SQLite::Database file(store.db_path().toStdString(), SQLite::OPEN_READONLY);
+            first = file.execAndGet("SELECT MIN(record_id) FROM import_journal").getInt64();
+            second = file.execAndGet("SELECT MAX(record_id) FROM import_journal").getInt64();
+        }
+        // Each imported record at work: the kept vehicle driven by an imported
+        // driver, or an imported vehicle by the kept driver; the second one
+        // with a closed assignment too.
+        const auto assign = [&store](qint64 driver, qint64 vehicle, const char *from, const char *to) {
+            Record row{{QStringLiteral("driver_id"), driver},
+                       {QStringLiteral("vehicle_id"), vehicle},
+                       {QStringLiteral("assignment_date"), QString::fromLatin1(from)}};
+            if (to) {
+                row.insert(QStringLiteral("unassignment_date"), QString::fromLatin1(to));
+            }
+            store.add_assignment(row);
+        };
+        if (c.drivers) {
+            assign(first, kept_vehicle, "2026-01-10", nullptr);
+            assign(second, kept_vehicle, "2025-06-01", "2025-12-31");
+        } else {
+            assign(kept_driver, first, "2026-01-10", nullptr);
+            assign(kept_driver, second, "2025-06-01", "2025-12-31");
+        }
+        const QString copy_folder = QDir(case_home.path()).filePath(QStringLiteral("deleted"));
+        ASSERT_TRUE(QDir().mkpath(copy_folder));
+        ASSERT_TRUE(QFile::copy(store.db_path(), QDir(copy_folder).filePath(QStringLiteral("trelvix_data.db"))));
+
+        EXPECT_EQ(store.undo_last_import(), 2);
+        DatabaseManager deleted(copy_folder);
+        for (const qint64 id : {first, second}) {
+            if (c.drivers) {
+                deleted.delete_driver(id);
+            } else {
+                deleted.delete_vehicle(id);
+            }
+        }
+        SQLite::Database undone_file(store.db_path().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database deleted_file(deleted.db_path().toStdString(), SQLite::OPEN_READONLY);
+        const QStringList undone_state = fleet_state(undone_file);
+        EXPECT_EQ(undone_state.join(QLatin1Char('\n')).toStdString(),
+                  fleet_state(deleted_file).join(QLatin1Char('\n')).toStdString());
+        // And the fleet is consistent: nobody drives a vehicle without an open assignment.
+        EXPECT_EQ(undone_file
+                      .execAndGet("SELECT COUNT(*) FROM vehicles v WHERE driver_id IS NOT NULL AND NOT EXISTS "
+                                  "(SELECT 1 FROM driver_vehicle_assignment a WHERE a.vehicle_id = v.id AND "
+                                  "a.driver_id = v.driver_id AND a.unassignment_date IS NULL)")
+                      .getInt(),
+                  0);
+        EXPECT_EQ(
+            undone_file
+                .execAndGet("SELECT COUNT(*) FROM driver_vehicle_assignment a JOIN drivers d ON d.id = a.driver_id "
+                            "JOIN vehicles v ON v.id = a.vehicle_id WHERE a.unassignment_date IS NULL AND "
+                            "(d.is_active = 0 OR v.is_active = 0)")
+                .getInt(),
+            0);
+        if (c.drivers) {
+            EXPECT_TRUE(
+                undone_state.contains(QStringLiteral("vehicle %1 О001ОО77 driver - active 1").arg(kept_vehicle)))
+                << undone_state.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A cost item the import added goes with it when nothing else uses it; the
+// records changed since are named; an import whose records are all gone
+// leaves the one before within reach.
+TEST_F(ImportStoreTest, UndoTakesItsUnusedCostItemsNamesChangesAndReachesTheImportBefore)
+{
+    const auto expense = [](const char *date, qint64 item) {
+        return Record{{QStringLiteral("date"), QString::fromLatin1(date)},
+                      {QStringLiteral("category_id"), item},
+                      {QStringLiteral("amount"), 50.0}};
+    };
+    const int items_before = scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")).toInt();
+    // Two new items: one stays in use by a cost entered by hand afterwards.
+    ASSERT_EQ(db->import_records({QStringLiteral("infrastructure_expenses"),
+                                  QStringLiteral("infra.csv"),
+                                  {expense("2026-02-01", -1), expense("2026-02-02", -2)},
+                                  {{QStringLiteral("building"), QStringLiteral("Своя статья")},
+                                   {QStringLiteral("building"), QStringLiteral("Общая статья")}}}),
+              std::optional<int>(2));
+    const qint64 shared =
+        scalar(QStringLiteral("SELECT id FROM infrastructure_categories WHERE name = 'Общая статья'")).toLongLong();
+    exec_sql(
+        QStringLiteral("INSERT INTO infrastructure_expenses (date, category_id, amount) VALUES ('2026-03-01', ?, 7)"),
+        {shared});
+    // A later import of drivers, one edited since, then all of them deleted.
+    ASSERT_EQ(
+        db->import_records({QStringLiteral("drivers"),
+                            QStringLiteral("drivers.csv"),
+                            {driver_row(QStringLiteral("Иванов Иван")), driver_row(QStringLiteral("Петров Пётр"))},
+                            {}}),
+        std::optional<int>(2));
+    const RecordList drivers = db->get_all_drivers();
+    ASSERT_EQ(drivers.size(), 2);
+    EXPECT_TRUE(db->changed_since_last_import().isEmpty());
+    Clock::pin(QDateTime(QDate(2030, 1, 1), QTime(10, 0)));
+    ASSERT_TRUE(db->update_driver(drivers.first().value(QStringLiteral("id")).toLongLong(),
+                                  {{QStringLiteral("phone"), QStringLiteral("+7 900 000-00-00")}}));
+    Clock::unpin();
+    EXPECT_EQ(db->changed_since_last_import(), QStringList{QStringLiteral("Иванов Иван")});
+    for (const Record &driver : drivers) {
+        db->delete_driver(driver.value(QStringLiteral("id")).toLongLong());
+    }
+
+    // The costs' import is the one within reach now.
+    EXPECT_EQ(db->count_last_import(), 2);
+    EXPECT_EQ(db->changed_since_last_import(), QStringList());
+    EXPECT_EQ(db->undo_last_import(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_expenses")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM infrastructure_categories")).toInt(), items_before + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM infrastructure_categories WHERE id = ?"), {shared}).toString(),
+              QStringLiteral("Общая статья"));
+    EXPECT_EQ(db->count_last_import(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")).toInt(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
 #include "tools/core/auto_backup.h"
+#include "tools/core/backup_catalog.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/database_backup.h"
 
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 
 #include <memory>
@@ -153,6 +155,38 @@ TEST_F(AutoBackupTest, CopiesDatedInTheFutureNeitherCountNorAreRemoved)
     QStringList expected = real.mid(1) + future + QStringList{auto_name(at(3, 15, 12))};
     expected.sort();
     EXPECT_EQ(files(), expected);
+}
+
+// A quit stops the copy: its half-written file is left for the next start,
+// whose clean-up removes it.
+TEST_F(AutoBackupTest, AStoppedCopyLeavesItsHiddenFileToTheNextStartsCleanUp)
+{
+    Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    const QString db_path = DatabaseManager().db_path();
+    int asked = 0;
+    EXPECT_THROW(AutoBackup::run(db_path, backups, [&asked](int) { return ++asked < 2; }), BackupWriter::Stopped);
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".trelvix_auto_"))) << left.first().toStdString();
+    EXPECT_FALSE(AutoBackup::made_on(backups, Clock::today()));
+
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups), 1);
+    EXPECT_EQ(files(), QStringList());
+
+    // A large leftover goes a step at a time: a stop between the steps
+    // (a quit during the clean-up) leaves the rest for the next start.
+    const QString large = in_backups(QStringLiteral(".trelvix_auto_20240314_090000.db.Ab12Cd"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200LL << 20));
+    }
+    int steps = 0;
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups, [&steps] { return ++steps < 3; }), 0);
+    ASSERT_TRUE(QFileInfo::exists(large));
+    EXPECT_LT(QFileInfo(large).size(), 200LL << 20);
+    EXPECT_EQ(BackupCatalog::remove_leftovers(backups, [] { return true; }), 1);
+    EXPECT_EQ(files(), QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/unprivileged_scope.h"
 #include "tools/backup_action.h"
 #include "tools/core/backup_writer.h"
+#include "tools/core/content_check.h"
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 
@@ -373,6 +374,30 @@ TEST_F(BackupTest, AStopPartWayLeavesTheEarlierFileAndNoTemporaryOne)
     }
 }
 
+// A stop reaches the check of the rows too, which reads every one of them.
+TEST_F(BackupTest, AStopDuringTheCheckOfTheRowsEndsIt)
+{
+    const QString source = QDir(home->path()).filePath(QStringLiteral("rows.db"));
+    BackupWriter::copy_database(db->db_path(), source);
+    {
+        SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                   "INSERT INTO taxes (date, tax_type, amount) SELECT '2024-01-01', 'НДС', i FROM n");
+    }
+    SQLite::Database file(source.toStdString(), SQLite::OPEN_READONLY);
+    int asked = 0;
+    EXPECT_THROW(ContentCheck::problem_of(file,
+                                          [&asked](int percent) {
+                                              EXPECT_EQ(percent, -1);
+                                              return ++asked < 2;
+                                          }),
+                 BackupWriter::Stopped);
+    EXPECT_EQ(asked, 2);
+    // Unstopped, the same file passes, and the connection is left without the question.
+    EXPECT_EQ(ContentCheck::problem_of(file, [](int) { return true; }), QString());
+    EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM taxes").getInt(), 200000);
+}
+
 // A stop asked for during the check of a chosen backup ends it at once.
 TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
 {
@@ -382,7 +407,7 @@ TEST_F(BackupTest, AStopDuringTheCheckOfABackupEndsIt)
         // Enough rows and index entries that the check takes a while.
         SQLite::Database other(source.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                   "INSERT INTO calendar_notes (date, note) SELECT printf('2024-%05d', i), 'x' FROM n");
+                   "INSERT INTO calendar_notes (date, note) SELECT date(julianday('2024-01-01') + i), 'x' FROM n");
     }
     for (const bool wal : {false, true}) {
         SCOPED_TRACE(wal ? "WAL" : "rollback journal");

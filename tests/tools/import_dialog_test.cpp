@@ -1,8 +1,10 @@
+#include "domain/clock.h"
 #include "store/sql.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
 #include "tests/tools/tool_window_fixture.h"
 #include "tests/tools/workbook_reader.h"
+#include "tools/core/database_backup.h"
 #include "tools/core/excel_exporter.h"
 #include "tools/import_dialog.h"
 
@@ -11,7 +13,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,6 +87,13 @@ protected:
 
     QTemporaryDir files;
 };
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
 
 QByteArray windows_1251(const QString &text)
 {
@@ -601,6 +612,82 @@ TEST_F(ImportDialogTest, VehiclePlatesAreStoredAsTheFormStoresThem)
     EXPECT_EQ(scalar(QStringLiteral("SELECT license_plate FROM vehicles WHERE brand = 'MAN'")).toString(),
               QStringLiteral("А123ВС77"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vehicles")).toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The report of the skipped rows never lands on the database, its journal or
+// a copy of it; the import itself is done all the same.
+TEST_F(ImportDialogTest, TheReportIsNotWrittenOverTheDatabaseItsJournalOrACopy)
+{
+    open_window();
+    const QString copy = DatabaseBackup::create(db->db_path(), files.path());
+    const QByteArray copy_bytes = file_bytes(copy);
+    const QString journal = db->db_path() + QStringLiteral("-journal");
+    const QString path = write_file(QStringLiteral("bad.csv"), QStringLiteral("Дата;Тип;Сумма;Описание;ТС\n"
+                                                                              "31.02.2026;Наработка ТС;100;Рейс;\n"
+                                                                              "10.01.2026;Наработка ТС;500;Рейс;\n")
+                                                                   .toUtf8());
+    struct Case
+    {
+        const char *name;
+        QString target;
+    };
+    const std::vector<Case> cases = {{"the database", db->db_path()}, {"its journal", journal}, {"a copy of it", copy}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        const DialogRun run = import_file(path, [this, &c](ImportDialog &dialog) {
+            prompt->answer_question(QMessageBox::Yes);
+            prompt->answer_input(c.target);
+            click_import(dialog);
+        });
+        EXPECT_FALSE(run.still_open);
+        bool refused = false;
+        for (const ScriptedPrompt::Shown &shown : prompt->shown()) {
+            refused = refused || shown.text == QStringLiteral("Не удалось сохранить отчёт: отчёт нельзя записать "
+                                                              "поверх файла базы данных ") +
+                                                   QDir::toNativeSeparators(c.target);
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(file_bytes(copy), copy_bytes);
+        // The next run finds the row stored already.
+        db->undo_last_import();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The question before the undo names what was changed since the import.
+TEST_F(ImportDialogTest, TheUndoQuestionNamesTheRecordsChangedSinceTheImport)
+{
+    Clock::pin(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+    ASSERT_EQ(db->import_records({QStringLiteral("drivers"),
+                                  QStringLiteral("drivers.csv"),
+                                  {{{QStringLiteral("full_name"), QStringLiteral("Иванов Иван")}},
+                                   {{QStringLiteral("full_name"), QStringLiteral("Петров Пётр")}}},
+                                  {}}),
+              std::optional<int>(2));
+    Clock::pin(QDateTime(QDate(2026, 1, 11), QTime(9, 0)));
+    const RecordList drivers = rows(QStringLiteral("SELECT id FROM drivers WHERE full_name = 'Петров Пётр'"));
+    ASSERT_EQ(drivers.size(), 1);
+    ASSERT_TRUE(db->update_driver(drivers.first().value(QStringLiteral("id")).toLongLong(),
+                                  {{QStringLiteral("phone"), QStringLiteral("+7 900 000-00-00")}}));
+    open_window();
+    prompt->clear();
+    trigger(QStringLiteral("Отменить последний импорт"));
+    Clock::unpin();
+    ASSERT_FALSE(prompt->shown().isEmpty());
+    EXPECT_EQ(prompt->shown().first().text,
+              QStringLiteral("Удалить записи последнего импорта (2)?\n\nПосле импорта изменены: Петров Пётр. "
+                             "Эти изменения тоже будут отменены вместе с записями."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM drivers WHERE is_active = 1")).toInt(), 2);
 }
 
 } // namespace

@@ -162,6 +162,31 @@ TEST_F(PrintTest, AFailedReadOfThePrintedRecordsSaysErrorAndPrintsNothing)
     exec_sql(QStringLiteral("ALTER TABLE expenses_away RENAME TO expenses"));
 }
 
+// Printed to a file named as the database, its journal or a copy: refused
+// before the painter empties it.
+TEST_F(PrintTest, APrintToAFileThatHoldsTheDataIsRefusedAndTheFileKept)
+{
+    ASSERT_NO_FATAL_FAILURE(open_tab("incomes_tab"));
+    const QString copy = out_path(QStringLiteral("копия.db"));
+    ASSERT_TRUE(QFile::copy(db->db_path(), copy));
+    for (const QString &target : {db->db_path(), db->db_path() + QStringLiteral("-journal"), copy}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile before_file(target);
+        const QByteArray before = before_file.open(QIODevice::ReadOnly) ? before_file.readAll() : QByteArray();
+        before_file.close();
+        prompt->clear();
+        prompt->print_previews_to(target);
+        trigger("action_print");
+        EXPECT_EQ(prompt->last().title, QStringLiteral("Ошибка"));
+        EXPECT_EQ(prompt->last().text, QStringLiteral("Ошибка при печати: документ нельзя записать поверх файла "
+                                                      "базы данных ") +
+                                           QDir::toNativeSeparators(target));
+        QFile after(target);
+        EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 TEST_F(PrintTest, CtrlPFromTheFocusedTableOpensThePreviewOfTheList)
 {
     add_income(3, add_vehicle(QStringLiteral("А123ВС77")));

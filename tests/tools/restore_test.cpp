@@ -308,6 +308,193 @@ TEST_F(RestoreTest, ARefusedFileOrACancelledQuestionLeavesTheDatabaseByteForByte
     }
 }
 
+TEST_F(RestoreTest, AFileWhoseDeclarationsOrValuesDifferFromTheProgramsIsRefusedWithTheReason)
+{
+    add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
+    db().add_expense({{QStringLiteral("date"), Clock::today_text()},
+                      {QStringLiteral("category"), QStringLiteral("Запчасти")},
+                      {QStringLiteral("amount"), 500.0}});
+    Clock::pin(at(10));
+    const QString sound = DatabaseBackup::create(db().db_path(), home.path());
+    int made = 0;
+    // A copy of a sound backup, its declarations edited in place (as a tool
+    // that writes the schema table would) and then its rows.
+    struct Edit
+    {
+        std::string table;
+        std::string from;
+        std::string to;
+    };
+    const auto crafted = [&](const std::vector<Edit> &declarations, const std::vector<std::string> &statements) {
+        QString path = QDir(home.path()).filePath(QStringLiteral("crafted%1.db").arg(++made));
+        EXPECT_TRUE(QFile::copy(sound, path));
+        {
+            SQLite::Database copy(path.toStdString(), SQLite::OPEN_READWRITE);
+            copy.exec("PRAGMA writable_schema = ON");
+            for (const Edit &declaration : declarations) {
+                SQLite::Statement edit(copy, "UPDATE sqlite_master SET sql = replace(sql, ?, ?) "
+                                             "WHERE type = 'table' AND name = ? AND instr(sql, ?) > 0");
+                edit.bind(1, declaration.from);
+                edit.bind(2, declaration.to);
+                edit.bind(3, declaration.table);
+                edit.bind(4, declaration.from);
+                EXPECT_EQ(edit.exec(), 1) << declaration.from;
+            }
+        }
+        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READWRITE);
+        for (const std::string &statement : statements) {
+            copy.exec(statement);
+        }
+        return path;
+    };
+    // A backup left with a hot journal beside it: both files as they were
+    // while a large change was being written.
+    const QString hot = QDir(home.path()).filePath(QStringLiteral("hot.db"));
+    {
+        const QString source = QDir(home.path()).filePath(QStringLiteral("writing.db"));
+        ASSERT_TRUE(QFile::copy(sound, source));
+        SQLite::Database writing(source.toStdString(), SQLite::OPEN_READWRITE);
+        writing.exec("PRAGMA cache_size = 1");
+        writing.exec("BEGIN");
+        writing.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO calendar_notes (date, note) SELECT '2024-03-15', printf('%0500d', i) FROM n");
+        ASSERT_TRUE(QFile::copy(source, hot));
+        ASSERT_TRUE(QFile::copy(source + QStringLiteral("-journal"), hot + QStringLiteral("-journal")));
+        writing.exec("ROLLBACK");
+    }
+    // A file of version 2 holding a column of a later version, declared otherwise.
+    const QString older = QDir(home.path()).filePath(QStringLiteral("version2.db"));
+    {
+        SQLite::Database file(older.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        schema::create_layout(file, 2);
+        file.exec("ALTER TABLE expenses ADD COLUMN litres TEXT");
+    }
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString reason;
+    };
+    const QString declared = QStringLiteral("таблица объявлена не так, как в программе: ");
+    QString without_unique_plate = schema::tables().first().create_sql;
+    without_unique_plate.replace(QStringLiteral("license_plate TEXT NOT NULL UNIQUE"),
+                                 QStringLiteral("license_plate TEXT NOT NULL"));
+    const std::vector<Case> cases = {
+        {"a foreign key removed",
+         crafted({{"incomes", ",\n    FOREIGN KEY (vehicle_id) REFERENCES vehicles (id) ON DELETE SET NULL\n)", "\n)"}},
+                 {}),
+         declared +
+             QStringLiteral("в таблице incomes нет внешнего ключа vehicle_id → vehicles (id) ON DELETE SET NULL")},
+        {"NOT NULL removed with an empty amount inside",
+         crafted({{"expenses", "amount REAL NOT NULL", "amount REAL"}}, {"UPDATE expenses SET amount = NULL"}),
+         declared + QStringLiteral("в таблице expenses столбец amount объявлен как «REAL» вместо «REAL NOT NULL»")},
+        {"another type", crafted({{"vehicles", "engine_volume REAL", "engine_volume TEXT"}}, {}),
+         declared + QStringLiteral("в таблице vehicles столбец engine_volume объявлен как «TEXT» вместо «REAL»")},
+        {"another default", crafted({{"equipment", "DEFAULT 'Требуется'", "DEFAULT 'Куплено'"}}, {}),
+         declared + QStringLiteral("в таблице equipment столбец status объявлен как «TEXT DEFAULT 'Куплено'» "
+                                   "вместо «TEXT DEFAULT 'Требуется'»")},
+        {"a unique constraint removed",
+         crafted({}, {"PRAGMA legacy_alter_table = ON", "ALTER TABLE vehicles RENAME TO vehicles_old",
+                      without_unique_plate.toStdString(), "INSERT INTO vehicles SELECT * FROM vehicles_old",
+                      "DROP TABLE vehicles_old"}),
+         declared + QStringLiteral("в таблице vehicles нет ограничения UNIQUE (license_plate)")},
+        {"an extra column", crafted({}, {"ALTER TABLE taxes ADD COLUMN secret TEXT"}),
+         declared + QStringLiteral("в таблице taxes лишние столбцы secret")},
+        {"a text where an amount belongs", crafted({}, {"UPDATE incomes SET amount = 'сто тысяч'"}),
+         QStringLiteral("в таблице incomes столбец amount содержит текст в 1 строке")},
+        {"a date written another way", crafted({}, {"UPDATE expenses SET date = '15.03.2024'"}),
+         QStringLiteral("в таблице expenses столбец date содержит текст не в виде даты в 1 строке")},
+        {"an id that is a text", crafted({}, {"UPDATE incomes SET vehicle_id = 'А001АА77'"}),
+         QStringLiteral("в таблице incomes столбец vehicle_id содержит текст в 1 строке")},
+        {"a reference to a missing record", crafted({}, {"UPDATE incomes SET vehicle_id = 999"}),
+         QStringLiteral("в таблице incomes есть ссылки на несуществующие записи таблицы vehicles в 1 строке")},
+        {"a hot journal beside it", hot, QStringLiteral("рядом с файлом лежит незавершённый журнал записи")},
+        {"an older file with a later column declared otherwise", older,
+         declared + QStringLiteral("в таблице expenses столбец litres объявлен как «TEXT» вместо «REAL»")},
+    };
+    const QByteArray before = read_bytes(db().db_path());
+    const QStringList backups_before = backup_files();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restore_other_file(c.path, QMessageBox::No);
+        ASSERT_FALSE(prompt.shown().isEmpty());
+        EXPECT_EQ(prompt.last().title, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(prompt.last().text.startsWith(lead + c.reason)) << prompt.last().text.toStdString();
+        EXPECT_FALSE(question_asked());
+        EXPECT_EQ(read_bytes(db().db_path()), before);
+        EXPECT_EQ(backup_files(), backups_before);
+    }
+    // The backup they were made from passes.
+    EXPECT_NO_THROW(DatabaseRestore{sound});
+}
+
+// Every earlier version's file, as that version wrote it (its layout, its
+// default rows and data), is judged by its own layout and upgraded.
+TEST_F(RestoreTest, ABackupOfEveryEarlierVersionIsRestoredAndBroughtUpToDate)
+{
+    ASSERT_GE(schema::current_version(), 1);
+    for (int version = 0; version < schema::current_version(); ++version) {
+        SCOPED_TRACE(version);
+        const QString older = QDir(home.path()).filePath(QStringLiteral("version%1.db").arg(version));
+        {
+            SQLite::Database file(older.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            schema::create_layout(file, version);
+            for (const auto &[key, value] : schema::default_settings()) {
+                SQLite::Statement insert(file, "INSERT INTO settings (key, value) VALUES (?, ?)");
+                insert.bind(1, key.toStdString());
+                insert.bind(2, value.toStdString());
+                insert.exec();
+            }
+            file.exec("INSERT INTO drivers (full_name, birth_date, employment_date) "
+                      "VALUES ('Петров Пётр', '1980-05-01', '')");
+            file.exec("INSERT INTO vehicles (license_plate, brand, model, driver_id, engine_volume, osago_date) "
+                      "VALUES ('Е123КХ77', 'КАМАЗ', '5490', 1, 11.8, '2025-01-31')");
+            file.exec("INSERT INTO driver_vehicle_assignment (driver_id, vehicle_id, assignment_date) "
+                      "VALUES (1, 1, '2024-01-10')");
+            file.exec("INSERT INTO incomes (date, income_type, vehicle_id, amount) "
+                      "VALUES ('2024-03-01', 'Наработка ТС', 1, 138076932.18)");
+            file.exec("INSERT INTO maintenance (date, vehicle_id, work_type, work_cost) "
+                      "VALUES ('2024-02-01', 1, 'ТО', 1500)");
+        }
+        Clock::pin(at(10 + version));
+        restore_other_file(older);
+        ASSERT_EQ(prompt.last().title, QStringLiteral("Успех")) << prompt.last().text.toStdString();
+        SQLite::Database restored(db().db_path().toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(schema::file_version(restored), schema::current_version());
+        EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM import_journal").getInt(), 0);
+        EXPECT_EQ(plates_in(db().db_path()), QStringList{QStringLiteral("Е123КХ77")});
+        EXPECT_DOUBLE_EQ(restored.execAndGet("SELECT SUM(amount) FROM incomes").getDouble(), 138076932.18);
+        EXPECT_EQ(db().get_all_drivers().size(), 1);
+    }
+}
+
+TEST_F(RestoreTest, ACopyWhoseFiguresNeverEndIsListedWithoutThemAndTheListOpens)
+{
+    Clock::pin(at(10));
+    const QString crafted = DatabaseBackup::create(db().db_path(), backups);
+    {
+        SQLite::Database copy(crafted.toStdString(), SQLite::OPEN_READWRITE);
+        copy.exec("DROP TABLE incomes");
+        copy.exec("CREATE VIEW incomes AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                  "SELECT i AS id FROM n");
+    }
+    QElapsedTimer opened;
+    opened.start();
+    const auto run = drive_dialog<RestoreDialog>([this] { window->restore_backup(); },
+                                                 [&](RestoreDialog &dialog) {
+                                                     auto *table =
+                                                         widget_driver::child<QTableWidget>(dialog, "backups_table");
+                                                     ASSERT_NE(table, nullptr);
+                                                     ASSERT_EQ(table->rowCount(), 2);
+                                                     EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("0"));
+                                                     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("—"));
+                                                     EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("0"));
+                                                     click(dialog, "cancel_button");
+                                                 });
+    EXPECT_TRUE(run.opened);
+    EXPECT_FALSE(run.still_open);
+}
+
 TEST_F(RestoreTest, AnotherConnectionsWriteMakesTheRestoreWaitAndFailWithNothingChanged)
 {
     Clock::pin(at(10));
@@ -456,17 +643,15 @@ TEST_F(RestoreTest, AFileThatCannotBeBroughtUpToDateIsReplacedByTheDataFromJustB
 {
     add_vehicle_with_income(QStringLiteral("А001АА77"), 1000.0);
     Clock::pin(at(10));
-    // It passes every check, but the settings it lacks cannot be added: each
-    // key must be a vehicle's plate.
+    // It passes every check, but the cost item it lacks cannot be added: the
+    // table's counter of keys has run out.
     const QString crafted = QDir(home.path()).filePath(QStringLiteral("crafted.db"));
     ASSERT_TRUE(QFile::copy(DatabaseBackup::create(db().db_path(), home.path()), crafted));
     {
         SQLite::Database copy(crafted.toStdString(), SQLite::OPEN_READWRITE);
         copy.exec("UPDATE vehicles SET license_plate = 'В777ВВ77'");
-        copy.exec("CREATE TABLE settings_new (key TEXT PRIMARY KEY REFERENCES vehicles (license_plate), value TEXT, "
-                  "updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)");
-        copy.exec("DROP TABLE settings");
-        copy.exec("ALTER TABLE settings_new RENAME TO settings");
+        copy.exec("DELETE FROM infrastructure_categories WHERE name = 'Уголь'");
+        copy.exec("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'infrastructure_categories'");
     }
     Clock::pin(at(12));
 

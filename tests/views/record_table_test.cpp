@@ -93,18 +93,19 @@ TEST(RecordTableTest, FinishFillSizesColumnsAsQtDoes)
         const char *name;
         int rows;
         bool shown;
+        int precision; // how many rows Qt measures; -1 every row
     };
     // Shown and not shown; empty; below and above the number of rows Qt
-    // measures at most (the latter left to Qt).
+    // measures at most (the latter left to Qt), and every row measured.
     const Case cases[] = {
-        {"empty", 0, true},
-        {"shown", 163, true},
-        {"hidden", 163, false},
-        {"long", 1200, true},
+        {"empty", 0, true, 1000},   {"shown", 163, true, 1000},    {"hidden", 163, false, 1000},
+        {"long", 1200, true, 1000}, {"every row", 1200, true, -1}, {"every row, hidden", 1200, false, -1},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         TablePair pair(headers, test.shown);
+        pair.fast->horizontalHeader()->setResizeContentsPrecision(test.precision);
+        pair.plain->horizontalHeader()->setResizeContentsPrecision(test.precision);
         pair.fill([&](QTableWidget *table) { fill_rows(table, test.rows); });
         EXPECT_EQ(widths(*pair.fast), widths(*pair.plain));
         EXPECT_TRUE(pair.fast->horizontalHeader()->stretchLastSection());
@@ -132,3 +133,31 @@ TEST(RecordTableTest, FinishFillKeepsHiddenColumnsAndCellsOfTheirOwnFont)
     EXPECT_EQ(widths(*pair.fast), widths(*pair.plain));
     EXPECT_TRUE(pair.fast->isColumnHidden(0));
 }
+
+namespace {
+
+// Sizes kept from one fill for the next must not outlive the font they were
+// measured in, nor stand for texts the new rows no longer hold.
+TEST(RecordTableTest, RefillAfterAFontChangeOrNewTextsSizesAsQtDoes)
+{
+    const QStringList headers = {QStringLiteral("№"), QStringLiteral("Событие"), QStringLiteral("Сумма"),
+                                 QStringLiteral("Примечания")};
+    TablePair pair(headers, true);
+    pair.fill([](QTableWidget *table) { fill_rows(table, 163); });
+    ASSERT_EQ(widths(*pair.fast), widths(*pair.plain));
+
+    QFont larger = pair.fast->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    pair.fast->setFont(larger);
+    pair.plain->setFont(larger);
+    pair.fill([](QTableWidget *table) { fill_rows(table, 163); });
+    EXPECT_EQ(widths(*pair.fast), widths(*pair.plain));
+
+    pair.fill([](QTableWidget *table) {
+        fill_rows(table, 40);
+        table->item(3, 1)->setText(QStringLiteral("Текст, которого не было в прошлый раз, шире всех"));
+    });
+    EXPECT_EQ(widths(*pair.fast), widths(*pair.plain));
+}
+
+} // namespace

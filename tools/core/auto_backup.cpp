@@ -22,45 +22,27 @@ namespace {
 
 // A damaged database copies faithfully; such a copy must not take the place
 // of a sound older one.
-// Part of the time on a large file; a stop interrupts the check.
-constexpr int copy_share = 80;
-
-// SQLite's progress handler: non-zero interrupts the statement.
-int check_interrupted(void *progress)
-{
-    const auto &told = *static_cast<const BackupWriter::Progress *>(progress);
-    return told && !told(-1) ? 1 : 0;
-}
-
-void verify_copy(const QString &path, const BackupWriter::Progress &progress)
+// The copy's check, on the source beside the copy (BackupWriter::Check):
+// the quick check of every page. The check runs within one step, where
+// SQLite's progress handler is not asked: a stop (the window closing)
+// interrupts it instead. An unchecked copy goes like a damaged one.
+QString check_source(SQLite::Database &source)
 {
     QString problem;
     try {
-        SQLite::Database copy(path.toStdString(), SQLite::OPEN_READONLY);
-        constexpr int instructions_per_check = 10000;
-        sqlite3_progress_handler(copy.getHandle(), instructions_per_check, &check_interrupted,
-                                 const_cast<BackupWriter::Progress *>(&progress));
-        // The check itself runs within one step, where the progress handler
-        // is not asked: a stop (the window closing) interrupts it instead.
-        // An unchecked copy goes like a damaged one.
-        const StatementInterrupt::Watch watch(copy.getHandle());
-        const std::string result = watch.interrupted() || (progress && !progress(-1))
-                                       ? std::string(BackupWriter::Stopped().what())
-                                       : copy.execAndGet("PRAGMA quick_check").getString();
+        const StatementInterrupt::Watch watch(source.getHandle());
+        const std::string result = watch.interrupted() ? std::string(BackupWriter::Stopped().what())
+                                                       : source.execAndGet("PRAGMA quick_check").getString();
         if (result != "ok") {
             problem = QString::fromStdString(result);
         }
     } catch (const std::exception &error) {
         problem = QString::fromUtf8(error.what());
     }
-    if (!problem.isEmpty()) {
-        QFile::remove(path);
-        if (progress && !progress(-1)) {
-            throw BackupWriter::Stopped();
-        }
-        throw std::runtime_error(
-            QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem).toStdString());
+    if (problem.isEmpty()) {
+        return {};
     }
+    return QStringLiteral("база данных повреждена, копия не сохранена (%1)").arg(problem);
 }
 
 } // namespace
@@ -89,10 +71,9 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     const QString target =
         QFileInfo(QDir(backups_folder).filePath(backup_names::file_name(backup_names::auto_prefix(), now)))
             .absoluteFilePath();
-    BackupWriter::copy_database(database_path, target, [&progress](int percent) {
-        return !progress || progress(percent < 0 ? percent : percent * copy_share / 100);
-    });
-    verify_copy(target, progress);
+    BackupWriter::copy_database(
+        database_path, target, [&progress](int percent) { return !progress || progress(percent); }, check_source,
+        BackupWriter::OnStop::leave_for_next_start);
     if (progress) {
         progress(100);
     }

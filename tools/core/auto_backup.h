@@ -23,7 +23,9 @@ public:
     // Returns the new copy's path, or nothing when today's copy was there.
     // Throws when the copy could not be made or fails its integrity check
     // (the database is damaged); no older copy is removed then. A stop
-    // through `progress` throws BackupWriter::Stopped and leaves no new copy.
+    // through `progress` throws BackupWriter::Stopped and leaves no new copy:
+    // its half-written temporary file is left to the next start's clean-up
+    // (the stop is a quit, which should not wait for it).
     static std::optional<QString> run(const QString &database_path, const QString &backups_folder,
                                       const BackupWriter::Progress &progress = {});
 

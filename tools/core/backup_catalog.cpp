@@ -58,7 +58,7 @@ QStringList BackupCatalog::automatic_copies(const QString &folder)
     return paths;
 }
 
-QVector<BackupEntry> BackupCatalog::list(const QString &folder)
+QVector<BackupEntry> BackupCatalog::list_files(const QString &folder)
 {
     QVector<BackupEntry> entries;
     for (const Named &named : named_files(folder, true)) {
@@ -67,22 +67,34 @@ QVector<BackupEntry> BackupCatalog::list(const QString &folder)
         entry.moment = named.moment;
         entry.automatic = named.automatic;
         entry.size = named.file.size();
-        // Listed all the same when it cannot be read; the check before a
-        // restore says what is wrong.
-        const CopyContents contents = CopyContents::read(entry.path);
-        entry.vehicles = contents.active_vehicles;
-        entry.incomes = contents.incomes;
         entries.append(entry);
     }
     return entries;
 }
 
-int BackupCatalog::remove_leftovers(const QString &folder)
+void BackupCatalog::set_figures(BackupEntry &entry, const CopyContents &contents)
+{
+    entry.vehicles = contents.active_vehicles;
+    entry.incomes = contents.incomes;
+}
+
+QVector<BackupEntry> BackupCatalog::list(const QString &folder)
+{
+    QVector<BackupEntry> entries = list_files(folder);
+    for (BackupEntry &entry : entries) {
+        // Listed all the same when it cannot be read; the check before a
+        // restore says what is wrong.
+        set_figures(entry, CopyContents::read(entry.path));
+    }
+    return entries;
+}
+
+int BackupCatalog::remove_leftovers(const QString &folder, const std::function<bool()> &go_on)
 {
     const QString name = QStringLiteral("(?:%1|%2)\\d{8}_\\d{6}\\.db")
                              .arg(QRegularExpression::escape(backup_names::auto_prefix()),
                                   QRegularExpression::escape(backup_names::manual_prefix()));
-    return HiddenTempFile::remove_leftovers(folder, QRegularExpression(name));
+    return HiddenTempFile::remove_leftovers(folder, QRegularExpression(name), go_on);
 }
 
 QString BackupCatalog::size_text(qint64 bytes)

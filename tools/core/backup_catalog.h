@@ -1,10 +1,13 @@
 #pragma once
 
+#include "store/copy_contents.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 // One backup file of the "backups" folder as the restore list shows it.
@@ -29,11 +32,15 @@ public:
     // Every automatic and manual backup, newest first, with the number of
     // active vehicles and of incomes each holds (read without changing it).
     static QVector<BackupEntry> list(const QString &folder);
+    // The same without the figures, which take a moment each.
+    static QVector<BackupEntry> list_files(const QString &folder);
+    static void set_figures(BackupEntry &entry, const CopyContents &contents);
 
     // Removes the half-written copies that a copy ended by a kill or a crash
     // left under hidden names (see HiddenTempFile); a copy still being
-    // written is left alone. Returns how many files went.
-    static int remove_leftovers(const QString &folder);
+    // written is left alone. Returns how many files went. `go_on` is asked
+    // between the steps of a large file's removal; false stops it.
+    static int remove_leftovers(const QString &folder, const std::function<bool()> &go_on = {});
 
     // "512 Б", "12,5 КБ", "3,2 МБ".
     static QString size_text(qint64 bytes);

@@ -2,6 +2,8 @@
 
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
+#include "tools/core/file_digest.h"
+#include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -11,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -181,7 +186,63 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     }
 }
 
-void copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
+// The problem `check` finds in `from`, on a thread of its own while `copy`
+// runs on this one, and beside them the digest of the bytes at `source`
+// (into `digest`); a failed copy interrupts the check.
+QString copy_beside_check(SQLite::Database &from, const QString &source, const BackupWriter::Check &check,
+                          const std::function<void()> &copy, QByteArray *digest)
+{
+    if (!check) {
+        copy();
+        return {};
+    }
+    QString problem;
+    StatementInterrupt *interrupt = StatementInterrupt::current();
+    std::thread checker([&] {
+        const StatementInterrupt::Current installed(interrupt);
+        try {
+            problem = check(from);
+        } catch (const std::exception &error) {
+            problem = QString::fromUtf8(error.what());
+        }
+    });
+    std::atomic<bool> abandoned{false};
+    std::thread hasher([&] {
+        try {
+            *digest = FileDigest::of(source, [&abandoned] { return !abandoned.load(); });
+        } catch (const std::exception &) {
+            // No digest: a restore of the copy then checks every page.
+            digest->clear();
+        }
+    });
+    try {
+        copy();
+    } catch (...) {
+        // A stop or a failed copy: neither the check nor the digest is waited for.
+        abandoned = true;
+        sqlite3_interrupt(from.getHandle());
+        checker.join();
+        hasher.join();
+        throw;
+    }
+    checker.join();
+    hasher.join();
+    return problem;
+}
+
+// A problem the check found: the copy is not kept.
+void refuse_checked(const QString &problem, const BackupWriter::Progress &progress)
+{
+    if (problem.isEmpty()) {
+        return;
+    }
+    report(progress, -1);
+    fail(problem);
+}
+
+// Returns the digest of the copied bytes where it was taken beside the copy.
+QByteArray copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
+                      const BackupWriter::Check &check)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
@@ -206,9 +267,12 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
         // keeps every writer from changing the file until the copy is
         // done, so a plain copy of its bytes is one consistent snapshot,
         // and several times faster than copying page by page.
-        copy_bytes(source, temp, progress);
+        QByteArray digest;
+        const QString problem = copy_beside_check(
+            from, source, check, [&] { copy_bytes(source, temp, progress); }, &digest);
+        refuse_checked(problem, progress);
         from.exec("COMMIT");
-        return;
+        return digest;
     }
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
@@ -229,7 +293,11 @@ void copy_pages(const QString &source, const QString &temp, const BackupWriter::
     if (result != SQLITE_DONE) {
         throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
+    if (check) {
+        refuse_checked(check(from), progress);
+    }
     from.exec("COMMIT");
+    return {};
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -279,13 +347,34 @@ int BackupWriter::BusyWait::on_busy(void *self, int count)
     return 1;
 }
 
-void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress)
+void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress,
+                                 const Check &check, OnStop on_stop)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    copy_pages(source, temp.path(), progress);
+    QByteArray digest;
+    try {
+        digest = copy_pages(source, temp.path(), progress, check);
+    } catch (const Stopped &) {
+        if (on_stop == OnStop::leave_for_next_start) {
+            temp.keep();
+        }
+        throw;
+    }
+    // A checked copy carries the digest of its bytes: a restore of it need
+    // not check every page again.
+    if (check) {
+        try {
+            if (digest.isEmpty()) {
+                digest = FileDigest::of(temp.path());
+            }
+            FileDigest::record(temp.path(), digest);
+        } catch (const std::exception &) {
+            // Unrecorded: the copy is restored after the full check.
+        }
+    }
     copy_file_attributes(source, temp.path());
     if (::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         fail(QStringLiteral("не удалось записать файл %1: %2")

@@ -7,6 +7,10 @@
 
 struct sqlite3;
 
+namespace SQLite {
+class Database;
+}
+
 // Copies an SQLite database file under SQLite's control (a read transaction
 // that holds writers off, or its online backup for a file in WAL mode), so
 // the copy is a consistent database even while another connection is writing
@@ -34,7 +38,28 @@ public:
     // SQLite::Exception with SQLite's result code; on failure
     // `target` is as it was and no temporary file is left. A stop through
     // `progress` throws Stopped, also while waiting for a busy file.
-    static void copy_database(const QString &source, const QString &target, const Progress &progress = {});
+    //
+    // `check`, when given, checks the source on the copy's read transaction,
+    // so it checks the very content copied, on a thread of its own beside the
+    // byte copy (after the page copy of a file in WAL mode). It answers a
+    // problem, or an empty text for none; a problem keeps the copy from
+    // `target` and is thrown as std::runtime_error (Stopped when `progress`
+    // says to stop, the check having been interrupted). A stop asked through
+    // the calling thread's StatementInterrupt reaches the check too. A copy
+    // that passed its check carries the digest of its bytes (FileDigest).
+    //
+    // `on_stop` says what a stop does with the half-written temporary file:
+    // it goes at once, or it is left to the next start's clean-up
+    // (BackupCatalog::remove_leftovers), so a quit does not wait for the
+    // system to free a large file's blocks.
+    using Check = std::function<QString(SQLite::Database &source)>;
+    enum class OnStop
+    {
+        remove_copy,
+        leave_for_next_start,
+    };
+    static void copy_database(const QString &source, const QString &target, const Progress &progress = {},
+                              const Check &check = {}, OnStop on_stop = OnStop::remove_copy);
 
     // Waits for a busy database file on `connection` like SQLite's own busy
     // timeout, but gives up as soon as `progress` says to stop. Installed for

@@ -1,6 +1,8 @@
 #include "tools/core/database_restore.h"
 
 #include "store/schema_check.h"
+#include "tools/core/content_check.h"
+#include "tools/core/file_digest.h"
 #include "tools/core/integrity_check.h"
 
 #include <SQLiteCpp/Backup.h>
@@ -24,6 +26,11 @@ namespace {
 
 QString reason_of(const SQLite::Exception &error)
 {
+    if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK) {
+        // Read-only, the copy cannot be rolled back to what it held.
+        return QStringLiteral("рядом с файлом лежит незавершённый журнал записи (файл с окончанием «-journal»): "
+                              "копия была записана не до конца, восстановление из неё невозможно");
+    }
     switch (error.getErrorCode() & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("файл не является базой данных");
@@ -54,11 +61,24 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
         // transaction holds until the connection closes.
         db->exec("BEGIN");
         db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        const QString damage = IntegrityCheck::first_problem(source, *db, progress);
-        if (!damage.isEmpty()) {
-            fail(QStringLiteral("файл поврежден (%1)").arg(damage));
+        // A copy the program checked as it wrote it, its bytes unchanged
+        // since, needs no check of every page; any other file gets it.
+        const bool unchanged = FileDigest::still_matches(source, [&progress] { return !progress || progress(-1); });
+        if (progress && !progress(-1)) {
+            throw BackupWriter::Stopped();
         }
-        const QString problem = SchemaCheck::problem_of(*db);
+        if (!unchanged) {
+            const QString damage = IntegrityCheck::first_problem(source, *db, progress);
+            if (!damage.isEmpty()) {
+                fail(QStringLiteral("файл поврежден (%1)").arg(damage));
+            }
+        }
+        QString problem = SchemaCheck::problem_of(*db);
+        // The rows are read whole too, so an unchanged copy of the program's
+        // own is spared them as it is the check of its pages.
+        if (problem.isEmpty() && !unchanged) {
+            problem = ContentCheck::problem_of(*db, progress);
+        }
         if (!problem.isEmpty()) {
             fail(problem);
         }
@@ -100,8 +120,8 @@ DatabaseRestore::DatabaseRestore(const QString &source, const BackupWriter::Prog
 
 DatabaseRestore::~DatabaseRestore() = default;
 
-void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
-                                const BackupWriter::Progress &progress) const
+void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms, const BackupWriter::Progress &progress,
+                                Journal journal) const
 {
     if (same_file(source_, target)) {
         fail(same_file_reason());
@@ -128,8 +148,11 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms,
         live_mode = to.execAndGet("PRAGMA journal_mode").getString();
         const bool pages_differ =
             to.execAndGet("PRAGMA page_size").getInt() != db_->execAndGet("PRAGMA page_size").getInt();
-        if (live_mode == "wal" && pages_differ) {
+        if (live_mode == "wal" && (pages_differ || journal == Journal::off)) {
             set_journal_mode(to, "delete");
+        }
+        if (journal == Journal::off) {
+            set_journal_mode(to, "off");
         }
     } catch (const SQLite::Exception &) {
         stop_if_asked();

@@ -23,9 +23,12 @@ public:
     static constexpr int default_busy_timeout_ms = sql::busy_timeout_ms;
 
     // Opens `source` without changing it and checks that it is a sound
-    // database of the program: it passes SQLite's integrity check and
-    // SchemaCheck (a known version, every table and column the program
-    // reads, nothing foreign). Throws std::runtime_error with a readable
+    // database of the program: it passes SQLite's integrity check (or is a
+    // copy the program checked as it wrote it, whose bytes still give the
+    // digest recorded then, see FileDigest), SchemaCheck (a known version,
+    // every table declared as that version declares it, nothing foreign)
+    // and ContentCheck (values of their kind, no reference to a missing
+    // record). Throws std::runtime_error with a readable
     // reason. `progress` is asked now and then with -1 (the check has no
     // share to tell); a stop through it throws BackupWriter::Stopped, also
     // while a lock on the file is waited for.
@@ -43,8 +46,18 @@ public:
     // SQLite::Exception with SQLite's result code; `target` is
     // unchanged then, also after a stop through `progress`
     // (BackupWriter::Stopped).
+    //
+    // With Journal::off the pages go straight into `target`, without SQLite's
+    // rollback journal (which writes the old content once more and syncs):
+    // a failure or a stop may leave `target` half-written, so only a caller
+    // with a way back asks for it (RestoreMarker).
+    enum class Journal
+    {
+        rollback,
+        off,
+    };
     void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms,
-                   const BackupWriter::Progress &progress = {}) const;
+                   const BackupWriter::Progress &progress = {}, Journal journal = Journal::rollback) const;
 
     // Checks `source` and copies it into `target`.
     static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);

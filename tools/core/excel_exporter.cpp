@@ -4,8 +4,8 @@
 #include "domain/fixed_texts.h"
 #include "domain/formatters.h"
 #include "domain/odometer_source.h"
+#include "store/database_files.h"
 #include "store/database_manager.h"
-#include "store/replaced_file.h"
 #include "tools/core/workbook_writer.h"
 
 #include <QDate>
@@ -199,7 +199,7 @@ ExcelExporter::ExcelExporter(const DatabaseManager &db) : db_(db) {}
 
 void ExcelExporter::export_to(const QString &path, const Progress &progress) const
 {
-    if (ReplacedFile::same_file(path, db_.db_path())) {
+    if (DatabaseFiles::holds_data(path, db_.db_path())) {
         throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());
@@ -347,7 +347,7 @@ void ExcelExporter::add_maintenance_data(WorkbookWriter &book, int sheet) const
 void ExcelExporter::export_period_to(const QString &path, const QDate &start, const QDate &end,
                                      const Progress &progress) const
 {
-    if (ReplacedFile::same_file(path, db_.db_path())) {
+    if (DatabaseFiles::holds_data(path, db_.db_path())) {
         throw std::runtime_error(QStringLiteral("книгу нельзя записать поверх файла базы данных %1")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());

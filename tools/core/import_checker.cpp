@@ -21,6 +21,7 @@ using import_keys::cost_item_key;
 using import_keys::cost_kind_column;
 using import_keys::date_column;
 using import_keys::is_kopeck_column;
+using import_keys::key_part;
 using import_keys::settings_list_of;
 
 namespace {
@@ -36,22 +37,6 @@ constexpr int chunk_rows = 5000;
 QString duplicate_reason()
 {
     return QStringLiteral("такая запись уже есть");
-}
-
-// Texts are compared as stored (trimmed on both sides); the store forms the
-// same key of its rows (get_record_keys), so the two must agree.
-QString key_part(const QString &column, const QVariant &value)
-{
-    if (value.isNull()) {
-        return {};
-    }
-    if (is_kopeck_column(column)) {
-        return QString::number(std::llround(value.toDouble() * 100.0));
-    }
-    if (column == QStringLiteral("license_plate")) {
-        return plate_key(value.toString());
-    }
-    return value.toString();
 }
 
 // A kind of infrastructure cost by its code or its name.

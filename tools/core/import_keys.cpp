@@ -1,6 +1,11 @@
 #include "tools/core/import_keys.h"
 
+#include "domain/plate_key.h"
 #include "store/database_manager.h"
+
+#include <QVariant>
+
+#include <cmath>
 
 namespace import_keys {
 
@@ -47,6 +52,20 @@ QStringList settings_list_of(const DatabaseManager &db, ImportKind kind)
     default:
         return {};
     }
+}
+
+QString key_part(const QString &column, const QVariant &value)
+{
+    if (value.isNull()) {
+        return {};
+    }
+    if (is_kopeck_column(column)) {
+        return QString::number(std::llround(value.toDouble() * 100.0));
+    }
+    if (column == QStringLiteral("license_plate")) {
+        return plate_key(value.toString());
+    }
+    return value.toString();
 }
 
 } // namespace import_keys

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QVariant;
+
 class DatabaseManager;
 
 // What the import's check and the records it checks against read alike.
@@ -16,6 +18,11 @@ inline const QString cost_kind_column = QStringLiteral("category_type");
 
 // Money is compared in whole kopecks.
 bool is_kopeck_column(const QString &column);
+// One column's part of a duplicate key: money in whole kopecks, a plate by
+// its key, a null as the empty text, any other text as stored. The store
+// reads the same parts of its records (DatabaseManager::get_record_keys),
+// told which columns are money by is_kopeck_column.
+QString key_part(const QString &column, const QVariant &value);
 // A stored cost item by its kind's code and its name, whatever the case.
 QString cost_item_key(const QString &code, const QString &name);
 // The runs of 8 digits or more in a text, spaces and dashes inside a run

@@ -6,6 +6,7 @@
 #include "views/record_table.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,6 +57,10 @@ void AssignmentsTab::build_page()
 
     assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"),
                                                            record_columns::titles(assignment_columns()));
+    // The whole history is listed and every row counts for the widths, not
+    // only the first thousand Qt would measure; each distinct text is
+    // measured once (record_table::finish_fill).
+    assignments_table_->horizontalHeader()->setResizeContentsPrecision(-1);
     bind_row_actions(
         assignments_table_, [this] { edit_assignment(); }, [this] { delete_assignment(); });
     layout->addWidget(assignments_table_);

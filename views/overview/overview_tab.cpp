@@ -300,11 +300,18 @@ void OverviewTab::refresh()
     QVector<ExpiredDocument> expired;
     QVector<FuelAnomaly> fuel;
     // Nothing is replaced until all the reads have succeeded.
+    std::optional<EventReads> preset;
+    std::swap(preset, preset_reads_);
     const bool read = run_guarded([&] {
         stats = db_.get_dashboard_stats(start, end);
-        events = db_.get_upcoming_events(upcoming_days);
         operations = db_.get_recent_operations(recent_limit);
-        expired = db_.get_expired_documents();
+        if (preset) {
+            events = std::move(preset->upcoming);
+            expired = std::move(preset->expired);
+        } else {
+            events = db_.get_upcoming_events(upcoming_days);
+            expired = db_.get_expired_documents();
+        }
         fuel = db_.get_fuel_anomalies();
     });
     if (!read) {
@@ -315,6 +322,13 @@ void OverviewTab::refresh()
     show_fuel_anomalies(fuel);
     fill_events(events);
     fill_operations(operations);
+}
+
+void OverviewTab::use_once(const EventReads &reads)
+{
+    if (reads.days == upcoming_days) {
+        preset_reads_ = reads;
+    }
 }
 
 QGroupBox *OverviewTab::quick_access_group() const

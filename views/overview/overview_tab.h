@@ -5,12 +5,15 @@
 #include "store/fuel_anomaly.h"
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
+#include "views/overview/event_reads.h"
 #include "views/tab_base.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class QDateEdit;
 class QGroupBox;
@@ -35,6 +38,9 @@ public:
     void refresh() override;
     // The period, the figures, the coming events and the latest operations.
     TablePrintout printout() const override;
+    // The next fill shows these instead of reading them, when they cover the
+    // days the overview shows (the start-up has just read them for its alert).
+    void use_once(const EventReads &reads);
 
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
@@ -84,4 +90,5 @@ private:
     bool expired_drivers_only_ = false;
     QWidget *fuel_box_ = nullptr;
     QVector<QPushButton *> fuel_lines_;
+    std::optional<EventReads> preset_reads_;
 };

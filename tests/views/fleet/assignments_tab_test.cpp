@@ -170,6 +170,27 @@ TEST_F(AssignmentsTabTest, TableListsTheWholeHistoryNewestFirst)
     EXPECT_EQ(cell(2, 5), QStringLiteral("зима"));
 }
 
+// Every row counts for the widths, also one beyond the first thousand Qt
+// would measure.
+TEST_F(AssignmentsTabTest, ALongHistorySizesItsColumnsByEveryRow)
+{
+    const qint64 ivanov = insert_driver(QStringLiteral("Иванов"));
+    const qint64 first = insert_driver(QStringLiteral("Константинопольский-Длиннофамильный Александр Вячеславович"));
+    const qint64 kamaz = insert_vehicle(QStringLiteral("А123ВВ777"));
+    exec_sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
+                            "INSERT INTO driver_vehicle_assignment (driver_id, vehicle_id, assignment_date) "
+                            "SELECT ?, ?, date('2001-01-01', '+' || i || ' days') FROM n"),
+             {ivanov, kamaz});
+    assign(first, kamaz, QStringLiteral("2000-01-01"), QStringLiteral("2000-12-31"));
+    open_window();
+
+    ASSERT_EQ(table->rowCount(), 1200);
+    const int oldest = table->rowCount() - 1;
+    ASSERT_EQ(cell(oldest, 3), QStringLiteral("2000-01-01"));
+    const int needed = table->sizeHintForIndex(table->model()->index(oldest, 1)).width();
+    EXPECT_GE(table->columnWidth(1), needed);
+}
+
 TEST_F(AssignmentsTabTest, CurrentAssignmentMakesItsDriverTheVehiclesDriverAtOnce)
 {
     const qint64 ivanov = insert_driver(QStringLiteral("Иванов"));

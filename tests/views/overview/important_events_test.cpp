@@ -1,10 +1,16 @@
+#include "app/base/user_prompt.h"
 #include "app/main_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/store_fixture.h"
 #include "views/overview/important_events.h"
+#include "views/overview/overview_tab.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <vector>
 
@@ -182,6 +188,81 @@ TEST_F(StartupAlertTest, OverdueVehicleIsAnnouncedUnlessNotificationsAreOff)
         EXPECT_EQ(shown.first().text, expected);
         EXPECT_TRUE(window.important_events_shown());
     }
+}
+
+// Notes, as the alert comes up, whether the main window has painted.
+class PaintWitness : public QObject, public PromptHandler
+{
+public:
+    PaintWitness() { qApp->installEventFilter(this); }
+    ~PaintWitness() override { qApp->removeEventFilter(this); }
+
+    void message(QMessageBox::Icon, QWidget *, const QString &title, const QString &) override
+    {
+        titles.append(title);
+        painted_at_alert = painted;
+    }
+    QMessageBox::StandardButton question(QMessageBox::Icon, QWidget *, const QString &, const QString &,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+
+    QStringList titles;
+    bool painted = false;
+    bool painted_at_alert = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<QMainWindow *>(watched)) {
+            painted = true;
+        }
+        return false;
+    }
+};
+
+TEST_F(StartupAlertTest, TheWindowIsPaintedBeforeTheAlertComesUp)
+{
+    add_overdue_vehicle();
+    PaintWitness witness;
+    UserPrompt::set_handler(&witness);
+    MainWindow window;
+    UserPrompt::set_handler(&prompt);
+
+    ASSERT_EQ(witness.titles, QStringList{QStringLiteral("Важные события")});
+    EXPECT_TRUE(witness.painted_at_alert);
+}
+
+// The overview's first fill takes the events read for the alert; the next
+// one reads the file again.
+TEST_F(StartupAlertTest, TheOverviewShowsTheAlertsEventsThenReadsAgain)
+{
+    add_overdue_vehicle();
+    MainWindow window;
+    ASSERT_EQ(alerts().size(), 1);
+    auto *events = window.overview_tab()->findChild<QTableWidget *>(QStringLiteral("events_table"));
+    ASSERT_NE(events, nullptr);
+    const auto rows_naming = [events](const QString &plate) {
+        int found = 0;
+        for (int row = 0; row < events->rowCount(); ++row) {
+            for (int column = 0; column < events->columnCount(); ++column) {
+                if (events->item(row, column) && events->item(row, column)->text().contains(plate)) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    EXPECT_GT(rows_naming(QStringLiteral("А123ВС77")), 0);
+
+    db->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("В456ОР77")},
+                     {QStringLiteral("brand"), QStringLiteral("MAN")},
+                     {QStringLiteral("model"), QStringLiteral("TGX")},
+                     {QStringLiteral("osago_date"), QStringLiteral("2024-03-18")}});
+    window.overview_tab()->refresh();
+    EXPECT_GT(rows_naming(QStringLiteral("В456ОР77")), 0);
 }
 
 TEST_F(StartupAlertTest, EmptyDatabaseShowsNoBox)

@@ -1,0 +1,31 @@
+#include "app/window_pages.h"
+
+#include <QHash>
+#include <QVector>
+
+QSet<int> pages_showing(const QSet<QString> &tables)
+{
+    // The overview shows the figures, the events and the latest operations.
+    static const QHash<QString, QVector<int>> pages_of = {
+        {QStringLiteral("vehicles"), {vehicles_page, assignments_page, overview_page}},
+        {QStringLiteral("drivers"), {drivers_page, assignments_page, vehicles_page, overview_page}},
+        {QStringLiteral("driver_vehicle_assignment"), {assignments_page, vehicles_page}},
+        {QStringLiteral("incomes"), {incomes_page, overview_page}},
+        {QStringLiteral("expenses"), {expenses_page, overview_page}},
+        {QStringLiteral("taxes"), {taxes_page, overview_page}},
+        {QStringLiteral("maintenance"), {maintenance_page, overview_page}},
+        {QStringLiteral("oil_changes"), {oil_changes_page, overview_page}},
+        {QStringLiteral("equipment"), {equipment_page}},
+        {QStringLiteral("infrastructure_expenses"), {infrastructure_page, overview_page}},
+        {QStringLiteral("infrastructure_categories"), {infrastructure_page}},
+        {QStringLiteral("calendar_notes"), {overview_page}},
+        {QStringLiteral("odometer_readings"), {vehicles_page, maintenance_page, oil_changes_page}},
+    };
+    QSet<int> pages;
+    for (const QString &table : tables) {
+        for (int index : pages_of.value(table)) {
+            pages.insert(index);
+        }
+    }
+    return pages;
+}

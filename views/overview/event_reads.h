@@ -1,0 +1,15 @@
+#pragma once
+
+#include "store/expired_document.h"
+#include "store/upcoming_event.h"
+
+#include <QVector>
+
+// What the start-up alert and the overview's first fill both show, read once:
+// the events of the coming `days` and the expired documents.
+struct EventReads
+{
+    int days = 0;
+    QVector<UpcomingEvent> upcoming;
+    QVector<ExpiredDocument> expired;
+};
