@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -104,12 +105,14 @@ template <typename Dialog>
 int drive_dialogs(const std::function<void()> &open, const std::vector<std::function<void(Dialog &)>> &acts)
 {
     int seen = 0;
-    const Dialog *last = nullptr;
+    // Guarded: the next dialog may be built where a deleted one stood, and a
+    // bare pointer would then take it for the one already driven.
+    QPointer<const Dialog> last;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == last || !dialog->isVisible()) {
+        if (!dialog || dialog == last.data() || !dialog->isVisible()) {
             return;
         }
         last = dialog;
