@@ -93,15 +93,7 @@ QString ImportChecker::duplicate_key(ImportKind kind, const Record &values)
 
 QString ImportChecker::duplicate_key_of(ImportKind kind, const QVariantList &values)
 {
-    const QStringList &columns = import_kinds::info(kind).duplicate_columns;
-    QString key;
-    for (int index = 0; index < columns.size() && index < values.size(); ++index) {
-        if (index > 0) {
-            key += QLatin1Char('\x1f');
-        }
-        key += key_part(columns.at(index), values.at(index));
-    }
-    return key;
+    return import_keys::duplicate_key_of(kind, values);
 }
 
 QStringList ImportChecker::missing_fields(const ImportSettings &settings)

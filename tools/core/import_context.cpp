@@ -3,7 +3,6 @@
 #include "domain/import_kind.h"
 #include "domain/plate_key.h"
 #include "store/database_manager.h"
-#include "tools/core/import_checker.h"
 #include "tools/core/import_keys.h"
 
 using import_keys::card_numbers;
@@ -40,7 +39,7 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
     }
     if (!context.dated_) {
         for (const QVariantList &row : db.get_column_values(info.table, info.duplicate_columns)) {
-            context.stored_keys_.insert(ImportChecker::duplicate_key_of(kind, row));
+            context.stored_keys_.insert(import_keys::duplicate_key_of(kind, row));
         }
     }
     if (kind == ImportKind::infrastructure) {

@@ -68,4 +68,17 @@ QString key_part(const QString &column, const QVariant &value)
     return value.toString();
 }
 
+QString duplicate_key_of(ImportKind kind, const QVariantList &values)
+{
+    const QStringList &columns = import_kinds::info(kind).duplicate_columns;
+    QString key;
+    for (int index = 0; index < columns.size() && index < values.size(); ++index) {
+        if (index > 0) {
+            key += QLatin1Char('\x1f');
+        }
+        key += key_part(columns.at(index), values.at(index));
+    }
+    return key;
+}
+
 } // namespace import_keys

@@ -4,8 +4,7 @@
 
 #include <QString>
 #include <QStringList>
-
-class QVariant;
+#include <QVariantList>
 
 class DatabaseManager;
 
@@ -23,6 +22,9 @@ bool is_kopeck_column(const QString &column);
 // reads the same parts of its records (DatabaseManager::get_record_keys),
 // told which columns are money by is_kopeck_column.
 QString key_part(const QString &column, const QVariant &value);
+// The key two equal records share: the parts of the kind's duplicate columns,
+// in their order, joined by the unit separator.
+QString duplicate_key_of(ImportKind kind, const QVariantList &values);
 // A stored cost item by its kind's code and its name, whatever the case.
 QString cost_item_key(const QString &code, const QString &name);
 // The runs of 8 digits or more in a text, spaces and dashes inside a run
