@@ -572,8 +572,13 @@ void MainWindow::refresh_profitability()
 void MainWindow::watch_the_server()
 {
     if (db_->is_server()) {
-        server_watch_ = new ServerWatch(*this);
+        server_watch_ = new ServerWatch(*db_, *this, tab_widget_, status_bar_);
         connect(server_watch_, &ServerWatch::tables_changed, this, &MainWindow::refresh_changed_tables);
+        connect(server_watch_, &ServerWatch::connection_back, this, [this] {
+            refresh_all_tabs();
+            refresh_profitability();
+            show_status(QStringLiteral("Связь с сервером восстановлена"));
+        });
     }
 }
 
