@@ -1,11 +1,12 @@
 #include "tools/server_restore_action.h"
 
 #include "app/base/user_prompt.h"
+#include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/store_error_text.h"
+#include "tools/core/server_dump.h"
 #include "tools/core/server_restore.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -46,8 +47,7 @@ bool ServerRestoreAction::run(QWidget *parent, DatabaseManager &db, const QStrin
 
     const QString dump_path = folder.filePath(*chosen);
     const QString safety_path =
-        folder.filePath(QStringLiteral("trelvix_before_restore_%1.dump")
-                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+        folder.filePath(ServerDump::file_name(QStringLiteral("trelvix_before_restore_"), Clock::now()));
     QString failure;
     QProgressDialog progress(QStringLiteral("Восстановление данных на сервере…"), QString(), 0, 0, parent);
     progress.setWindowModality(Qt::WindowModal);

@@ -3,6 +3,7 @@
 #include "app/base/about_box_host.h"
 #include "app/base/date_field.h"
 #include "app/base/user_prompt.h"
+#include "domain/formatters.h"
 #include "store/sql.h"
 #include "store/store_error.h"
 #include "store/store_error_text.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -147,15 +149,14 @@ void BaseDialog::keep_loaded(const Record &record)
 {
     loaded_version_ = record.value(sql::row_version_column);
     const QString changed_by = record.value(QStringLiteral("changed_by")).toString();
-    QDateTime changed_at = QDateTime::fromString(record.value(QStringLiteral("changed_at")).toString(),
-                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime changed_at = QLocale::c().toDateTime(record.value(QStringLiteral("changed_at")).toString(),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (changed_by.isEmpty() || !changed_at.isValid()) {
         return;
     }
     // The server notes the time in UTC; the footer says it in this computer's time.
     changed_at.setTimeSpec(Qt::UTC);
-    const QString text = QStringLiteral("Изменено: %1, %2")
-                             .arg(changed_at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")), changed_by);
+    const QString text = QStringLiteral("Изменено: %1, %2").arg(format_date_time(changed_at.toLocalTime()), changed_by);
     if (!changed_note_) {
         changed_note_ = new QLabel(this);
         changed_note_->setObjectName(QStringLiteral("changed_note"));

@@ -1,6 +1,7 @@
 #include "app/log_setup.h"
 #include "domain/formatters.h"
 #include "tests/support/store_fixture.h"
+#include "tools/core/server_dump.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -37,6 +38,9 @@ TEST_F(NativeDigitLocaleChild, DISABLED_DatesAndStampsKeepAsciiDigits)
     EXPECT_EQ(text(format_date(QDate(2024, 3, 5))), "05.03.2024");
     EXPECT_EQ(text(format_date_time(QDateTime(QDate(2024, 3, 15), QTime(9, 7)))), "15.03.2024 09:07");
     EXPECT_EQ(text(format_period(QDate(2024, 3, 1), QDate(2024, 3, 15))), "Период: 01.03.2024 – 15.03.2024");
+    // The server's dumps, the safety dump before a restore among them, are named by their moment.
+    EXPECT_EQ(text(ServerDump::file_name(QStringLiteral("trelvix_before_restore_"), Clock::now())),
+              "trelvix_before_restore_20240315_120000.dump");
 
     // The automatic assignment is dated today and stamped now.
     db->add_driver({{QStringLiteral("full_name"), QStringLiteral("Иванов")}});

@@ -3,6 +3,7 @@
 #include "tools/core/import_detector.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -174,7 +175,7 @@ TEST_F(ImportCheckerTest, ImportStoresOnlyTheRowsTheFileHolds)
     const QByteArray cp1251 =
         QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("02.01.2026;Наработка ТС;200;рейс\n"));
     const QDate today = QDate::currentDate();
-    const QString future_yy = today.addYears(1).toString(QStringLiteral("yy"));
+    const QString future_yy = QLocale::c().toString(today.addYears(1), QStringLiteral("yy"));
     const struct
     {
         const char *name;

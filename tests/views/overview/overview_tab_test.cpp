@@ -623,7 +623,7 @@ TEST_F(OverviewTabTest, OperationsTableListsTheLatestRecordsInTheirColours)
 TEST_F(OverviewTabTest, OperationsListKeepsTheFifteenNewest)
 {
     for (int day = 1; day <= 20; ++day) {
-        add_income(QDate(2024, 3, day).toString(QStringLiteral("yyyy-MM-dd")), day);
+        add_income(QDate(2024, 3, day).toString(Qt::ISODate), day);
     }
     add_tax(QStringLiteral("2024-01-01"), 5000);
     build_tab();
