@@ -54,6 +54,7 @@ std::optional<EventReads> StartupAlert::read(const DatabaseManager &db)
         reads.days = alert_days;
         reads.upcoming = db.get_upcoming_events(alert_days);
         reads.expired = db.get_expired_documents();
+        reads.fuel = db.get_fuel_anomalies();
         return reads;
     } catch (const std::exception &error) {
         log_failure(error);
@@ -82,7 +83,7 @@ bool StartupAlert::show(QWidget *parent, const DatabaseManager &db, bool already
             return false;
         }
         QStringList fuel_lines;
-        for (const FuelAnomaly &anomaly : db.get_fuel_anomalies()) {
+        for (const FuelAnomaly &anomaly : events.fuel) {
             fuel_lines.append(fuel_economy::anomaly_line(anomaly.license_plate, anomaly.figure));
         }
         const QString text = ImportantEvents::build_text(events.upcoming, events.expired, fuel_lines);

@@ -308,11 +308,12 @@ void OverviewTab::refresh()
         if (preset) {
             events = std::move(preset->upcoming);
             expired = std::move(preset->expired);
+            fuel = std::move(preset->fuel);
         } else {
             events = db_.get_upcoming_events(upcoming_days);
             expired = db_.get_expired_documents();
+            fuel = db_.get_fuel_anomalies();
         }
-        fuel = db_.get_fuel_anomalies();
     });
     if (!read) {
         return;
