@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -145,14 +147,35 @@ void ServerConnectionDialog::check()
         show_result(QStringLiteral("Укажите базу данных"), false);
         return;
     }
-    BusyCursor busy;
-    try {
-        show_result(
-            QStringLiteral("Подключение установлено: PostgreSQL %1").arg(PostgresEngine::server_version(address())),
-            true);
-    } catch (const std::exception &error) {
-        show_result(StoreErrorText::for_user(error), false);
+    const ServerAddress chosen = address();
+    QString version;
+    QString failure;
+    wait_for([&] {
+        try {
+            version = PostgresEngine::server_version(chosen);
+        } catch (const std::exception &error) {
+            failure = StoreErrorText::for_user(error);
+        }
+    });
+    if (failure.isEmpty()) {
+        show_result(QStringLiteral("Подключение установлено: PostgreSQL %1").arg(version), true);
+    } else {
+        show_result(failure, false);
     }
+}
+
+void ServerConnectionDialog::wait_for(const std::function<void()> &work)
+{
+    const BusyCursor busy;
+    setEnabled(false);
+    QEventLoop wait;
+    const std::unique_ptr<QThread> thread(QThread::create(work));
+    // Queued from the worker: heard once the loop below runs, however soon it ends.
+    connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    thread->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    setEnabled(true);
 }
 
 void ServerConnectionDialog::connect_to_server()
@@ -162,17 +185,19 @@ void ServerConnectionDialog::connect_to_server()
         show_result(QStringLiteral("Укажите базу данных"), false);
         return;
     }
-    {
-        BusyCursor busy;
+    QString reason;
+    wait_for([&] {
         try {
             // Opened once here: an empty database is set up, a foreign one refused, before anything is remembered.
             DatabaseManager store(data_folder_, chosen);
         } catch (const std::exception &error) {
-            const QString reason = StoreErrorText::for_user(error);
-            qWarning().noquote() << "Подключение к серверу" << chosen.description() << "не удалось:" << reason;
-            show_result(reason, false);
-            return;
+            reason = StoreErrorText::for_user(error);
         }
+    });
+    if (!reason.isEmpty()) {
+        qWarning().noquote() << "Подключение к серверу" << chosen.description() << "не удалось:" << reason;
+        show_result(reason, false);
+        return;
     }
     if (!remember_) {
         choice_ = Choice::server;

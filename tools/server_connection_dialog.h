@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +50,9 @@ private:
     void build_ui();
     void load();
     void check();
+    // Runs `work` on a thread of its own while the dialog waits disabled but
+    // painted: an unreachable host takes up to the connection's time-out.
+    void wait_for(const std::function<void()> &work);
     void connect_to_server();
     void use_file();
     void show_result(const QString &text, bool good);

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -81,7 +82,12 @@ TEST_F(ServerConnectionTest, TheDialogChecksConnectsAndRemembersTheServerWithout
             click(dialog, "connect_button");
             EXPECT_TRUE(dialog.isVisible());
             retype(child<QLineEdit>(dialog, "database_edit"), target.database);
+            // The window goes on with its events while the server is asked.
+            bool ticked = false;
+            QTimer::singleShot(0, &dialog, [&ticked] { ticked = true; });
             click(dialog, "check_button");
+            EXPECT_TRUE(ticked) << "the check waited on the window's thread";
+            EXPECT_TRUE(dialog.isEnabled());
             EXPECT_TRUE(child<QLabel>(dialog, "result_label")
                             ->text()
                             .startsWith(QStringLiteral("Подключение установлено: PostgreSQL ")));
