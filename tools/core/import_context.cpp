@@ -5,6 +5,8 @@
 #include "store/database_manager.h"
 #include "tools/core/import_keys.h"
 
+#include <algorithm>
+
 using import_keys::card_numbers;
 using import_keys::cost_item_key;
 using import_keys::cost_kind_column;
@@ -20,6 +22,11 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
     context.hash_ = hash;
     const ImportKindInfo &info = import_kinds::info(kind);
     context.dated_ = info.duplicate_columns.contains(date_column);
+    for (const QString &column : info.duplicate_columns) {
+        if (is_kopeck_column(column)) {
+            context.kopeck_columns_.append(column);
+        }
+    }
     for (const Record &vehicle : db.get_all_vehicles()) {
         const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
         context.vehicles_by_plate_key.insert(plate_key(plate),
@@ -54,41 +61,76 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
     return context;
 }
 
-bool ImportContext::is_stored(const QString &key, const QVariant &date)
+void ImportContext::read_dates(const QStringList &dates)
+{
+    if (!dated_ || !db_) {
+        return;
+    }
+    QStringList unread;
+    for (const QString &date : dates) {
+        if (!date.isEmpty() && !read_dates_.contains(date)) {
+            read_dates_.insert(date);
+            unread.append(date);
+        }
+    }
+    if (!unread.isEmpty()) {
+        const ImportKindInfo &info = import_kinds::info(kind_);
+        const std::vector<quint64> read =
+            db_->get_record_key_hashes_on(info.table, info.duplicate_columns, kopeck_columns_, unread, hash_);
+        stored_hashes_.insert(stored_hashes_.end(), read.cbegin(), read.cend());
+        hashes_sorted_ = hashes_sorted_ && read.empty();
+    }
+}
+
+bool ImportContext::may_be_stored(const QString &key, const QVariant &date)
 {
     if (!dated_ || !db_) {
         return stored_keys_.contains(key);
     }
-    const QString month = date.toString().left(7);
-    const ImportKindInfo &info = import_kinds::info(kind_);
-    QStringList kopecks;
-    for (const QString &column : info.duplicate_columns) {
-        if (is_kopeck_column(column)) {
-            kopecks.append(column);
-        }
+    const QString day = date.toString();
+    if (day.isEmpty()) {
+        return false; // a dated kind's records all have their date
     }
-    const QString first_day = month + QStringLiteral("-01");
-    const QString last_day = month + QStringLiteral("-31");
-    if (!loaded_all_ && !loaded_months_.contains(month)) {
-        // A file of many months: one pass over the table beats a lookup per month.
-        if (loaded_months_.size() >= months_read_one_by_one) {
-            stored_hashes_ =
-                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, QString(), QString(), hash_);
-            loaded_all_ = true;
-        } else {
-            loaded_months_.insert(month);
-            stored_hashes_.unite(
-                db_->get_record_key_hashes(info.table, info.duplicate_columns, kopecks, first_day, last_day, hash_));
-        }
+    if (!read_dates_.contains(day)) {
+        read_dates({day});
+    }
+    if (!hashes_sorted_) {
+        std::sort(stored_hashes_.begin(), stored_hashes_.end());
+        stored_hashes_.erase(std::unique(stored_hashes_.begin(), stored_hashes_.end()), stored_hashes_.end());
+        hashes_sorted_ = true;
     }
     const QByteArray text = key.toUtf8();
-    if (!stored_hashes_.contains(hash_(text.constData(), static_cast<std::size_t>(text.size())))) {
+    return std::binary_search(stored_hashes_.cbegin(), stored_hashes_.cend(),
+                              hash_(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+void ImportContext::confirm_dates(const QStringList &dates)
+{
+    if (!dated_ || !db_) {
+        return;
+    }
+    QStringList unread;
+    for (const QString &date : dates) {
+        if (!date.isEmpty() && !confirmed_dates_.contains(date)) {
+            confirmed_dates_.insert(date);
+            unread.append(date);
+        }
+    }
+    if (!unread.isEmpty()) {
+        const ImportKindInfo &info = import_kinds::info(kind_);
+        stored_keys_.unite(db_->get_record_keys_on(info.table, info.duplicate_columns, kopeck_columns_, unread));
+    }
+}
+
+bool ImportContext::is_stored(const QString &key, const QVariant &date)
+{
+    if (!may_be_stored(key, date)) {
         return false;
     }
-    // The key includes the date: a record equal to it is one of this month's.
-    if (!confirmed_months_.contains(month)) {
-        confirmed_months_.insert(month);
-        stored_keys_.unite(db_->get_record_keys(info.table, info.duplicate_columns, kopecks, first_day, last_day));
+    if (!dated_ || !db_) {
+        return true;
     }
+    // The key includes the date: a record equal to it is one of this date's.
+    confirm_dates({date.toString()});
     return stored_keys_.contains(key);
 }

@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class DatabaseManager;
 
 // What the rows are checked against, read from the store. The stored records
-// of a dated kind are read a month at a time, for the months the file names:
-// the first rows of a file over a register of years are checked at once.
+// of a dated kind are read by the dates the file holds and no other, many
+// dates to a statement: a file of any span reads only its own days.
 class ImportContext
 {
 public:
@@ -39,21 +41,35 @@ public:
     static ImportContext load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash = record_key_hash);
 
     // Whether a stored record has the duplicate key `key`; `date` (YYYY-MM-DD)
-    // is the record's own, for a dated kind.
+    // is the record's own, for a dated kind. Reads what it needs of that date
+    // when read_dates() and confirm_dates() have not.
     bool is_stored(const QString &key, const QVariant &date);
+
+    // For a dated kind: reads the digests of the stored keys of those of
+    // `dates` not read yet, all in a few statements.
+    void read_dates(const QStringList &dates);
+    // Whether a digest of a stored record of `date` is the one of `key`: only
+    // those dates need their full keys (confirm_dates) before is_stored.
+    bool may_be_stored(const QString &key, const QVariant &date);
+    // Reads the full keys of those of `dates` not read so.
+    void confirm_dates(const QStringList &dates);
+
+    // Whether the check of this kind looks for stored records by their dates.
+    bool is_dated() const { return dated_; }
 
 private:
     const DatabaseManager *db_ = nullptr;
     ImportKind kind_ = ImportKind::incomes;
-    static constexpr int months_read_one_by_one = 12;
+    QStringList kopeck_columns_;
 
     bool dated_ = false;
-    bool loaded_all_ = false;
     RecordKeyHash hash_ = record_key_hash;
-    QSet<QString> loaded_months_;
-    // A dated kind's stored keys as digests; the full texts of a month are
+    QSet<QString> read_dates_;
+    // A dated kind's stored keys as digests; the full texts of a date are
     // read only when one of its digests is hit, to confirm it.
-    QSet<quint64> stored_hashes_;
-    QSet<QString> confirmed_months_;
+    // Sorted for a binary search when `hashes_sorted_`.
+    std::vector<quint64> stored_hashes_;
+    bool hashes_sorted_ = true;
+    QSet<QString> confirmed_dates_;
     QSet<QString> stored_keys_;
 };
