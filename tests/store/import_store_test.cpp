@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -135,6 +136,7 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
         {"10 000 000,00", vehicle, QStringLiteral("Строка\nвторая")},
     };
     QSet<QString> built;
+    RecordList stored_rows;
     for (const Case &c : cases) {
         const import_values::Reading<double> amount =
             import_values::read_amount(QString::fromUtf8(c.amount), QLatin1Char(','));
@@ -145,6 +147,7 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
                             {QStringLiteral("vehicle_id"), c.vehicle_id},
                             {QStringLiteral("description"), c.description}};
         db->add_income(values);
+        stored_rows.append(values);
         built.insert(ImportChecker::duplicate_key(ImportKind::incomes, values));
     }
     const ImportKindInfo &info = import_kinds::info(ImportKind::incomes);
@@ -166,6 +169,22 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
     EXPECT_EQ(db->get_record_key_hashes(QStringLiteral("incomes"), info.duplicate_columns, kopecks, first, last,
                                         record_key_hash),
               digests);
+    // So do those of the parts the date's index holds, read by the day.
+    const ImportContext context = ImportContext::load(*db, ImportKind::incomes);
+    std::vector<quint64> indexed;
+    for (const Record &row : stored_rows) {
+        const QByteArray text = context.digest_text(row).toUtf8();
+        indexed.push_back(record_key_hash(text.constData(), static_cast<std::size_t>(text.size())));
+    }
+    std::vector<quint64> read =
+        db->get_record_key_hashes_on(QStringLiteral("incomes"), import_keys::indexed_key_columns(ImportKind::incomes),
+                                     kopecks, {QStringLiteral("2026-03-15")}, record_key_hash);
+    std::sort(indexed.begin(), indexed.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, indexed);
+    EXPECT_EQ(db->get_record_keys_on(QStringLiteral("incomes"), info.duplicate_columns, kopecks,
+                                     {QStringLiteral("2026-03-14"), QStringLiteral("2026-03-15")}),
+              built);
 
     // A plate is the same whatever its alphabet and case (the reading takes its spaces out first).
     ImportContext vehicles = ImportContext::load(*db, ImportKind::vehicles);
@@ -482,15 +501,16 @@ TEST_F(ImportStoreTest, TheDuplicateCheckReadsNoDateTheFileLacks)
         }
     }
     context.read_dates(dates);
-    const QString key = ImportChecker::duplicate_key(ImportKind::incomes,
-                                                     {{QStringLiteral("date"), QStringLiteral("2023-05-21")},
-                                                      {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
-                                                      {QStringLiteral("amount"), 10.0}});
-    EXPECT_FALSE(context.may_be_stored(key, QStringLiteral("2023-05-21")));
+    const Record values{{QStringLiteral("date"), QStringLiteral("2023-05-21")},
+                        {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                        {QStringLiteral("amount"), 10.0}};
+    const QString key = ImportChecker::duplicate_key(ImportKind::incomes, values);
+    const QString digest = context.digest_text(values);
+    EXPECT_FALSE(context.may_be_stored(digest, QStringLiteral("2023-05-21")));
     EXPECT_FALSE(context.is_stored(key, QStringLiteral("2023-05-21")));
     // Once that day is read, its digest is every key's, and only the full key tells.
     context.read_dates({QStringLiteral("2023-05-20")});
-    EXPECT_TRUE(context.may_be_stored(key, QStringLiteral("2023-05-21")));
+    EXPECT_TRUE(context.may_be_stored(digest, QStringLiteral("2023-05-21")));
     EXPECT_FALSE(context.is_stored(key, QStringLiteral("2023-05-21")));
 }
 

@@ -442,7 +442,7 @@ void ImportChecker::read_stored_of(const std::vector<PendingRow> &rows)
             continue;
         }
         const QVariant date = pending.row.values.value(date_column);
-        if (!hit_dates.contains(date.toString()) && context_.may_be_stored(pending.key, date)) {
+        if (!hit_dates.contains(date.toString()) && context_.may_be_stored(pending.digest_text, date)) {
             hit_dates.insert(date.toString());
             hit.append(date.toString());
         }
@@ -511,6 +511,9 @@ ImportChecker::PendingRow ImportChecker::check_values(const CsvRow &source)
     }
     if (check_duplicates_) {
         pending.key = duplicate_key(settings_.kind, row.values);
+        if (context_.is_dated()) {
+            pending.digest_text = context_.digest_text(row.values);
+        }
         pending.listed_value = pending_listed_value_;
     }
     return pending;
@@ -527,7 +530,10 @@ void ImportChecker::decide_duplicate(PendingRow &pending)
     if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;
     } else {
-        row.duplicate = seen || context_.is_stored(pending.key, row.values.value(date_column));
+        const QVariant date = row.values.value(date_column);
+        row.duplicate = seen || (context_.is_dated() ? context_.may_be_stored(pending.digest_text, date) &&
+                                                           context_.is_stored(pending.key, date)
+                                                     : context_.is_stored(pending.key, date));
     }
     if (!row.duplicate && !pending.listed_value.isEmpty()) {
         const QString listed_key = import_kinds::title_key(pending.listed_value);

@@ -167,6 +167,8 @@ private:
     {
         CheckedRow row;
         QString key;
+        // What a stored record equal to the row shares with it by digest.
+        QString digest_text;
         QString listed_value;
     };
     PendingRow check_values(const CsvRow &source);

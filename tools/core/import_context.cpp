@@ -27,6 +27,10 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
             context.kopeck_columns_.append(column);
         }
     }
+    context.digest_columns_ = import_keys::indexed_key_columns(kind);
+    if (context.digest_columns_.isEmpty()) {
+        context.digest_columns_ = info.duplicate_columns;
+    }
     for (const Record &vehicle : db.get_all_vehicles()) {
         const QString plate = vehicle.value(QStringLiteral("license_plate")).toString();
         context.vehicles_by_plate_key.insert(plate_key(plate),
@@ -76,16 +80,29 @@ void ImportContext::read_dates(const QStringList &dates)
     if (!unread.isEmpty()) {
         const ImportKindInfo &info = import_kinds::info(kind_);
         const std::vector<quint64> read =
-            db_->get_record_key_hashes_on(info.table, info.duplicate_columns, kopeck_columns_, unread, hash_);
+            db_->get_record_key_hashes_on(info.table, digest_columns_, kopeck_columns_, unread, hash_);
         stored_hashes_.insert(stored_hashes_.end(), read.cbegin(), read.cend());
         hashes_sorted_ = hashes_sorted_ && read.empty();
     }
 }
 
-bool ImportContext::may_be_stored(const QString &key, const QVariant &date)
+QString ImportContext::digest_text(const Record &values) const
+{
+    QString text;
+    for (int index = 0; index < digest_columns_.size(); ++index) {
+        if (index > 0) {
+            text += QLatin1Char('\x1f');
+        }
+        const QString &column = digest_columns_.at(index);
+        text += import_keys::key_part(column, values.value(column));
+    }
+    return text;
+}
+
+bool ImportContext::may_be_stored(const QString &digest_text, const QVariant &date)
 {
     if (!dated_ || !db_) {
-        return stored_keys_.contains(key);
+        return stored_keys_.contains(digest_text);
     }
     const QString day = date.toString();
     if (day.isEmpty()) {
@@ -99,7 +116,7 @@ bool ImportContext::may_be_stored(const QString &key, const QVariant &date)
         stored_hashes_.erase(std::unique(stored_hashes_.begin(), stored_hashes_.end()), stored_hashes_.end());
         hashes_sorted_ = true;
     }
-    const QByteArray text = key.toUtf8();
+    const QByteArray text = digest_text.toUtf8();
     return std::binary_search(stored_hashes_.cbegin(), stored_hashes_.cend(),
                               hash_(text.constData(), static_cast<std::size_t>(text.size())));
 }
@@ -124,13 +141,14 @@ void ImportContext::confirm_dates(const QStringList &dates)
 
 bool ImportContext::is_stored(const QString &key, const QVariant &date)
 {
-    if (!may_be_stored(key, date)) {
+    if (!dated_ || !db_) {
+        return stored_keys_.contains(key);
+    }
+    const QString day = date.toString();
+    if (day.isEmpty()) {
         return false;
     }
-    if (!dated_ || !db_) {
-        return true;
-    }
     // The key includes the date: a record equal to it is one of this date's.
-    confirm_dates({date.toString()});
+    confirm_dates({day});
     return stored_keys_.contains(key);
 }

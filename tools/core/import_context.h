@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/import_kind.h"
+#include "store/record.h"
 #include "store/record_key_hash.h"
 
 #include <QHash>
@@ -41,16 +42,20 @@ public:
     static ImportContext load(const DatabaseManager &db, ImportKind kind, RecordKeyHash hash = record_key_hash);
 
     // Whether a stored record has the duplicate key `key`; `date` (YYYY-MM-DD)
-    // is the record's own, for a dated kind. Reads what it needs of that date
-    // when read_dates() and confirm_dates() have not.
+    // is the record's own, for a dated kind, whose records of that date are
+    // read in full unless confirm_dates() has read them.
     bool is_stored(const QString &key, const QVariant &date);
 
-    // For a dated kind: reads the digests of the stored keys of those of
-    // `dates` not read yet, all in a few statements.
+    // For a dated kind: what a stored record equal to `values` shares with it
+    // by digest (its key, or the parts of it an index holds).
+    QString digest_text(const Record &values) const;
+    // Reads the digests of the stored records of those of `dates` not read
+    // yet, all in a few statements.
     void read_dates(const QStringList &dates);
-    // Whether a digest of a stored record of `date` is the one of `key`: only
-    // those dates need their full keys (confirm_dates) before is_stored.
-    bool may_be_stored(const QString &key, const QVariant &date);
+    // Whether a stored record of `date` has the digest of `digest_text`
+    // (read_dates() first if the date was not read): only then can it be
+    // stored, and is_stored() reads that date's full keys.
+    bool may_be_stored(const QString &digest_text, const QVariant &date);
     // Reads the full keys of those of `dates` not read so.
     void confirm_dates(const QStringList &dates);
 
@@ -61,6 +66,8 @@ private:
     const DatabaseManager *db_ = nullptr;
     ImportKind kind_ = ImportKind::incomes;
     QStringList kopeck_columns_;
+    // The columns whose parts the digests are of.
+    QStringList digest_columns_;
 
     bool dated_ = false;
     RecordKeyHash hash_ = record_key_hash;
