@@ -521,8 +521,8 @@ public:
                 }
             }
             if (set.isEmpty()) {
-                set_limit = std::min(rows_.set_size(static_cast<int>(values.size())),
-                                     progress_every - done_ % progress_every);
+                set_limit =
+                    std::min(rows_.set_size(static_cast<int>(values.size())), progress_every - done_ % progress_every);
             }
             set.append(std::move(values));
             if (set.size() >= set_limit && !write_set(set, progress, total)) {

@@ -417,9 +417,9 @@ ImportSettings incomes_settings()
     ImportSettings settings;
     settings.kind = ImportKind::incomes;
     settings.header_row = 1;
-    settings.mapping = ImportChecker::suggest_mapping(
-        ImportKind::incomes, {QStringLiteral("Дата"), QStringLiteral("Тип дохода"), QStringLiteral("Сумма"),
-                              QStringLiteral("Описание")});
+    settings.mapping =
+        ImportChecker::suggest_mapping(ImportKind::incomes, {QStringLiteral("Дата"), QStringLiteral("Тип дохода"),
+                                                             QStringLiteral("Сумма"), QStringLiteral("Описание")});
     return settings;
 }
 
@@ -449,12 +449,13 @@ TEST_F(ImportStoreTest, TheDuplicateCheckFindsStoredRecordsOverTheFilesWholeSpan
         bool duplicate;
     };
     const std::vector<Case> cases = {
-        {"01.01.2022;Наработка ТС;500,25;сверка", true},
-        {"29.02.2024;Наработка ТС;600,50;сверка", true},
-        {"15.01.2023;Наработка ТС;700;сверка", true},
-        {"10.06.2023;Наработка ТС;800,01;сверка", false},
-        {"31.12.2021;Наработка ТС;900;сверка", true}, // a day before the rest of the file
-        {"01.03.2024;Наработка ТС;900;сверка", false},
+        {"01.01.2022;Наработка ТС;500,25;сверка", true},  // the first day
+        {"29.02.2024;Наработка ТС;600,50;сверка", true},  // the last day
+        {"15.01.2023;Наработка ТС;700;сверка", true},     // more than twelve months in
+        {"10.06.2023;Наработка ТС;800,01;сверка", false}, // a kopeck more
+        {"31.12.2021;Наработка ТС;900;сверка", true},     // a day before the rest of the file
+        {"09.09.2023;Наработка ТС;900;другое", false},    // another description
+        {"01.03.2024;Наработка ТС;900;сверка", false},    // a day with nothing stored
     };
     QStringList extra;
     for (const Case &c : cases) {
@@ -530,11 +531,12 @@ TEST_F(ImportStoreTest, SetWiseStoringStoresExactlyTheBatchsRows)
         SCOPED_TRACE(testing::Message() << c.rows << (c.streamed ? " rows streamed" : " rows"));
         ImportBatch batch{QStringLiteral("expenses"), QStringLiteral("fuel.csv"), {}, {}};
         for (int row = 0; row < c.rows; ++row) {
-            Record values{{QStringLiteral("date"), QStringLiteral("2024-01-%1").arg(row % 28 + 1, 2, 10, QLatin1Char('0'))},
-                          {QStringLiteral("category"), QStringLiteral("Топливо")},
-                          {QStringLiteral("amount"), 1000.0 + row},
-                          {QStringLiteral("vehicle_id"), truck},
-                          {QStringLiteral("odometer"), 100000 + row}};
+            Record values{
+                {QStringLiteral("date"), QStringLiteral("2024-01-%1").arg(row % 28 + 1, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("category"), QStringLiteral("Топливо")},
+                {QStringLiteral("amount"), 1000.0 + row},
+                {QStringLiteral("vehicle_id"), truck},
+                {QStringLiteral("odometer"), 100000 + row}};
             // Some rows without a description: another set of columns between sets.
             if (row % 300 != 7) {
                 values.insert(QStringLiteral("description"), QStringLiteral("заправка %1").arg(row));

@@ -51,13 +51,17 @@ QString iso_text(const QDate &date)
     if (year < 0 || year > 9999) {
         return date.toString(Qt::ISODate);
     }
-    const int month = date.month();
-    const int day = date.day();
-    const QChar text[] = {QChar(u'0' + year / 1000),      QChar(u'0' + year / 100 % 10), QChar(u'0' + year / 10 % 10),
-                          QChar(u'0' + year % 10),        QChar(u'-'),                   QChar(u'0' + month / 10),
-                          QChar(u'0' + month % 10),       QChar(u'-'),                   QChar(u'0' + day / 10),
-                          QChar(u'0' + day % 10)};
-    return QString(text, 10);
+    QString text(10, QLatin1Char('-'));
+    const auto put = [&text](int at, int value, int digits) {
+        for (int index = digits - 1; index >= 0; --index) {
+            text[at + index] = QLatin1Char(static_cast<char>('0' + value % 10));
+            value /= 10;
+        }
+    };
+    put(0, year, 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    return text;
 }
 
 // A kind of infrastructure cost by its code or its name.

@@ -49,15 +49,15 @@ ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, cons
         const std::optional<int> stored =
             held ? db.import_records(found.batch,
                                      [&step](int done, int total) {
-                                         return step(500 + (total > 0 ? static_cast<int>(qint64{done} * 500 / total)
-                                                                      : 500));
+                                         return step(500 +
+                                                     (total > 0 ? static_cast<int>(qint64{done} * 500 / total) : 500));
                                      })
                  : db.import_streamed(found.batch.table, found.batch.file_name, [&](const ImportChunkWriter &write) {
-                return ImportChecker::write_file(
-                    path, settings, context, found, write, [&step](qint64 done, qint64 total) {
-                        return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
-                    });
-            });
+                       return ImportChecker::write_file(
+                           path, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                               return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                           });
+                   });
         if (!stored) {
             outcome.result = Outcome::Result::cancelled;
             return outcome;
