@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_home.h"
@@ -82,21 +83,21 @@ TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostSer
     ASSERT_TRUE(chosen.isValid());
 
     add_income(3, 300.0);
-    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, 10000);
+    ASSERT_TRUE(eventually([&] { return table->rowCount() == 3; })) << table->rowCount();
     EXPECT_EQ(selected_id(table), chosen);
 
     auto *state = window->status_bar()->findChild<QLabel *>(QStringLiteral("connection_state"));
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->text().isEmpty());
     PostgresCluster::instance().stop();
-    QTRY_COMPARE_WITH_TIMEOUT(state->text(), LiveRefresh::lost_text(), 10000);
+    ASSERT_TRUE(eventually([&] { return state->text() == LiveRefresh::lost_text(); })) << state->text().toStdString();
     PostgresCluster::instance().start();
-    QTRY_VERIFY_WITH_TIMEOUT(state->text().isEmpty(), 20000);
+    ASSERT_TRUE(eventually([&] { return state->text().isEmpty(); }, 20000)) << state->text().toStdString();
     EXPECT_TRUE(prompt->shown().isEmpty()) << "the return is no error";
 
     // Listening again: the next change elsewhere arrives as before.
     add_income(4, 400.0);
-    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 10000);
+    ASSERT_TRUE(eventually([&] { return table->rowCount() == 4; })) << table->rowCount();
     EXPECT_EQ(selected_id(table), chosen);
 }
 
@@ -120,7 +121,11 @@ TEST_F(LiveRefreshTest, ARestoreOnTheServerWaitsUntilNoOtherWorkstationIsConnect
         << prompt->last().text.toStdString();
     EXPECT_EQ(window->db().get_incomes().size(), 2);
 
+    // The server ends a closed session's process after the client has gone:
+    // the restore is tried once it no longer lists the other workstation.
     elsewhere.reset();
+    ASSERT_TRUE(eventually([&] { return window->db().other_workstations().isEmpty(); }))
+        << window->db().other_workstations().join(QLatin1Char('|')).toStdString();
     prompt->clear();
     prompt->answer_input(QStringLiteral("office.dump"));
     prompt->answer_question(QMessageBox::Yes);
