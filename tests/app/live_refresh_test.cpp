@@ -11,11 +11,16 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
+#include "tools/core/auto_backup.h"
+#include "tools/core/backup_names.h"
 #include "tools/core/server_restore.h"
 #include "views/money/incomes_tab.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -155,6 +160,62 @@ TEST_F(LiveRefreshTest, TheDaysDumpIsMadeByTheFirstWorkstationOnly)
     EXPECT_TRUE(QDir(QDir(other_computer.path()).filePath(QStringLiteral("backups")))
                     .entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files)
                     .isEmpty());
+}
+
+// The day's dump is kept as the file's daily copies are: the newest 14 dated
+// up to now (the new one among them); a dump dated ahead, the user's own
+// dumps and the file's copies stay.
+TEST_F(LiveRefreshTest, TheDaysDumpKeepsTheNewestFourteenAsTheFilesCopiesDo)
+{
+    const QString backups = QDir(home->data_folder()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QDateTime now = Clock::now();
+    const auto place = [&backups](const QString &prefix, const QDateTime &moment, const QString &suffix) {
+        QFile file(QDir(backups).filePath(backup_names::file_name(prefix, moment, suffix)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older copy");
+    };
+    QStringList older_dumps;
+    for (int day = 1; day <= AutoBackup::kept_copies + 2; ++day) {
+        const QDateTime moment = now.addDays(-day);
+        place(backup_names::auto_prefix(), moment, backup_names::dump_suffix());
+        older_dumps.append(backup_names::file_name(backup_names::auto_prefix(), moment, backup_names::dump_suffix()));
+        place(backup_names::auto_prefix(), moment, backup_names::database_suffix());
+    }
+    const QString ahead =
+        backup_names::file_name(backup_names::auto_prefix(), now.addDays(3), backup_names::dump_suffix());
+    place(backup_names::auto_prefix(), now.addDays(3), backup_names::dump_suffix());
+    const QString own =
+        backup_names::file_name(backup_names::manual_prefix(), now.addDays(-40), backup_names::dump_suffix());
+    place(backup_names::manual_prefix(), now.addDays(-40), backup_names::dump_suffix());
+
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->make_daily_backup();
+    window->wait_for_daily_backup();
+
+    const QStringList dumps = QDir(backups).entryList({QStringLiteral("trelvix_auto_*.dump")}, QDir::Files);
+    EXPECT_EQ(dumps.size(), AutoBackup::kept_copies + 1) << dumps.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(dumps.contains(ahead));
+    EXPECT_TRUE(AutoBackup::made_on(backups, Clock::today(), backup_names::dump_suffix()));
+    // The new dump and the 13 newest before it; the three oldest went.
+    for (int index = 0; index < older_dumps.size(); ++index) {
+        EXPECT_EQ(dumps.contains(older_dumps[index]), index < AutoBackup::kept_copies - 1) << index;
+    }
+    EXPECT_TRUE(QFile::exists(QDir(backups).filePath(own)));
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("trelvix_auto_*.db")}, QDir::Files).size(),
+              AutoBackup::kept_copies + 2);
+    // The new dump is pg_restore's to read.
+    QStringList made = dumps;
+    made.removeOne(ahead);
+    for (const QString &older : older_dumps) {
+        made.removeOne(older);
+    }
+    ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString();
+    QProcess listing;
+    listing.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QDir(backups).filePath(made.first())});
+    ASSERT_TRUE(listing.waitForFinished());
+    EXPECT_EQ(listing.exitCode(), 0) << listing.readAllStandardError().toStdString();
 }
 
 } // namespace
