@@ -155,6 +155,7 @@ void MainWindow::connect_tab(TabBase *tab)
     });
     connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
     connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
+    connect(this, &MainWindow::vehicles_listed_elsewhere, tab, &TabBase::follow_vehicle_register);
 }
 
 void MainWindow::setup_menu()
@@ -584,7 +585,14 @@ void MainWindow::watch_the_server()
 
 void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
 {
-    // A page not built yet reads the tables when it is built.
+    // The vehicle filters first, then the tables read under them. A page not
+    // built yet reads both when it is built.
+    if (tables.contains(QStringLiteral("vehicles"))) {
+        RecordList vehicles;
+        if (run_guarded(this, QStringLiteral("refresh_changed_tables"), [&] { vehicles = db_->get_all_vehicles(); })) {
+            Q_EMIT vehicles_listed_elsewhere(vehicles);
+        }
+    }
     const QSet<int> pages = pages_showing(tables);
     for (int index : pages) {
         if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {

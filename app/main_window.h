@@ -154,6 +154,8 @@ public:
 Q_SIGNALS:
     // The active vehicles by plate, read after the register changed.
     void vehicles_listed(const RecordList &vehicles);
+    // The same after another workstation changed the register: the filters keep their choice.
+    void vehicles_listed_elsewhere(const RecordList &vehicles);
     // Another data set was chosen (a server or the file): the frame opens it.
     void data_choice_changed();
 

@@ -4,6 +4,7 @@
 #include "app/live_refresh.h"
 #include "app/main_window.h"
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "store/database_manager.h"
 #include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
@@ -14,8 +15,14 @@
 #include "tools/core/auto_backup.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/server_restore.h"
+#include "views/fleet/vehicle_dialog.h"
+#include "views/fleet/vehicles_tab.h"
+#include "views/money/expenses_tab.h"
+#include "views/money/income_dialog.h"
 #include "views/money/incomes_tab.h"
+#include "views/overview/overview_tab.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,6 +37,9 @@
 #include <memory>
 
 namespace {
+
+using widget_driver::DialogRun;
+using widget_driver::drive_dialog;
 
 class LiveRefreshTest : public ::testing::Test
 {
@@ -104,6 +114,90 @@ TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostSer
     add_income(4, 400.0);
     ASSERT_TRUE(eventually([&] { return table->rowCount() == 4; })) << table->rowCount();
     EXPECT_EQ(selected_id(table), chosen);
+}
+
+// Another workstation adds, renames and removes vehicles and adds a driver:
+// every vehicle filter, the overview and the dialogs opened afterwards follow
+// by themselves, the filters keeping what the user chose; an open dialog is
+// left as it was until it closes.
+TEST_F(LiveRefreshTest, VehiclesAndDriversChangedElsewhereReachEveryListKeepingTheChoice)
+{
+    const auto vehicle = [](const char *plate) {
+        return Record{{QStringLiteral("license_plate"), QString::fromUtf8(plate)},
+                      {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                      {QStringLiteral("model"), QStringLiteral("5490")}};
+    };
+    const qint64 first = elsewhere->add_vehicle(vehicle("А001АА77"));
+    const qint64 second = elsewhere->add_vehicle(vehicle("В002ВВ77"));
+    window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    IncomesTab *incomes = window->incomes_tab();
+    ExpensesTab *expenses = window->expenses_tab(); // built, then hidden behind the incomes
+    window->tab_widget()->setCurrentWidget(incomes);
+    ASSERT_NO_FATAL_FAILURE(widget_reading::choose(incomes->vehicle_filter(), QStringLiteral("В002ВВ77")));
+    ASSERT_NO_FATAL_FAILURE(widget_reading::choose(expenses->vehicle_filter(), QStringLiteral("А001АА77")));
+    QLabel *active = window->overview_tab()->stat_cards().value(QStringLiteral("active_vehicles"));
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->text(), QStringLiteral("2"));
+
+    // Added and renamed elsewhere: the chosen vehicle stays chosen, under its new plate.
+    const qint64 third = elsewhere->add_vehicle(vehicle("Е003ЕЕ77"));
+    Record renamed = vehicle("К222КК77");
+    ASSERT_TRUE(elsewhere->update_vehicle(second, renamed));
+    const QStringList after_rename{fixed_texts::all_filter(), QStringLiteral("А001АА77"), QStringLiteral("Е003ЕЕ77"),
+                                   QStringLiteral("К222КК77")};
+    ASSERT_TRUE(eventually([&] { return widget_reading::combo_texts(incomes->vehicle_filter()) == after_rename; }))
+        << widget_reading::combo_texts(incomes->vehicle_filter()).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(incomes->vehicle_filter()->currentData().toLongLong(), second);
+    EXPECT_EQ(incomes->vehicle_filter()->currentText(), QStringLiteral("К222КК77"));
+    EXPECT_EQ(widget_reading::combo_texts(expenses->vehicle_filter()), after_rename);
+    EXPECT_EQ(expenses->vehicle_filter()->currentData().toLongLong(), first);
+    // The overview, hidden meanwhile, reads the register once it is shown.
+    window->tab_widget()->setCurrentWidget(window->overview_tab());
+    ASSERT_TRUE(eventually([&] { return active->text() == QStringLiteral("3"); })) << active->text().toStdString();
+    window->tab_widget()->setCurrentWidget(incomes);
+
+    // Removed elsewhere: a filter that stood on it stands on "all" again.
+    elsewhere->delete_vehicle(first);
+    ASSERT_TRUE(eventually([&] { return expenses->vehicle_filter()->findData(first) < 0; }));
+    EXPECT_EQ(expenses->vehicle_filter()->currentIndex(), 0);
+    EXPECT_EQ(incomes->vehicle_filter()->currentData().toLongLong(), second);
+
+    // A dialog opened afterwards lists what the register holds now; one open
+    // while a vehicle comes is left alone, and the filters follow once it closes.
+    elsewhere->add_driver({{QStringLiteral("full_name"), QStringLiteral("Петров Пётр Петрович")}});
+    QStringList offered;
+    QStringList filter_meanwhile;
+    const DialogRun run =
+        drive_dialog<IncomeDialog>([&] { incomes->add_income(); },
+                                   [&](IncomeDialog &dialog) {
+                                       auto *choice = widget_driver::child<QComboBox>(dialog, "vehicle_id");
+                                       ASSERT_NE(choice, nullptr);
+                                       elsewhere->add_vehicle(vehicle("М004ММ77"));
+                                       // Far longer than a change takes to arrive and be gathered while no dialog is
+                                       // open.
+                                       QTest::qWait(1500);
+                                       offered = widget_reading::combo_texts(choice);
+                                       filter_meanwhile = widget_reading::combo_texts(incomes->vehicle_filter());
+                                   });
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString(); // "choose", Е003ЕЕ77, К222КК77
+    EXPECT_EQ(filter_meanwhile.size(), 3) << filter_meanwhile.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(eventually([&] { return incomes->vehicle_filter()->findText(QStringLiteral("М004ММ77")) > 0; }));
+    EXPECT_EQ(incomes->vehicle_filter()->currentData().toLongLong(), second);
+    EXPECT_GE(incomes->vehicle_filter()->findData(third), 0);
+
+    QStringList drivers;
+    const DialogRun vehicle_run =
+        drive_dialog<VehicleDialog>([&] { window->vehicles_tab()->add_vehicle(); },
+                                    [&](VehicleDialog &dialog) {
+                                        auto *choice = widget_driver::child<QComboBox>(dialog, "driver_id");
+                                        ASSERT_NE(choice, nullptr);
+                                        drivers = widget_reading::combo_texts(choice);
+                                    });
+    ASSERT_TRUE(vehicle_run.opened);
+    EXPECT_TRUE(drivers.contains(QStringLiteral("Петров Пётр Петрович")))
+        << drivers.join(QLatin1Char('|')).toStdString();
 }
 
 // "Восстановить из резервной копии…" on a server: refused, naming it, while
