@@ -168,6 +168,8 @@ private:
     // The views that show the changed tables follow a change made on
     // another workstation.
     void refresh_changed_tables(const QSet<QString> &tables);
+    // The vehicle filters read the register again, each keeping its choice.
+    void follow_vehicle_register();
     void watch_the_server();
     void setup_ui();
     void setup_menu();

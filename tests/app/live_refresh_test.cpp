@@ -87,8 +87,14 @@ TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostSer
 {
     add_income(1, 100.0);
     add_income(2, 200.0);
+    const qint64 truck = elsewhere->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А001АА77")},
+                                                 {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                                 {QStringLiteral("model"), QStringLiteral("5490")}});
     window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>(QString(), address));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // A filter chosen on another tab, which the return of the server keeps.
+    ExpensesTab *expenses = window->expenses_tab();
+    ASSERT_NO_FATAL_FAILURE(widget_reading::choose(expenses->vehicle_filter(), QStringLiteral("А001АА77")));
     IncomesTab *tab = window->incomes_tab();
     window->tab_widget()->setCurrentWidget(tab);
     QTableWidget *table = tab->incomes_table();
@@ -109,6 +115,7 @@ TEST_F(LiveRefreshTest, AnIncomeSavedElsewhereAppearsKeepingTheChoiceAndALostSer
     PostgresCluster::instance().start();
     ASSERT_TRUE(eventually([&] { return state->text().isEmpty(); }, 20000)) << state->text().toStdString();
     EXPECT_TRUE(prompt->shown().isEmpty()) << "the return is no error";
+    EXPECT_EQ(expenses->vehicle_filter()->currentData().toLongLong(), truck);
 
     // Listening again: the next change elsewhere arrives as before.
     add_income(4, 400.0);
