@@ -2,6 +2,7 @@
 // process's throw-away cluster, whichever engine the rest of the run uses.
 
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "store/change_listener.h"
 #include "store/computer_settings.h"
 #include "store/daily_dump_claim.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <poll.h>
@@ -248,6 +250,56 @@ TEST_F(SharedRecordsTest, TwoEditsOfOneAssignmentAtOnceKeepTheVehiclesDriverInSt
         EXPECT_EQ(scalar(QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {vehicle}).toLongLong(),
                   current_driver.toLongLong());
     }
+}
+
+// A vehicle edited while another workstation removes it: the edit waits for
+// the removal, finds the vehicle gone and gives it no driver or assignment.
+TEST_F(SharedRecordsTest, AVehicleEditWaitingOnItsRemovalLeavesTheRemovedVehicleWithoutADriver)
+{
+    const qint64 driver = add_driver(QStringLiteral("Новиков"));
+    const qint64 vehicle = add_vehicle(QStringLiteral("К010КК77"));
+    bool written = true;
+    {
+        const DbConnectionPtr remover = second->connect();
+        DbTransaction removal(*remover, DbTransaction::Kind::write);
+        sql::execute(*remover, QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL WHERE id = ?"),
+                     {vehicle});
+        std::thread edit([&] { written = first->update_vehicle(vehicle, {{QStringLiteral("driver_id"), driver}}); });
+        // The edit is waiting on the removal's lock by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        removal.commit();
+        edit.join();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {vehicle}).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment WHERE vehicle_id = ?"), {vehicle})
+                  .toLongLong(),
+              0);
+}
+
+// The current mileage the oil status is reckoned from: a vehicle dialog read
+// before another workstation's fill-up raised it cannot put it back.
+TEST_F(SharedRecordsTest, AVehicleSaveReadBeforeAFillUpElsewhereDoesNotPutTheMileageBack)
+{
+    const qint64 vehicle = first->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("О500ОО77")},
+                                               {QStringLiteral("brand"), QStringLiteral("МАЗ")},
+                                               {QStringLiteral("model"), QStringLiteral("6312")},
+                                               {QStringLiteral("current_mileage"), 150000}});
+    const Record read = first->get_vehicle_by_id(vehicle).value();
+    second->add_fuel_expense({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
+                              {QStringLiteral("category"), fixed_texts::diesel_fuel()},
+                              {QStringLiteral("amount"), 5000.0},
+                              {QStringLiteral("vehicle_id"), vehicle},
+                              {QStringLiteral("odometer"), 160000}},
+                             true);
+    EXPECT_EQ(refusal_of([&] {
+                  first->update_vehicle(vehicle, {{QStringLiteral("current_mileage"), 150000},
+                                                  {QStringLiteral("color"), QStringLiteral("Белый")},
+                                                  {sql::row_version_column, read.value(sql::row_version_column)}});
+              }),
+              StoreError::Kind::record_changed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT current_mileage FROM vehicles WHERE id = ?"), {vehicle}).toLongLong(),
+              160000);
 }
 
 TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
