@@ -65,6 +65,67 @@ ImportContext ImportContext::load(const DatabaseManager &db, ImportKind kind, Re
     return context;
 }
 
+namespace {
+
+// A digest's first slot: its bits mixed, so that digests alike in their low
+// bits spread.
+std::size_t slot_of(quint64 digest, std::size_t mask)
+{
+    return static_cast<std::size_t>((digest * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+} // namespace
+
+void ImportContext::add_digest(quint64 digest)
+{
+    if (digest == 0) {
+        has_zero_digest_ = true;
+        return;
+    }
+    if ((digest_count_ + 1) * 2 > digest_slots_.size()) {
+        // Half full at most: grown to twice, every digest placed anew.
+        std::vector<quint64> old;
+        old.swap(digest_slots_);
+        digest_slots_.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+        digest_count_ = 0;
+        for (const quint64 kept : old) {
+            if (kept != 0) {
+                add_digest(kept);
+            }
+        }
+    }
+    const std::size_t mask = digest_slots_.size() - 1;
+    for (std::size_t slot = slot_of(digest, mask);; slot = (slot + 1) & mask) {
+        if (digest_slots_[slot] == digest) {
+            return;
+        }
+        if (digest_slots_[slot] == 0) {
+            digest_slots_[slot] = digest;
+            ++digest_count_;
+            return;
+        }
+    }
+}
+
+bool ImportContext::has_digest(quint64 digest) const
+{
+    if (digest == 0) {
+        return has_zero_digest_;
+    }
+    if (digest_slots_.empty()) {
+        return false;
+    }
+    const std::size_t mask = digest_slots_.size() - 1;
+    for (std::size_t slot = slot_of(digest, mask);; slot = (slot + 1) & mask) {
+        if (digest_slots_[slot] == digest) {
+            return true;
+        }
+        if (digest_slots_[slot] == 0) {
+            return false;
+        }
+    }
+}
+
 void ImportContext::read_dates(const QStringList &dates)
 {
     if (!dated_ || !db_) {
@@ -81,8 +142,9 @@ void ImportContext::read_dates(const QStringList &dates)
         const ImportKindInfo &info = import_kinds::info(kind_);
         const std::vector<quint64> read =
             db_->get_record_key_hashes_on(info.table, digest_columns_, kopeck_columns_, unread, hash_);
-        stored_hashes_.insert(stored_hashes_.end(), read.cbegin(), read.cend());
-        hashes_sorted_ = hashes_sorted_ && read.empty();
+        for (const quint64 digest : read) {
+            add_digest(digest);
+        }
     }
 }
 
@@ -111,14 +173,8 @@ bool ImportContext::may_be_stored(const QString &digest_text, const QVariant &da
     if (!read_dates_.contains(day)) {
         read_dates({day});
     }
-    if (!hashes_sorted_) {
-        std::sort(stored_hashes_.begin(), stored_hashes_.end());
-        stored_hashes_.erase(std::unique(stored_hashes_.begin(), stored_hashes_.end()), stored_hashes_.end());
-        hashes_sorted_ = true;
-    }
     const QByteArray text = digest_text.toUtf8();
-    return std::binary_search(stored_hashes_.cbegin(), stored_hashes_.cend(),
-                              hash_(text.constData(), static_cast<std::size_t>(text.size())));
+    return has_digest(hash_(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 void ImportContext::confirm_dates(const QStringList &dates)

@@ -74,9 +74,13 @@ private:
     QSet<QString> read_dates_;
     // A dated kind's stored keys as digests; the full texts of a date are
     // read only when one of its digests is hit, to confirm it.
-    // Sorted for a binary search when `hashes_sorted_`.
-    std::vector<quint64> stored_hashes_;
-    bool hashes_sorted_ = true;
+    // In an open-addressing table (0 marks a free slot): a lookup reads one
+    // or two slots, where a search of a sorted million reads twenty.
+    std::vector<quint64> digest_slots_;
+    std::size_t digest_count_ = 0;
+    bool has_zero_digest_ = false;
+    void add_digest(quint64 digest);
+    bool has_digest(quint64 digest) const;
     QSet<QString> confirmed_dates_;
     QSet<QString> stored_keys_;
 };
