@@ -1,11 +1,13 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_statement.h"
 #include "store/db_transaction.h"
 #include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 
+#include <memory>
 #include <stdexcept>
 
 // Vehicles, drivers and the assignment history. `vehicles.driver_id` is the
@@ -431,6 +433,37 @@ RecordList DatabaseManager::get_assignments() const
                                          "LEFT JOIN drivers d ON d.id = a.driver_id "
                                          "LEFT JOIN vehicles v ON v.id = a.vehicle_id "
                                          "ORDER BY a.assignment_date DESC, a.id DESC"));
+}
+
+QVector<AssignmentListing> DatabaseManager::get_assignment_listing() const
+{
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const std::unique_ptr<DbStatement> statement =
+        db.prepare(QStringLiteral("SELECT a.id, d.full_name, v.license_plate, a.assignment_date, "
+                                  "a.unassignment_date, a.notes "
+                                  "FROM driver_vehicle_assignment a "
+                                  "LEFT JOIN drivers d ON d.id = a.driver_id "
+                                  "LEFT JOIN vehicles v ON v.id = a.vehicle_id "
+                                  "ORDER BY a.assignment_date DESC, a.id DESC"));
+    // Through the values' own types, so a text reads as get_assignments
+    // gives it whatever the column holds.
+    const auto text = [&](int index) {
+        const QVariant value = statement->value(index);
+        return value.isNull() ? QString() : value.toString();
+    };
+    QVector<AssignmentListing> rows;
+    while (statement->step()) {
+        AssignmentListing row;
+        row.id = statement->value(0).toLongLong();
+        row.driver_name = text(1);
+        row.license_plate = text(2);
+        row.assignment_date = text(3);
+        row.unassignment_date = text(4);
+        row.notes = text(5);
+        rows.append(row);
+    }
+    return rows;
 }
 
 OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class QStyle;
+class QTableWidget;
+
+// Fills a record table (field_builders::make_record_table) whose cells are
+// all plain texts, changing only what changed since its last fill: the rows
+// before the first and after the last that differ keep their items, the ones
+// between are rewritten cell by cell, added or removed. A refresh of a long
+// list that shows what it showed, or one row more, so creates and frees
+// next to nothing. The columns are sized as record_table::finish_fill sizes
+// them, each distinct text measured once and its width kept for the next
+// fills (another font or style measures again); the fill ends as every fill
+// does, with the last column stretched and the chosen record selected again.
+class TextTableFiller
+{
+public:
+    explicit TextTableFiller(QTableWidget *table);
+
+    // `cells` holds the rows one after the other, as many texts each as the
+    // table has columns.
+    void fill(const QVector<QString> &cells);
+
+private:
+    bool row_shows(int row, const QString *texts) const;
+    void write_row(int row, const QString *texts, bool new_row);
+    QVector<int> content_widths(const QVector<QString> &cells);
+
+    QTableWidget *table_;
+    // Per column, the width each text was measured at, in font_ and style_.
+    QVector<QHash<QString, int>> widths_;
+    QFont font_;
+    const QStyle *style_ = nullptr;
+};
