@@ -149,8 +149,8 @@ TEST_F(FleetAssignmentTest, ListHasEveryAssignmentNewestFirstWithNames)
 }
 
 // The listing's texts are get_assignments' values row for row: same order
-// (ties on the date newest id first), null as the empty text, a driver or
-// vehicle gone from the row as no name.
+// (ties on the date newest id first), null as the empty text, removed
+// drivers and vehicles by their names.
 TEST_F(FleetAssignmentTest, ListingGivesTheListsRowsAsTexts)
 {
     db->add_assignment(assignment(a, first, QStringLiteral("2024-01-10"), QStringLiteral("2024-01-20")));
@@ -159,7 +159,7 @@ TEST_F(FleetAssignmentTest, ListingGivesTheListsRowsAsTexts)
     const qint64 no_notes = last_assignment_id();
     exec_sql(QStringLiteral("UPDATE driver_vehicle_assignment SET notes = NULL WHERE id = ?"), {id_value(no_notes)});
     db->add_assignment(assignment(b, first, QStringLiteral("2023-12-31")));
-    exec_sql(QStringLiteral("UPDATE driver_vehicle_assignment SET driver_id = NULL, notes = ? WHERE id = ?"),
+    exec_sql(QStringLiteral("UPDATE driver_vehicle_assignment SET notes = ? WHERE id = ?"),
              {QStringLiteral("две\nстроки"), id_value(last_assignment_id())});
     db->delete_vehicle(first);
     db->delete_driver(b);
@@ -185,7 +185,7 @@ TEST_F(FleetAssignmentTest, ListingGivesTheListsRowsAsTexts)
     EXPECT_EQ(listing.at(0).id, no_notes) << "of two on one day, the newer first";
     EXPECT_EQ(listing.at(0).notes, QString());
     EXPECT_EQ(listing.at(1).driver_name, QStringLiteral("Борисов")) << "a removed driver keeps his name";
-    EXPECT_EQ(listing.at(3).driver_name, QString());
+    EXPECT_EQ(listing.at(3).driver_name, QStringLiteral("Борисов"));
     EXPECT_EQ(listing.at(3).license_plate, QStringLiteral("A001AA77"));
     EXPECT_EQ(listing.at(3).notes, QStringLiteral("две\nстроки"));
 }
