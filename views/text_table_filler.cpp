@@ -77,8 +77,9 @@ QVector<int> TextTableFiller::content_widths(const QVector<QString> &cells)
     const int columns = table_->columnCount();
     const int rows = table_->rowCount();
     table_->ensurePolished();
-    if (widths_.size() != columns || table_->font() != font_ || table_->style() != style_) {
-        widths_ = QVector<QHash<QString, int>>(columns);
+    // Texts no longer listed are let go once they outnumber the listed ones.
+    if (table_->font() != font_ || table_->style() != style_ || widths_.size() > 2 * cells.size() + 64) {
+        widths_.clear();
         font_ = table_->font();
         style_ = table_->style();
     }
@@ -89,11 +90,9 @@ QVector<int> TextTableFiller::content_widths(const QVector<QString> &cells)
         if (header->isSectionHidden(column)) {
             continue;
         }
-        QHash<QString, int> &measured = widths_[column];
-        // Texts no longer listed are let go once they outnumber the listed ones.
-        if (measured.size() > 2 * rows + 64) {
-            measured.clear();
-        }
+        // A column with a delegate of its own measures apart, afresh.
+        QHash<QString, int> own;
+        QHash<QString, int> &measured = table_->itemDelegateForColumn(column) ? own : widths_;
         int widest = 0;
         for (int row = 0; row < rows; ++row) {
             const QString &text = cells.at(row * columns + column);

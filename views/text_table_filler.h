@@ -14,8 +14,9 @@ class QTableWidget;
 // between are rewritten cell by cell, added or removed. A refresh of a long
 // list that shows what it showed, or one row more, so creates and frees
 // next to nothing. The columns are sized as record_table::finish_fill sizes
-// them, each distinct text measured once and its width kept for the next
-// fills (another font or style measures again); the fill ends as every fill
+// them, each distinct text measured once (also when several columns show
+// it) and its width kept for the next fills (another font or style measures
+// again); the fill ends as every fill
 // does, with the last column stretched and the chosen record selected again.
 class TextTableFiller
 {
@@ -32,8 +33,9 @@ private:
     QVector<int> content_widths(const QVector<QString> &cells);
 
     QTableWidget *table_;
-    // Per column, the width each text was measured at, in font_ and style_.
-    QVector<QHash<QString, int>> widths_;
+    // The width each text was measured at, in font_ and style_: a plain
+    // text cell measures by its text alone, whatever its column.
+    QHash<QString, int> widths_;
     QFont font_;
     const QStyle *style_ = nullptr;
 };
