@@ -1,5 +1,6 @@
 #include "views/text_table_filler.h"
 
+#include "views/record_columns.h"
 #include "views/record_table.h"
 
 #include <QHeaderView>
@@ -9,7 +10,7 @@
 
 TextTableFiller::TextTableFiller(QTableWidget *table) : table_(table) {}
 
-bool TextTableFiller::row_shows(int row, const QString *texts) const
+bool TextTableFiller::row_shows(int row, const QString *texts, const QVariant &version) const
 {
     for (int column = 0; column < table_->columnCount(); ++column) {
         const QTableWidgetItem *item = table_->item(row, column);
@@ -17,10 +18,10 @@ bool TextTableFiller::row_shows(int row, const QString *texts) const
             return false;
         }
     }
-    return true;
+    return record_columns::row_version(table_, row) == version;
 }
 
-void TextTableFiller::write_row(int row, const QString *texts, bool new_row)
+void TextTableFiller::write_row(int row, const QString *texts, const QVariant &version, bool new_row)
 {
     for (int column = 0; column < table_->columnCount(); ++column) {
         QTableWidgetItem *item = new_row ? nullptr : table_->item(row, column);
@@ -30,9 +31,12 @@ void TextTableFiller::write_row(int row, const QString *texts, bool new_row)
             item->setText(texts[column]);
         }
     }
+    if (record_columns::row_version(table_, row) != version) {
+        record_columns::keep_row_version(table_->item(row, 0), version);
+    }
 }
 
-void TextTableFiller::fill(const QVector<QString> &cells)
+void TextTableFiller::fill(const QVector<QString> &cells, const QVector<QVariant> &versions)
 {
     const int columns = table_->columnCount();
     if (columns == 0) {
@@ -41,29 +45,33 @@ void TextTableFiller::fill(const QVector<QString> &cells)
     const int old_rows = table_->rowCount();
     const int new_rows = cells.size() / columns;
     const QString *texts = cells.constData();
+    const auto version_of = [&](int row) {
+        return row < versions.size() ? versions.at(row) : QVariant();
+    };
 
     // The rows that stay as they are, at the start and at the end.
     const int common = std::min(old_rows, new_rows);
     int head = 0;
-    while (head < common && row_shows(head, texts + head * columns)) {
+    while (head < common && row_shows(head, texts + head * columns, version_of(head))) {
         ++head;
     }
     int tail = 0;
-    while (tail < common - head && row_shows(old_rows - 1 - tail, texts + (new_rows - 1 - tail) * columns)) {
+    while (tail < common - head &&
+           row_shows(old_rows - 1 - tail, texts + (new_rows - 1 - tail) * columns, version_of(new_rows - 1 - tail))) {
         ++tail;
     }
     const int old_middle = old_rows - head - tail;
     const int new_middle = new_rows - head - tail;
     const int rewritten = std::min(old_middle, new_middle);
     for (int row = head; row < head + rewritten; ++row) {
-        write_row(row, texts + row * columns, false);
+        write_row(row, texts + row * columns, version_of(row), false);
     }
     QAbstractItemModel *model = table_->model();
     if (new_middle > old_middle) {
         const int first = head + rewritten;
         model->insertRows(first, new_middle - old_middle);
         for (int row = first; row < head + new_middle; ++row) {
-            write_row(row, texts + row * columns, true);
+            write_row(row, texts + row * columns, version_of(row), true);
         }
     } else if (old_middle > new_middle) {
         model->removeRows(head + rewritten, old_middle - new_middle);

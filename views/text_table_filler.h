@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class QStyle;
@@ -24,12 +25,15 @@ public:
     explicit TextTableFiller(QTableWidget *table);
 
     // `cells` holds the rows one after the other, as many texts each as the
-    // table has columns.
-    void fill(const QVector<QString> &cells);
+    // table has columns. `versions`, when given, holds one per row: the
+    // version of the record the row lists, kept on its id cell
+    // (record_columns::row_version); a row whose record has another version
+    // is not the same row, even with the same texts.
+    void fill(const QVector<QString> &cells, const QVector<QVariant> &versions = {});
 
 private:
-    bool row_shows(int row, const QString *texts) const;
-    void write_row(int row, const QString *texts, bool new_row);
+    bool row_shows(int row, const QString *texts, const QVariant &version) const;
+    void write_row(int row, const QString *texts, const QVariant &version, bool new_row);
     QVector<int> content_widths(const QVector<QString> &cells);
 
     QTableWidget *table_;

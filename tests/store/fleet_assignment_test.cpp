@@ -181,6 +181,9 @@ TEST_F(FleetAssignmentTest, ListingGivesTheListsRowsAsTexts)
         EXPECT_EQ(listed.assignment_date, shown(record.value(QStringLiteral("assignment_date"))));
         EXPECT_EQ(listed.unassignment_date, shown(record.value(QStringLiteral("unassignment_date"))));
         EXPECT_EQ(listed.notes, shown(record.value(QStringLiteral("notes"))));
+        // On a shared database the version each record is listed at; none on the file.
+        EXPECT_EQ(listed.row_version, record.value(QStringLiteral("row_version")));
+        EXPECT_EQ(listed.row_version.isNull(), !on_server());
     }
     EXPECT_EQ(listing.at(0).id, no_notes) << "of two on one day, the newer first";
     EXPECT_EQ(listing.at(0).notes, QString());

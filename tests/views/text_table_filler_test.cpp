@@ -1,5 +1,6 @@
 #include "views/field_builders.h"
 #include "views/record_choice_keeper.h"
+#include "views/record_columns.h"
 #include "views/record_table.h"
 #include "views/text_table_filler.h"
 
@@ -221,6 +222,28 @@ TEST(TextTableFillerTest, RowsThatStayKeepTheirItemsAndTheChosenRecord)
     filler.fill(cells_of(rows));
     EXPECT_EQ(record_table::selected_row(table), -1);
     EXPECT_TRUE(table->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// A record listed at another version with the same texts keeps its items
+// and gets the new version, which the delete goes by.
+TEST(TextTableFillerTest, ANewVersionOfARecordIsKeptOnItsRow)
+{
+    Shown shown;
+    TextTableFiller filler(shown.table);
+    const Rows rows = {row_of(3, QStringLiteral("Иванов")), row_of(2, QStringLiteral("Петров")),
+                       row_of(1, QStringLiteral("Сидоров"))};
+    filler.fill(cells_of(rows), {QVariant(7LL), QVariant(4LL), QVariant(1LL)});
+    const QTableWidgetItem *kept = shown.table->item(1, 1);
+    EXPECT_EQ(record_columns::row_version(shown.table, 1), QVariant(4LL));
+
+    filler.fill(cells_of(rows), {QVariant(7LL), QVariant(5LL), QVariant(1LL)});
+    EXPECT_EQ(record_columns::row_version(shown.table, 1), QVariant(5LL));
+    EXPECT_EQ(shown.table->item(1, 1), kept);
+    EXPECT_EQ(shown_rows(*shown.table), rows);
+
+    // The file's records carry none.
+    filler.fill(cells_of(rows));
+    EXPECT_TRUE(record_columns::row_version(shown.table, 0).isNull());
 }
 
 // The widths are Qt's own for the rows listed now: a wide text gone narrows

@@ -90,7 +90,12 @@ void AssignmentsTab::refresh()
         return;
     }
 
-    filler_->fill(assignment_cells(assignments));
+    QVector<QVariant> versions;
+    versions.reserve(assignments.size());
+    for (const AssignmentListing &assignment : assignments) {
+        versions.append(assignment.row_version);
+    }
+    filler_->fill(assignment_cells(assignments), versions);
     assignments_table_->setColumnHidden(id_column, true);
 }
 
