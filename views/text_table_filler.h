@@ -13,12 +13,12 @@ class QTableWidget;
 // all plain texts, changing only what changed since its last fill: the rows
 // before the first and after the last that differ keep their items, the ones
 // between are rewritten cell by cell, added or removed. A refresh of a long
-// list that shows what it showed, or one row more, so creates and frees
-// next to nothing. The columns are sized as record_table::finish_fill sizes
-// them, each distinct text measured once (also when several columns show
-// it) and its width kept for the next fills (another font or style measures
-// again); the fill ends as every fill
-// does, with the last column stretched and the chosen record selected again.
+// list that shows what it showed, or one row more, so creates and frees next
+// to nothing. The columns are sized as record_table::finish_fill sizes them,
+// over every row, each distinct text measured once (also when several
+// columns show it) and its width kept for the next fills (another font or
+// style measures again); the fill ends as every fill does, with the last
+// column stretched and the chosen record selected again.
 class TextTableFiller
 {
 public:

@@ -71,8 +71,8 @@ void AssignmentsTab::build_page()
     assignments_table_ =
         field_builders::make_record_table(this, QStringLiteral("assignments_table"), assignment_titles());
     // The whole history is listed and every row counts for the widths, not
-    // only the first thousand Qt would measure; each distinct text is
-    // measured once (TextTableFiller).
+    // only the first thousand Qt would measure (TextTableFiller measures
+    // each distinct text of every row once).
     assignments_table_->horizontalHeader()->setResizeContentsPrecision(-1);
     // Hidden from the first fill on, so that the room the last column
     // stretches into is the same at every fill.
