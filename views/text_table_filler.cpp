@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstddef>
 
 TextTableFiller::TextTableFiller(QTableWidget *table) : table_(table) {}
 
@@ -48,30 +49,33 @@ void TextTableFiller::fill(const QVector<QString> &cells, const QVector<QVariant
     const auto version_of = [&](int row) {
         return row < versions.size() ? versions.at(row) : QVariant();
     };
+    const auto texts_of = [&](int row) {
+        return texts + static_cast<std::ptrdiff_t>(row) * columns;
+    };
 
     // The rows that stay as they are, at the start and at the end.
     const int common = std::min(old_rows, new_rows);
     int head = 0;
-    while (head < common && row_shows(head, texts + head * columns, version_of(head))) {
+    while (head < common && row_shows(head, texts_of(head), version_of(head))) {
         ++head;
     }
     int tail = 0;
     while (tail < common - head &&
-           row_shows(old_rows - 1 - tail, texts + (new_rows - 1 - tail) * columns, version_of(new_rows - 1 - tail))) {
+           row_shows(old_rows - 1 - tail, texts_of(new_rows - 1 - tail), version_of(new_rows - 1 - tail))) {
         ++tail;
     }
     const int old_middle = old_rows - head - tail;
     const int new_middle = new_rows - head - tail;
     const int rewritten = std::min(old_middle, new_middle);
     for (int row = head; row < head + rewritten; ++row) {
-        write_row(row, texts + row * columns, version_of(row), false);
+        write_row(row, texts_of(row), version_of(row), false);
     }
     QAbstractItemModel *model = table_->model();
     if (new_middle > old_middle) {
         const int first = head + rewritten;
         model->insertRows(first, new_middle - old_middle);
         for (int row = first; row < head + new_middle; ++row) {
-            write_row(row, texts + row * columns, version_of(row), true);
+            write_row(row, texts_of(row), version_of(row), true);
         }
     } else if (old_middle > new_middle) {
         model->removeRows(head + rewritten, old_middle - new_middle);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -117,11 +118,12 @@ TEST(TextTableFillerTest, RefillShowsExactlyTheNewRows)
         change(rows);
         return rows;
     };
-    const struct
+    struct Case
     {
         const char *name;
         Rows rows;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"the same", start},
         {"one more first", with([](Rows &r) { r.prepend(row_of(7, QStringLiteral("Новиков"))); })},
         {"one more last", with([](Rows &r) { r.append(row_of(0, QStringLiteral("Новиков"))); })},
