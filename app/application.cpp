@@ -22,7 +22,9 @@
 #include <clocale>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -80,6 +82,9 @@ void Application::use_c_numeric_locale()
 
 int Application::start(QApplication &app)
 {
+    // The splash's picture is drawn beside the checks before it (the lock,
+    // the folder's modes), which do not draw.
+    std::future<QImage> splash_picture = draw_splash_picture();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(AppIcon::icon());
     // Wayland desktops match the window to the installed menu entry by this name.
@@ -125,7 +130,7 @@ int Application::start(QApplication &app)
     // from just before it goes back.
     RestoreMarker::recover(DataFolder::database_path());
 
-    SplashScreen splash;
+    SplashScreen splash(splash_picture.get());
     splash.show();
     app.processEvents();
 
@@ -181,6 +186,16 @@ int Application::start(QApplication &app)
     window->show();
     window->make_daily_backup();
     return QApplication::exec();
+}
+
+std::future<QImage> Application::draw_splash_picture()
+{
+    try {
+        return std::async(std::launch::async, &SplashScreen::picture);
+    } catch (const std::system_error &) {
+        // No thread to be had: drawn when it is wanted.
+        return std::async(std::launch::deferred, &SplashScreen::picture);
+    }
 }
 
 std::optional<ServerAddress> Application::chosen_server(const QStringList &arguments)

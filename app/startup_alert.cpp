@@ -28,21 +28,55 @@ void log_failure(const std::exception &error)
     qCritical().noquote() << "show_important_events" << QString::fromUtf8(error.what());
 }
 
+// Notes the first paint of a window.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget *window) : window_(window) { window->installEventFilter(this); }
+    ~PaintSeen() override { window_->removeEventFilter(this); }
+    PaintSeen(const PaintSeen &) = delete;
+    PaintSeen &operator=(const PaintSeen &) = delete;
+
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            seen_ = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    bool seen_ = false;
+};
+
 // The window on screen and painted before the modal box: the box's own event
-// loop would otherwise paint the window only after the box is laid out.
+// loop would otherwise paint the window only after the box is laid out. The
+// window paints as the window manager exposes it; only a window that has
+// not by then is painted here.
 void paint_first(QWidget *parent)
 {
     QWidget *window = parent ? parent->window() : nullptr;
     if (!window || !window->isVisible()) {
         return;
     }
+    const PaintSeen painted(window);
     QElapsedTimer waited;
     waited.start();
-    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < expose_wait_ms) {
+    while (!painted.seen() && window->windowHandle() && waited.elapsed() < expose_wait_ms) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        QThread::msleep(1);
+        if (!painted.seen()) {
+            QThread::msleep(1);
+        }
     }
-    window->repaint();
+    if (!painted.seen()) {
+        window->repaint();
+    }
+    // What the paint left queued (its flush) goes before the box.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "app/startup_reads.h"
+
+#include "app/startup_alert.h"
+#include "views/overview/overview_tab.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <system_error>
+
+StartupReads::StartupReads(const DatabaseManager &db, const QDate &today)
+{
+    const DatabaseManager *store = &db;
+    const auto read = [store, today] {
+        Result result;
+        result.events = StartupAlert::read(*store);
+        try {
+            result.figures = OverviewTab::read_figures(*store, OverviewTab::first_start(today), today);
+        } catch (const std::exception &error) {
+            // The overview reads again as it is shown, and says so if that fails too.
+            qWarning().noquote() << "Не удалось заранее прочитать показатели обзора:"
+                                 << QString::fromUtf8(error.what());
+        }
+        return result;
+    };
+    try {
+        reading_ = std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        // No thread to be had: read when asked, on the window's thread.
+        reading_ = std::async(std::launch::deferred, read);
+    }
+}
+
+StartupReads::~StartupReads()
+{
+    if (reading_.valid()) {
+        reading_.wait();
+    }
+}
+
+const StartupReads::Result &StartupReads::result()
+{
+    if (!result_) {
+        result_ = reading_.get();
+    }
+    return *result_;
+}
+
+const std::optional<EventReads> &StartupReads::events()
+{
+    return result().events;
+}
+
+const std::optional<OverviewFigures> &StartupReads::figures()
+{
+    return result().figures;
+}
