@@ -6,7 +6,9 @@
 #include "app/main_window.h"
 #include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
+#include "app/startup_reads.h"
 #include "app/termination_signals.h"
+#include "domain/clock.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
 #include "store/private_files.h"
@@ -130,12 +132,18 @@ int Application::start(QApplication &app)
     // from just before it goes back.
     RestoreMarker::recover(DataFolder::database_path());
 
+    const std::optional<ServerAddress> server = chosen_server(QCoreApplication::arguments());
+    // The file opens, and the first screen's reads begin, while the splash
+    // comes up.
+    std::future<OpenedStore> opening;
+    if (!server) {
+        opening = StartupReads::open_file(Clock::today());
+    }
     SplashScreen splash(splash_picture.get());
     splash.show();
     app.processEvents();
 
     std::unique_ptr<MainWindow> window;
-    const std::optional<ServerAddress> server = chosen_server(QCoreApplication::arguments());
     try {
         if (server) {
             splash.close();
@@ -145,7 +153,8 @@ int Application::start(QApplication &app)
             }
             window = std::make_unique<MainWindow>(std::move(store));
         } else {
-            window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>());
+            OpenedStore opened = opening.get();
+            window = std::make_unique<MainWindow>(std::move(opened.db), std::move(opened.reads));
         }
     } catch (const std::exception &error) {
         // The splash would cover the box.

@@ -71,11 +71,16 @@ QString backups_folder_of(const DatabaseManager &db)
 
 MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 
-MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
+MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : MainWindow(std::move(db), nullptr) {}
+
+MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db, std::unique_ptr<StartupReads> begun) : db_(std::move(db))
 {
     // The alert and the overview's first fill show the same events: read
-    // once, on a thread of their own while the window is built.
-    StartupReads reads(*db_, Clock::today());
+    // once, on a thread of their own while the window is built. Held here,
+    // the reads end before the store does if the building throws.
+    const std::unique_ptr<StartupReads> owned =
+        begun ? std::move(begun) : std::make_unique<StartupReads>(*db_, Clock::today());
+    StartupReads &reads = *owned;
     setObjectName(QStringLiteral("main_window"));
     // Which data is open, as the About box says it too.
     setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
@@ -83,9 +88,11 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
     setMinimumSize(1200, 700);
     showMaximized();
 
+    // Before the widgets: they take the palette as they are made, where a
+    // palette set afterwards goes through every one of them.
+    apply_theme();
     setup_ui();
     setup_shortcuts();
-    apply_theme();
     // The overview fills as it is first shown, which is after this.
     if (reads.figures()) {
         overview_tab_->use_once(*reads.figures());

@@ -16,6 +16,7 @@ class DeferredPages;
 class DatabaseManager;
 class QLabel;
 class ServerWatch;
+class StartupReads;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -50,6 +51,8 @@ public:
     MainWindow();
     // Builds everything over a store opened by the caller.
     explicit MainWindow(std::unique_ptr<DatabaseManager> db);
+    // The same, with the first screen's reads already begun over `db`.
+    MainWindow(std::unique_ptr<DatabaseManager> db, std::unique_ptr<StartupReads> reads);
     ~MainWindow() override;
 
     DatabaseManager &db() const { return *db_; }

@@ -63,7 +63,7 @@ void paint_first(QWidget *parent)
     if (!window || !window->isVisible()) {
         return;
     }
-    const PaintSeen painted(window);
+    PaintSeen painted(window);
     QElapsedTimer waited;
     waited.start();
     while (!painted.seen() && window->windowHandle() && waited.elapsed() < expose_wait_ms) {

@@ -1,6 +1,7 @@
 #include "app/startup_reads.h"
 
 #include "app/startup_alert.h"
+#include "store/database_manager.h"
 #include "views/overview/overview_tab.h"
 
 #include <QDebug>
@@ -28,6 +29,29 @@ StartupReads::StartupReads(const DatabaseManager &db, const QDate &today)
     } catch (const std::system_error &) {
         // No thread to be had: read when asked, on the window's thread.
         reading_ = std::async(std::launch::deferred, read);
+    }
+}
+
+OpenedStore::OpenedStore() = default;
+OpenedStore::OpenedStore(OpenedStore &&) noexcept = default;
+OpenedStore &OpenedStore::operator=(OpenedStore &&) noexcept = default;
+OpenedStore::~OpenedStore()
+{
+    reads.reset();
+}
+
+std::future<OpenedStore> StartupReads::open_file(const QDate &today)
+{
+    const auto open = [today] {
+        OpenedStore opened;
+        opened.db = std::make_unique<DatabaseManager>();
+        opened.reads = std::make_unique<StartupReads>(*opened.db, today);
+        return opened;
+    };
+    try {
+        return std::async(std::launch::async, open);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, open);
     }
 }
 

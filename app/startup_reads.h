@@ -6,9 +6,24 @@
 #include <QDate>
 
 #include <future>
+#include <memory>
 #include <optional>
 
 class DatabaseManager;
+class StartupReads;
+
+// The file's store and the first screen's reads begun over it.
+struct OpenedStore
+{
+    std::unique_ptr<DatabaseManager> db;
+    // Goes before the store it reads.
+    std::unique_ptr<StartupReads> reads;
+
+    OpenedStore();
+    OpenedStore(OpenedStore &&) noexcept;
+    OpenedStore &operator=(OpenedStore &&) noexcept;
+    ~OpenedStore();
+};
 
 // What the first screen shows, read on a thread of its own while the window
 // is built: the start-up alert's events (which the overview's first fill
@@ -27,6 +42,11 @@ public:
 
     StartupReads(const StartupReads &) = delete;
     StartupReads &operator=(const StartupReads &) = delete;
+
+    // Opens the store of the data folder on a thread of its own (the splash
+    // is shown meanwhile) and begins the reads as soon as it is open. The
+    // future gives what the store's opening threw.
+    static std::future<OpenedStore> open_file(const QDate &today);
 
     // Wait for the thread the first time either is asked for.
     const std::optional<EventReads> &events();
