@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include <exception>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -89,6 +91,32 @@ std::optional<EventReads> StartupAlert::read(const DatabaseManager &db)
         reads.upcoming = db.get_upcoming_events(alert_days);
         reads.expired = db.get_expired_documents();
         reads.fuel = db.get_fuel_anomalies();
+        return reads;
+    } catch (const std::exception &error) {
+        log_failure(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<EventReads> StartupAlert::read_side_by_side(const DatabaseManager &db)
+{
+    const auto read_fuel = [&db] {
+        return db.get_fuel_anomalies();
+    };
+    std::future<QVector<FuelAnomaly>> fuel;
+    try {
+        fuel = std::async(std::launch::async, read_fuel);
+    } catch (const std::system_error &) {
+        fuel = std::async(std::launch::deferred, read_fuel);
+    }
+    // A failure here leaves the fuel check to end on its own thread before
+    // the future goes.
+    try {
+        EventReads reads;
+        reads.days = alert_days;
+        reads.upcoming = db.get_upcoming_events(alert_days);
+        reads.expired = db.get_expired_documents();
+        reads.fuel = fuel.get();
         return reads;
     } catch (const std::exception &error) {
         log_failure(error);

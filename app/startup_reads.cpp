@@ -14,14 +14,26 @@ StartupReads::StartupReads(const DatabaseManager &db, const QDate &today)
     const DatabaseManager *store = &db;
     const auto read = [store, today] {
         Result result;
-        result.events = StartupAlert::read(*store);
+        // Three connections side by side: the figures, the fuel check, and
+        // the events and expired documents on this thread.
+        const auto read_figures = [store, today]() -> std::optional<OverviewFigures> {
+            try {
+                return OverviewTab::read_figures(*store, OverviewTab::first_start(today), today);
+            } catch (const std::exception &error) {
+                // The overview reads again as it is shown, and says so if that fails too.
+                qWarning().noquote() << "Не удалось заранее прочитать показатели обзора:"
+                                     << QString::fromUtf8(error.what());
+                return std::nullopt;
+            }
+        };
+        std::future<std::optional<OverviewFigures>> figures;
         try {
-            result.figures = OverviewTab::read_figures(*store, OverviewTab::first_start(today), today);
-        } catch (const std::exception &error) {
-            // The overview reads again as it is shown, and says so if that fails too.
-            qWarning().noquote() << "Не удалось заранее прочитать показатели обзора:"
-                                 << QString::fromUtf8(error.what());
+            figures = std::async(std::launch::async, read_figures);
+        } catch (const std::system_error &) {
+            figures = std::async(std::launch::deferred, read_figures);
         }
+        result.events = StartupAlert::read_side_by_side(*store);
+        result.figures = figures.get();
         return result;
     };
     try {
