@@ -46,7 +46,6 @@ StartupReads::StartupReads(const DatabaseManager &db, const QDate &today)
 
 OpenedStore::OpenedStore() = default;
 OpenedStore::OpenedStore(OpenedStore &&) noexcept = default;
-OpenedStore &OpenedStore::operator=(OpenedStore &&) noexcept = default;
 OpenedStore::~OpenedStore()
 {
     reads.reset();
@@ -67,12 +66,9 @@ std::future<OpenedStore> StartupReads::open_file(const QDate &today)
     }
 }
 
-StartupReads::~StartupReads()
-{
-    if (reading_.valid()) {
-        reading_.wait();
-    }
-}
+// The future of a thread waits for it as it goes; one left deferred (no
+// thread to be had) and never asked reads nothing.
+StartupReads::~StartupReads() = default;
 
 const StartupReads::Result &StartupReads::result()
 {

@@ -21,7 +21,8 @@ struct OpenedStore
 
     OpenedStore();
     OpenedStore(OpenedStore &&) noexcept;
-    OpenedStore &operator=(OpenedStore &&) noexcept;
+    // No assignment: the store must outlive the reads begun over it.
+    OpenedStore &operator=(OpenedStore &&) = delete;
     ~OpenedStore();
 };
 
@@ -37,7 +38,7 @@ public:
     // Starts reading `db`, which outlives this object; `today` is the day
     // the window shows.
     StartupReads(const DatabaseManager &db, const QDate &today);
-    // Waits for the reads if nobody took them.
+    // Waits for the thread's reads if nobody took them.
     ~StartupReads();
 
     StartupReads(const StartupReads &) = delete;
