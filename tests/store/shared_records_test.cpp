@@ -14,6 +14,7 @@
 #include "store/settings_keys.h"
 #include "store/sql.h"
 #include "store/store_error.h"
+#include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
 #include "tests/support/temp_home.h"
 
@@ -591,8 +592,12 @@ TEST_F(SharedRecordsTest, AStoreOpenedFromAUriCountsTheOthersNotItself)
     EXPECT_EQ(third.get_incomes().size(), 0);
     second.reset();
     first->get_incomes();
-    const QStringList others = third.other_workstations();
-    EXPECT_EQ(others.size(), 1) << others.join(QLatin1Char('|')).toStdString();
+    // The server ends a closed session's process after the client has gone.
+    QStringList others;
+    EXPECT_TRUE(eventually([&] {
+        others = third.other_workstations();
+        return others.size() == 1;
+    })) << others.join(QLatin1Char('|')).toStdString();
 }
 
 // A server database of the version before gets the records' versions, and a
