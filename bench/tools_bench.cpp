@@ -8,6 +8,7 @@
 #include "store/database_manager.h"
 #include "tools/core/auto_backup.h"
 #include "tools/core/backup_catalog.h"
+#include "tools/core/copy_job.h"
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/excel_exporter.h"
@@ -21,12 +22,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -128,6 +132,37 @@ void run_daily_backup(benchmark::State &state, const SizeContext &c, const QStri
             day = day.addDays(1);
             Clock::pin(QDateTime(day, QTime(8, 0)));
             AutoBackup::run(c.db->db_path(), backups);
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+    QDir(backups).removeRecursively();
+}
+
+// A quit during the daily copy: the copy is stopped half-way (after
+// `delay_ms`, as a benchmark's start is closed), timed from the stop to the end
+// of its thread, which is what the window's close waits for.
+void run_daily_backup_stop(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    constexpr int delay_ms = 150;
+    const QString backups = QDir(folder).filePath(QStringLiteral("stopped"));
+    try {
+        for (auto _ : state) {
+            QDir(backups).removeRecursively();
+            Clock::pin(QDateTime(c.last_day.addDays(1), QTime(8, 0)));
+            const QString source = c.db->db_path();
+            CopyJob job([&source, &backups](
+                            const BackupWriter::Progress &progress) { AutoBackup::run(source, backups, progress); },
+                        nullptr);
+            job.start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+            const auto stop = std::chrono::steady_clock::now();
+            job.stop_and_wait();
+            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - stop;
+            state.SetIterationTime(waited.count());
+            if (!job.was_stopped()) {
+                state.SkipWithError("the copy ended before the stop");
+            }
         }
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
@@ -269,6 +304,7 @@ int main(int argc, char **argv)
         {"file_copy", run_file_copy},
         {"synced_file_copy", run_synced_file_copy},
         {"daily_backup", run_daily_backup},
+        {"daily_backup_stop", run_daily_backup_stop},
         {"restore_list", run_restore_list},
         {"restore_check",
          [](benchmark::State &state, const SizeContext &c, const QString &folder) {
@@ -293,7 +329,11 @@ int main(int argc, char **argv)
         const QString target = out.filePath(c.name);
         QDir().mkpath(target);
         for (const auto &[name, run] : runs) {
-            c.add(name, [&c, run = run, target](benchmark::State &state) { run(state, c, target); });
+            auto *added = c.add(name, [&c, run = run, target](benchmark::State &state) { run(state, c, target); });
+            if (std::string(name) == "daily_backup_stop") {
+                // A few stops: each one first waits for the copy to be under way.
+                added->UseManualTime()->Iterations(5);
+            }
         }
     });
     if (!set_up) {

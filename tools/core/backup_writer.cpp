@@ -89,9 +89,10 @@ private:
     int fd_;
 };
 
-// Bytes per step of the byte copy: progress is told and a stop is heard
-// about fifty times on a large file.
-constexpr long long bytes_per_step = 8LL << 20;
+// Bytes per step of the byte copy: a stop (a quit during the daily copy) is
+// heard within a millisecond or two; the copy itself goes as fast as with
+// steps eight times as long.
+constexpr long long bytes_per_step = 1LL << 20;
 
 // Whether a failed copy_file_range means only that the kernel cannot copy
 // between these two files, so the bytes go through the program instead.
