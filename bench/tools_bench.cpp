@@ -13,6 +13,7 @@
 #include "tools/core/database_restore.h"
 #include "tools/core/excel_exporter.h"
 #include "tools/core/restore_marker.h"
+#include "tools/core/restore_preparation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -262,17 +263,16 @@ void run_restore_copy(benchmark::State &state, const SizeContext &c, const QStri
     });
 }
 
-// The whole wait of a restore once the copy is chosen: its check, the safety
-// copy of the live file, then the page copy into it (the question between
-// them left out).
+// The whole wait of a restore once the copy is chosen: its check beside the
+// safety copy of the live file, then the page copy into it (the question
+// between them left out).
 void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
     const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
     with_restore_files(state, c, folder, kind, [&state, &safety_folder](const RestoreFiles &files) {
         for (auto _ : state) {
-            const DatabaseRestore checked(files.source);
-            const QString safety = DatabaseBackup::create(files.target, safety_folder);
-            RestoreMarker::copy_with_way_back(checked, files.target, safety);
+            const RestorePreparation prepared(files.source, files.target, safety_folder);
+            RestoreMarker::copy_with_way_back(prepared.checked(), files.target, prepared.safety_copy());
         }
     });
 }
