@@ -5,6 +5,7 @@
 #include "tools/core/backup_catalog.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/backup_writer.h"
+#include "tools/core/integrity_check.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Database.h>
@@ -23,19 +24,19 @@ namespace {
 // A damaged database copies faithfully; such a copy must not take the place
 // of a sound older one.
 // The copy's check, on the source beside the copy (BackupWriter::Check):
-// the quick check of every page. The check runs within one step, where
-// SQLite's progress handler is not asked: a stop (the window closing)
-// interrupts it instead. An unchecked copy goes like a damaged one.
+// SQLite's quick check of every page, shared out over threads. A stop (the
+// window closing) reaches it through the copy's StatementInterrupt. An
+// unchecked copy goes like a damaged one.
 QString check_source(SQLite::Database &source)
 {
     QString problem;
     try {
-        const StatementInterrupt::Watch watch(source.getHandle());
-        const std::string result = watch.interrupted() ? std::string(BackupWriter::Stopped().what())
-                                                       : source.execAndGet("PRAGMA quick_check").getString();
-        if (result != "ok") {
-            problem = QString::fromStdString(result);
-        }
+        StatementInterrupt *interrupt = StatementInterrupt::current();
+        const auto go_on = [interrupt](int) {
+            return !interrupt || !interrupt->interrupted();
+        };
+        problem = IntegrityCheck::first_problem(QString::fromStdString(source.getFilename()), source, go_on,
+                                                IntegrityCheck::Depth::quick);
     } catch (const std::exception &error) {
         problem = QString::fromUtf8(error.what());
     }
