@@ -5,7 +5,6 @@
 #include "tools/core/backup_catalog.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/backup_writer.h"
-#include "tools/core/integrity_check.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Database.h>
@@ -22,24 +21,10 @@
 namespace {
 
 // A damaged database copies faithfully; such a copy must not take the place
-// of a sound older one.
-// The copy's check, on the source beside the copy (BackupWriter::Check):
-// SQLite's quick check of every page, shared out over threads. A stop (the
-// window closing) reaches it through the copy's StatementInterrupt. An
-// unchecked copy goes like a damaged one.
+// of a sound older one. An unchecked copy goes like a damaged one.
 QString check_source(SQLite::Database &source)
 {
-    QString problem;
-    try {
-        StatementInterrupt *interrupt = StatementInterrupt::current();
-        const auto go_on = [interrupt](int) {
-            return !interrupt || !interrupt->interrupted();
-        };
-        problem = IntegrityCheck::first_problem(QString::fromStdString(source.getFilename()), source, go_on,
-                                                IntegrityCheck::Depth::quick);
-    } catch (const std::exception &error) {
-        problem = QString::fromUtf8(error.what());
-    }
+    const QString problem = BackupWriter::quick_check(source);
     if (problem.isEmpty()) {
         return {};
     }

@@ -3,12 +3,14 @@
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
 #include "tools/core/file_digest.h"
+#include "tools/core/integrity_check.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,19 +233,31 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
     return problem;
 }
 
-// A problem the check found: the copy is not kept.
-void refuse_checked(const QString &problem, const BackupWriter::Progress &progress)
+// A problem the check found: the copy is not kept, or kept without a digest.
+// Whether the copy was found sound.
+bool judge_checked(const QString &problem, const BackupWriter::Progress &progress, BackupWriter::OnProblem on_problem)
 {
     if (problem.isEmpty()) {
-        return;
+        return true;
     }
     report(progress, -1);
-    fail(problem);
+    if (on_problem == BackupWriter::OnProblem::refuse_copy) {
+        fail(problem);
+    }
+    qWarning().noquote() << "backup: копия сохранена без отметки проверки:" << problem;
+    return false;
 }
 
-// Returns the digest of the copied bytes where it was taken beside the copy.
-QByteArray copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
-                      const BackupWriter::Check &check)
+// What a checked copy carries: the digest of its bytes where it was taken
+// beside the copy; none for a copy whose check found a problem.
+struct Checked
+{
+    QByteArray digest;
+    bool sound = true;
+};
+
+Checked copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
+                   const BackupWriter::Check &check, BackupWriter::OnProblem on_problem)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
@@ -271,9 +285,9 @@ QByteArray copy_pages(const QString &source, const QString &temp, const BackupWr
         QByteArray digest;
         const QString problem = copy_beside_check(
             from, source, check, [&] { copy_bytes(source, temp, progress); }, &digest);
-        refuse_checked(problem, progress);
+        const bool sound = judge_checked(problem, progress, on_problem);
         from.exec("COMMIT");
-        return digest;
+        return {digest, sound};
     }
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
@@ -294,11 +308,9 @@ QByteArray copy_pages(const QString &source, const QString &temp, const BackupWr
     if (result != SQLITE_DONE) {
         throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
-    if (check) {
-        refuse_checked(check(from), progress);
-    }
+    const bool sound = !check || judge_checked(check(from), progress, on_problem);
     from.exec("COMMIT");
-    return {};
+    return {QByteArray(), sound};
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -321,6 +333,20 @@ void copy_file_attributes(const QString &source, const QString &temp)
 }
 
 } // namespace
+
+QString BackupWriter::quick_check(SQLite::Database &source)
+{
+    try {
+        StatementInterrupt *interrupt = StatementInterrupt::current();
+        const auto go_on = [interrupt](int) {
+            return !interrupt || !interrupt->interrupted();
+        };
+        return IntegrityCheck::first_problem(QString::fromStdString(source.getFilename()), source, go_on,
+                                             IntegrityCheck::Depth::quick);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
 
 BackupWriter::BusyWait::BusyWait(sqlite3 *connection, const Progress &progress, int timeout_ms)
     : connection_(connection), progress_(progress), timeout_ms_(timeout_ms)
@@ -349,15 +375,15 @@ int BackupWriter::BusyWait::on_busy(void *self, int count)
 }
 
 void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress,
-                                 const Check &check, OnStop on_stop)
+                                 const Check &check, OnStop on_stop, OnProblem on_problem)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    QByteArray digest;
+    Checked checked;
     try {
-        digest = copy_pages(source, temp.path(), progress, check);
+        checked = copy_pages(source, temp.path(), progress, check, on_problem);
     } catch (const Stopped &) {
         if (on_stop == OnStop::leave_for_next_start) {
             temp.keep();
@@ -366,8 +392,9 @@ void BackupWriter::copy_database(const QString &source, const QString &target, c
     }
     // A checked copy carries the digest of its bytes: a restore of it need
     // not check every page again.
-    if (check) {
+    if (check && checked.sound) {
         try {
+            QByteArray &digest = checked.digest;
             if (digest.isEmpty()) {
                 digest = FileDigest::of(temp.path());
             }
