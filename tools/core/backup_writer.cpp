@@ -3,6 +3,7 @@
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
 #include "tools/core/file_digest.h"
+#include "tools/core/held_file.h"
 #include "tools/core/integrity_check.h"
 #include "tools/core/statement_interrupt.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -96,29 +98,17 @@ private:
 // steps eight times as long.
 constexpr long long bytes_per_step = 1LL << 20;
 
-// Whether a failed copy_file_range means only that the kernel cannot copy
-// between these two files, so the bytes go through the program instead.
-bool kernel_copy_unsupported(int error_number)
-{
-    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL || error_number == EOPNOTSUPP ||
-           error_number == EBADF;
-}
-
 // The file's bytes into `temp`, every write checked and the copy flushed to
 // the disk; the system's reason names a failure ("File too large", "No space
-// left on device"). The kernel copies the bytes (copy_file_range) where it
-// can, and each step's bytes start on their way to the disk at once, so the
-// final fsync has little left to wait for.
+// left on device"). The source is read through a connection of SQLite's own
+// (HeldFile): a descriptor of ours would, once closed, drop the lock of the
+// read transaction the copy is made under, and every other lock this process
+// holds on the database. Each step's bytes start on their way to the disk at
+// once, so the final fsync has little left to wait for.
 void copy_bytes(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
-    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    const auto read_failed = [&source] {
-        fail(QStringLiteral("не удалось прочитать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
-    };
-    if (in.get() < 0) {
-        read_failed();
-    }
+    SQLite::Database reader(source.toStdString(), SQLite::OPEN_READONLY);
+    const HeldFile in(reader);
     // The temporary file is new and empty. No O_TRUNC: on ext4 a truncated
     // file is flushed when it is closed, which made a stopped copy (a quit
     // during the daily copy) wait for its abandoned bytes to reach the disk.
@@ -130,53 +120,21 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     if (out.get() < 0) {
         write_failed();
     }
-    struct stat source_size
-    {
-    };
-    const long long total = ::fstat(in.get(), &source_size) == 0 ? static_cast<long long>(source_size.st_size) : 0;
-    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    long long done = 0;
+    const long long total = in.size();
     report(progress, 0);
-    bool kernel_copy = true;
-    std::vector<char> buffer;
-    for (;;) {
-        ssize_t got = 0;
-        if (kernel_copy) {
-            got = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, static_cast<size_t>(bytes_per_step), 0);
-            if (got < 0 && errno == EINTR) {
+    std::vector<char> buffer(static_cast<std::size_t>(bytes_per_step));
+    for (long long done = 0; done < total;) {
+        const int got = static_cast<int>(std::min<long long>(bytes_per_step, total - done));
+        in.read(buffer.data(), got, done);
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
+            if (put < 0 && errno == EINTR) {
                 continue;
             }
-            if (got < 0 && done == 0 && kernel_copy_unsupported(errno)) {
-                kernel_copy = false;
-                continue;
-            }
-            if (got < 0) {
-                // Either side may have failed; a full disk or a size limit,
-                // the usual causes, are the target's.
+            if (put <= 0) {
                 write_failed();
             }
-        } else {
-            buffer.resize(1 << 20);
-            got = ::read(in.get(), buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                read_failed();
-            }
-            for (ssize_t written = 0; written < got;) {
-                const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
-                if (put < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (put <= 0) {
-                    write_failed();
-                }
-                written += put;
-            }
-        }
-        if (got == 0) {
-            break;
+            written += put;
         }
         // Only starts the write-back; where the system has no such call the
         // final fsync does all of it.
@@ -212,7 +170,9 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
     std::atomic<bool> abandoned{false};
     std::thread hasher([&] {
         try {
-            *digest = FileDigest::of(source, [&abandoned] { return !abandoned.load(); });
+            // Through SQLite's own handle, as the copy reads.
+            SQLite::Database reader(source.toStdString(), SQLite::OPEN_READONLY);
+            *digest = FileDigest::of(HeldFile(reader), [&abandoned] { return !abandoned.load(); });
         } catch (const std::exception &) {
             // No digest: a restore of the copy then checks every page.
             digest->clear();
