@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QEventLoop>
 #include <QStatusBar>
 
@@ -36,9 +35,7 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
 
 void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder)
 {
-    const QString today =
-        ServerDump::file_name(backup_names::auto_prefix(), Clock::now()).left(backup_names::auto_prefix().size() + 8);
-    if (job_ || !QDir(folder).entryList({today + QStringLiteral("_*.dump")}, QDir::Files).isEmpty()) {
+    if (job_ || AutoBackup::made_on(folder, Clock::today(), backup_names::dump_suffix())) {
         return;
     }
     try {
@@ -52,7 +49,9 @@ void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &ser
     }
     run(
         [server, folder](const BackupWriter::Progress &progress) {
-            ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
+            const QString made = ServerDump::create(server, folder, backup_names::auto_prefix(), progress);
+            // Kept as the file's daily copies are.
+            AutoBackup::remove_old_copies(folder, made, Clock::now());
         },
         true);
 }

@@ -32,7 +32,8 @@ public:
     // The same for a database on a server: today's dump by pg_dump
     // ("trelvix_auto_…dump") unless one is in `folder`.
     // The office makes one dump a day: only the workstation that claims the
-    // day on the server makes it (DailyDumpClaim), the others none.
+    // day on the server makes it (DailyDumpClaim), the others none. The
+    // older dumps then go as the file's copies do (AutoBackup::remove_old_copies).
     void start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder);
     // Returns once a running copy has ended, its result shown.
     void wait();

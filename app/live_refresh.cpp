@@ -74,8 +74,9 @@ void LiveRefresh::read_changes()
 
 void LiveRefresh::deliver()
 {
-    // A dialog open over the window is never disturbed.
-    if (QApplication::activeModalWidget()) {
+    // A dialog open over the window is never disturbed, nor an open list
+    // (a filter's or a menu) the user is choosing from.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         gather_.start(dialog_wait_ms);
         return;
     }

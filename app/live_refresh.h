@@ -15,7 +15,7 @@ class QThread;
 // Hears the changes committed on the server by every workstation and says
 // which tables changed: no polling, the listener's socket is watched. The
 // changes of a moment come as one signal, and none while a dialog is open
-// over the window (they wait until it closes). A lost connection is said
+// over the window or a list is open (they wait until it closes). A lost connection is said
 // once and tried again every few seconds; once back, everything changed.
 // On the file it does nothing.
 class LiveRefresh : public QObject

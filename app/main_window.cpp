@@ -155,6 +155,7 @@ void MainWindow::connect_tab(TabBase *tab)
     });
     connect(tab, &TabBase::figures_changed, this, &MainWindow::update_overview_stats);
     connect(this, &MainWindow::vehicles_listed, tab, &TabBase::refill_vehicle_filter);
+    connect(this, &MainWindow::vehicles_listed_elsewhere, tab, &TabBase::follow_vehicle_register);
 }
 
 void MainWindow::setup_menu()
@@ -575,16 +576,35 @@ void MainWindow::watch_the_server()
         server_watch_ = new ServerWatch(*db_, *this, tab_widget_, status_bar_);
         connect(server_watch_, &ServerWatch::tables_changed, this, &MainWindow::refresh_changed_tables);
         connect(server_watch_, &ServerWatch::connection_back, this, [this] {
-            refresh_all_tabs();
+            // Anything may have changed meanwhile: every built tab reads again
+            // as after another workstation's change, the filters keeping their choice.
+            follow_vehicle_register();
+            for (int index = 0; index < tab_widget_->count(); ++index) {
+                if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {
+                    tab->refresh_changed();
+                }
+            }
             refresh_profitability();
             show_status(QStringLiteral("Связь с сервером восстановлена"));
         });
     }
 }
 
+void MainWindow::follow_vehicle_register()
+{
+    RecordList vehicles;
+    if (run_guarded(this, QStringLiteral("follow_vehicle_register"), [&] { vehicles = db_->get_all_vehicles(); })) {
+        Q_EMIT vehicles_listed_elsewhere(vehicles);
+    }
+}
+
 void MainWindow::refresh_changed_tables(const QSet<QString> &tables)
 {
-    // A page not built yet reads the tables when it is built.
+    // The vehicle filters first, then the tables read under them. A page not
+    // built yet reads both when it is built.
+    if (tables.contains(QStringLiteral("vehicles"))) {
+        follow_vehicle_register();
+    }
     const QSet<int> pages = pages_showing(tables);
     for (int index : pages) {
         if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {

@@ -154,6 +154,8 @@ public:
 Q_SIGNALS:
     // The active vehicles by plate, read after the register changed.
     void vehicles_listed(const RecordList &vehicles);
+    // The same after another workstation changed the register: the filters keep their choice.
+    void vehicles_listed_elsewhere(const RecordList &vehicles);
     // Another data set was chosen (a server or the file): the frame opens it.
     void data_choice_changed();
 
@@ -166,6 +168,8 @@ private:
     // The views that show the changed tables follow a change made on
     // another workstation.
     void refresh_changed_tables(const QSet<QString> &tables);
+    // The vehicle filters read the register again, each keeping its choice.
+    void follow_vehicle_register();
     void watch_the_server();
     void setup_ui();
     void setup_menu();

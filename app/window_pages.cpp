@@ -7,7 +7,10 @@ QSet<int> pages_showing(const QSet<QString> &tables)
 {
     // The overview shows the figures, the events and the latest operations.
     static const QHash<QString, QVector<int>> pages_of = {
-        {QStringLiteral("vehicles"), {vehicles_page, assignments_page, overview_page}},
+        // Besides the register: every list showing a vehicle's plate, with its filter.
+        {QStringLiteral("vehicles"),
+         {vehicles_page, assignments_page, overview_page, incomes_page, expenses_page, maintenance_page,
+          oil_changes_page, equipment_page}},
         {QStringLiteral("drivers"), {drivers_page, assignments_page, vehicles_page, overview_page}},
         {QStringLiteral("driver_vehicle_assignment"), {assignments_page, vehicles_page}},
         {QStringLiteral("incomes"), {incomes_page, overview_page}},

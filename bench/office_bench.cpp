@@ -5,9 +5,18 @@
 // shared sum tells), the share of changes the other four heard within 1 s,
 // and the median save.
 //
-// The server: TRELVIX_BENCH_SERVER (a libpq URI of an empty database), or a
-// throw-away cluster of this process.
+// The data: by default 20 000 incomes of its own and 200 shared ones made
+// for the run; with --size=large (or another generated size, under
+// --data-root) that data set, moved to the server as "Перенести данные на
+// сервер…" moves it, and 200 of its incomes are the shared ones.
+//
+// The server: TRELVIX_BENCH_SERVER (a libpq URI of its "postgres" database,
+// as a role that may create databases), or a throw-away cluster of this
+// process. The benchmark's database there is "trelvix_office_bench".
 
+#include "bench/bench_options.h"
+#include "bench/bench_server.h"
+#include "bench/bench_size.h"
 #include "domain/clock.h"
 #include "store/change_listener.h"
 #include "store/database_manager.h"
@@ -18,11 +27,13 @@
 #include "tests/support/postgres_cluster.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -80,32 +91,71 @@ double median_ms(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchOptions options;
+    QStringList extra;
+    if (!BenchOptions::parse(argc, argv, &options, {QStringLiteral("--size")}, &extra)) {
+        std::fprintf(stderr, "usage: office_bench [--size=typical|large|huge] [--data-root=DIR]\n");
+        return 2;
+    }
+    const QString size = extra.value(0);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
 
-    ServerAddress address;
     const QString uri = qEnvironmentVariable("TRELVIX_BENCH_SERVER");
-    if (!uri.isEmpty()) {
-        address = ServerAddress::from_uri(uri);
-    } else {
-        address = PostgresCluster::instance().create_database();
-    }
-
-    DatabaseManager setup(home.path(), address);
+    const ServerAddress admin =
+        uri.isEmpty() ? PostgresCluster::instance().admin_address() : ServerAddress::from_uri(uri);
+    const QString name = QStringLiteral("trelvix_office_bench");
+    std::unique_ptr<DatabaseManager> server;
     std::vector<qint64> shared;
-    {
-        const DbConnectionPtr connection = setup.connect();
-        DbTransaction transaction(*connection, DbTransaction::Kind::write);
-        for (int i = 0; i < background_incomes; ++i) {
-            sql::insert_row(*connection, QStringLiteral("incomes"),
-                            income(QStringLiteral("фон %1").arg(i), 1000.0 + i % 97));
+    try {
+        if (size.isEmpty()) {
+            server =
+                std::make_unique<DatabaseManager>(home.path(), bench_server::fresh_database(admin, name, home.path()));
+            const DbConnectionPtr connection = server->connect();
+            DbTransaction transaction(*connection, DbTransaction::Kind::write);
+            for (int i = 0; i < background_incomes; ++i) {
+                sql::insert_row(*connection, QStringLiteral("incomes"),
+                                income(QStringLiteral("фон %1").arg(i), 1000.0 + i % 97));
+            }
+            for (int i = 0; i < shared_records; ++i) {
+                shared.push_back(sql::insert_row(*connection, QStringLiteral("incomes"),
+                                                 income(QStringLiteral("общий %1").arg(i), 0.0)));
+            }
+            transaction.commit();
+        } else {
+            // A copy of the generated file: the shared data folder is never opened for writing.
+            BenchSize data;
+            data.open(options, size, QDir(home.path()).filePath(QStringLiteral("copies")));
+            server = bench_server::moved_to_server("office_bench", admin, name, *data.db, home.path());
+            // 200 of its incomes, spread over the data, are the shared ones.
+            const DbConnectionPtr connection = server->connect();
+            const qint64 count =
+                sql::query_value(*connection, QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong();
+            const qint64 step = std::max<qint64>(1, count / shared_records);
+            DbTransaction transaction(*connection, DbTransaction::Kind::write);
+            for (const Record &row :
+                 sql::query(*connection, QStringLiteral("SELECT id FROM incomes WHERE id % ? = 0 ORDER BY id LIMIT ?"),
+                            {static_cast<qlonglong>(step), shared_records})) {
+                shared.push_back(row.value(QStringLiteral("id")).toLongLong());
+                sql::execute(*connection, QStringLiteral("UPDATE incomes SET description = ? WHERE id = ?"),
+                             {QStringLiteral("общий %1").arg(shared.size()), static_cast<qlonglong>(shared.back())});
+            }
+            transaction.commit();
         }
-        for (int i = 0; i < shared_records; ++i) {
-            shared.push_back(sql::insert_row(*connection, QStringLiteral("incomes"),
-                                             income(QStringLiteral("общий %1").arg(i), 0.0)));
-        }
-        transaction.commit();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "office_bench: %s\n", error.what());
+        return 1;
     }
+    const ServerAddress address = *server->server_address();
+    DatabaseManager &setup = *server;
+    const auto kopecks = [](const QVariant &sum) {
+        return std::llround(sum.toDouble() * 100.0);
+    };
+    // What the data held before: the moved data's own rows are not the run's.
+    const QString added_sql = QStringLiteral("SELECT COUNT(*) FROM incomes WHERE description LIKE 'место %'");
+    const QString shared_sql = QStringLiteral("SELECT SUM(amount) FROM incomes WHERE description LIKE 'общий %'");
+    const qint64 added_before = sql::query_value(*setup.connect(), added_sql).toLongLong();
+    const long long shared_before = kopecks(sql::query_value(*setup.connect(), shared_sql));
 
     std::vector<std::unique_ptr<Heard>> heard;
     for (int w = 0; w < workstations; ++w) {
@@ -220,18 +270,15 @@ int main(int argc, char **argv)
     }
 
     const DbConnectionPtr connection = setup.connect();
-    const qint64 added =
-        sql::query_value(*connection, QStringLiteral("SELECT COUNT(*) FROM incomes WHERE description LIKE 'место %'"))
-            .toLongLong();
+    const qint64 added = sql::query_value(*connection, added_sql).toLongLong() - added_before;
     const qint64 distinct_added =
         sql::query_value(
             *connection,
             QStringLiteral("SELECT COUNT(DISTINCT description) FROM incomes WHERE description LIKE 'место %'"))
-            .toLongLong();
-    const double shared_sum =
-        sql::query_value(*connection,
-                         QStringLiteral("SELECT SUM(amount) FROM incomes WHERE description LIKE 'общий %'"))
-            .toDouble();
+            .toLongLong() -
+        added_before;
+    // Every edit saved added 1 to a shared amount.
+    const long long shared_added = kopecks(sql::query_value(*connection, shared_sql)) - shared_before;
     int all_conflicts = 0;
     int all_edits = 0;
     std::vector<double> all_saves;
@@ -241,16 +288,20 @@ int main(int argc, char **argv)
         all_saves.insert(all_saves.end(), save_ms[w].begin(), save_ms[w].end());
     }
     const qint64 wanted = static_cast<qint64>(workstations) * incomes_each;
+    std::printf("data                         %s\n", size.isEmpty()
+                                                         ? "20 000 incomes of the benchmark's own"
+                                                         : qPrintable(size + QStringLiteral(", moved to the server")));
     std::printf("workstations                 %d\n", workstations);
     std::printf("incomes written              %lld of %lld (lost %lld, doubled %lld)\n", static_cast<long long>(added),
                 static_cast<long long>(wanted), static_cast<long long>(std::max<qint64>(0, wanted - distinct_added)),
                 static_cast<long long>(added - distinct_added));
-    std::printf("shared edits                 %d, conflicts reported %d, shared sum %.0f (expected %d: %s)\n",
-                all_edits, all_conflicts, shared_sum, all_edits,
-                shared_sum == all_edits ? "no edit lost" : "EDITS LOST");
+    const bool edits_kept = shared_added == 100LL * all_edits;
+    std::printf("shared edits                 %d, conflicts reported %d, shared sums grew by %.2f (expected %d: %s)\n",
+                all_edits, all_conflicts, static_cast<double>(shared_added) / 100.0, all_edits,
+                edits_kept ? "no edit lost" : "EDITS LOST");
     std::printf("heard by the other four <1 s %.1f %% of %d\n", expected ? 100.0 * heard_in_time / expected : 0.0,
                 expected);
     std::printf("median save                  %.2f ms\n", median_ms(all_saves));
-    const bool ok = added == wanted && distinct_added == wanted && shared_sum == all_edits;
+    const bool ok = added == wanted && distinct_added == wanted && edits_kept;
     return ok ? 0 : 1;
 }

@@ -5,18 +5,16 @@
 // operating system's file cache keeps between calls.
 
 #include "bench/bench_options.h"
+#include "bench/bench_server.h"
 #include "bench/bench_size.h"
 #include "demo/data_generator.h"
 #include "domain/clock.h"
-#include "store/data_transfer.h"
 #include "store/database_manager.h"
-#include "store/db_connection.h"
 #include "store/server_address.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <exception>
@@ -236,35 +234,6 @@ QString make_scratch(const BenchOptions &options, const QString &size, const QSt
     return folder;
 }
 
-// A database `name` on the server of TRELVIX_BENCH_SERVER (a libpq URI of its
-// "postgres" database, as a role that may create databases), made anew and
-// holding the data of `source` moved there as the program moves it.
-std::unique_ptr<DatabaseManager> moved_to_server(const QString &server_uri, const QString &name,
-                                                 const DatabaseManager &source, const QString &data_folder)
-{
-    const ServerAddress admin = ServerAddress::from_uri(server_uri);
-    {
-        const DatabaseManager maintenance(data_folder, admin);
-        const DbConnectionPtr connection = maintenance.connect();
-        connection->run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        connection->run(QStringLiteral("CREATE DATABASE %1").arg(name));
-    }
-    ServerAddress address = admin;
-    address.uri.clear();
-    address.database = name;
-    address.ssl_mode = QStringLiteral("disable");
-    auto server = std::make_unique<DatabaseManager>(data_folder, address);
-    QElapsedTimer timer;
-    timer.start();
-    const DbConnectionPtr from = source.connect();
-    const DbConnectionPtr to = server->connect();
-    const DataTransfer::Report report = DataTransfer::copy(*from, *to);
-    std::fprintf(stderr, "store_bench: %s: %lld rows moved to the server in %.1f s, %s\n", name.toUtf8().constData(),
-                 static_cast<long long>(report.rows), static_cast<double>(timer.elapsed()) / 1000.0,
-                 report.matches() ? "every count and sum the same" : "COUNTS OR SUMS DIFFER");
-    return server;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,10 +268,14 @@ int main(int argc, char **argv)
                 server->month_start = context->month_start;
                 server->today = context->today;
                 const QString folder = QDir(options.data_root).filePath(server->name);
-                server->db =
-                    moved_to_server(server_uri, QStringLiteral("trelvix_bench_") + context->name, *context->db, folder);
-                server->scratch = moved_to_server(server_uri, QStringLiteral("trelvix_bench_scratch_") + context->name,
-                                                  *context->db, folder);
+                // TRELVIX_BENCH_SERVER: a libpq URI of the server's "postgres" database, as a role that may
+                // create databases.
+                const ServerAddress admin = ServerAddress::from_uri(server_uri);
+                server->db = bench_server::moved_to_server(
+                    "store_bench", admin, QStringLiteral("trelvix_bench_") + context->name, *context->db, folder);
+                server->scratch = bench_server::moved_to_server(
+                    "store_bench", admin, QStringLiteral("trelvix_bench_scratch_") + context->name, *context->db,
+                    folder);
                 register_reads(*server);
                 server_contexts.push_back(std::move(server));
             }

@@ -38,7 +38,8 @@ done
 
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELVIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench import_bench startup_bench bench_summary
+cmake --build "$build" -j"$(nproc)" --target generate_data store_bench views_bench tools_bench import_bench startup_bench bench_summary \
+  office_bench
 
 bin="$build/bench"
 demo="$build/demo"
@@ -83,6 +84,13 @@ echo
 echo "== import from CSV"
 "$bin/import_bench" --data-root="$data" --sizes="$sizes" "${repeat[@]}" \
   --benchmark_out="$results/import.json" --benchmark_out_format=json
+
+# Five workstations on one server (a throw-away cluster of the benchmark's),
+# on its own small data: moving "large" there takes half a minute more
+# (build-bench/bench/office_bench --size=large --data-root=… for that).
+echo
+echo "== the office on one server"
+"$bin/office_bench" | tee "$results/office.txt" || echo "office_bench: a record lost or doubled, or an edit lost (above)"
 
 # Start-up: fresh processes under a virtual X display (offscreen when Xvfb is
 # missing), baseline and program runs interleaved, median of seven each.

@@ -101,13 +101,17 @@ public:
 
     // Every update_* returns false when no row has the id (removed meanwhile,
     // perhaps by a second copy of the program); nothing is written then.
+    // Every delete_* given the `read_version` the caller listed (a shared
+    // database's records carry one in row_version; the file's none) removes
+    // only that version of the record, or throws StoreError record_changed
+    // or record_deleted (sql::check_version) and removes nothing.
 
     // ---- fleet: vehicles, drivers, assignments
     qint64 add_vehicle(const Record &values);
     RecordList get_all_vehicles() const;
     OptionalRecord get_vehicle_by_id(qint64 vehicle_id) const;
     bool update_vehicle(qint64 vehicle_id, const Record &values);
-    void delete_vehicle(qint64 vehicle_id);
+    void delete_vehicle(qint64 vehicle_id, const QVariant &read_version = QVariant());
     // The removed vehicles, by plate; and one brought back into the register
     // with all it refers to (false when no removed vehicle has the id).
     RecordList get_removed_vehicles() const;
@@ -117,7 +121,7 @@ public:
     RecordList get_all_drivers() const;
     OptionalRecord get_driver_by_id(qint64 driver_id) const;
     bool update_driver(qint64 driver_id, const Record &values);
-    void delete_driver(qint64 driver_id);
+    void delete_driver(qint64 driver_id, const QVariant &read_version = QVariant());
     RecordList get_removed_drivers() const;
     bool restore_driver(qint64 driver_id);
 
@@ -125,7 +129,7 @@ public:
     RecordList get_assignments() const;
     OptionalRecord get_assignment_by_id(qint64 assignment_id) const;
     bool update_assignment(qint64 assignment_id, const Record &values);
-    void delete_assignment(qint64 assignment_id);
+    void delete_assignment(qint64 assignment_id, const QVariant &read_version = QVariant());
 
     // ---- money: incomes, expenses, taxes and their category lists
     void add_income(const Record &values);
@@ -139,7 +143,7 @@ public:
                                    const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_income_by_id(qint64 income_id) const;
     bool update_income(qint64 income_id, const Record &values);
-    void delete_income(qint64 income_id);
+    void delete_income(qint64 income_id, const QVariant &read_version = QVariant());
     QStringList get_income_categories() const;
     QStringList get_income_categories_with_all() const;
 
@@ -158,7 +162,7 @@ public:
     OptionalRecord get_expense_by_id(qint64 expense_id) const;
     bool update_expense(qint64 expense_id, const Record &values);
     bool update_fuel_expense(qint64 expense_id, const Record &values, bool update_current_mileage);
-    void delete_expense(qint64 expense_id);
+    void delete_expense(qint64 expense_id, const QVariant &read_version = QVariant());
     QStringList get_expense_categories() const;
     QStringList get_expense_categories_with_all() const;
     // An empty bound leaves that side of the range open.
@@ -173,7 +177,7 @@ public:
                          const OptionalText &end_date = std::nullopt) const;
     OptionalRecord get_tax_by_id(qint64 tax_id) const;
     bool update_tax(qint64 tax_id, const Record &values);
-    void delete_tax(qint64 tax_id);
+    void delete_tax(qint64 tax_id, const QVariant &read_version = QVariant());
     QStringList get_tax_categories() const;
 
     // ---- infrastructure
@@ -188,7 +192,7 @@ public:
                                          const OptionalText &category_type) const;
     OptionalRecord get_infrastructure_expense_by_id(qint64 expense_id) const;
     bool update_infrastructure_expense(qint64 expense_id, const Record &values);
-    void delete_infrastructure_expense(qint64 expense_id);
+    void delete_infrastructure_expense(qint64 expense_id, const QVariant &read_version = QVariant());
     double get_infrastructure_total(const OptionalText &start_date = std::nullopt,
                                     const OptionalText &end_date = std::nullopt) const;
 
@@ -199,7 +203,7 @@ public:
     qint64 count_maintenance(const OptionalId &vehicle_id, const OptionalText &work_type) const;
     OptionalRecord get_maintenance_by_id(qint64 maintenance_id) const;
     bool update_maintenance(qint64 maintenance_id, const Record &values);
-    void delete_maintenance(qint64 maintenance_id);
+    void delete_maintenance(qint64 maintenance_id, const QVariant &read_version = QVariant());
     QStringList get_maintenance_work_types() const;
 
     void add_oil_change(const Record &values);
@@ -207,14 +211,14 @@ public:
     qint64 count_oil_changes(const OptionalId &vehicle_id) const;
     OptionalRecord get_oil_change_by_id(qint64 oil_change_id) const;
     bool update_oil_change(qint64 oil_change_id, const Record &values);
-    void delete_oil_change(qint64 oil_change_id);
+    void delete_oil_change(qint64 oil_change_id, const QVariant &read_version = QVariant());
 
     void add_equipment(const Record &values);
     RecordList get_equipment(const OptionalText &status = std::nullopt, const OptionalId &vehicle_id = std::nullopt,
                              const OptionalText &category = std::nullopt) const;
     OptionalRecord get_equipment_by_id(qint64 equipment_id) const;
     bool update_equipment(qint64 equipment_id, const Record &values);
-    void delete_equipment(qint64 equipment_id);
+    void delete_equipment(qint64 equipment_id, const QVariant &read_version = QVariant());
     QStringList get_equipment_categories() const;
 
     // ---- dashboard analytics
@@ -256,9 +260,14 @@ public:
     RecordList get_calendar_notes(const QString &date) const;
     // The days from `first_day` to `last_day` (YYYY-MM-DD) that have notes, in order.
     QStringList get_calendar_note_dates(const QString &first_day, const QString &last_day) const;
-    bool update_calendar_note(qint64 note_id, const QString &note);
-    void delete_calendar_note(qint64 note_id);
+    // With `read_version`, only that version of the note is written
+    // (sql::check_version); without, false when the note is gone.
+    bool update_calendar_note(qint64 note_id, const QString &note, const QVariant &read_version = QVariant());
+    void delete_calendar_note(qint64 note_id, const QVariant &read_version = QVariant());
     Record get_company_info() const;
+    // `fields` with row_version (the version the details were read at, 0 for
+    // none read on a server) are written only over those details: StoreError
+    // record_changed when another user saved them since.
     void save_company_info(const Record &fields);
 
     // ---- import from CSV

@@ -113,9 +113,13 @@ void release_vehicle_utc(DbConnection &db, const QVariant &vehicle_id, const Opt
 }
 
 // A removed vehicle or driver is gone for its edit dialog, as a missing row is.
+// The row stays locked until the commit: a removal by another workstation
+// cannot come between this look and the write that follows it.
 bool is_active_row(DbConnection &db, const QString &table, const QVariant &id)
 {
-    return sql::query_value(db, QStringLiteral("SELECT is_active FROM \"%1\" WHERE id = ?").arg(table), {id})
+    return sql::query_value(
+               db, QStringLiteral("SELECT is_active FROM \"%1\" WHERE id = ?").arg(table) + db.dialect().lock_rows(),
+               {id})
                .toLongLong() == 1;
 }
 
@@ -298,12 +302,14 @@ void fleet_removal::remove_driver(DbConnection &db, const QVariant &driver_id)
                  {driver_id});
 }
 
-void DatabaseManager::delete_vehicle(qint64 vehicle_id)
+void DatabaseManager::delete_vehicle(qint64 vehicle_id, const QVariant &read_version)
 {
     const QVariant id = static_cast<qlonglong>(vehicle_id);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    // A removed vehicle keeps its row: one out of the register is gone too.
+    sql::check_version(db, vehicles_table, vehicle_id, read_version, QStringLiteral("is_active"));
     fleet_removal::remove_vehicle(db, id);
     transaction.commit();
 }
@@ -377,12 +383,13 @@ bool DatabaseManager::update_driver(qint64 driver_id, const Record &values)
     return true;
 }
 
-void DatabaseManager::delete_driver(qint64 driver_id)
+void DatabaseManager::delete_driver(qint64 driver_id, const QVariant &read_version)
 {
     const QVariant id = static_cast<qlonglong>(driver_id);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    sql::check_version(db, drivers_table, driver_id, read_version, QStringLiteral("is_active"));
     fleet_removal::remove_driver(db, id);
     transaction.commit();
 }
@@ -483,12 +490,13 @@ bool DatabaseManager::update_assignment(qint64 assignment_id, const Record &valu
     return true;
 }
 
-void DatabaseManager::delete_assignment(qint64 assignment_id)
+void DatabaseManager::delete_assignment(qint64 assignment_id, const QVariant &read_version)
 {
     const QVariant id = static_cast<qlonglong>(assignment_id);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    sql::check_version(db, assignments_table, assignment_id, read_version);
     const OptionalRecord stored = sql::query_one(
         db,
         QStringLiteral("SELECT driver_id, vehicle_id, unassignment_date FROM driver_vehicle_assignment WHERE id = ?") +

@@ -116,9 +116,9 @@ bool DatabaseManager::update_infrastructure_expense(qint64 expense_id, const Rec
     return table_rows::update_stamped(*this, QStringLiteral("infrastructure_expenses"), expense_id, values);
 }
 
-void DatabaseManager::delete_infrastructure_expense(qint64 expense_id)
+void DatabaseManager::delete_infrastructure_expense(qint64 expense_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("infrastructure_expenses"), expense_id);
+    table_rows::delete_by_id(*this, QStringLiteral("infrastructure_expenses"), expense_id, read_version);
 }
 
 double DatabaseManager::get_infrastructure_total(const OptionalText &start_date, const OptionalText &end_date) const

@@ -161,9 +161,9 @@ bool DatabaseManager::update_income(qint64 income_id, const Record &values)
     return table_rows::update_stamped(*this, QStringLiteral("incomes"), income_id, values);
 }
 
-void DatabaseManager::delete_income(qint64 income_id)
+void DatabaseManager::delete_income(qint64 income_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("incomes"), income_id);
+    table_rows::delete_by_id(*this, QStringLiteral("incomes"), income_id, read_version);
 }
 
 QStringList DatabaseManager::get_income_categories() const
@@ -250,9 +250,9 @@ bool DatabaseManager::update_fuel_expense(qint64 expense_id, const Record &value
                                       fuel_reading(update_current_mileage));
 }
 
-void DatabaseManager::delete_expense(qint64 expense_id)
+void DatabaseManager::delete_expense(qint64 expense_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id, fuel_reading(false));
+    table_rows::delete_by_id(*this, QStringLiteral("expenses"), expense_id, read_version, fuel_reading(false));
 }
 
 QStringList DatabaseManager::get_expense_categories() const
@@ -328,9 +328,9 @@ bool DatabaseManager::update_tax(qint64 tax_id, const Record &values)
     return table_rows::update_stamped(*this, QStringLiteral("taxes"), tax_id, values);
 }
 
-void DatabaseManager::delete_tax(qint64 tax_id)
+void DatabaseManager::delete_tax(qint64 tax_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("taxes"), tax_id);
+    table_rows::delete_by_id(*this, QStringLiteral("taxes"), tax_id, read_version);
 }
 
 QStringList DatabaseManager::get_tax_categories() const

@@ -2,6 +2,7 @@
 #include "store/database_manager.h"
 #include "store/db_transaction.h"
 #include "store/sql.h"
+#include "store/store_error.h"
 #include "store/table_rows.h"
 
 // ---- calendar notes: both stamps are the database's own (UTC)
@@ -41,11 +42,12 @@ QStringList DatabaseManager::get_calendar_note_dates(const QString &first_day, c
     return dates;
 }
 
-bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
+bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note, const QVariant &read_version)
 {
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    sql::check_version(db, QStringLiteral("calendar_notes"), note_id, read_version);
     const int changed = sql::execute(db,
                                      QStringLiteral("UPDATE calendar_notes SET note = ?, updated_at = ") +
                                          db.dialect().now_stamp() + QStringLiteral(" WHERE id = ?"),
@@ -54,9 +56,9 @@ bool DatabaseManager::update_calendar_note(qint64 note_id, const QString &note)
     return changed > 0;
 }
 
-void DatabaseManager::delete_calendar_note(qint64 note_id)
+void DatabaseManager::delete_calendar_note(qint64 note_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("calendar_notes"), note_id);
+    table_rows::delete_by_id(*this, QStringLiteral("calendar_notes"), note_id, read_version);
 }
 
 // ---- company details: one row at most, stamps in local time
@@ -83,12 +85,25 @@ void DatabaseManager::save_company_info(const Record &fields)
         sql::query_value(db, QStringLiteral("SELECT id FROM company_info ORDER BY id LIMIT 1"));
 
     Record values = fields;
+    // The version the details were read at: 0 when there were none to read.
+    const QVariant read_version = values.take(sql::row_version_column);
+    const bool versioned = read_version.isValid() && !read_version.isNull();
     const QString stamp = Clock::now_stamp();
     values.insert(QStringLiteral("updated_at"), stamp);
     if (existing_id.isNull()) {
+        if (versioned && read_version.toLongLong() != 0) {
+            throw StoreError::record_deleted_error();
+        }
         values.insert(QStringLiteral("created_at"), stamp);
         sql::insert_row(db, QStringLiteral("company_info"), values);
     } else {
+        if (versioned && read_version.toLongLong() == 0) {
+            // Another workstation saved the first details since these were read.
+            throw StoreError::record_changed_error();
+        }
+        if (versioned) {
+            values.insert(sql::row_version_column, read_version);
+        }
         sql::update_row(db, QStringLiteral("company_info"), existing_id.toLongLong(), values);
     }
     transaction.commit();

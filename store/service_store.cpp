@@ -125,9 +125,9 @@ bool DatabaseManager::update_maintenance(qint64 maintenance_id, const Record &va
                                       reading_of(maintenance_table, OdometerSource::maintenance));
 }
 
-void DatabaseManager::delete_maintenance(qint64 maintenance_id)
+void DatabaseManager::delete_maintenance(qint64 maintenance_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, maintenance_table, maintenance_id,
+    table_rows::delete_by_id(*this, maintenance_table, maintenance_id, read_version,
                              reading_of(maintenance_table, OdometerSource::maintenance));
 }
 
@@ -193,9 +193,9 @@ bool DatabaseManager::update_oil_change(qint64 oil_change_id, const Record &valu
                                       reading_of(oil_changes_table, OdometerSource::oil_change));
 }
 
-void DatabaseManager::delete_oil_change(qint64 oil_change_id)
+void DatabaseManager::delete_oil_change(qint64 oil_change_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, oil_changes_table, oil_change_id,
+    table_rows::delete_by_id(*this, oil_changes_table, oil_change_id, read_version,
                              reading_of(oil_changes_table, OdometerSource::oil_change));
 }
 
@@ -242,9 +242,9 @@ bool DatabaseManager::update_equipment(qint64 equipment_id, const Record &values
     return table_rows::update_stamped(*this, QStringLiteral("equipment"), equipment_id, values);
 }
 
-void DatabaseManager::delete_equipment(qint64 equipment_id)
+void DatabaseManager::delete_equipment(qint64 equipment_id, const QVariant &read_version)
 {
-    table_rows::delete_by_id(*this, QStringLiteral("equipment"), equipment_id);
+    table_rows::delete_by_id(*this, QStringLiteral("equipment"), equipment_id, read_version);
 }
 
 QStringList DatabaseManager::get_equipment_categories() const

@@ -1,6 +1,7 @@
 #include "store/sql.h"
 
 #include "store/db_connection.h"
+#include "store/dialect.h"
 #include "store/sqlite_engine.h"
 #include "store/store_error.h"
 
@@ -279,14 +280,29 @@ int update_row(DbConnection &db, const QString &table, qint64 id, const Record &
         const bool still_there =
             query_value(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(quoted_name(table)), {id})
                 .toLongLong() > 0;
-        if (still_there) {
-            throw StoreError(StoreError::Kind::record_changed, QStringLiteral("Запись изменена другим пользователем"),
-                             SQLITE_ERROR);
-        }
-        throw StoreError(StoreError::Kind::record_deleted, QStringLiteral("Запись удалена другим пользователем"),
-                         SQLITE_ERROR);
+        throw still_there ? StoreError::record_changed_error() : StoreError::record_deleted_error();
     }
     return changed;
+}
+
+void check_version(DbConnection &db, const QString &table, qint64 id, const QVariant &read_version,
+                   const QString &active_column)
+{
+    if (!read_version.isValid() || read_version.isNull()) {
+        return;
+    }
+    const QString active = active_column.isEmpty() ? QStringLiteral("1") : quoted_name(active_column);
+    const OptionalRecord stored = query_one(
+        db,
+        QStringLiteral("SELECT row_version, %1 AS present FROM %2 WHERE id = ?").arg(active, quoted_name(table)) +
+            db.dialect().lock_rows(),
+        {id});
+    if (!stored || stored->value(QStringLiteral("present")).toLongLong() == 0) {
+        throw StoreError::record_deleted_error();
+    }
+    if (stored->value(row_version_column).toLongLong() != read_version.toLongLong()) {
+        throw StoreError::record_changed_error();
+    }
 }
 
 bool is_given(const std::optional<QString> &text)

@@ -71,6 +71,15 @@ inline const QString row_version_column = QStringLiteral("row_version");
 int update_row(DbConnection &db, const QString &table, qint64 id, const Record &values);
 int update_row(SQLite::Database &db, const QString &table, qint64 id, const Record &values);
 
+// For a write that removes or changes the row with `id` by statements of its
+// own (a delete, a removal from the register): with the version the writer
+// read (`read_version`; invalid or null, as on the file: nothing is checked),
+// locks the row until the commit and throws StoreError record_deleted when
+// it is gone, or, with `active_column`, has left the register (the column
+// is 0), and record_changed when another write changed it since.
+void check_version(DbConnection &db, const QString &table, qint64 id, const QVariant &read_version,
+                   const QString &active_column = QString());
+
 // A name as SQL writes it, in double quotes.
 QString quoted_name(const QString &name);
 

@@ -30,6 +30,13 @@ public:
 
     StoreError(Kind kind, const QString &message, int result_code);
 
+    // The refusals of a write over another user's change or removal of the
+    // record (record_changed, record_deleted), and what they say.
+    static StoreError record_changed_error();
+    static StoreError record_deleted_error();
+    static QString record_changed_text();
+    static QString record_deleted_text();
+
     Kind kind() const { return kind_; }
 
 private:

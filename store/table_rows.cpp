@@ -43,11 +43,13 @@ bool update_stamped(const DatabaseManager &store, const QString &table, qint64 i
     return found;
 }
 
-void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const AlsoWrite &also)
+void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const QVariant &read_version,
+                  const AlsoWrite &also)
 {
     const DbConnectionPtr connection = store.connect();
     DbConnection &db = *connection;
     DbTransaction transaction(db, DbTransaction::Kind::write);
+    sql::check_version(db, table, id, read_version);
     sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(table), {id});
     if (also) {
         also(db, id);

@@ -3,6 +3,7 @@
 #include "store/record.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -24,8 +25,11 @@ qint64 add_stamped(const DatabaseManager &store, const QString &table, Record va
 // that id: nothing is written then.
 bool update_stamped(const DatabaseManager &store, const QString &table, qint64 id, Record values,
                     const AlsoWrite &also = AlsoWrite());
-// Removes the row for good; a missing id is no error.
-void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const AlsoWrite &also = AlsoWrite());
+// Removes the row for good; a missing id is no error. With the version the
+// remover read (a shared database's records carry one), only that version is
+// removed: sql::check_version says why another is not.
+void delete_by_id(const DatabaseManager &store, const QString &table, qint64 id, const QVariant &read_version,
+                  const AlsoWrite &also = AlsoWrite());
 // The whole row, or nothing.
 OptionalRecord by_id(const DatabaseManager &store, const QString &table, qint64 id);
 

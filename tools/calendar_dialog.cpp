@@ -3,6 +3,8 @@
 #include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/clock.h"
+#include "store/sql.h"
+#include "store/store_error.h"
 #include "views/field_builders.h"
 
 #include <QBrush>
@@ -22,8 +24,10 @@
 
 namespace {
 
-// The role data of the holiday row; a note row carries the note's id.
+// The role data of the holiday row; a note row carries the note's id, and
+// the version of the note as listed (a shared database's notes carry one).
 const QString holiday_marker = QStringLiteral("holiday");
+constexpr int version_role = Qt::UserRole + 1;
 const QString holiday_colour = QStringLiteral("#FF0000");
 
 QString day_key(const QDate &date)
@@ -192,6 +196,7 @@ void CalendarDialog::fill_notes(const RecordList &notes)
     for (const Record &note : notes) {
         auto *row = new QListWidgetItem(note.value(QStringLiteral("note")).toString(), notes_list_);
         row->setData(Qt::UserRole, note.value(QStringLiteral("id")).toLongLong());
+        row->setData(version_role, note.value(sql::row_version_column));
     }
 }
 
@@ -237,8 +242,9 @@ void CalendarDialog::edit_note()
     if (note.isEmpty()) {
         return;
     }
-    // A note removed meanwhile simply leaves the refreshed list.
-    if (run_guarded(this, objectName(), [&] { db_.update_calendar_note(note_id, note); })) {
+    // Without versions (the file), a note removed meanwhile simply leaves the refreshed list.
+    const QVariant version = row->data(version_role);
+    if (write_listed_note([&] { db_.update_calendar_note(note_id, note, version); })) {
         refresh_notes();
     }
 }
@@ -255,11 +261,34 @@ void CalendarDialog::delete_note()
         return;
     }
     const qint64 note_id = row->data(Qt::UserRole).toLongLong();
+    const QVariant version = row->data(version_role);
     if (!UserPrompt::confirm_deletion(this, QStringLiteral("Вы уверены, что хотите удалить эту заметку?"))) {
         return;
     }
-    if (run_guarded(this, objectName(), [&] { db_.delete_calendar_note(note_id); })) {
+    if (write_listed_note([&] { db_.delete_calendar_note(note_id, version); })) {
         refresh_notes();
         mark_days();
     }
+}
+
+bool CalendarDialog::write_listed_note(const std::function<void()> &write)
+{
+    QString refusal;
+    const bool written = run_guarded(this, objectName(), [&] {
+        try {
+            write();
+        } catch (const StoreError &error) {
+            if (error.kind() != StoreError::Kind::record_changed && error.kind() != StoreError::Kind::record_deleted) {
+                throw;
+            }
+            refusal = QString::fromUtf8(error.what());
+        }
+    });
+    if (refusal.isEmpty()) {
+        return written;
+    }
+    UserPrompt::warning(this, QStringLiteral("Ошибка"), refusal);
+    refresh_notes();
+    mark_days();
+    return false;
 }

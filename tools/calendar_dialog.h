@@ -49,6 +49,10 @@ private:
     void delete_note();
     // The row the user selected, or null.
     QListWidgetItem *selected_row() const;
+    // Runs the write of a listed note guarded. One another user changed or
+    // removed since the list was read is not written: that is said, and the
+    // day's notes are read again. Returns whether the write went through.
+    bool write_listed_note(const std::function<void()> &write);
 
     DatabaseManager &db_;
     QCalendarWidget *calendar_ = nullptr;

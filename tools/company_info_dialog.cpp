@@ -1,19 +1,16 @@
 #include "tools/company_info_dialog.h"
 
-#include "app/base/guarded_call.h"
 #include "app/base/user_prompt.h"
 #include "domain/inn_validator.h"
 #include "domain/phone_validator.h"
+#include "store/sql.h"
 #include "views/field_builders.h"
 
-#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -99,7 +96,13 @@ void CompanyInfoDialog::build_ui()
 
 void CompanyInfoDialog::load()
 {
-    const Record stored = db_.get_company_info();
+    Record stored = db_.get_company_info();
+    // On a server, details nobody has saved yet count as version 0: a first
+    // save by another workstation meanwhile is then not overwritten either.
+    if (stored.isEmpty() && db_.is_server()) {
+        stored.insert(sql::row_version_column, 0);
+    }
+    keep_loaded(stored);
     for (auto it = line_fields_.cbegin(); it != line_fields_.cend(); ++it) {
         // A null column leaves its field empty.
         it.value()->setText(stored.value(it.key()).toString());
@@ -123,9 +126,13 @@ Record CompanyInfoDialog::values() const
 
 void CompanyInfoDialog::save()
 {
-    if (run_guarded(
-            this, QStringLiteral("save_company_info"), [this] { db_.save_company_info(values()); },
-            QStringLiteral("Не удалось сохранить сведения о предприятии: "))) {
-        accept();
-    }
+    save_record(QString(), QStringLiteral("Не удалось сохранить сведения о предприятии: "), [this] {
+        db_.save_company_info(with_loaded_version(values()));
+        return true;
+    });
+}
+
+void CompanyInfoDialog::reload_record()
+{
+    load();
 }

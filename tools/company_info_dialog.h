@@ -11,7 +11,9 @@ class QTextEdit;
 
 // Keeps the company's registration details, the one company record.
 // OK saves all sixteen fields trimmed; a failed save is shown and keeps the
-// dialog open with everything typed. Reading the details happens in the
+// dialog open with everything typed, as does a save refused because another
+// user saved the details since they were read (the dialog offers to read
+// them again). Reading the details happens in the
 // constructor, which therefore throws what the store throws.
 class CompanyInfoDialog : public BaseDialog
 {
@@ -27,6 +29,7 @@ private:
     void build_ui();
     void load();
     void save();
+    void reload_record() override;
 
     DatabaseManager &db_;
     QMap<QString, QLineEdit *> line_fields_;

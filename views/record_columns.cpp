@@ -1,6 +1,7 @@
 #include "views/record_columns.h"
 
 #include "domain/formatters.h"
+#include "store/sql.h"
 #include "views/record_table.h"
 #include "views/record_values.h"
 
@@ -11,11 +12,28 @@
 
 namespace record_columns {
 
+namespace {
+
+// Where the id's cell keeps the record's version.
+constexpr int version_role = Qt::UserRole + 2;
+
+} // namespace
+
 RecordColumn id()
 {
     return {QStringLiteral("ID"), QStringLiteral("id"), [](const Record &record) {
-                return record_table::text_item(QString::number(record.value(QStringLiteral("id")).toLongLong()));
+                QTableWidgetItem *item =
+                    record_table::text_item(QString::number(record.value(QStringLiteral("id")).toLongLong()));
+                // A delete then removes only the record as the user saw it listed.
+                item->setData(version_role, record.value(sql::row_version_column));
+                return item;
             }};
+}
+
+QVariant row_version(const QTableWidget *table, int row)
+{
+    const QTableWidgetItem *item = row >= 0 ? table->item(row, 0) : nullptr;
+    return item ? item->data(version_role) : QVariant();
 }
 
 RecordColumn text(const QString &title, const char *field)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -29,8 +30,11 @@ using RecordColumns = QVector<RecordColumn>;
 
 namespace record_columns {
 
-// "ID": the record's id, kept in the hidden column 0.
+// "ID": the record's id, kept in the hidden column 0, with the version of
+// the record as listed (a shared database's records carry one).
 RecordColumn id();
+// That version of the record in `row`: null where the records carry none (the file).
+QVariant row_version(const QTableWidget *table, int row);
 // The stored value as text; null is the empty text.
 RecordColumn text(const QString &title, const char *field);
 // An amount through format_currency, right-aligned.

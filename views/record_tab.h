@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/store_error.h"
 #include "views/tab_base.h"
+
+#include <QVariant>
 
 #include <functional>
 
@@ -42,10 +45,19 @@ protected:
         }
     }
 
-    // Asks `question(row)` about the selected row; on Yes runs `remove(id)`
-    // guarded, and reports `status_text` only when it succeeded.
+    // Asks `question(row)` about the selected row; on Yes runs
+    // `remove(id, version)` guarded, with the version of the record as the
+    // row lists it (record_columns::row_version), and reports `status_text`
+    // only when it succeeded. A record another user changed or removed since
+    // the list was read is not removed: the tab says so and reads the list
+    // again, where the record shows as it now is (still chosen) or is gone.
+    using Removal = std::function<void(qint64 id, const QVariant &read_version)>;
     void delete_record(QTableWidget *table, const QString &no_row_text, const std::function<QString(int row)> &question,
-                       const std::function<void(qint64)> &remove, const QString &status_text);
+                       const Removal &remove, const QString &status_text);
+
+    // Says why a record was not removed (another user's change or removal)
+    // and reads the list again.
+    void report_refused_removal(StoreError::Kind kind);
 
     // The selected row's id; without a selected row, the warning
     // `no_row_text` ("Ошибка") and no id.

@@ -14,9 +14,11 @@
 #include <QPair>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVector>
 
+#include <algorithm>
 #include <exception>
 
 TabBase::TabBase(DatabaseManager &db, QWidget *parent)
@@ -125,6 +127,20 @@ void TabBase::refill_vehicle_filter(const RecordList &vehicles)
 {
     if (vehicle_filter_) {
         record_values::fill_vehicle_filter(vehicle_filter_, vehicle_filter_all_text_, vehicles);
+    }
+}
+
+void TabBase::follow_vehicle_register(const RecordList &vehicles)
+{
+    if (!vehicle_filter_) {
+        return;
+    }
+    const QVariant chosen = vehicle_filter_->currentData();
+    // The refill is no choice of the user's.
+    const QSignalBlocker quiet(vehicle_filter_);
+    record_values::fill_vehicle_filter(vehicle_filter_, vehicle_filter_all_text_, vehicles);
+    if (!chosen.isNull()) {
+        vehicle_filter_->setCurrentIndex(std::max(0, vehicle_filter_->findData(chosen)));
     }
 }
 

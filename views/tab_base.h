@@ -57,6 +57,10 @@ public:
     // active ones by plate): the filter stands on its first item afterwards
     // and the table keeps what it shows until its next refresh.
     void refill_vehicle_filter(const RecordList &vehicles);
+    // The same after another workstation changed the register: the filter
+    // keeps the chosen vehicle while it is listed (under its new plate when
+    // renamed), else it stands on its first item.
+    void follow_vehicle_register(const RecordList &vehicles);
 
 Q_SIGNALS:
     // A finished change, shown in the status bar for 3 seconds.

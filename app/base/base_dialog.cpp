@@ -140,7 +140,7 @@ void BaseDialog::report_vanished_record()
 {
     // Only a shared database's records carry a version: there someone else removed it.
     UserPrompt::warning(this, QStringLiteral("Ошибка"),
-                        loaded_version_.isValid() ? QStringLiteral("Запись удалена другим пользователем")
+                        loaded_version_.isValid() ? StoreError::record_deleted_text()
                                                   : QStringLiteral("Запись не найдена: она была удалена"));
     done(Vanished);
 }
@@ -182,11 +182,10 @@ Record BaseDialog::with_loaded_version(Record values) const
 
 void BaseDialog::offer_reload()
 {
-    const QMessageBox::StandardButton answer =
-        UserPrompt::question(this, QStringLiteral("Запись изменена"),
-                             QStringLiteral("Запись изменена другим пользователем") +
-                                 QStringLiteral("\n\nЗагрузить её заново? Введённое здесь будет заменено "
-                                                "сохранённым; «Нет» оставит окно как есть."));
+    const QMessageBox::StandardButton answer = UserPrompt::question(
+        this, QStringLiteral("Запись изменена"),
+        StoreError::record_changed_text() + QStringLiteral("\n\nЗагрузить её заново? Введённое здесь будет заменено "
+                                                           "сохранённым; «Нет» оставит окно как есть."));
     if (answer != QMessageBox::Yes) {
         return;
     }

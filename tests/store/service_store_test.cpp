@@ -86,7 +86,7 @@ struct Register
     const char *table;
     void (DatabaseManager::*add)(const Record &);
     bool (DatabaseManager::*update)(qint64, const Record &);
-    void (DatabaseManager::*remove)(qint64);
+    void (DatabaseManager::*remove)(qint64, const QVariant &);
     OptionalRecord (DatabaseManager::*by_id)(qint64) const;
     const char *changed_column;
     QVariant changed_value;
@@ -154,10 +154,10 @@ TEST_F(ServiceStoreTest, WritesStampLocalTimeAndTouchOnlyTheirRow)
         bool found = true;
         EXPECT_NO_THROW(found = (db.get()->*reg.update)(9999, Record{{column, reg.changed_value}}));
         EXPECT_FALSE(found);
-        EXPECT_NO_THROW((db.get()->*reg.remove)(9999));
+        EXPECT_NO_THROW((db.get()->*reg.remove)(9999, QVariant()));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table), QVariant(2LL));
 
-        (db.get()->*reg.remove)(id);
+        (db.get()->*reg.remove)(id, QVariant());
         EXPECT_FALSE((db.get()->*reg.by_id)(id));
         EXPECT_TRUE((db.get()->*reg.by_id)(other));
     }

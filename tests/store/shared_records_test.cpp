@@ -2,6 +2,7 @@
 // process's throw-away cluster, whichever engine the rest of the run uses.
 
 #include "domain/clock.h"
+#include "domain/fixed_texts.h"
 #include "store/change_listener.h"
 #include "store/computer_settings.h"
 #include "store/daily_dump_claim.h"
@@ -13,6 +14,7 @@
 #include "store/settings_keys.h"
 #include "store/sql.h"
 #include "store/store_error.h"
+#include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
 #include "tests/support/temp_home.h"
 
@@ -22,6 +24,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <poll.h>
@@ -250,6 +253,56 @@ TEST_F(SharedRecordsTest, TwoEditsOfOneAssignmentAtOnceKeepTheVehiclesDriverInSt
     }
 }
 
+// A vehicle edited while another workstation removes it: the edit waits for
+// the removal, finds the vehicle gone and gives it no driver or assignment.
+TEST_F(SharedRecordsTest, AVehicleEditWaitingOnItsRemovalLeavesTheRemovedVehicleWithoutADriver)
+{
+    const qint64 driver = add_driver(QStringLiteral("Новиков"));
+    const qint64 vehicle = add_vehicle(QStringLiteral("К010КК77"));
+    bool written = true;
+    {
+        const DbConnectionPtr remover = second->connect();
+        DbTransaction removal(*remover, DbTransaction::Kind::write);
+        sql::execute(*remover, QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL WHERE id = ?"),
+                     {vehicle});
+        std::thread edit([&] { written = first->update_vehicle(vehicle, {{QStringLiteral("driver_id"), driver}}); });
+        // The edit is waiting on the removal's lock by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        removal.commit();
+        edit.join();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {vehicle}).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM driver_vehicle_assignment WHERE vehicle_id = ?"), {vehicle})
+                  .toLongLong(),
+              0);
+}
+
+// The current mileage the oil status is reckoned from: a vehicle dialog read
+// before another workstation's fill-up raised it cannot put it back.
+TEST_F(SharedRecordsTest, AVehicleSaveReadBeforeAFillUpElsewhereDoesNotPutTheMileageBack)
+{
+    const qint64 vehicle = first->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("О500ОО77")},
+                                               {QStringLiteral("brand"), QStringLiteral("МАЗ")},
+                                               {QStringLiteral("model"), QStringLiteral("6312")},
+                                               {QStringLiteral("current_mileage"), 150000}});
+    const Record read = first->get_vehicle_by_id(vehicle).value();
+    second->add_fuel_expense({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
+                              {QStringLiteral("category"), fixed_texts::diesel_fuel()},
+                              {QStringLiteral("amount"), 5000.0},
+                              {QStringLiteral("vehicle_id"), vehicle},
+                              {QStringLiteral("odometer"), 160000}},
+                             true);
+    EXPECT_EQ(refusal_of([&] {
+                  first->update_vehicle(vehicle, {{QStringLiteral("current_mileage"), 150000},
+                                                  {QStringLiteral("color"), QStringLiteral("Белый")},
+                                                  {sql::row_version_column, read.value(sql::row_version_column)}});
+              }),
+              StoreError::Kind::record_changed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT current_mileage FROM vehicles WHERE id = ?"), {vehicle}).toLongLong(),
+              160000);
+}
+
 TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
 {
     const qint64 driver = add_driver(QStringLiteral("Долгов"));
@@ -268,6 +321,156 @@ TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
         EXPECT_EQ(error.kind(), StoreError::Kind::lock_timeout);
         EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("занята другим пользователем")), -1);
     }
+}
+
+// Every register a tab removes records from, as the tab removes them: with
+// the version its list read. A record another workstation changed since is
+// not removed; one already removed says so.
+TEST_F(SharedRecordsTest, ARemovalOverAnotherEditIsRefusedAndASecondRemovalSaysItIsGone)
+{
+    using Remove = std::function<void(DatabaseManager &, qint64, const QVariant &)>;
+    struct Case
+    {
+        const char *table;
+        // The new row's columns and values, as SQL lists them.
+        const char *columns;
+        const char *values;
+        Remove remove;
+        // Vehicles and drivers leave the register but keep their row.
+        bool keeps_row;
+    };
+    const qint64 driver = add_driver(QStringLiteral("Водитель"));
+    const qint64 vehicle = add_vehicle(QStringLiteral("Е001КХ77"), driver);
+    const QString category = scalar(QStringLiteral("SELECT MIN(id) FROM infrastructure_categories")).toString();
+    ASSERT_FALSE(category.isEmpty());
+    const QString vehicle_id = QString::number(vehicle);
+    const QString driver_id = QString::number(driver);
+    const std::vector<Case> cases = {
+        {"incomes", "date, income_type, amount", "'2024-03-01', 'Перевозка', 10",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_income(id, v); }, false},
+        {"expenses", "date, category, amount", "'2024-03-01', 'Топливо', 10",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_expense(id, v); }, false},
+        {"taxes", "date, tax_type, amount", "'2024-03-01', 'НДС', 10",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_tax(id, v); }, false},
+        {"infrastructure_expenses", "date, category_id, amount", "'2024-03-01', CATEGORY, 10",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_infrastructure_expense(id, v); }, false},
+        {"maintenance", "date, vehicle_id, work_type", "'2024-03-01', VEHICLE, 'ТО-1'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_maintenance(id, v); }, false},
+        {"oil_changes", "date, vehicle_id, mileage, next_change_km", "'2024-03-01', VEHICLE, 1000, 15000",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_oil_change(id, v); }, false},
+        {"equipment", "item_name", "'Цепь'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_equipment(id, v); }, false},
+        {"calendar_notes", "date, note", "'2024-03-01', 'Звонок'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_calendar_note(id, v); }, false},
+        {"driver_vehicle_assignment", "driver_id, vehicle_id, assignment_date", "DRIVER, VEHICLE, '2024-03-01'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_assignment(id, v); }, false},
+        {"vehicles", "license_plate, brand, model", "'М555ММ77', 'МАЗ', '6312'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_vehicle(id, v); }, true},
+        {"drivers", "full_name", "'Сменщик'",
+         [](DatabaseManager &db, qint64 id, const QVariant &v) { db.delete_driver(id, v); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        QString values = QLatin1String(c.values);
+        values.replace(QStringLiteral("CATEGORY"), category)
+            .replace(QStringLiteral("VEHICLE"), vehicle_id)
+            .replace(QStringLiteral("DRIVER"), driver_id);
+        const qint64 id = scalar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+                                     .arg(table, QLatin1String(c.columns), values))
+                              .toLongLong();
+        ASSERT_GT(id, 0);
+        const auto present = [&] {
+            const QString active = c.keeps_row ? QStringLiteral(" AND is_active = 1") : QString();
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table) + active, {id})
+                       .toLongLong() == 1;
+        };
+        const auto version = [&] {
+            return scalar(QStringLiteral("SELECT row_version FROM %1 WHERE id = ?").arg(table), {id});
+        };
+        const QVariant listed = version();
+        ASSERT_TRUE(listed.isValid());
+
+        // The other workstation's edit of the record raises its version.
+        {
+            const DbConnectionPtr other = second->connect();
+            sql::execute(*other, QStringLiteral("UPDATE %1 SET updated_at = updated_at WHERE id = ?").arg(table), {id});
+        }
+        EXPECT_EQ(refusal_of([&] { c.remove(*first, id, listed); }), StoreError::Kind::record_changed);
+        EXPECT_TRUE(present());
+        if (table == QStringLiteral("driver_vehicle_assignment")) {
+            // Nothing of the removal was done: the vehicle keeps the driver of its current assignment.
+            EXPECT_EQ(scalar(QStringLiteral("SELECT driver_id FROM vehicles WHERE id = ?"), {vehicle}).toLongLong(),
+                      driver);
+        }
+
+        // Listed again, it goes; the list read before that removal says it is gone.
+        const QVariant fresh = version();
+        EXPECT_NO_THROW(c.remove(*second, id, fresh));
+        EXPECT_FALSE(present());
+        EXPECT_EQ(refusal_of([&] { c.remove(*first, id, fresh); }), StoreError::Kind::record_deleted);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table), {id}).toLongLong(),
+                  c.keeps_row ? 1 : 0);
+    }
+}
+
+// A calendar note edited on two workstations: the second save, over the
+// first, is refused and writes nothing; so is the edit of a note removed.
+TEST_F(SharedRecordsTest, TheSecondEditOfACalendarNoteIsRefusedAndOverwritesNothing)
+{
+    first->add_calendar_note(QStringLiteral("2024-03-15"), QStringLiteral("Позвонить"));
+    const Record listed = first->get_calendar_notes(QStringLiteral("2024-03-15")).value(0);
+    const qint64 id = listed.value(QStringLiteral("id")).toLongLong();
+    const QVariant version = listed.value(sql::row_version_column);
+    ASSERT_TRUE(version.isValid());
+
+    EXPECT_TRUE(second->update_calendar_note(id, QStringLiteral("Позвонить в 10:00"), version));
+    EXPECT_EQ(refusal_of([&] { first->update_calendar_note(id, QStringLiteral("Позвонить завтра"), version); }),
+              StoreError::Kind::record_changed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT note FROM calendar_notes WHERE id = ?"), {id}).toString(),
+              QStringLiteral("Позвонить в 10:00"));
+
+    const QVariant fresh =
+        first->get_calendar_notes(QStringLiteral("2024-03-15")).value(0).value(sql::row_version_column);
+    second->delete_calendar_note(id, fresh);
+    EXPECT_EQ(refusal_of([&] { first->update_calendar_note(id, QStringLiteral("Позвонить завтра"), fresh); }),
+              StoreError::Kind::record_deleted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM calendar_notes")).toLongLong(), 0);
+}
+
+// The company's details edited on two workstations, also the very first
+// ones: the second save is refused and the first stays.
+TEST_F(SharedRecordsTest, TheSecondSaveOfTheCompanyDetailsIsRefusedAndOverwritesNothing)
+{
+    clear_company_info();
+    const auto short_name = [&] {
+        return scalar(QStringLiteral("SELECT short_name FROM company_info")).toString();
+    };
+    // Both read no details (version 0); the first save makes them.
+    first->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}, {sql::row_version_column, 0}});
+    EXPECT_EQ(refusal_of([&] {
+                  second->save_company_info(
+                      {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, 0}});
+              }),
+              StoreError::Kind::record_changed);
+    EXPECT_EQ(short_name(), QStringLiteral("Первая"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM company_info")).toLongLong(), 1);
+
+    const QVariant version = second->get_company_info().value(sql::row_version_column);
+    first->save_company_info(
+        {{QStringLiteral("short_name"), QStringLiteral("Первая-2")}, {sql::row_version_column, version}});
+    EXPECT_EQ(refusal_of([&] {
+                  second->save_company_info(
+                      {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, version}});
+              }),
+              StoreError::Kind::record_changed);
+    EXPECT_EQ(short_name(), QStringLiteral("Первая-2"));
+
+    // Read again, the second workstation's save goes through.
+    const QVariant fresh = second->get_company_info().value(sql::row_version_column);
+    second->save_company_info(
+        {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, fresh}});
+    EXPECT_EQ(short_name(), QStringLiteral("Вторая"));
 }
 
 // What another workstation commits is heard with its table and record;
@@ -389,8 +592,12 @@ TEST_F(SharedRecordsTest, AStoreOpenedFromAUriCountsTheOthersNotItself)
     EXPECT_EQ(third.get_incomes().size(), 0);
     second.reset();
     first->get_incomes();
-    const QStringList others = third.other_workstations();
-    EXPECT_EQ(others.size(), 1) << others.join(QLatin1Char('|')).toStdString();
+    // The server ends a closed session's process after the client has gone.
+    QStringList others;
+    EXPECT_TRUE(eventually([&] {
+        others = third.other_workstations();
+        return others.size() == 1;
+    })) << others.join(QLatin1Char('|')).toStdString();
 }
 
 // A server database of the version before gets the records' versions, and a

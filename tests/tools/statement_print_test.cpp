@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "domain/formatters.h"
 #include "store/database_manager.h"
+#include "tests/support/eventually.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/widget_driver.h"
@@ -235,7 +236,7 @@ TEST_F(StatementPrintTest, VehicleCardListsDocumentsAndHistoryAsTheStoreHoldsThe
     // What a right click delivers to the table.
     QContextMenuEvent right_click(QContextMenuEvent::Mouse, second_row, table->viewport()->mapToGlobal(second_row));
     QApplication::sendEvent(table->viewport(), &right_click);
-    QTRY_VERIFY(chosen);
+    ASSERT_TRUE(eventually([&] { return chosen; }));
     EXPECT_EQ(prompt->last().title, QStringLiteral("Успех"));
     EXPECT_TRUE(pdf_reading::text(other).contains(QStringLiteral("Х999ХХ99 - КАМАЗ 5490")));
 }

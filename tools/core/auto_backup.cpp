@@ -33,10 +33,10 @@ QString check_source(SQLite::Database &source)
 
 } // namespace
 
-bool AutoBackup::made_on(const QString &folder, const QDate &day)
+bool AutoBackup::made_on(const QString &folder, const QDate &day, const QString &suffix)
 {
-    for (const QString &path : BackupCatalog::automatic_copies(folder)) {
-        if (backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()).date() == day) {
+    for (const QString &path : BackupCatalog::automatic_copies(folder, suffix)) {
+        if (backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix(), suffix).date() == day) {
             return true;
         }
     }
@@ -63,13 +63,22 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
     if (progress) {
         progress(100);
     }
+    remove_old_copies(backups_folder, target, now);
+    return target;
+}
 
+void AutoBackup::remove_old_copies(const QString &folder, const QString &newest, const QDateTime &now)
+{
+    const QString suffix =
+        newest.endsWith(backup_names::dump_suffix()) ? backup_names::dump_suffix() : backup_names::database_suffix();
+    const QString kept_path = QFileInfo(newest).absoluteFilePath();
     // The new copy stays even when the clock was set back and older names
     // look newer. A copy dated after now (made while the clock was set
     // ahead) neither counts nor goes: it would push out the real ones.
     int kept = 1;
-    for (const QString &path : BackupCatalog::automatic_copies(backups_folder)) {
-        if (path == target || backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix()) > now) {
+    for (const QString &path : BackupCatalog::automatic_copies(folder, suffix)) {
+        if (path == kept_path ||
+            backup_names::moment_of(QFileInfo(path).fileName(), backup_names::auto_prefix(), suffix) > now) {
             continue;
         }
         if (kept < kept_copies) {
@@ -80,7 +89,6 @@ std::optional<QString> AutoBackup::run(const QString &database_path, const QStri
             qWarning().noquote() << "auto_backup: не удалось удалить старую копию" << QDir::toNativeSeparators(path);
         }
     }
-    return target;
 }
 
 QString AutoBackup::failure_text(const QString &reason)

@@ -20,12 +20,13 @@ struct Named
     bool automatic = false;
 };
 
-QVector<Named> named_files(const QString &folder, bool with_manual)
+QVector<Named> named_files(const QString &folder, bool with_manual,
+                           const QString &suffix = backup_names::database_suffix())
 {
     QVector<Named> found;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &file : files) {
-        QDateTime moment = backup_names::moment_of(file.fileName(), backup_names::auto_prefix());
+        QDateTime moment = backup_names::moment_of(file.fileName(), backup_names::auto_prefix(), suffix);
         if (moment.isValid()) {
             found.append({file, moment, true});
             continue;
@@ -33,7 +34,7 @@ QVector<Named> named_files(const QString &folder, bool with_manual)
         if (!with_manual) {
             continue;
         }
-        moment = backup_names::moment_of(file.fileName(), backup_names::manual_prefix());
+        moment = backup_names::moment_of(file.fileName(), backup_names::manual_prefix(), suffix);
         if (moment.isValid()) {
             found.append({file, moment, false});
         }
@@ -49,10 +50,10 @@ QVector<Named> named_files(const QString &folder, bool with_manual)
 
 } // namespace
 
-QStringList BackupCatalog::automatic_copies(const QString &folder)
+QStringList BackupCatalog::automatic_copies(const QString &folder, const QString &suffix)
 {
     QStringList paths;
-    for (const Named &named : named_files(folder, false)) {
+    for (const Named &named : named_files(folder, false, suffix)) {
         paths.append(named.file.absoluteFilePath());
     }
     return paths;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/copy_contents.h"
+#include "tools/core/backup_names.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,8 +27,9 @@ struct BackupEntry
 class BackupCatalog
 {
 public:
-    // The automatic copies, newest first (by the moment in their names).
-    static QStringList automatic_copies(const QString &folder);
+    // The automatic copies, newest first (by the moment in their names): the
+    // file's (".db"), or the server's dumps (backup_names::dump_suffix()).
+    static QStringList automatic_copies(const QString &folder, const QString &suffix = backup_names::database_suffix());
 
     // Every automatic and manual backup, newest first, with the number of
     // active vehicles and of incomes each holds (read without changing it).

@@ -5,7 +5,6 @@
 namespace {
 
 const QString moment_format = QStringLiteral("yyyyMMdd_HHmmss");
-const QString suffix = QStringLiteral(".db");
 
 } // namespace
 
@@ -21,13 +20,23 @@ QString auto_prefix()
     return QStringLiteral("trelvix_auto_");
 }
 
-QString file_name(const QString &prefix, const QDateTime &moment)
+QString database_suffix()
+{
+    return QStringLiteral(".db");
+}
+
+QString dump_suffix()
+{
+    return QStringLiteral(".dump");
+}
+
+QString file_name(const QString &prefix, const QDateTime &moment, const QString &suffix)
 {
     // The C locale keeps the digits ASCII whatever the system's locale.
     return prefix + QLocale::c().toString(moment, moment_format) + suffix;
 }
 
-QDateTime moment_of(const QString &file_name, const QString &prefix)
+QDateTime moment_of(const QString &file_name, const QString &prefix, const QString &suffix)
 {
     if (!file_name.startsWith(prefix) || !file_name.endsWith(suffix) ||
         file_name.size() != prefix.size() + moment_format.size() + suffix.size()) {

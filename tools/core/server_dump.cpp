@@ -1,19 +1,19 @@
 #include "tools/core/server_dump.h"
 
 #include "domain/clock.h"
+#include "tools/core/backup_names.h"
 #include "tools/core/backup_writer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 
 #include <stdexcept>
 
 QString ServerDump::file_name(const QString &prefix, const QDateTime &moment)
 {
-    return prefix + QLocale::c().toString(moment, QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".dump");
+    return backup_names::file_name(prefix, moment, backup_names::dump_suffix());
 }
 
 QString ServerDump::create(const ServerAddress &server, const QString &folder, const QString &prefix,

@@ -102,7 +102,8 @@ void AssignmentsTab::delete_assignment()
                 .arg(record_table::cell_text(assignments_table_, row, driver_column),
                      record_table::cell_text(assignments_table_, row, plate_column));
         },
-        [this](qint64 id) { db_.delete_assignment(id); }, QStringLiteral("Назначение удалено"));
+        [this](qint64 id, const QVariant &version) { db_.delete_assignment(id, version); },
+        QStringLiteral("Назначение удалено"));
 }
 
 TablePrintout AssignmentsTab::printout() const

@@ -163,7 +163,8 @@ void DriversTab::delete_driver()
             return QStringLiteral("Вы уверены, что хотите удалить водителя %1?")
                 .arg(record_table::cell_text(drivers_table_, row, column_of("full_name")));
         },
-        [this](qint64 id) { db_.delete_driver(id); }, QStringLiteral("Водитель удален"));
+        [this](qint64 id, const QVariant &version) { db_.delete_driver(id, version); },
+        QStringLiteral("Водитель удален"));
 }
 
 void DriversTab::calculate_driver_salary()

@@ -177,7 +177,7 @@ void VehiclesTab::delete_vehicle()
             return QStringLiteral("Вы уверены, что хотите удалить ТС %1?")
                 .arg(record_table::cell_text(vehicles_table_, row, column_of("license_plate")));
         },
-        [this](qint64 id) { db_.delete_vehicle(id); }, QStringLiteral("ТС удалено"));
+        [this](qint64 id, const QVariant &version) { db_.delete_vehicle(id, version); }, QStringLiteral("ТС удалено"));
 }
 
 TablePrintout VehiclesTab::printout() const

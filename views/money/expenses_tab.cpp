@@ -233,7 +233,8 @@ void ExpensesTab::delete_expense()
             return QStringLiteral("Вы уверены, что хотите удалить расход на сумму %1?")
                 .arg(record_table::cell_text(expenses_table_, row, column_of("amount")));
         },
-        [this](qint64 id) { db_.delete_expense(id); }, QStringLiteral("Расход удален"));
+        [this](qint64 id, const QVariant &version) { db_.delete_expense(id, version); },
+        QStringLiteral("Расход удален"));
 }
 
 TablePrintout ExpensesTab::printout() const

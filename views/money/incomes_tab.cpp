@@ -211,7 +211,7 @@ void IncomesTab::delete_income()
             return QStringLiteral("Вы уверены, что хотите удалить доход на сумму %1?")
                 .arg(record_table::cell_text(incomes_table_, row, column_of("amount")));
         },
-        [this](qint64 id) { db_.delete_income(id); }, QStringLiteral("Доход удален"));
+        [this](qint64 id, const QVariant &version) { db_.delete_income(id, version); }, QStringLiteral("Доход удален"));
 }
 
 TablePrintout IncomesTab::printout() const

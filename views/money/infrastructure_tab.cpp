@@ -360,7 +360,8 @@ void InfrastructureTab::delete_infrastructure_expense()
             return QStringLiteral("Вы уверены, что хотите удалить расход на сумму %1\n(%2...) ?")
                 .arg(amount, description);
         },
-        [this](qint64 id) { db_.delete_infrastructure_expense(id); }, QStringLiteral("Расход удален"));
+        [this](qint64 id, const QVariant &version) { db_.delete_infrastructure_expense(id, version); },
+        QStringLiteral("Расход удален"));
 }
 
 TablePrintout InfrastructureTab::printout() const

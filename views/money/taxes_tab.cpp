@@ -144,7 +144,7 @@ void TaxesTab::delete_tax()
             return QStringLiteral("Вы уверены, что хотите удалить налог на сумму %1?")
                 .arg(record_table::cell_text(taxes_table_, row, record_columns::index_of(tax_columns(), "amount")));
         },
-        [this](qint64 id) { db_.delete_tax(id); }, QStringLiteral("Налог удален"));
+        [this](qint64 id, const QVariant &version) { db_.delete_tax(id, version); }, QStringLiteral("Налог удален"));
 }
 
 TablePrintout TaxesTab::printout() const

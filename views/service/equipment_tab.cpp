@@ -193,7 +193,8 @@ void EquipmentTab::delete_equipment()
             return QStringLiteral("Вы уверены, что хотите удалить '%1'?")
                 .arg(record_table::cell_text(equipment_table_, row, column_of("item_name")));
         },
-        [this](qint64 id) { db_.delete_equipment(id); }, QStringLiteral("Оборудование удалено"));
+        [this](qint64 id, const QVariant &version) { db_.delete_equipment(id, version); },
+        QStringLiteral("Оборудование удалено"));
 }
 
 TablePrintout EquipmentTab::printout() const

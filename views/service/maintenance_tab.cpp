@@ -169,7 +169,8 @@ void MaintenanceTab::delete_maintenance()
     delete_record(
         maintenance_table_, QStringLiteral("Выберите ТО для удаления"),
         [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о техобслуживании?"); },
-        [this](qint64 id) { db_.delete_maintenance(id); }, QStringLiteral("ТО удалено"));
+        [this](qint64 id, const QVariant &version) { db_.delete_maintenance(id, version); },
+        QStringLiteral("ТО удалено"));
 }
 
 TablePrintout MaintenanceTab::printout() const

@@ -195,7 +195,8 @@ void OilChangesTab::delete_oil_change()
     delete_record(
         oil_changes_table_, QStringLiteral("Выберите замену масла для удаления"),
         [](int) { return QStringLiteral("Вы уверены, что хотите удалить запись о замене масла?"); },
-        [this](qint64 id) { db_.delete_oil_change(id); }, QStringLiteral("Замена масла удалена"));
+        [this](qint64 id, const QVariant &version) { db_.delete_oil_change(id, version); },
+        QStringLiteral("Замена масла удалена"));
 }
 
 TablePrintout OilChangesTab::printout() const

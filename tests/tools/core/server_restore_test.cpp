@@ -2,6 +2,7 @@
 // throw-away cluster; the dumps read back by pg_restore itself.
 
 #include "store/database_manager.h"
+#include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
 #include "tests/support/temp_home.h"
 #include "tools/core/server_restore.h"
@@ -70,8 +71,10 @@ TEST_F(ServerRestoreTest, ARestoreWaitsForTheOtherWorkstationsThenPutsTheDumpBac
     EXPECT_FALSE(QFile::exists(path("safety.dump")));
     EXPECT_EQ(db->get_incomes().size(), 2);
 
+    // The server ends a closed session's process after the client has gone.
     second.reset();
-    EXPECT_TRUE(db->other_workstations().isEmpty());
+    ASSERT_TRUE(eventually([&] { return db->other_workstations().isEmpty(); }))
+        << db->other_workstations().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(server_restore::restore(*db, address, path("day.dump"), path("safety.dump")), QString());
     const RecordList incomes = db->get_incomes();
     ASSERT_EQ(incomes.size(), 1);
