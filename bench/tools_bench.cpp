@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -200,7 +201,8 @@ struct RestoreFiles
 };
 
 // Which backup is restored: the daily copy, which carries the digest of its
-// checked bytes, or a manual backup (as a file from elsewhere), which does not.
+// checked bytes, or a file from elsewhere (a manual backup without its
+// digest), which does not.
 enum class Source
 {
     daily_copy,
@@ -220,6 +222,7 @@ void with_restore_files(benchmark::State &state, const SizeContext &c, const QSt
             files.source = AutoBackup::run(c.db->db_path(), files.backups).value_or(QString());
         } else {
             files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+            ::removexattr(QFile::encodeName(files.source).constData(), "user.trelvix.sha256");
         }
         files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
         QFile::remove(files.target);
