@@ -172,7 +172,10 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
         try {
             // Through SQLite's own handle, as the copy reads.
             SQLite::Database reader(source.toStdString(), SQLite::OPEN_READONLY);
-            *digest = FileDigest::of(HeldFile(reader), [&abandoned] { return !abandoned.load(); });
+            // A stop that comes once the bytes are copied ends it too.
+            *digest = FileDigest::of(HeldFile(reader), [&abandoned, interrupt] {
+                return !abandoned.load() && !(interrupt && interrupt->interrupted());
+            });
         } catch (const std::exception &) {
             // No digest: a restore of the copy then checks every page.
             digest->clear();
@@ -245,6 +248,9 @@ Checked copy_pages(const QString &source, const QString &temp, const BackupWrite
         QByteArray digest;
         const QString problem = copy_beside_check(
             from, source, check, [&] { copy_bytes(source, temp, progress); }, &digest);
+        // A stop that came once the bytes were copied ended the check or the
+        // digest early.
+        report(progress, -1);
         const bool sound = judge_checked(problem, progress, on_problem);
         from.exec("COMMIT");
         return {digest, sound};
