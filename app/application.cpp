@@ -6,7 +6,9 @@
 #include "app/main_window.h"
 #include "app/single_instance_guard.h"
 #include "app/splash_screen.h"
+#include "app/startup_reads.h"
 #include "app/termination_signals.h"
+#include "domain/clock.h"
 #include "store/data_folder.h"
 #include "store/database_manager.h"
 #include "store/private_files.h"
@@ -22,7 +24,9 @@
 #include <clocale>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -80,6 +84,9 @@ void Application::use_c_numeric_locale()
 
 int Application::start(QApplication &app)
 {
+    // The splash's picture is drawn beside the checks before it (the lock,
+    // the folder's modes), which do not draw.
+    std::future<QImage> splash_picture = draw_splash_picture();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(AppIcon::icon());
     // Wayland desktops match the window to the installed menu entry by this name.
@@ -125,12 +132,18 @@ int Application::start(QApplication &app)
     // from just before it goes back.
     RestoreMarker::recover(DataFolder::database_path());
 
-    SplashScreen splash;
+    const std::optional<ServerAddress> server = chosen_server(QCoreApplication::arguments());
+    // The file opens, and the first screen's reads begin, while the splash
+    // comes up.
+    std::future<OpenedStore> opening;
+    if (!server) {
+        opening = StartupReads::open_file(Clock::today());
+    }
+    SplashScreen splash(splash_picture.get());
     splash.show();
     app.processEvents();
 
     std::unique_ptr<MainWindow> window;
-    const std::optional<ServerAddress> server = chosen_server(QCoreApplication::arguments());
     try {
         if (server) {
             splash.close();
@@ -140,7 +153,8 @@ int Application::start(QApplication &app)
             }
             window = std::make_unique<MainWindow>(std::move(store));
         } else {
-            window = std::make_unique<MainWindow>(std::make_unique<DatabaseManager>());
+            OpenedStore opened = opening.get();
+            window = std::make_unique<MainWindow>(std::move(opened.db), std::move(opened.reads));
         }
     } catch (const std::exception &error) {
         // The splash would cover the box.
@@ -181,6 +195,16 @@ int Application::start(QApplication &app)
     window->show();
     window->make_daily_backup();
     return QApplication::exec();
+}
+
+std::future<QImage> Application::draw_splash_picture()
+{
+    try {
+        return std::async(std::launch::async, &SplashScreen::picture);
+    } catch (const std::system_error &) {
+        // No thread to be had: drawn when it is wanted.
+        return std::async(std::launch::deferred, &SplashScreen::picture);
+    }
 }
 
 std::optional<ServerAddress> Application::chosen_server(const QStringList &arguments)

@@ -2,9 +2,11 @@
 
 #include "store/server_address.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,8 @@ public:
     // Everything after the application object exists: style, icon, splash,
     // main window, event loop. Returns the event loop's exit code.
     static int start(QApplication &app);
+    // The splash's picture, drawn on a thread of its own.
+    static std::future<QImage> draw_splash_picture();
     // Tells the user why the program cannot start; returns the exit status.
     static int fail(const QString &reason);
 

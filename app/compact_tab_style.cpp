@@ -40,24 +40,31 @@ void CompactTabStyle::fit_to_width(QTabWidget *tabs)
 
 void CompactTabStyle::fit(QTabWidget *tabs)
 {
-    if (fitting_) {
+    const QFont &window_font = tabs->font();
+    // The window's show and its every resize ask again: each size tried
+    // lays the titles out anew, so an unchanged bar is left as it is.
+    if (fitting_ || (tabs->width() == fitted_width_ && tabs->count() == fitted_count_ && window_font == fitted_font_)) {
         return;
     }
     fitting_ = true;
     QTabBar *bar = tabs->tabBar();
-    const QFont &window_font = tabs->font();
     const qreal full = window_font.pointSizeF() > 0 ? window_font.pointSizeF() : 9.0;
     const qreal floor = std::max(smallest_point_size, full - narrowest_step);
     // The whole titles' width at each size, from the window's own down to the floor.
     QFont font = window_font;
     for (qreal size = full; size >= floor; size -= 0.5) {
         font.setPointSizeF(size);
-        bar->setFont(font);
+        if (bar->font() != font) {
+            bar->setFont(font);
+        }
         // The bar's size hint spans every tab at its whole width.
         if (bar->sizeHint().width() <= tabs->width()) {
             break;
         }
     }
+    fitted_width_ = tabs->width();
+    fitted_count_ = tabs->count();
+    fitted_font_ = window_font;
     fitting_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QProxyStyle>
 
 class QTabWidget;
@@ -31,4 +32,8 @@ private:
     void fit(QTabWidget *tabs);
 
     bool fitting_ = false;
+    // What the last fit was for: the same width, font and tabs fit alike.
+    int fitted_width_ = -1;
+    int fitted_count_ = -1;
+    QFont fitted_font_;
 };

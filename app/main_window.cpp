@@ -8,10 +8,12 @@
 #include "app/deferred_pages.h"
 #include "app/server_watch.h"
 #include "app/startup_alert.h"
+#include "app/startup_reads.h"
 #include "app/tool_window.h"
 #include "app/window_actions.h"
 #include "app/window_pages.h"
 #include "app/window_theme.h"
+#include "domain/clock.h"
 #include "store/database_manager.h"
 #include "tools/about_box.h"
 #include "tools/backup_action.h"
@@ -69,8 +71,16 @@ QString backups_folder_of(const DatabaseManager &db)
 
 MainWindow::MainWindow() : MainWindow(std::make_unique<DatabaseManager>()) {}
 
-MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
+MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : MainWindow(std::move(db), nullptr) {}
+
+MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db, std::unique_ptr<StartupReads> begun) : db_(std::move(db))
 {
+    // The alert and the overview's first fill show the same events: read
+    // once, on a thread of their own while the window is built. Held here,
+    // the reads end before the store does if the building throws.
+    const std::unique_ptr<StartupReads> owned =
+        begun ? std::move(begun) : std::make_unique<StartupReads>(*db_, Clock::today());
+    StartupReads &reads = *owned;
     setObjectName(QStringLiteral("main_window"));
     // Which data is open, as the About box says it too.
     setWindowTitle(QStringLiteral("🚚 Трелвикс v" TRELVIX_VERSION " (Полностью исправленная версия) — ") +
@@ -78,12 +88,22 @@ MainWindow::MainWindow(std::unique_ptr<DatabaseManager> db) : db_(std::move(db))
     setMinimumSize(1200, 700);
     showMaximized();
 
-    // The alert and the overview's first fill show the same events: read once.
-    startup_reads_ = StartupAlert::read(*db_);
+    // Before the widgets: they take the palette as they are made, where a
+    // palette set afterwards goes through every one of them.
+    apply_theme();
     setup_ui();
     setup_shortcuts();
-    apply_theme();
-    show_important_events();
+    // The overview fills as it is first shown, which is after this.
+    if (reads.figures()) {
+        overview_tab_->use_once(*reads.figures());
+    }
+    // A failed read at start was logged and skips the alert.
+    if (reads.events()) {
+        overview_tab_->use_once(*reads.events());
+        if (StartupAlert::show(this, *db_, important_events_shown_, *reads.events())) {
+            important_events_shown_ = true;
+        }
+    }
 }
 
 MainWindow::~MainWindow()
@@ -208,9 +228,6 @@ void MainWindow::setup_overview_tab()
 {
     // The first page: shown at once, so built at once.
     overview_tab_ = new OverviewTab(*db_, tab_widget_);
-    if (startup_reads_) {
-        overview_tab_->use_once(*startup_reads_);
-    }
     connect_tab(overview_tab_);
     tab_widget_->addTab(overview_tab_, QStringLiteral("📊 Обзор"));
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
@@ -227,10 +244,7 @@ void MainWindow::update_overview_stats()
 
 void MainWindow::show_important_events()
 {
-    // A failed read at start was logged and skips the alert.
-    std::optional<EventReads> reads;
-    std::swap(reads, startup_reads_);
-    if (reads && StartupAlert::show(this, *db_, important_events_shown_, *reads)) {
+    if (StartupAlert::show(this, *db_, important_events_shown_)) {
         important_events_shown_ = true;
     }
 }

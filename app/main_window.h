@@ -2,7 +2,6 @@
 
 #include "app/base/about_box_host.h"
 #include "store/record.h"
-#include "views/overview/event_reads.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +16,7 @@ class DeferredPages;
 class DatabaseManager;
 class QLabel;
 class ServerWatch;
+class StartupReads;
 class EquipmentTab;
 class HelpTab;
 class ExpensesTab;
@@ -51,6 +51,8 @@ public:
     MainWindow();
     // Builds everything over a store opened by the caller.
     explicit MainWindow(std::unique_ptr<DatabaseManager> db);
+    // The same, with the first screen's reads already begun over `db`.
+    MainWindow(std::unique_ptr<DatabaseManager> db, std::unique_ptr<StartupReads> reads);
     ~MainWindow() override;
 
     DatabaseManager &db() const { return *db_; }
@@ -82,6 +84,7 @@ public:
     void setup_help_tab();
 
     void update_overview_stats();
+    // Reads the events and shows the alert, as the window's start does.
     void show_important_events();
 
     // What the shortcuts and the quick-access buttons add.
@@ -194,8 +197,6 @@ private:
     QPointer<ProfitabilityWindow> profitability_window_;
     DailyBackup *daily_backup_ = nullptr;
     bool important_events_shown_ = false;
-    // What the start-up read for its alert, until the alert is shown.
-    std::optional<EventReads> startup_reads_;
 
     // Dropped first when the window goes: the teardown's own tab changes
     // build nothing.

@@ -8,6 +8,8 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <utility>
+
 namespace {
 
 QFont arial(int point_size, bool bold = false)
@@ -24,7 +26,9 @@ int dots_per_meter(int dpi)
 
 } // namespace
 
-SplashScreen::SplashScreen() : QSplashScreen(QPixmap::fromImage(picture()))
+SplashScreen::SplashScreen() : SplashScreen(picture()) {}
+
+SplashScreen::SplashScreen(QImage picture) : QSplashScreen(QPixmap::fromImage(std::move(picture)))
 {
     setObjectName(QStringLiteral("splash_screen"));
     show();
@@ -58,7 +62,9 @@ QRect SplashScreen::feature_line_rect(int index)
 
 QImage SplashScreen::picture()
 {
-    QImage image(picture_width, picture_height, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: a picture with an alpha channel would make the splash a
+    // translucent window, cleared before every paint.
+    QImage image(picture_width, picture_height, QImage::Format_RGB32);
     image.setDotsPerMeterX(dots_per_meter(picture_dpi));
     image.setDotsPerMeterY(dots_per_meter(picture_dpi));
     image.fill(QColor(QStringLiteral("#1565C0")));

@@ -25,8 +25,11 @@ public:
 
     // Paints the picture and shows itself.
     SplashScreen();
+    // Shows `picture`, drawn beforehand by picture().
+    explicit SplashScreen(QImage picture);
 
     static QStringList features();
+    // Draws on an image alone, so any thread may draw it.
     static QImage picture();
     // Where feature line index (0-based) is drawn.
     static QRect feature_line_rect(int index);

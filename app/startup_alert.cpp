@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include <exception>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -28,21 +30,55 @@ void log_failure(const std::exception &error)
     qCritical().noquote() << "show_important_events" << QString::fromUtf8(error.what());
 }
 
+// Notes the first paint of a window.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget *window) : window_(window) { window->installEventFilter(this); }
+    ~PaintSeen() override { window_->removeEventFilter(this); }
+    PaintSeen(const PaintSeen &) = delete;
+    PaintSeen &operator=(const PaintSeen &) = delete;
+
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            seen_ = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    bool seen_ = false;
+};
+
 // The window on screen and painted before the modal box: the box's own event
-// loop would otherwise paint the window only after the box is laid out.
+// loop would otherwise paint the window only after the box is laid out. The
+// window paints as the window manager exposes it; only a window that has
+// not by then is painted here.
 void paint_first(QWidget *parent)
 {
     QWidget *window = parent ? parent->window() : nullptr;
     if (!window || !window->isVisible()) {
         return;
     }
+    PaintSeen painted(window);
     QElapsedTimer waited;
     waited.start();
-    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < expose_wait_ms) {
+    while (!painted.seen() && window->windowHandle() && waited.elapsed() < expose_wait_ms) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        QThread::msleep(1);
+        if (!painted.seen()) {
+            QThread::msleep(1);
+        }
     }
-    window->repaint();
+    if (!painted.seen()) {
+        window->repaint();
+    }
+    // What the paint left queued (its flush) goes before the box.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -55,6 +91,32 @@ std::optional<EventReads> StartupAlert::read(const DatabaseManager &db)
         reads.upcoming = db.get_upcoming_events(alert_days);
         reads.expired = db.get_expired_documents();
         reads.fuel = db.get_fuel_anomalies();
+        return reads;
+    } catch (const std::exception &error) {
+        log_failure(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<EventReads> StartupAlert::read_side_by_side(const DatabaseManager &db)
+{
+    const auto read_fuel = [&db] {
+        return db.get_fuel_anomalies();
+    };
+    std::future<QVector<FuelAnomaly>> fuel;
+    try {
+        fuel = std::async(std::launch::async, read_fuel);
+    } catch (const std::system_error &) {
+        fuel = std::async(std::launch::deferred, read_fuel);
+    }
+    // A failure here leaves the fuel check to end on its own thread before
+    // the future goes.
+    try {
+        EventReads reads;
+        reads.days = alert_days;
+        reads.upcoming = db.get_upcoming_events(alert_days);
+        reads.expired = db.get_expired_documents();
+        reads.fuel = fuel.get();
         return reads;
     } catch (const std::exception &error) {
         log_failure(error);

@@ -15,6 +15,9 @@ public:
     // What the box tells: the events of the coming week and the expired
     // documents. A failed read is logged and gives nothing.
     static std::optional<EventReads> read(const DatabaseManager &db);
+    // The same, the fuel check (the longest of the three) on a thread of its
+    // own beside the other two.
+    static std::optional<EventReads> read_side_by_side(const DatabaseManager &db);
 
     // Shows the box of `events` over `parent` unless notifications are
     // switched off, there is nothing to tell, or the once-only setting is on

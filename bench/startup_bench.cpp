@@ -8,7 +8,9 @@
 // the end of the process is the quit's ("quit_ms"). The program's runs also
 // tell when the start-up alert was painted ("alert_ms", from the start).
 //
-// Extra option: --runs=N (default 7); the median of the runs is reported.
+// Extra options: --runs=N (default 7), the median of the runs is reported;
+// --work-dir=DIR, the folder of the runs' home folders and logs (default: a
+// temporary folder, removed at the end). The data root is only read.
 
 #include "bench/bench_options.h"
 #include "demo/data_generator.h"
@@ -17,6 +19,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -190,7 +193,7 @@ void measure(benchmark::State &state, const Target &target)
 // run of this program starts from it.
 QString prepare_home(const QString &root, const QString &name, const QString &source)
 {
-    const QString home = QDir(root).filePath(QStringLiteral("startup-home/") + name);
+    const QString home = QDir(root).filePath(name);
     QDir(home).removeRecursively();
     const QString data = QDir(home).filePath(QStringLiteral("Documents/Трелвикс"));
     if (source.isEmpty()) {
@@ -210,7 +213,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     BenchOptions options;
     QStringList extra;
-    if (!BenchOptions::parse(argc, argv, &options, {QStringLiteral("--runs")}, &extra)) {
+    if (!BenchOptions::parse(argc, argv, &options, {QStringLiteral("--runs"), QStringLiteral("--work-dir")}, &extra)) {
         return 2;
     }
     const int runs = extra.at(0).isEmpty() ? 7 : extra.at(0).toInt();
@@ -227,19 +230,27 @@ int main(int argc, char **argv)
                                     ? QByteArray("xcb on ") + qgetenv("DISPLAY")
                                     : qgetenv("QT_QPA_PLATFORM");
 
+    // The runs write into their home folders (logs, the daily copy): never
+    // into the generated data, which other benchmarks may be reading.
+    QTemporaryDir temporary;
+    const QString work = extra.at(1).isEmpty() ? temporary.path() : QDir(extra.at(1)).absolutePath();
+    if (!temporary.isValid() && extra.at(1).isEmpty()) {
+        std::fprintf(stderr, "startup_bench: no temporary folder\n");
+        return 1;
+    }
     std::vector<Target> targets;
     try {
-        const QString logs = QDir(options.data_root).filePath(QStringLiteral("startup-home"));
+        const QString logs = QDir(work).filePath(QStringLiteral("logs"));
         QDir().mkpath(logs);
         targets.push_back({"startup/baseline", TRELVIX_BASELINE_WINDOW,
-                           prepare_home(options.data_root, QStringLiteral("baseline"), QString()),
+                           prepare_home(work, QStringLiteral("baseline"), QString()),
                            QDir(logs).filePath(QStringLiteral("baseline.stderr")), false});
         targets.push_back({"startup/baseline_gl", TRELVIX_BASELINE_WINDOW_GL,
-                           prepare_home(options.data_root, QStringLiteral("baseline_gl"), QString()),
+                           prepare_home(work, QStringLiteral("baseline_gl"), QString()),
                            QDir(logs).filePath(QStringLiteral("baseline_gl.stderr")), false});
         for (const QString &size : options.sizes) {
             targets.push_back({"startup/" + size.toStdString(), TRELVIX_STARTUP_PROBE,
-                               prepare_home(options.data_root, size, options.data_folder(size)),
+                               prepare_home(work, size, options.data_folder(size)),
                                QDir(logs).filePath(size + QStringLiteral(".stderr")), true});
         }
     } catch (const std::exception &error) {

@@ -206,7 +206,7 @@ QWidget *OverviewTab::build_period_group(QWidget *page)
     const QDate today = Clock::today();
     // The wheel scrolls the page unless a date field has the focus.
     overview_start_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_start_date"));
-    overview_start_date_->setDate(today.addMonths(-1));
+    overview_start_date_->setDate(first_start(today));
     overview_end_date_ = field_builders::make_date_edit(group, QStringLiteral("overview_end_date"));
     overview_end_date_->setDate(today);
 
@@ -290,10 +290,20 @@ QTableWidget *OverviewTab::make_table(const QString &object_name, const QStringL
     return table;
 }
 
+OverviewFigures OverviewTab::read_figures(const DatabaseManager &db, const QDate &start, const QDate &end)
+{
+    OverviewFigures figures;
+    figures.start = start;
+    figures.end = end;
+    figures.stats = db.get_dashboard_stats(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
+    figures.operations = db.get_recent_operations(recent_limit);
+    return figures;
+}
+
 void OverviewTab::refresh()
 {
-    const QString start = overview_start_date_->date().toString(Qt::ISODate);
-    const QString end = overview_end_date_->date().toString(Qt::ISODate);
+    const QDate start = overview_start_date_->date();
+    const QDate end = overview_end_date_->date();
     DashboardStats stats;
     QVector<UpcomingEvent> events;
     QVector<RecentOperation> operations;
@@ -302,9 +312,17 @@ void OverviewTab::refresh()
     // Nothing is replaced until all the reads have succeeded.
     std::optional<EventReads> preset;
     std::swap(preset, preset_reads_);
+    std::optional<OverviewFigures> figures;
+    std::swap(figures, preset_figures_);
     const bool read = run_guarded([&] {
-        stats = db_.get_dashboard_stats(start, end);
-        operations = db_.get_recent_operations(recent_limit);
+        if (figures && figures->start == start && figures->end == end) {
+            stats = figures->stats;
+            operations = std::move(figures->operations);
+        } else {
+            const OverviewFigures fresh = read_figures(db_, start, end);
+            stats = fresh.stats;
+            operations = fresh.operations;
+        }
         if (preset) {
             events = std::move(preset->upcoming);
             expired = std::move(preset->expired);
@@ -330,6 +348,11 @@ void OverviewTab::use_once(const EventReads &reads)
     if (reads.days == upcoming_days) {
         preset_reads_ = reads;
     }
+}
+
+void OverviewTab::use_once(const OverviewFigures &figures)
+{
+    preset_figures_ = figures;
 }
 
 QGroupBox *OverviewTab::quick_access_group() const

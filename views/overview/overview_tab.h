@@ -6,6 +6,7 @@
 #include "store/recent_operation.h"
 #include "store/upcoming_event.h"
 #include "views/overview/event_reads.h"
+#include "views/overview/overview_figures.h"
 #include "views/tab_base.h"
 
 #include <QMap>
@@ -41,6 +42,14 @@ public:
     // The next fill shows these instead of reading them, when they cover the
     // days the overview shows (the start-up has just read them for its alert).
     void use_once(const EventReads &reads);
+    // The same for the figures, when they are of the period shown.
+    void use_once(const OverviewFigures &figures);
+
+    // The period the overview shows first: the month up to `today`.
+    static QDate first_start(const QDate &today) { return today.addMonths(-1); }
+    // The figures and the latest operations of the period; throws what the
+    // store throws. Reads the store alone, so it may run on any thread.
+    static OverviewFigures read_figures(const DatabaseManager &db, const QDate &start, const QDate &end);
 
     QDateEdit *start_date_edit() const { return overview_start_date_; }
     QDateEdit *end_date_edit() const { return overview_end_date_; }
@@ -91,4 +100,5 @@ private:
     QWidget *fuel_box_ = nullptr;
     QVector<QPushButton *> fuel_lines_;
     std::optional<EventReads> preset_reads_;
+    std::optional<OverviewFigures> preset_figures_;
 };

@@ -852,3 +852,55 @@ TEST_F(OverviewTabTest, TablesKeepTheirLastColumnStretchedAfterARefresh)
 }
 
 } // namespace
+
+// Figures read beforehand (by the start-up, on a thread of its own) fill the
+// next refresh when they are of the period shown, once; the refresh after
+// reads the store. Figures of another period are never shown.
+TEST_F(OverviewTabTest, FiguresReadBeforehandFillOneRefreshOfTheirOwnPeriod)
+{
+    add_income(QStringLiteral("2024-03-01"), 1000);
+    build_tab();
+    ASSERT_EQ(card(QStringLiteral("total_income")), QStringLiteral("1 000,00 ₽"));
+
+    OverviewFigures figures;
+    figures.stats.total_income = 777;
+    figures.stats.active_vehicles = 5;
+    RecentOperation operation;
+    operation.kind = OperationKind::income;
+    operation.date = QStringLiteral("2024-03-10");
+    operation.type = QStringLiteral("Доход");
+    operation.category = QStringLiteral("Из прочитанного заранее");
+    operation.amount = 777.0;
+    figures.operations = {operation};
+
+    struct Case
+    {
+        const char *name;
+        QDate start;
+        QDate end;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"the period shown", QDate(2024, 2, 15), QDate(2024, 3, 15), true},
+        {"another start", QDate(2024, 2, 14), QDate(2024, 3, 15), false},
+        {"another end", QDate(2024, 2, 15), QDate(2024, 3, 14), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        figures.start = c.start;
+        figures.end = c.end;
+        tab->use_once(figures);
+        tab->refresh();
+        const bool preset_rows = operations()->rowCount() == 1 && operations()->item(0, 2) &&
+                                 operations()->item(0, 2)->text() == QStringLiteral("Из прочитанного заранее");
+        EXPECT_EQ(card(QStringLiteral("total_income")),
+                  c.shown ? QStringLiteral("777,00 ₽") : QStringLiteral("1 000,00 ₽"));
+        EXPECT_EQ(card(QStringLiteral("active_vehicles")), c.shown ? QStringLiteral("5") : QStringLiteral("0"));
+        EXPECT_EQ(preset_rows, c.shown);
+        // Used once: the next refresh reads the store.
+        tab->refresh();
+        EXPECT_EQ(card(QStringLiteral("total_income")), QStringLiteral("1 000,00 ₽"));
+        EXPECT_FALSE(operations()->rowCount() == 1 &&
+                     operations()->item(0, 2)->text() == QStringLiteral("Из прочитанного заранее"));
+    }
+}
