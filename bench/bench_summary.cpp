@@ -54,6 +54,8 @@ const QVector<Operation> &operations()
         {"vehicles_paint", "vehicles tab refresh and paint", frame, two_frames},
         {"drivers_paint", "drivers tab refresh and paint", frame, two_frames},
         {"assignments_paint", "assignments tab refresh and paint", frame, two_frames},
+        {"assignments_refill_paint", "assignments tab refilled from an empty table and painted", frame, two_frames},
+        {"assignments_first_open_paint", "assignments tab opened for the first time and painted", frame, two_frames},
         {"incomes_paint", "incomes tab refresh and paint", frame, two_frames},
         {"expenses_paint", "expenses tab refresh and paint", frame, two_frames},
         {"taxes_paint", "taxes tab refresh and paint", frame, two_frames},

@@ -114,6 +114,59 @@ void run_paints(benchmark::State &state, TabBase &tab)
     }
 }
 
+// The same, from an empty table: every row written anew, as at the tab's
+// first fill or after a change of every row (the widths of texts measured
+// before are still known, as at every fill after the first).
+void run_refills(benchmark::State &state, TabBase &tab, const QString &table_name)
+{
+    auto *table = tab.findChild<QTableWidget *>(table_name);
+    if (!table) {
+        state.SkipWithError("no table");
+        return;
+    }
+    prompt.take();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table->setRowCount(0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        tab.refresh();
+        tab.update();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = table->rowCount();
+    const QString shown = prompt.take();
+    if (!shown.isEmpty()) {
+        state.SkipWithError(shown.toStdString().c_str());
+    }
+}
+
+// The tab opened for the first time in a window already on screen: built,
+// shown, filled with no width measured yet, and painted.
+template <typename Tab> void run_first_opens(benchmark::State &state, DatabaseManager &db)
+{
+    QWidget host;
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    prompt.take();
+    for (auto _ : state) {
+        auto *tab = new Tab(db, &host);
+        tab->setGeometry(0, 0, 1600, 900);
+        tab->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete tab;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const QString shown = prompt.take();
+    if (!shown.isEmpty()) {
+        state.SkipWithError(shown.toStdString().c_str());
+    }
+}
+
 // "Экспорт в PDF…" of a money tab over the year to the data's last day: every
 // record of the period read again, laid out and written.
 void run_year_print(benchmark::State &state, TabBase &tab, const QString &prefix, const QDate &last_day,
@@ -229,6 +282,14 @@ int main(int argc, char **argv)
             c.add(name, [page](benchmark::State &state) { run_refreshes(state, *page); });
             c.add(name.substr(0, name.rfind("_refresh")) + "_paint",
                   [page](benchmark::State &state) { run_paints(state, *page); });
+            if (name == "assignments_refresh") {
+                c.add("assignments_refill_paint", [page](benchmark::State &state) {
+                    run_refills(state, *page, QStringLiteral("assignments_table"));
+                });
+                DatabaseManager *db = c.db.get();
+                c.add("assignments_first_open_paint",
+                      [db](benchmark::State &state) { run_first_opens<AssignmentsTab>(state, *db); });
+            }
         }
         c.profitability = std::make_unique<ProfitabilityWindow>(*c.db, c.last_day, c.last_day, nullptr);
         c.profitability->choose_period(profitability_period::QuickChoice::last_12_months);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/assignment_listing.h"
 #include "store/dashboard_stats.h"
 #include "store/db_connection.h"
 #include "store/expired_document.h"
@@ -127,6 +128,8 @@ public:
 
     void add_assignment(const Record &values);
     RecordList get_assignments() const;
+    // The same rows, in the same order, as the texts the history lists.
+    QVector<AssignmentListing> get_assignment_listing() const;
     OptionalRecord get_assignment_by_id(qint64 assignment_id) const;
     bool update_assignment(qint64 assignment_id, const Record &values);
     void delete_assignment(qint64 assignment_id, const QVariant &read_version = QVariant());

@@ -1,11 +1,15 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
+#include "store/db_statement.h"
 #include "store/db_transaction.h"
 #include "store/fleet_removal.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 #include "store/table_rows.h"
 
+#include <QHash>
+
+#include <memory>
 #include <stdexcept>
 
 // Vehicles, drivers and the assignment history. `vehicles.driver_id` is the
@@ -429,15 +433,70 @@ void DatabaseManager::add_assignment(const Record &values)
     transaction.commit();
 }
 
+namespace {
+
+// The whole assignment history, newest first, with the driver's name and
+// the plate: get_assignments and get_assignment_listing read the same rows.
+QString assignment_history_sql()
+{
+    return QStringLiteral("SELECT a.*, d.full_name AS driver_name, v.license_plate "
+                          "FROM driver_vehicle_assignment a "
+                          "LEFT JOIN drivers d ON d.id = a.driver_id "
+                          "LEFT JOIN vehicles v ON v.id = a.vehicle_id "
+                          "ORDER BY a.assignment_date DESC, a.id DESC");
+}
+
+} // namespace
+
 RecordList DatabaseManager::get_assignments() const
 {
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
-    return sql::query(db, QStringLiteral("SELECT a.*, d.full_name AS driver_name, v.license_plate "
-                                         "FROM driver_vehicle_assignment a "
-                                         "LEFT JOIN drivers d ON d.id = a.driver_id "
-                                         "LEFT JOIN vehicles v ON v.id = a.vehicle_id "
-                                         "ORDER BY a.assignment_date DESC, a.id DESC"));
+    return sql::query(db, assignment_history_sql());
+}
+
+QVector<AssignmentListing> DatabaseManager::get_assignment_listing() const
+{
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const std::unique_ptr<DbStatement> statement = db.prepare(assignment_history_sql());
+    QVector<AssignmentListing> rows;
+    if (!statement->step()) {
+        return rows;
+    }
+    // The columns by their names in the result, as get_assignments keys them
+    // (the last of a name, as its map keeps it).
+    QHash<QString, int> columns;
+    for (int index = 0; index < statement->column_count(); ++index) {
+        columns.insert(statement->column_name(index), index);
+    }
+    const int id = columns.value(QStringLiteral("id"), -1);
+    const int driver_name = columns.value(QStringLiteral("driver_name"), -1);
+    const int license_plate = columns.value(QStringLiteral("license_plate"), -1);
+    const int assignment_date = columns.value(QStringLiteral("assignment_date"), -1);
+    const int unassignment_date = columns.value(QStringLiteral("unassignment_date"), -1);
+    const int notes = columns.value(QStringLiteral("notes"), -1);
+    const int row_version = columns.value(sql::row_version_column, -1);
+    // Through the values' own types, so a text reads as get_assignments
+    // gives it whatever the column holds.
+    const auto text = [&](int index) {
+        const QVariant value = index < 0 ? QVariant() : statement->value(index);
+        return value.isNull() ? QString() : value.toString();
+    };
+    do {
+        AssignmentListing row;
+        row.id = statement->value(id).toLongLong();
+        row.driver_name = text(driver_name);
+        row.license_plate = text(license_plate);
+        row.assignment_date = text(assignment_date);
+        row.unassignment_date = text(unassignment_date);
+        row.notes = text(notes);
+        if (row_version >= 0) {
+            row.row_version = statement->value(row_version);
+        }
+        rows.append(row);
+    } while (statement->step());
+    return rows;
 }
 
 OptionalRecord DatabaseManager::get_assignment_by_id(qint64 assignment_id) const

@@ -25,9 +25,14 @@ RecordColumn id()
                 QTableWidgetItem *item =
                     record_table::text_item(QString::number(record.value(QStringLiteral("id")).toLongLong()));
                 // A delete then removes only the record as the user saw it listed.
-                item->setData(version_role, record.value(sql::row_version_column));
+                keep_row_version(item, record.value(sql::row_version_column));
                 return item;
             }};
+}
+
+void keep_row_version(QTableWidgetItem *id_item, const QVariant &version)
+{
+    id_item->setData(version_role, version);
 }
 
 QVariant row_version(const QTableWidget *table, int row)

@@ -35,6 +35,8 @@ namespace record_columns {
 RecordColumn id();
 // That version of the record in `row`: null where the records carry none (the file).
 QVariant row_version(const QTableWidget *table, int row);
+// Keeps `version` on a row's id cell, where row_version finds it.
+void keep_row_version(QTableWidgetItem *id_item, const QVariant &version);
 // The stored value as text; null is the empty text.
 RecordColumn text(const QString &title, const char *field);
 // An amount through format_currency, right-aligned.

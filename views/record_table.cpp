@@ -74,6 +74,19 @@ bool measures_by_text(const QTableWidgetItem *item)
            !item->data(Qt::CheckStateRole).isValid() && !item->data(Qt::SizeHintRole).isValid();
 }
 
+// Qt's resize of one column to its contents, from the widest cell's hint:
+// one pixel more for the grid, at least the header's own hint, within the
+// header's bounds.
+void size_column(QTableWidget *table, int column, int content)
+{
+    QHeaderView *header = table->horizontalHeader();
+    if (table->showGrid()) {
+        content += 1;
+    }
+    const int width = std::max(content, header->sectionSizeHint(column));
+    header->resizeSection(column, std::clamp(width, header->minimumSectionSize(), header->maximumSectionSize()));
+}
+
 // Qt's resize to contents, measuring each distinct text of a column once
 // instead of every cell: the measuring (text shaping, emoji fallback fonts)
 // is what a refresh of a long table spends most of its time on. The widths
@@ -136,13 +149,39 @@ bool resize_by_distinct_texts(QTableWidget *table)
             }
             content = std::max(content, table->sizeHintForIndex(model->index(row, column)).width());
         }
-        if (table->showGrid()) {
-            content += 1;
-        }
-        const int width = std::max(content, header->sectionSizeHint(column));
-        header->resizeSection(column, std::clamp(width, header->minimumSectionSize(), header->maximumSectionSize()));
+        size_column(table, column, content);
     }
     return true;
+}
+
+// The last column stretched, the rows' colours readable and the chosen
+// record selected again: the end of every fill, once the columns are sized.
+void finish_sized_fill(QTableWidget *table, bool plain_cells)
+{
+    QHeaderView *header = table->horizontalHeader();
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) {
+            last = logical;
+        }
+    }
+    if (last >= 0) {
+        // The stretch only ever widens the last column: one sized to a long
+        // text would run past the table's edge. It gets at most the room
+        // left (never less than its header), the cut text shows as a tool tip.
+        const int room = table->viewport()->width() - (header->length() - header->sectionSize(last));
+        const int width = std::min(header->sectionSize(last), std::max(room, header->sectionSizeHint(last)));
+        header->resizeSection(last, std::max(width, header->minimumSectionSize()));
+    }
+    header->setStretchLastSection(true);
+    if (!plain_cells) {
+        text_contrast::make_cells_readable(table);
+    }
+    // The rows may now hold other records: a highlight left on one would
+    // point edit and delete at a record the user never chose. The chosen
+    // record's own row is selected again.
+    RecordChoiceKeeper::restore(table);
 }
 
 } // namespace
@@ -164,27 +203,20 @@ void finish_fill(QTableWidget *table)
     if (delegate) {
         delegate->set_measure_once(false);
     }
-    int last = -1;
-    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical)) {
-            last = logical;
+    finish_sized_fill(table, false);
+}
+
+void finish_measured_fill(QTableWidget *table, const QVector<int> &content_widths)
+{
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    const int columns = std::min(table->columnCount(), static_cast<int>(content_widths.size()));
+    for (int column = 0; column < columns; ++column) {
+        if (!header->isSectionHidden(column)) {
+            size_column(table, column, content_widths.at(column));
         }
     }
-    if (last >= 0) {
-        // The stretch only ever widens the last column: one sized to a long
-        // text would run past the table's edge. It gets at most the room
-        // left (never less than its header), the cut text shows as a tool tip.
-        const int room = table->viewport()->width() - (header->length() - header->sectionSize(last));
-        const int width = std::min(header->sectionSize(last), std::max(room, header->sectionSizeHint(last)));
-        header->resizeSection(last, std::max(width, header->minimumSectionSize()));
-    }
-    header->setStretchLastSection(true);
-    text_contrast::make_cells_readable(table);
-    // The rows may now hold other records: a highlight left on one would
-    // point edit and delete at a record the user never chose. The chosen
-    // record's own row is selected again.
-    RecordChoiceKeeper::restore(table);
+    finish_sized_fill(table, true);
 }
 
 QString capped_note(int shown, qint64 matched)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <optional>
 
@@ -28,6 +29,11 @@ void set_row_items(QTableWidget *table, int row, const QStringList &cells);
 // tool tip), and no row left selected but the chosen record's (see
 // RecordChoiceKeeper).
 void finish_fill(QTableWidget *table);
+// finish_fill for a table whose cells are plain texts (no colours of their
+// own) and whose caller has measured the cells: `content_widths[column]` is
+// the widest size hint of the column's cells (hidden columns are left as
+// they are). The columns come out as finish_fill would size them.
+void finish_measured_fill(QTableWidget *table, const QVector<int> &content_widths);
 
 // "(показаны последние 100 из 1 303)" when a capped list shows fewer rows
 // than its filters match, else the empty text.

@@ -148,6 +148,51 @@ TEST_F(FleetAssignmentTest, ListHasEveryAssignmentNewestFirstWithNames)
     EXPECT_FALSE(db->get_assignment_by_id(last_assignment_id() + 1).has_value());
 }
 
+// The listing's texts are get_assignments' values row for row: same order
+// (ties on the date newest id first), null as the empty text, removed
+// drivers and vehicles by their names.
+TEST_F(FleetAssignmentTest, ListingGivesTheListsRowsAsTexts)
+{
+    db->add_assignment(assignment(a, first, QStringLiteral("2024-01-10"), QStringLiteral("2024-01-20")));
+    db->add_assignment(assignment(b, second, QStringLiteral("2024-03-01")));
+    db->add_assignment(assignment(a, second, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-05")));
+    const qint64 no_notes = last_assignment_id();
+    exec_sql(QStringLiteral("UPDATE driver_vehicle_assignment SET notes = NULL WHERE id = ?"), {id_value(no_notes)});
+    db->add_assignment(assignment(b, first, QStringLiteral("2023-12-31")));
+    exec_sql(QStringLiteral("UPDATE driver_vehicle_assignment SET notes = ? WHERE id = ?"),
+             {QStringLiteral("две\nстроки"), id_value(last_assignment_id())});
+    db->delete_vehicle(first);
+    db->delete_driver(b);
+
+    const RecordList records = db->get_assignments();
+    const QVector<AssignmentListing> listing = db->get_assignment_listing();
+    ASSERT_EQ(listing.size(), records.size());
+    ASSERT_EQ(listing.size(), 4);
+    const auto shown = [](const QVariant &value) {
+        return value.isNull() ? QString() : value.toString();
+    };
+    for (int row = 0; row < records.size(); ++row) {
+        SCOPED_TRACE(row);
+        const Record &record = records.at(row);
+        const AssignmentListing &listed = listing.at(row);
+        EXPECT_EQ(listed.id, record.value(QStringLiteral("id")).toLongLong());
+        EXPECT_EQ(listed.driver_name, shown(record.value(QStringLiteral("driver_name"))));
+        EXPECT_EQ(listed.license_plate, shown(record.value(QStringLiteral("license_plate"))));
+        EXPECT_EQ(listed.assignment_date, shown(record.value(QStringLiteral("assignment_date"))));
+        EXPECT_EQ(listed.unassignment_date, shown(record.value(QStringLiteral("unassignment_date"))));
+        EXPECT_EQ(listed.notes, shown(record.value(QStringLiteral("notes"))));
+        // On a shared database the version each record is listed at; none on the file.
+        EXPECT_EQ(listed.row_version, record.value(QStringLiteral("row_version")));
+        EXPECT_EQ(listed.row_version.isNull(), !on_server());
+    }
+    EXPECT_EQ(listing.at(0).id, no_notes) << "of two on one day, the newer first";
+    EXPECT_EQ(listing.at(0).notes, QString());
+    EXPECT_EQ(listing.at(1).driver_name, QStringLiteral("Борисов")) << "a removed driver keeps his name";
+    EXPECT_EQ(listing.at(3).driver_name, QStringLiteral("Борисов"));
+    EXPECT_EQ(listing.at(3).license_plate, QStringLiteral("A001AA77"));
+    EXPECT_EQ(listing.at(3).notes, QStringLiteral("две\nстроки"));
+}
+
 // ---- update_assignment
 
 TEST_F(FleetAssignmentTest, UpdateSetsTheVehicleDriverFromTheResult)

@@ -10,6 +10,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
+#include "views/fleet/assignments_tab.h"
 #include "views/fleet/vehicles_tab.h"
 #include "views/money/incomes_tab.h"
 #include "views/record_table.h"
@@ -154,6 +155,40 @@ TEST_F(RecordTabSharedTest, AVehicleChangedOrRemovedElsewhereIsNotRemovedOverIt)
     EXPECT_EQ(prompt->last().text, QStringLiteral("Запись удалена другим пользователем"));
     EXPECT_FALSE(lists(table, vehicle));
     EXPECT_EQ(here->get_removed_vehicles().size(), 1);
+}
+
+// The history is refilled by what changed in its rows: an edit elsewhere that
+// changes none of the listed texts still lists the record at its new version.
+TEST_F(RecordTabSharedTest, AnAssignmentEditedElsewhereIsListedAtItsNewVersion)
+{
+    elsewhere->add_driver({{QStringLiteral("full_name"), QStringLiteral("Иванов")}});
+    const qint64 driver = elsewhere->get_all_drivers().value(0).value(QStringLiteral("id")).toLongLong();
+    const qint64 vehicle = elsewhere->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                                                   {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                                   {QStringLiteral("model"), QStringLiteral("5490")}});
+    elsewhere->add_assignment({{QStringLiteral("driver_id"), driver},
+                               {QStringLiteral("vehicle_id"), vehicle},
+                               {QStringLiteral("assignment_date"), QStringLiteral("2024-03-01")},
+                               {QStringLiteral("notes"), QStringLiteral("смена")}});
+    const qint64 assignment = elsewhere->get_assignments().value(0).value(QStringLiteral("id")).toLongLong();
+    const std::unique_ptr<AssignmentsTab> tab = show_tab<AssignmentsTab>();
+    QTableWidget *table = tab->assignments_table();
+    ASSERT_EQ(table->rowCount(), 1);
+
+    elsewhere->update_assignment(assignment, {{QStringLiteral("notes"), QStringLiteral("смена")}});
+    choose(table, assignment);
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_assignment_button");
+    EXPECT_TRUE(prompt->last().text.startsWith(StoreError::record_changed_text())) << prompt->last().text.toStdString();
+    ASSERT_TRUE(here->get_assignment_by_id(assignment).has_value());
+
+    prompt->clear();
+    choose(table, assignment);
+    prompt->answer_question(QMessageBox::Yes);
+    click(*tab, "delete_assignment_button");
+    EXPECT_EQ(prompt->shown().size(), 1) << "only the question";
+    EXPECT_FALSE(here->get_assignment_by_id(assignment).has_value());
+    EXPECT_FALSE(lists(table, assignment));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "views/field_builders.h"
 #include "views/fleet/assignment_dialog.h"
-#include "views/record_columns.h"
 #include "views/record_table.h"
 
 #include <QHBoxLayout>
@@ -18,17 +17,31 @@ constexpr int id_column = 0;
 constexpr int driver_column = 1;
 constexpr int plate_column = 2;
 
-const RecordColumns &assignment_columns()
+const QStringList &assignment_titles()
 {
-    static const RecordColumns columns = {
-        record_columns::id(),
-        record_columns::text(QStringLiteral("Водитель"), "driver_name"),
-        record_columns::text(QStringLiteral("ТС"), "license_plate"),
-        record_columns::text(QStringLiteral("Дата назначения"), "assignment_date"),
-        record_columns::text(QStringLiteral("Дата снятия"), "unassignment_date"),
-        record_columns::text(QStringLiteral("Примечания"), "notes"),
+    static const QStringList titles = {
+        QStringLiteral("ID"),          QStringLiteral("Водитель"),
+        QStringLiteral("ТС"),          QStringLiteral("Дата назначения"),
+        QStringLiteral("Дата снятия"), QStringLiteral("Примечания"),
     };
-    return columns;
+    return titles;
+}
+
+// The texts of every row, in the order of the columns: the id, the driver's
+// name, the plate, the two dates as stored and the notes.
+QVector<QString> assignment_cells(const QVector<AssignmentListing> &assignments)
+{
+    QVector<QString> cells;
+    cells.reserve(assignments.size() * assignment_titles().size());
+    for (const AssignmentListing &assignment : assignments) {
+        cells.append(QString::number(assignment.id));
+        cells.append(assignment.driver_name);
+        cells.append(assignment.license_plate);
+        cells.append(assignment.assignment_date);
+        cells.append(assignment.unassignment_date);
+        cells.append(assignment.notes);
+    }
+    return cells;
 }
 
 } // namespace
@@ -55,12 +68,16 @@ void AssignmentsTab::build_page()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    assignments_table_ = field_builders::make_record_table(this, QStringLiteral("assignments_table"),
-                                                           record_columns::titles(assignment_columns()));
+    assignments_table_ =
+        field_builders::make_record_table(this, QStringLiteral("assignments_table"), assignment_titles());
     // The whole history is listed and every row counts for the widths, not
-    // only the first thousand Qt would measure; each distinct text is
-    // measured once (record_table::finish_fill).
+    // only the first thousand Qt would measure (TextTableFiller measures
+    // each distinct text of every row once).
     assignments_table_->horizontalHeader()->setResizeContentsPrecision(-1);
+    // Hidden from the first fill on, so that the room the last column
+    // stretches into is the same at every fill.
+    assignments_table_->setColumnHidden(id_column, true);
+    filler_ = std::make_unique<TextTableFiller>(assignments_table_);
     bind_row_actions(
         assignments_table_, [this] { edit_assignment(); }, [this] { delete_assignment(); });
     layout->addWidget(assignments_table_);
@@ -68,12 +85,17 @@ void AssignmentsTab::build_page()
 
 void AssignmentsTab::refresh()
 {
-    RecordList assignments;
-    if (!run_guarded([&] { assignments = db_.get_assignments(); })) {
+    QVector<AssignmentListing> assignments;
+    if (!run_guarded([&] { assignments = db_.get_assignment_listing(); })) {
         return;
     }
 
-    record_columns::fill(assignments_table_, assignment_columns(), assignments);
+    QVector<QVariant> versions;
+    versions.reserve(assignments.size());
+    for (const AssignmentListing &assignment : assignments) {
+        versions.append(assignment.row_version);
+    }
+    filler_->fill(assignment_cells(assignments), versions);
     assignments_table_->setColumnHidden(id_column, true);
 }
 

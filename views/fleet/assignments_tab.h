@@ -2,6 +2,9 @@
 
 #include "store/database_manager.h"
 #include "views/record_tab.h"
+#include "views/text_table_filler.h"
+
+#include <memory>
 
 class QTableWidget;
 
@@ -33,4 +36,6 @@ private:
     void build_page();
 
     QTableWidget *assignments_table_ = nullptr;
+    // Refills change only the rows that changed: the history is long.
+    std::unique_ptr<TextTableFiller> filler_;
 };
