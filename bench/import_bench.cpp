@@ -211,7 +211,7 @@ void run_import(benchmark::State &state, const SizeContext &c)
 }
 
 // open_ms: the guesses; check_ms: the registers read and the file checked
-// against the stored records of its months; store_ms: the file read again
+// against the stored records of its dates; store_ms: the file read again
 // and streamed into the one transaction.
 
 // The cancel is asked half-way through the storing: the time until the
@@ -233,16 +233,20 @@ void run_cancelled_import(benchmark::State &state, const SizeContext &c)
     }
 }
 
-// The stored incomes of every month read for the duplicate check: the part
-// of the import's check that grows with the register.
+// The stored incomes of the file's dates read for the duplicate check (the
+// ten years of days the file names): the part of the check that grows with
+// the register.
 void run_stored_keys(benchmark::State &state, const SizeContext &c)
 {
     try {
+        QStringList dates;
+        for (QDate day(2015, 1, 1); dates.size() < 3650; day = day.addDays(1)) {
+            dates.append(day.toString(Qt::ISODate));
+        }
         for (auto _ : state) {
             ImportContext context = ImportContext::load(*c.db, ImportKind::incomes);
-            for (QDate month(2014, 1, 1); month.year() < 2028; month = month.addMonths(1)) {
-                benchmark::DoNotOptimize(context.is_stored(QString(), month.toString(Qt::ISODate)));
-            }
+            context.read_dates(dates);
+            benchmark::DoNotOptimize(context.is_stored(QString(), dates.first()));
         }
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
@@ -260,11 +264,13 @@ void run_preview(benchmark::State &state, const SizeContext &c)
                 CsvReader(c.big_csv, settings.format)
                     .read_first(settings.header_row + ImportDialog::preview_rows + ImportDetector::head_records);
             ImportChecker checker(settings, ImportContext::load(*c.db, settings.kind));
+            QVector<CsvRow> shown;
             for (const CsvRow &row : head) {
-                if (row.number > settings.header_row) {
-                    benchmark::DoNotOptimize(checker.check(row));
+                if (row.number > settings.header_row && shown.size() < ImportDialog::preview_rows) {
+                    shown.append(row);
                 }
             }
+            benchmark::DoNotOptimize(checker.check_rows(shown));
         }
         state.counters["bytes"] = static_cast<double>(QFileInfo(c.big_csv).size());
     } catch (const std::exception &error) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -291,6 +292,16 @@ public:
     QSet<quint64> get_record_key_hashes(const QString &table, const QStringList &columns,
                                         const QStringList &kopeck_columns, const QString &from_date,
                                         const QString &to_date, RecordKeyHash hash) const;
+    // The same two of the rows dated on one of `dates` (YYYY-MM-DD) and on no
+    // other, for the dates of a file of any span: a few statements of up to
+    // a few hundred bound dates each.
+    QSet<QString> get_record_keys_on(const QString &table, const QStringList &columns,
+                                     const QStringList &kopeck_columns, const QStringList &dates) const;
+    // The digests in no order, one per row: a register of years is read
+    // into a plain array, not a set of nodes.
+    std::vector<quint64> get_record_key_hashes_on(const QString &table, const QStringList &columns,
+                                                  const QStringList &kopeck_columns, const QStringList &dates,
+                                                  RecordKeyHash hash) const;
     // Stores the batch and notes each record in the import journal, all in
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.

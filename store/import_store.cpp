@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,52 +53,82 @@ void check_journal(DbConnection &db)
     }
 }
 
-// One prepared INSERT per set of columns: the rows of one import share
-// theirs, so a row only compares its column names with the last row's.
-class RowInserter
+// Values bound to one INSERT of rows: within the parameters the oldest SQLite
+// takes (999; the server takes 65 535).
+constexpr int parameters_per_statement = 999;
+// Rows to one INSERT at most: past a hundred or so a set saves no more.
+constexpr int rows_per_set = 128;
+
+// The rows of an import written a set at a time: one prepared INSERT of many
+// rows per set of columns and number of rows, reused, each row's values
+// bound. The ids come back by RETURNING (both engines have it): the new ids
+// rise in the order of the rows, on the file (AUTOINCREMENT) and on the
+// server (the identity's next value is taken row by row), so sorted they are
+// the rows' own.
+class SetInserter
 {
 public:
-    RowInserter(DbConnection &db, QString table, QStringList extra_columns = {})
+    SetInserter(DbConnection &db, QString table, QStringList extra_columns = {})
         : db_(db), table_(std::move(table)), extra_columns_(std::move(extra_columns))
     {}
 
-    // Writes `values` and then `extra` (the values of the extra columns, in their order).
-    qint64 insert(const Record &values, const QVariantList &extra = {})
+    // The most rows of one INSERT for rows with `columns` values each (and the extra ones).
+    int set_size(int columns) const
     {
-        DbStatement &statement = statement_for(values);
-        statement.reset();
-        int index = 1;
-        for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            statement.bind(index++, *value);
-        }
-        for (const QVariant &value : extra) {
-            statement.bind(index++, value);
-        }
-        return statement.exec_insert();
+        const int width = columns + static_cast<int>(extra_columns_.size());
+        return std::max(1, std::min(rows_per_set, parameters_per_statement / std::max(1, width)));
     }
 
-private:
-    bool same_columns(const Record &values) const
+    // Writes `rows`, which share their columns, each followed by `extra`
+    // (the values of the extra columns, in their order); the new ids in the
+    // rows' order.
+    QVector<qint64> insert(const QVector<Record> &rows, const QVariantList &extra = {})
     {
-        if (!last_ || values.size() != last_columns_.size()) {
+        QVector<qint64> ids;
+        if (rows.isEmpty()) {
+            return ids;
+        }
+        DbStatement &statement = statement_for(rows.first(), static_cast<int>(rows.size()));
+        int index = 1;
+        for (const Record &values : rows) {
+            for (auto value = values.cbegin(); value != values.cend(); ++value) {
+                statement.bind(index++, *value);
+            }
+            for (const QVariant &value : extra) {
+                statement.bind(index++, value);
+            }
+        }
+        ids.reserve(rows.size());
+        while (statement.step()) {
+            ids.append(statement.integer(0));
+        }
+        statement.reset();
+        if (ids.size() != rows.size()) {
+            throw std::runtime_error("an import's INSERT did not return an id for each row");
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Whether `values` has the columns of `other`, in their order.
+    static bool same_columns(const Record &values, const Record &other)
+    {
+        if (values.size() != other.size()) {
             return false;
         }
-        int index = 0;
-        for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            if (value.key() != last_columns_.at(index++)) {
+        for (auto value = values.cbegin(), that = other.cbegin(); value != values.cend(); ++value, ++that) {
+            if (value.key() != that.key()) {
                 return false;
             }
         }
         return true;
     }
 
-    DbStatement &statement_for(const Record &values)
+private:
+    DbStatement &statement_for(const Record &values, int rows)
     {
-        if (same_columns(values)) {
-            return *last_;
-        }
         const QStringList columns = values.keys();
-        const QString signature = columns.join(QLatin1Char(','));
+        const QString signature = columns.join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(rows);
         auto found = statements_.find(signature);
         if (found == statements_.end()) {
             Record checked = values;
@@ -105,28 +136,74 @@ private:
                 checked.insert(column, QVariant());
             }
             sql::check_columns(db_, table_, checked);
-            QStringList marks;
             QStringList names;
+            QStringList marks;
             for (const QString &column : columns + extra_columns_) {
                 names.append(QLatin1Char('"') + column + QLatin1Char('"'));
                 marks.append(QStringLiteral("?"));
             }
-            const QString text = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                     .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            found = statements_.insert(signature,
-                                       std::shared_ptr<DbStatement>(db_.prepare(text + db_.dialect().returning_id())));
+            const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            QStringList set;
+            set.reserve(rows);
+            for (int index = 0; index < rows; ++index) {
+                set.append(row);
+            }
+            const QString text = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3 RETURNING id")
+                                     .arg(table_, names.join(QStringLiteral(", ")), set.join(QStringLiteral(", ")));
+            found = statements_.insert(signature, std::shared_ptr<DbStatement>(db_.prepare(text)));
         }
-        last_ = found->get();
-        last_columns_ = columns;
-        return *last_;
+        return **found;
     }
 
     DbConnection &db_;
     QString table_;
     QStringList extra_columns_;
     QHash<QString, std::shared_ptr<DbStatement>> statements_;
-    DbStatement *last_ = nullptr;
-    QStringList last_columns_;
+};
+
+// The import journal's rows of one set of new records, in one INSERT.
+class JournalInserter
+{
+public:
+    explicit JournalInserter(DbConnection &db) : db_(db) {}
+
+    void insert(const QVariantList &head, const QVector<qint64> &ids, const QVariantList &tail)
+    {
+        if (ids.isEmpty()) {
+            return;
+        }
+        auto found = statements_.find(static_cast<int>(ids.size()));
+        if (found == statements_.end()) {
+            QStringList set;
+            set.reserve(ids.size());
+            for (int index = 0; index < ids.size(); ++index) {
+                set.append(QStringLiteral("(?, ?, ?, ?, ?)"));
+            }
+            found = statements_.insert(
+                static_cast<int>(ids.size()),
+                std::shared_ptr<DbStatement>(db_.prepare(QStringLiteral("INSERT INTO import_journal (import_id, "
+                                                                        "table_name, record_id, file_name, "
+                                                                        "imported_at) VALUES ") +
+                                                         set.join(QStringLiteral(", ")))));
+        }
+        DbStatement &statement = **found;
+        int index = 1;
+        for (const qint64 id : ids) {
+            for (const QVariant &value : head) {
+                statement.bind(index++, value);
+            }
+            statement.bind(index++, static_cast<qlonglong>(id));
+            for (const QVariant &value : tail) {
+                statement.bind(index++, value);
+            }
+        }
+        statement.exec();
+        statement.reset();
+    }
+
+private:
+    DbConnection &db_;
+    QHash<int, std::shared_ptr<DbStatement>> statements_;
 };
 
 } // namespace
@@ -215,7 +292,91 @@ std::unique_ptr<DbStatement> record_keys_statement(DbConnection &db, const QStri
     return statement;
 }
 
+// Dates bound to one statement: far below the parameters either engine takes
+// (999 in the oldest SQLite, 65 535 on the server).
+constexpr int dates_per_statement = 500;
+
+// Hands `row` each row dated on one of `dates`, with the `parts` as columns,
+// read a few hundred dates at a time.
+template <typename RowHandler>
+void for_rows_on(DbConnection &db, const QString &table, const QString &parts, const QStringList &dates,
+                 RowHandler &&row)
+{
+    std::unique_ptr<DbStatement> statement;
+    int prepared_for = 0;
+    for (int first = 0; first < dates.size(); first += dates_per_statement) {
+        const int count = std::min(dates_per_statement, static_cast<int>(dates.size()) - first);
+        if (count != prepared_for) {
+            QStringList marks;
+            marks.reserve(count);
+            for (int index = 0; index < count; ++index) {
+                marks.append(QStringLiteral("?"));
+            }
+            statement = db.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE date IN (%3)")
+                                       .arg(parts, table, marks.join(QStringLiteral(", "))));
+            prepared_for = count;
+        } else {
+            statement->reset();
+        }
+        for (int index = 0; index < count; ++index) {
+            statement->bind(index + 1, dates.at(first + index));
+        }
+        while (statement->step()) {
+            row(*statement);
+        }
+    }
+}
+
+// One row's key parts joined by the unit separator, as the program builds keys.
+void joined_key(const DbStatement &statement, int count, std::string &key)
+{
+    key.clear();
+    for (int index = 0; index < count; ++index) {
+        if (index > 0) {
+            key += '\x1f';
+        }
+        key.append(statement.text(index), static_cast<std::size_t>(statement.text_size(index)));
+    }
+}
+
 } // namespace
+
+QSet<QString> DatabaseManager::get_record_keys_on(const QString &table, const QStringList &columns,
+                                                  const QStringList &kopeck_columns, const QStringList &dates) const
+{
+    QSet<QString> keys;
+    if (dates.isEmpty()) {
+        return keys;
+    }
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const QString parts = key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", "));
+    std::string key;
+    for_rows_on(db, table, parts, dates, [&](const DbStatement &statement) {
+        joined_key(statement, static_cast<int>(columns.size()), key);
+        keys.insert(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
+    });
+    return keys;
+}
+
+std::vector<quint64> DatabaseManager::get_record_key_hashes_on(const QString &table, const QStringList &columns,
+                                                               const QStringList &kopeck_columns,
+                                                               const QStringList &dates, RecordKeyHash hash) const
+{
+    std::vector<quint64> keys;
+    if (dates.isEmpty()) {
+        return keys;
+    }
+    const DbConnectionPtr connection = connect();
+    DbConnection &db = *connection;
+    const QString parts = key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", "));
+    std::string key;
+    for_rows_on(db, table, parts, dates, [&](const DbStatement &statement) {
+        joined_key(statement, static_cast<int>(columns.size()), key);
+        keys.push_back(hash(key.data(), key.size()));
+    });
+    return keys;
+}
 
 QSet<QString> DatabaseManager::get_record_keys(const QString &table, const QStringList &columns,
                                                const QStringList &kopeck_columns, const QString &from_date,
@@ -284,6 +445,15 @@ std::optional<std::pair<OdometerSource, QString>> reading_of_table(const QString
     return std::nullopt;
 }
 
+// Tunes the connection for an import: before its transaction begins, which
+// is when SQLite decides where a statement keeps the pages it changes.
+void tune_for_import(DbConnection &db)
+{
+    for (const QString &tuning : db.dialect().import_tuning()) {
+        db.run(tuning);
+    }
+}
+
 // Writes an import's records, chunk by chunk, inside its transaction: each
 // row, its journal entry, and first the cost items the rows refer to.
 class ImportWriter
@@ -295,19 +465,14 @@ public:
         , stamp_(Clock::now_stamp())
         , rows_(db, table, {created_column(), updated_column()})
         , stamps_{stamp_, stamp_}
-        , journal_(db.prepare(QStringLiteral("INSERT INTO import_journal (import_id, table_name, record_id, file_name, "
-                                             "imported_at) VALUES (?, ?, ?, ?, ?)")))
+        , journal_(db)
         , reading_(reading_of_table(table))
     {
         check_import_table(table);
-        for (const QString &tuning : db.dialect().import_tuning()) {
-            db.run(tuning);
-        }
         lock_journal(db);
         import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
                          .toLongLong();
         file_name_ = file_name;
-        journal_->bind_all({import_id_, table, 0, file_name, stamp_});
     }
 
     // False when `progress` (asked every 1000 rows of `total`) stops it.
@@ -331,58 +496,79 @@ public:
                          {import_id_, cost_items_table, -cost_item_ids_.constLast(), file_name_, stamp_});
         }
         const QString cost_item_column = QStringLiteral("category_id");
+        // Rows wait in a set until it is full, the columns change or the
+        // progress is due: it is asked at every thousandth row, as row by row.
+        QVector<Record> set;
+        int set_limit = 0;
         for (const Record &source : chunk.rows) {
-            const Record *values = &source;
-            Record resolved;
-            if (source.contains(created_column()) || source.contains(updated_column())) {
+            Record values = source;
+            if (values.contains(created_column()) || values.contains(updated_column())) {
                 // Stamps are the store's: the row's own give way.
-                resolved = source;
-                resolved.remove(created_column());
-                resolved.remove(updated_column());
-                values = &resolved;
+                values.remove(created_column());
+                values.remove(updated_column());
             }
-            const auto cost_item = values->constFind(cost_item_column);
-            if (cost_item != values->cend() && cost_item->toLongLong() < 0) {
+            const auto cost_item = values.constFind(cost_item_column);
+            if (cost_item != values.cend() && cost_item->toLongLong() < 0) {
                 const qint64 index = -cost_item->toLongLong() - 1;
                 if (index >= cost_item_ids_.size()) {
                     throw std::invalid_argument("an imported row refers to a cost item the import does not add");
                 }
-                if (values != &resolved) {
-                    resolved = source;
-                    values = &resolved;
+                values.insert(cost_item_column, cost_item_ids_.at(static_cast<int>(index)));
+            }
+            if (!set.isEmpty() && !SetInserter::same_columns(values, set.constFirst())) {
+                if (!write_set(set, progress, total)) {
+                    return false;
                 }
-                resolved.insert(cost_item_column, cost_item_ids_.at(static_cast<int>(index)));
             }
-            const qint64 id = rows_.insert(*values, stamps_);
-            if (reading_) {
-                odometer_rows::record(db_, values->value(QStringLiteral("vehicle_id")),
-                                      values->value(QStringLiteral("date")).toString(), values->value(reading_->second),
-                                      reading_->first, static_cast<qlonglong>(id));
+            if (set.isEmpty()) {
+                set_limit =
+                    std::min(rows_.set_size(static_cast<int>(values.size())), progress_every - done_ % progress_every);
             }
-            journal_->reset();
-            journal_->bind(3, static_cast<qlonglong>(id));
-            journal_->exec();
-            ++done_;
-            // Asked now and then: the question costs more than a row.
-            if (progress && (done_ % 1000 == 0 || done_ == total) && !progress(done_, total)) {
+            set.append(std::move(values));
+            if (set.size() >= set_limit && !write_set(set, progress, total)) {
                 return false;
             }
         }
-        return true;
+        return write_set(set, progress, total);
     }
 
     int done() const { return done_; }
 
 private:
+    // Progress is asked every so many rows: the question costs more than a row.
+    static constexpr int progress_every = 1000;
+
+    // Stores `set` (emptied) with its journal rows and readings; false when
+    // `progress`, due at its last row, stops the import.
+    bool write_set(QVector<Record> &set, const ImportProgress &progress, int total)
+    {
+        if (set.isEmpty()) {
+            return true;
+        }
+        const QVector<qint64> ids = rows_.insert(set, stamps_);
+        if (reading_) {
+            for (int index = 0; index < set.size(); ++index) {
+                const Record &values = set.at(index);
+                odometer_rows::record(db_, values.value(QStringLiteral("vehicle_id")),
+                                      values.value(QStringLiteral("date")).toString(), values.value(reading_->second),
+                                      reading_->first, static_cast<qlonglong>(ids.at(index)));
+            }
+        }
+        journal_.insert({import_id_, table_}, ids, {file_name_, stamp_});
+        done_ += static_cast<int>(set.size());
+        set.clear();
+        return !(progress && (done_ % progress_every == 0 || done_ == total) && !progress(done_, total));
+    }
+
     static QString created_column() { return QStringLiteral("created_at"); }
     static QString updated_column() { return QStringLiteral("updated_at"); }
 
     DbConnection &db_;
     QString table_;
     QString stamp_;
-    RowInserter rows_;
+    SetInserter rows_;
     QVariantList stamps_;
-    std::unique_ptr<DbStatement> journal_;
+    JournalInserter journal_;
     // A maintenance entry's mileage and a fill-up's odometer are readings.
     std::optional<std::pair<OdometerSource, QString>> reading_;
     QVector<qint64> cost_item_ids_;
@@ -398,6 +584,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     check_import_table(batch.table);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
+    tune_for_import(db);
     DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
     ImportWriter writer(db, batch.table, batch.file_name);
@@ -414,6 +601,7 @@ std::optional<int> DatabaseManager::import_streamed(const QString &table, const 
     check_import_table(table);
     const DbConnectionPtr connection = connect();
     DbConnection &db = *connection;
+    tune_for_import(db);
     DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
     ImportWriter writer(db, table, file_name);

@@ -78,8 +78,11 @@ QString SqliteDialect::create_index(const QString &create_sql) const
 QStringList SqliteDialect::import_tuning() const
 {
     // The rows go into indexes of tables of years: pages enough to keep their
-    // paths in memory, for this connection only.
-    return {QStringLiteral("PRAGMA cache_size = -65536")};
+    // paths in memory, for this connection only. A statement of many rows
+    // keeps the pages it changes until it ends (to take back only itself
+    // on a failure): in memory (a few MB), not in a temporary file written
+    // page by page.
+    return {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp_store = MEMORY")};
 }
 
 QStringList SqliteDialect::record_tracking(const QStringList & /*tables*/) const

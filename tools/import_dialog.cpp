@@ -425,15 +425,19 @@ void ImportDialog::fill_preview()
     if (settings_.header_row > 0) {
         checker.set_column_titles(titles);
     }
-    QStringList row_labels;
+    QVector<CsvRow> shown;
     for (const CsvRow &source : head_) {
         if (source.number <= settings_.header_row) {
             continue;
         }
-        if (preview_->rowCount() == preview_rows) {
+        if (shown.size() == preview_rows) {
             break;
         }
-        const CheckedRow row = checker.check(source);
+        shown.append(source);
+    }
+    QStringList row_labels;
+    // Checked together: the stored records of all their dates read at once.
+    for (const CheckedRow &row : checker.check_rows(shown)) {
         const int line = preview_->rowCount();
         preview_->insertRow(line);
         row_labels.append(QString::number(row.number));

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -135,6 +136,7 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
         {"10 000 000,00", vehicle, QStringLiteral("Строка\nвторая")},
     };
     QSet<QString> built;
+    RecordList stored_rows;
     for (const Case &c : cases) {
         const import_values::Reading<double> amount =
             import_values::read_amount(QString::fromUtf8(c.amount), QLatin1Char(','));
@@ -145,6 +147,7 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
                             {QStringLiteral("vehicle_id"), c.vehicle_id},
                             {QStringLiteral("description"), c.description}};
         db->add_income(values);
+        stored_rows.append(values);
         built.insert(ImportChecker::duplicate_key(ImportKind::incomes, values));
     }
     const ImportKindInfo &info = import_kinds::info(ImportKind::incomes);
@@ -166,6 +169,22 @@ TEST_F(ImportStoreTest, TheStoredKeyIsTheKeyTheCheckBuilds)
     EXPECT_EQ(db->get_record_key_hashes(QStringLiteral("incomes"), info.duplicate_columns, kopecks, first, last,
                                         record_key_hash),
               digests);
+    // So do those of the parts the date's index holds, read by the day.
+    const ImportContext context = ImportContext::load(*db, ImportKind::incomes);
+    std::vector<quint64> indexed;
+    for (const Record &row : stored_rows) {
+        const QByteArray text = context.digest_text(row).toUtf8();
+        indexed.push_back(record_key_hash(text.constData(), static_cast<std::size_t>(text.size())));
+    }
+    std::vector<quint64> read =
+        db->get_record_key_hashes_on(QStringLiteral("incomes"), import_keys::indexed_key_columns(ImportKind::incomes),
+                                     kopecks, {QStringLiteral("2026-03-15")}, record_key_hash);
+    std::sort(indexed.begin(), indexed.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, indexed);
+    EXPECT_EQ(db->get_record_keys_on(QStringLiteral("incomes"), info.duplicate_columns, kopecks,
+                                     {QStringLiteral("2026-03-14"), QStringLiteral("2026-03-15")}),
+              built);
 
     // A plate is the same whatever its alphabet and case (the reading takes its spaces out first).
     ImportContext vehicles = ImportContext::load(*db, ImportKind::vehicles);
@@ -364,3 +383,200 @@ TEST_F(ImportStoreTest, UndoTakesItsUnusedCostItemsNamesChangesAndReachesTheImpo
 }
 
 } // namespace
+
+namespace {
+
+// A file of incomes, one row a day from 2022-01-01 to 2024-02-29 (more than
+// two years, more dates than one statement binds and more rows than the check
+// decides at once), then the rows each case adds.
+QString write_incomes_file(const QString &folder, const QStringList &extra_rows)
+{
+    QByteArray content("Дата;Тип дохода;Сумма;Описание\n");
+    for (QDate day(2022, 1, 1); day <= QDate(2024, 2, 29); day = day.addDays(1)) {
+        for (int copy = 0; copy < 6; ++copy) {
+            content += QStringLiteral("%1;Наработка ТС;%2,%3;рейс\n")
+                           .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                           .arg(100 + copy)
+                           .arg(day.dayOfYear() % 90 + 10)
+                           .toUtf8();
+        }
+    }
+    for (const QString &row : extra_rows) {
+        content += row.toUtf8() + '\n';
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("incomes.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        throw std::runtime_error("cannot write the test file");
+    }
+    return path;
+}
+
+ImportSettings incomes_settings()
+{
+    ImportSettings settings;
+    settings.kind = ImportKind::incomes;
+    settings.header_row = 1;
+    settings.mapping =
+        ImportChecker::suggest_mapping(ImportKind::incomes, {QStringLiteral("Дата"), QStringLiteral("Тип дохода"),
+                                                             QStringLiteral("Сумма"), QStringLiteral("Описание")});
+    return settings;
+}
+
+} // namespace
+
+// The check reads the stored keys of the file's own dates, however far apart:
+// a stored record is found on the first and the last day of a file of more
+// than two years, and one a kopeck away, or on a day the file lacks, is not.
+TEST_F(ImportStoreTest, TheDuplicateCheckFindsStoredRecordsOverTheFilesWholeSpan)
+{
+    const auto stored = [this](const char *date, double amount) {
+        db->add_income({{QStringLiteral("date"), QString::fromLatin1(date)},
+                        {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                        {QStringLiteral("amount"), amount},
+                        {QStringLiteral("description"), QStringLiteral("сверка")}});
+    };
+    stored("2022-01-01", 500.25); // the file's first day
+    stored("2024-02-29", 600.5);  // its last day
+    stored("2023-01-15", 700.0);  // more than twelve months in
+    stored("2023-06-10", 800.0);  // the file's row differs by a kopeck
+    stored("2021-12-31", 900.0);  // a day only one row of the file has
+    stored("2023-09-09", 900.0);  // a day the file's rows do not match
+
+    struct Case
+    {
+        const char *row;
+        bool duplicate;
+    };
+    const std::vector<Case> cases = {
+        {"01.01.2022;Наработка ТС;500,25;сверка", true},  // the first day
+        {"29.02.2024;Наработка ТС;600,50;сверка", true},  // the last day
+        {"15.01.2023;Наработка ТС;700;сверка", true},     // more than twelve months in
+        {"10.06.2023;Наработка ТС;800,01;сверка", false}, // a kopeck more
+        {"31.12.2021;Наработка ТС;900;сверка", true},     // a day before the rest of the file
+        {"09.09.2023;Наработка ТС;900;другое", false},    // another description
+        {"01.03.2024;Наработка ТС;900;сверка", false},    // a day with nothing stored
+    };
+    QStringList extra;
+    for (const Case &c : cases) {
+        extra.append(QString::fromUtf8(c.row));
+    }
+    const QString path = write_incomes_file(home->path(), extra);
+    const ImportSettings settings = incomes_settings();
+    const ImportContext context = ImportContext::load(*db, ImportKind::incomes);
+    for (const bool collect : {true, false}) {
+        SCOPED_TRACE(collect ? "rows kept" : "rows marked");
+        const std::optional<ImportCheck> check = ImportChecker::check_file(path, settings, context, {}, collect);
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->error_rows, 0);
+        const int first_extra = check->file_rows - static_cast<int>(cases.size()) + 1;
+        QSet<int> skipped;
+        for (const SkippedRow &row : check->skipped) {
+            skipped.insert(row.number);
+        }
+        int duplicates = 0;
+        for (int index = 0; index < static_cast<int>(cases.size()); ++index) {
+            EXPECT_EQ(skipped.contains(first_extra + index), cases.at(index).duplicate) << cases.at(index).row;
+            duplicates += cases.at(index).duplicate ? 1 : 0;
+        }
+        EXPECT_EQ(check->duplicate_rows, duplicates);
+        EXPECT_EQ(check->rows_to_store, check->file_rows - 1 - duplicates);
+    }
+}
+
+// Only the file's dates are read: with digests that all collide, a record
+// stored on a day the file lacks would make every row a candidate.
+TEST_F(ImportStoreTest, TheDuplicateCheckReadsNoDateTheFileLacks)
+{
+    db->add_income({{QStringLiteral("date"), QStringLiteral("2023-05-20")},
+                    {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                    {QStringLiteral("amount"), 10.0}});
+    const RecordKeyHash colliding = [](const char *, std::size_t) -> quint64 {
+        return 7;
+    };
+    ImportContext context = ImportContext::load(*db, ImportKind::incomes, colliding);
+    QStringList dates;
+    for (QDate day(2022, 1, 1); day <= QDate(2024, 2, 29); day = day.addDays(1)) {
+        if (day != QDate(2023, 5, 20)) {
+            dates.append(day.toString(Qt::ISODate));
+        }
+    }
+    context.read_dates(dates);
+    const Record values{{QStringLiteral("date"), QStringLiteral("2023-05-21")},
+                        {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
+                        {QStringLiteral("amount"), 10.0}};
+    const QString key = ImportChecker::duplicate_key(ImportKind::incomes, values);
+    const QString digest = context.digest_text(values);
+    EXPECT_FALSE(context.may_be_stored(digest, QStringLiteral("2023-05-21")));
+    EXPECT_FALSE(context.is_stored(key, QStringLiteral("2023-05-21")));
+    // Once that day is read, its digest is every key's, and only the full key tells.
+    context.read_dates({QStringLiteral("2023-05-20")});
+    EXPECT_TRUE(context.may_be_stored(digest, QStringLiteral("2023-05-21")));
+    EXPECT_FALSE(context.is_stored(key, QStringLiteral("2023-05-21")));
+}
+
+// Rows go to the store many to a statement: every row of a batch of any size
+// is stored once, in the file's order, with its journal row, and a fill-up's
+// odometer reading belongs to its own row.
+TEST_F(ImportStoreTest, SetWiseStoringStoresExactlyTheBatchsRows)
+{
+    const qint64 truck = add_vehicle_row(QStringLiteral("А123ВС77"));
+    struct Case
+    {
+        int rows;
+        bool streamed;
+    };
+    const std::vector<Case> cases = {{1, false}, {127, false}, {129, true}, {1001, false}, {2333, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << (c.streamed ? " rows streamed" : " rows"));
+        ImportBatch batch{QStringLiteral("expenses"), QStringLiteral("fuel.csv"), {}, {}};
+        for (int row = 0; row < c.rows; ++row) {
+            Record values{
+                {QStringLiteral("date"), QStringLiteral("2024-01-%1").arg(row % 28 + 1, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("category"), QStringLiteral("Топливо")},
+                {QStringLiteral("amount"), 1000.0 + row},
+                {QStringLiteral("vehicle_id"), truck},
+                {QStringLiteral("odometer"), 100000 + row}};
+            // Some rows without a description: another set of columns between sets.
+            if (row % 300 != 7) {
+                values.insert(QStringLiteral("description"), QStringLiteral("заправка %1").arg(row));
+            }
+            batch.rows.append(values);
+        }
+        std::optional<int> stored;
+        if (c.streamed) {
+            stored = db->import_streamed(batch.table, batch.file_name, [&batch](const ImportChunkWriter &write) {
+                for (int first = 0; first < batch.rows.size(); first += 500) {
+                    write({batch.table, batch.file_name, batch.rows.mid(first, 500), {}});
+                }
+                return true;
+            });
+        } else {
+            stored = db->import_records(batch);
+        }
+        ASSERT_EQ(stored, std::optional<int>(c.rows));
+        const RecordList rows_stored =
+            rows(QStringLiteral("SELECT e.id, e.amount, e.odometer, e.description, r.km, j.record_id FROM expenses e "
+                                "LEFT JOIN odometer_readings r ON r.source = 'fuel' AND r.source_id = e.id "
+                                "LEFT JOIN import_journal j ON j.table_name = 'expenses' AND j.record_id = e.id "
+                                "WHERE e.amount >= 1000 ORDER BY e.id"));
+        ASSERT_EQ(rows_stored.size(), c.rows);
+        for (int row = 0; row < c.rows; ++row) {
+            const Record &values = rows_stored.at(row);
+            EXPECT_EQ(values.value(QStringLiteral("amount")).toDouble(), 1000.0 + row);
+            EXPECT_EQ(values.value(QStringLiteral("km")).toLongLong(), 100000 + row);
+            EXPECT_EQ(values.value(QStringLiteral("record_id")).toLongLong(),
+                      values.value(QStringLiteral("id")).toLongLong());
+            EXPECT_EQ(values.value(QStringLiteral("description")).isNull(), row % 300 == 7);
+        }
+        EXPECT_EQ(db->count_last_import(), c.rows);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal WHERE import_id = "
+                                        "(SELECT MAX(import_id) FROM import_journal)"))
+                      .toInt(),
+                  c.rows);
+        // The expenses of each import are taken back with it, each one once.
+        EXPECT_EQ(db->undo_last_import(), c.rows);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM expenses")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM odometer_readings")).toInt(), 0);
+    }
+}

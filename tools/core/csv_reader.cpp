@@ -488,10 +488,15 @@ bool CsvReader::read(const RowHandler &on_row, const ProgressHandler &progress) 
     bool first = true;
     qint64 done = 0;
     bool going = true;
+    // One buffer for every chunk: a large block freed per chunk makes the
+    // allocator sweep all the small ones the rows freed.
+    QByteArray chunk;
     while (going) {
-        QByteArray chunk = file.read(chunk_bytes);
+        chunk.resize(static_cast<int>(chunk_bytes));
+        const qint64 got = file.read(chunk.data(), chunk_bytes);
+        chunk.resize(static_cast<int>(std::max<qint64>(got, 0)));
         if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) {
+            if (got < 0 || file.error() != QFileDevice::NoError) {
                 throw CsvReadError(QStringLiteral("Не удалось прочитать файл: ") + file.errorString());
             }
             going = parser.finish();

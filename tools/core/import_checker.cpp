@@ -34,9 +34,34 @@ QString changed_file_text()
 // Rows handed to the store at a time by write_file.
 constexpr int chunk_rows = 5000;
 
+// Rows whose dates' stored keys the check reads together: a file of ten
+// years' daily rows reads its dates in a few dozen statements.
+constexpr std::size_t block_rows = 4096;
+
 QString duplicate_reason()
 {
     return QStringLiteral("такая запись уже есть");
+}
+
+// A date as stored, YYYY-MM-DD: what QDate::toString(Qt::ISODate) gives,
+// without its formatting machinery per row.
+QString iso_text(const QDate &date)
+{
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        return date.toString(Qt::ISODate);
+    }
+    QString text(10, QLatin1Char('-'));
+    const auto put = [&text](int at, int value, int digits) {
+        for (int index = digits - 1; index >= 0; --index) {
+            text[at + index] = QLatin1Char(static_cast<char>('0' + value % 10));
+            value /= 10;
+        }
+    };
+    put(0, year, 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    return text;
 }
 
 // A kind of infrastructure cost by its code or its name.
@@ -73,6 +98,15 @@ ImportChecker::ImportChecker(ImportSettings settings, ImportContext context)
     , kind_(import_kinds::info(settings_.kind))
     , listed_(listed_field(settings_.kind))
 {}
+
+QDate ImportChecker::today()
+{
+    // Asked once: the clock's local time costs a look at the time zone per call.
+    if (!today_.isValid()) {
+        today_ = Clock::today();
+    }
+    return today_;
+}
 
 QString ImportChecker::column_title(int column) const
 {
@@ -183,12 +217,12 @@ void ImportChecker::check_field(const ImportField &field, const QString &raw, in
     }
     switch (field.type) {
     case ImportFieldType::date: {
-        const auto reading = read_date(text, settings_.date_format, field.date_sense, Clock::today());
+        const auto reading = read_date(text, settings_.date_format, field.date_sense, today());
         if (!reading.value) {
             fail(reading.error);
             return;
         }
-        const QString stored = reading.value->toString(Qt::ISODate);
+        const QString stored = iso_text(*reading.value);
         store(stored, stored);
         return;
     }
@@ -364,12 +398,71 @@ void ImportChecker::complete_amount(CheckedRow &row) const
 
 CheckedRow ImportChecker::check(const CsvRow &source)
 {
-    CheckedRow row;
+    PendingRow pending = check_values(source);
+    decide_duplicate(pending);
+    return std::move(pending.row);
+}
+
+QVector<CheckedRow> ImportChecker::check_rows(const QVector<CsvRow> &rows)
+{
+    std::vector<PendingRow> pending;
+    pending.reserve(static_cast<std::size_t>(rows.size()));
+    for (const CsvRow &source : rows) {
+        pending.push_back(check_values(source));
+    }
+    read_stored_of(pending);
+    QVector<CheckedRow> checked;
+    checked.reserve(rows.size());
+    for (PendingRow &row : pending) {
+        decide_duplicate(row);
+        checked.append(std::move(row.row));
+    }
+    return checked;
+}
+
+void ImportChecker::read_stored_of(const std::vector<PendingRow> &rows)
+{
+    // With "load duplicates" only a vehicle's plate is looked up, in a register read whole.
+    if (!check_duplicates_ || !context_.is_dated() ||
+        (settings_.load_duplicates && settings_.kind != ImportKind::vehicles)) {
+        return;
+    }
+    QStringList dates;
+    QSet<QString> named;
+    for (const PendingRow &pending : rows) {
+        if (pending.row.is_valid()) {
+            const QString date = pending.row.values.value(date_column).toString();
+            if (!named.contains(date)) {
+                named.insert(date);
+                dates.append(date);
+            }
+        }
+    }
+    context_.read_dates(dates);
+    QStringList hit;
+    QSet<QString> hit_dates;
+    for (const PendingRow &pending : rows) {
+        if (!pending.row.is_valid()) {
+            continue;
+        }
+        const QVariant date = pending.row.values.value(date_column);
+        if (!hit_dates.contains(date.toString()) && context_.may_be_stored(pending.digest_text, date)) {
+            hit_dates.insert(date.toString());
+            hit.append(date.toString());
+        }
+    }
+    context_.confirm_dates(hit);
+}
+
+ImportChecker::PendingRow ImportChecker::check_values(const CsvRow &source)
+{
+    PendingRow pending;
+    CheckedRow &row = pending.row;
     row.number = source.number;
     row.cells = source.fields;
     if (!source.error.isEmpty()) {
         row.issues.append({-1, source.error});
-        return row;
+        return pending;
     }
     const int width = static_cast<int>(source.fields.size());
     if (expected_width_ < 0) {
@@ -377,7 +470,7 @@ CheckedRow ImportChecker::check(const CsvRow &source)
     }
     if (width != expected_width_) {
         row.issues.append({-1, QStringLiteral("в строке %1 полей, а должно быть %2").arg(width).arg(expected_width_)});
-        return row;
+        return pending;
     }
 
     // The kind of cost decides which item a name means, wherever its column stands.
@@ -415,29 +508,44 @@ CheckedRow ImportChecker::check(const CsvRow &source)
     }
     complete_amount(row);
     if (!row.is_valid()) {
-        return row;
+        return pending;
     }
     for (const auto &[column, value] : kind_.fixed_values) {
         row.values.insert(column, value);
     }
-    if (!check_duplicates_) {
-        return row; // decided by the check before
+    if (check_duplicates_) {
+        pending.key = duplicate_key(settings_.kind, row.values);
+        if (context_.is_dated()) {
+            pending.digest_text = context_.digest_text(row.values);
+        }
+        pending.listed_value = pending_listed_value_;
     }
-    const QString key = duplicate_key(settings_.kind, row.values);
-    const bool seen = !seen_keys_.insert(digest_of(key)).second;
-    row.duplicate = seen || context_.is_stored(key, row.values.value(date_column));
+    return pending;
+}
+
+void ImportChecker::decide_duplicate(PendingRow &pending)
+{
+    CheckedRow &row = pending.row;
+    if (!row.is_valid() || !check_duplicates_) {
+        return; // decided by the check before
+    }
+    const bool seen = !seen_keys_.insert(digest_of(pending.key)).second;
     // A plate is the register's key: a second vehicle cannot have it.
     if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;
+    } else {
+        const QVariant date = row.values.value(date_column);
+        row.duplicate = seen || (context_.is_dated() ? context_.may_be_stored(pending.digest_text, date) &&
+                                                           context_.is_stored(pending.key, date)
+                                                     : context_.is_stored(pending.key, date));
     }
-    if (!row.duplicate && !pending_listed_value_.isEmpty()) {
-        const QString listed_key = import_kinds::title_key(pending_listed_value_);
+    if (!row.duplicate && !pending.listed_value.isEmpty()) {
+        const QString listed_key = import_kinds::title_key(pending.listed_value);
         if (!context_.listed_keys.contains(listed_key) && !new_listed_keys_.contains(listed_key)) {
             new_listed_keys_.insert(listed_key);
-            new_listed_values_.append(pending_listed_value_);
+            new_listed_values_.append(pending.listed_value);
         }
     }
-    return row;
 }
 
 std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const ImportSettings &settings,
@@ -450,6 +558,40 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     result.batch.file_name = QFileInfo(path).fileName();
     ImportChecker checker(settings, context);
     checker.set_show_values(false);
+    const auto take = [&](CheckedRow &&row) {
+        if (!row.is_valid()) {
+            ++result.error_rows;
+            for (const CellIssue &issue : row.issues) {
+                result.skipped.append(
+                    {row.number, issue.column < 0 ? QString() : checker.column_title(issue.column), issue.reason});
+            }
+        } else if (row.duplicate) {
+            ++result.duplicate_rows;
+            result.skipped.append({row.number, QString(), duplicate_reason()});
+        } else {
+            ++result.rows_to_store;
+            if (collect_rows) {
+                result.batch.rows.append(std::move(row.values));
+            } else {
+                if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
+                    result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
+                }
+                result.stored_rows[static_cast<std::size_t>(row.number)] = true;
+            }
+        }
+    };
+    // Rows wait in a block until the stored keys of their dates are read
+    // together, then are decided in file order.
+    std::vector<PendingRow> block;
+    block.reserve(block_rows);
+    const auto decide_block = [&] {
+        checker.read_stored_of(block);
+        for (PendingRow &pending : block) {
+            checker.decide_duplicate(pending);
+            take(std::move(pending.row));
+        }
+        block.clear();
+    };
     const CsvReader reader(path, settings.format);
     int rows_with_text = 0; // the reader hands on every row but the blank ones
     const bool finished = reader.read(
@@ -462,26 +604,9 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
                 checker.set_column_titles(source.fields);
                 return true;
             }
-            CheckedRow row = checker.check(source);
-            if (!row.is_valid()) {
-                ++result.error_rows;
-                for (const CellIssue &issue : row.issues) {
-                    result.skipped.append(
-                        {row.number, issue.column < 0 ? QString() : checker.column_title(issue.column), issue.reason});
-                }
-            } else if (row.duplicate) {
-                ++result.duplicate_rows;
-                result.skipped.append({row.number, QString(), duplicate_reason()});
-            } else {
-                ++result.rows_to_store;
-                if (collect_rows) {
-                    result.batch.rows.append(std::move(row.values));
-                } else {
-                    if (result.stored_rows.size() <= static_cast<std::size_t>(row.number)) {
-                        result.stored_rows.resize(static_cast<std::size_t>(row.number) * 2 + 1024);
-                    }
-                    result.stored_rows[static_cast<std::size_t>(row.number)] = true;
-                }
+            block.push_back(checker.check_values(source));
+            if (block.size() >= block_rows) {
+                decide_block();
             }
             return true;
         },
@@ -489,6 +614,7 @@ std::optional<ImportCheck> ImportChecker::check_file(const QString &path, const 
     if (!finished) {
         return std::nullopt;
     }
+    decide_block();
     result.batch.new_cost_items = checker.new_cost_items();
     result.new_listed_values = checker.new_listed_values();
     result.file_rows = reader.rows_read();

@@ -8,6 +8,7 @@
 #include "tools/core/csv_reader.h"
 #include "tools/core/import_context.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -109,6 +110,9 @@ public:
     // The titles of the file's columns, from the header row (or "Столбец N").
     void set_column_titles(const QStringList &titles) { column_titles_ = titles; }
     CheckedRow check(const CsvRow &row);
+    // check() of each of `rows` in turn, the stored records of all their
+    // dates read together (the preview's rows in a few statements).
+    QVector<CheckedRow> check_rows(const QVector<CsvRow> &rows);
     // Cost items the checked rows name that are not stored yet, as (kind code, name).
     const QVector<std::pair<QString, QString>> &new_cost_items() const { return new_cost_items_; }
     // Values of the listed field the settings do not know, in the order met.
@@ -158,10 +162,28 @@ public:
     void set_show_values(bool show) { show_values_ = show; }
 
 private:
+    // A row checked but for the duplicate decision, with what that needs.
+    struct PendingRow
+    {
+        CheckedRow row;
+        QString key;
+        // What a stored record equal to the row shares with it by digest.
+        QString digest_text;
+        QString listed_value;
+    };
+    PendingRow check_values(const CsvRow &source);
+    // Whether the row is already there, and the new listed value it brings;
+    // rows are decided in file order.
+    void decide_duplicate(PendingRow &pending);
+    // Reads the stored keys of the dates of `rows` at once, so that deciding
+    // them reads nothing more.
+    void read_stored_of(const std::vector<PendingRow> &rows);
     void check_field(const ImportField &field, const QString &text, int column, CheckedRow &row);
     // The amount of a priced kind from litres and price when the row has none.
     void complete_amount(CheckedRow &row) const;
     QString column_title(int column) const;
+    // The day the dates are checked against ("not in the future"), read once per checker.
+    QDate today();
 
     ImportSettings settings_;
     ImportContext context_;
@@ -189,6 +211,7 @@ private:
     QString pending_cost_kind_;
     // The row's price per litre, when its kind has one.
     std::optional<double> pending_unit_price_;
+    QDate today_;
     bool show_values_ = true;
     bool check_duplicates_ = true;
     std::optional<ListedField> listed_;

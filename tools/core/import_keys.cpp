@@ -14,6 +14,18 @@ bool is_kopeck_column(const QString &column)
     return column == QStringLiteral("amount") || column.endsWith(QStringLiteral("_cost"));
 }
 
+QStringList indexed_key_columns(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::incomes:
+        return {date_column, QStringLiteral("income_type"), QStringLiteral("amount")};
+    case ImportKind::expenses:
+        return {date_column, QStringLiteral("category"), QStringLiteral("amount")};
+    default:
+        return {};
+    }
+}
+
 QString cost_item_key(const QString &code, const QString &name)
 {
     return code + QLatin1Char('\x1f') + import_kinds::title_key(name);

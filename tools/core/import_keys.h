@@ -25,6 +25,11 @@ QString key_part(const QString &column, const QVariant &value);
 // The key two equal records share: the parts of the kind's duplicate columns,
 // in their order, joined by the unit separator.
 QString duplicate_key_of(ImportKind kind, const QVariantList &values);
+// The duplicate columns of `kind` that an index of its table holds beside the
+// date, the date first (the (date, type, amount) indexes of the incomes and
+// the expenses); none for another kind. The check reads the digests of these
+// parts from the index alone, and the full keys only of a date they match.
+QStringList indexed_key_columns(ImportKind kind);
 // A stored cost item by its kind's code and its name, whatever the case.
 QString cost_item_key(const QString &code, const QString &name);
 // The runs of 8 digits or more in a text, spaces and dashes inside a run

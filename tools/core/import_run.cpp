@@ -4,9 +4,18 @@
 #include "store/store_error_text.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <exception>
+
+namespace {
+
+// The largest file whose rows are held between the check and the storing
+// (about ten times its size in memory).
+constexpr qint64 held_file_bytes = 16LL * 1024 * 1024;
+
+} // namespace
 
 ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, const ImportSettings &settings,
                                   const CsvFileStamp &stamp, const Progress &progress)
@@ -17,10 +26,13 @@ ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, cons
     Outcome outcome;
     try {
         const ImportContext context = ImportContext::load(db, settings.kind);
+        // A file of ordinary size keeps its checked rows, and is read once;
+        // a larger one is read again to stream them, in bounded memory.
+        const bool held = QFileInfo(path).size() <= held_file_bytes;
         outcome.check = ImportChecker::check_file(
             path, settings, context,
             [&step](qint64 done, qint64 total) { return step(total > 0 ? static_cast<int>(done * 500 / total) : 500); },
-            false);
+            held);
         if (!outcome.check) {
             outcome.result = Outcome::Result::cancelled;
             return outcome;
@@ -35,12 +47,17 @@ ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, cons
         }
         const ImportCheck &found = *outcome.check;
         const std::optional<int> stored =
-            db.import_streamed(found.batch.table, found.batch.file_name, [&](const ImportChunkWriter &write) {
-                return ImportChecker::write_file(
-                    path, settings, context, found, write, [&step](qint64 done, qint64 total) {
-                        return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
-                    });
-            });
+            held ? db.import_records(found.batch,
+                                     [&step](int done, int total) {
+                                         return step(500 +
+                                                     (total > 0 ? static_cast<int>(qint64{done} * 500 / total) : 500));
+                                     })
+                 : db.import_streamed(found.batch.table, found.batch.file_name, [&](const ImportChunkWriter &write) {
+                       return ImportChecker::write_file(
+                           path, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                               return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                           });
+                   });
         if (!stored) {
             outcome.result = Outcome::Result::cancelled;
             return outcome;

@@ -42,8 +42,9 @@ public:
 
     // Reads the records the check needs afresh (they may have changed since
     // the window opened), checks the file, compares its stamp with `stamp`,
-    // then streams the rows to store into one transaction. The file is read
-    // twice and never held whole.
+    // then stores the rows in one transaction: those of a file of up to
+    // 16 MB as checked, those of a larger file streamed from a second
+    // reading, never held whole.
     static Outcome run(DatabaseManager &db, const QString &path, const ImportSettings &settings,
                        const CsvFileStamp &stamp, const Progress &progress = {});
 
