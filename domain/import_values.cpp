@@ -4,6 +4,7 @@
 #include "domain/input_limits.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,133 @@ QString bare_number(QString text)
     return bare;
 }
 
+// The blanks a pattern's \s takes (ASCII only, as QRegularExpression has it).
+bool is_pattern_space(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == u' ' || (u >= 9 && u <= 13);
+}
+
+bool is_ascii_digit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Whether `c` is the Cyrillic letter of the two cases.
+bool is_letter(QChar c, ushort lower, ushort upper)
+{
+    return c.unicode() == lower || c.unicode() == upper;
+}
+
+// The length of trimmed text without a closing "₽", "руб.", "руб", "р." or
+// "р" (any case) and the blanks before it.
+int length_without_currency(const QChar *text, int length)
+{
+    int cut = -1;
+    if (length >= 1 && text[length - 1].unicode() == 0x20BD) {
+        cut = length - 1;
+    } else {
+        const int end = length >= 1 && text[length - 1] == u'.' ? length - 1 : length;
+        if (end >= 3 && is_letter(text[end - 1], 0x0431, 0x0411) && is_letter(text[end - 2], 0x0443, 0x0423) &&
+            is_letter(text[end - 3], 0x0440, 0x0420)) {
+            cut = end - 3;
+        } else if (end >= 1 && is_letter(text[end - 1], 0x0440, 0x0420)) {
+            cut = end - 1;
+        }
+    }
+    if (cut < 0) {
+        return length;
+    }
+    while (cut > 0 && is_pattern_space(text[cut - 1])) {
+        --cut;
+    }
+    return cut;
+}
+
+// The digits of an amount as read: a sign, the whole part without its
+// separators and up to all the decimals.
+struct AmountShape
+{
+    bool matches = false;
+    bool negative = false;
+    int decimals = 0;
+    int digits = 0;
+    quint64 kopecks = 0; // exact while digits <= 13 and decimals <= 2
+};
+
+// `bare` against -?[0-9]+(<decimal>[0-9]+)?, and with "." as the decimal
+// symbol also against -?[0-9]{1,3}(,[0-9]{3})+(\.[0-9]+)?.
+AmountShape amount_shape(const char16_t *bare, int length, QChar decimal_symbol)
+{
+    AmountShape shape;
+    // A pattern's $ also matches before a closing line break.
+    if (length > 0 && bare[length - 1] == u'\n') {
+        --length;
+    }
+    int at = 0;
+    if (at < length && bare[at] == u'-') {
+        shape.negative = true;
+        ++at;
+    }
+    quint64 whole = 0;
+    const auto take_digit = [&](char16_t c) {
+        ++shape.digits;
+        if (shape.digits <= 15) {
+            whole = whole * 10 + static_cast<quint64>(c - u'0');
+        }
+    };
+    const int whole_start = at;
+    int run = 0;    // digits since the start or the last comma
+    int groups = 0; // commas between groups
+    bool grouped_ok = true;
+    while (at < length) {
+        const char16_t c = bare[at];
+        if (c >= u'0' && c <= u'9') {
+            take_digit(c);
+            ++run;
+        } else if (c == u',' && decimal_symbol == u'.') {
+            if ((groups == 0 && (run < 1 || run > 3)) || (groups > 0 && run != 3)) {
+                grouped_ok = false;
+            }
+            ++groups;
+            run = 0;
+        } else {
+            break;
+        }
+        ++at;
+    }
+    if (at == whole_start || run == 0) {
+        return shape;
+    }
+    if (groups > 0 && (!grouped_ok || run != 3)) {
+        return shape;
+    }
+    quint64 fraction = 0;
+    if (at < length) {
+        if (bare[at] != decimal_symbol.unicode()) {
+            return shape;
+        }
+        ++at;
+        const int fraction_start = at;
+        while (at < length && bare[at] >= u'0' && bare[at] <= u'9') {
+            ++shape.decimals;
+            if (shape.decimals <= 2) {
+                fraction = fraction * 10 + static_cast<quint64>(bare[at] - u'0');
+            }
+            ++at;
+        }
+        if (at == fraction_start || at != length) {
+            return shape;
+        }
+    }
+    shape.matches = true;
+    if (shape.decimals == 1) {
+        fraction *= 10;
+    }
+    shape.kopecks = whole * 100 + fraction;
+    return shape;
+}
+
 } // namespace
 
 const QVector<DateFormat> &date_formats()
@@ -68,41 +196,46 @@ Reading<QDate> read_date(const QString &text, DateFormat format, DateSense sense
     if (trimmed.isEmpty()) {
         return {std::nullopt, no_value_text};
     }
-    // Digits are ASCII only: QRegularExpression's \d would take any script's.
-    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
-    static const QRegularExpression dotted_short(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{2})$"));
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
-    static const QRegularExpression slashed(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
-
     int day = 0;
     int month = 0;
     int year = 0;
-    QRegularExpressionMatch match;
-    switch (format) {
-    case DateFormat::day_month_year:
-        match = dotted.match(trimmed);
-        break;
-    case DateFormat::day_month_short_year:
-        match = dotted_short.match(trimmed);
-        break;
-    case DateFormat::iso:
-        match = iso.match(trimmed);
-        break;
-    case DateFormat::slashed:
-        match = slashed.match(trimmed);
-        break;
+    // Read by hand as ^([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4})$ and the like
+    // would: digits are ASCII only.
+    int parts[3] = {0, 0, 0};
+    const bool year_first = format == DateFormat::iso;
+    const int year_digits = format == DateFormat::day_month_short_year ? 2 : 4;
+    const QChar separator = format == DateFormat::iso ? u'-' : format == DateFormat::slashed ? u'/' : u'.';
+    bool matches = true;
+    int at = 0;
+    const int length = static_cast<int>(trimmed.size());
+    for (int part = 0; part < 3 && matches; ++part) {
+        const bool is_year = year_first ? part == 0 : part == 2;
+        const int most = is_year ? year_digits : 2;
+        const int least = is_year ? year_digits : 1;
+        int digits = 0;
+        while (at < length && digits < most && is_ascii_digit(trimmed.at(at))) {
+            parts[part] = parts[part] * 10 + (trimmed.at(at).unicode() - u'0');
+            ++digits;
+            ++at;
+        }
+        if (digits < least) {
+            matches = false;
+        } else if (part < 2) {
+            matches = at < length && trimmed.at(at) == separator;
+            ++at;
+        }
     }
-    if (!match.hasMatch()) {
+    if (!matches || at != length) {
         return {std::nullopt, QStringLiteral("дата «%1» не в формате %2").arg(trimmed, date_format_pattern(format))};
     }
-    if (format == DateFormat::iso) {
-        year = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        day = match.captured(3).toInt();
+    if (year_first) {
+        year = parts[0];
+        month = parts[1];
+        day = parts[2];
     } else {
-        day = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        year = match.captured(3).toInt();
+        day = parts[0];
+        month = parts[1];
+        year = parts[2];
     }
     if (format == DateFormat::day_month_short_year) {
         std::optional<QDate> best;
@@ -138,33 +271,42 @@ Reading<QDate> read_date(const QString &text, DateFormat format, DateSense sense
 
 Reading<double> read_amount(const QString &text, QChar decimal_symbol)
 {
-    QString bare = bare_number(text);
+    // Read by hand, as the patterns of bare_number() and the shapes above
+    // read it: no pattern run nor copy of the text per cell.
+    const QString trimmed = text.trimmed();
+    const int length = length_without_currency(trimmed.constData(), static_cast<int>(trimmed.size()));
+    QVarLengthArray<char16_t, 64> bare;
+    for (int index = 0; index < length; ++index) {
+        const QChar c = trimmed.at(index);
+        if (!is_group_separator(c)) {
+            bare.append(static_cast<char16_t>(c.unicode()));
+        }
+    }
     if (bare.isEmpty()) {
         return {std::nullopt, no_value_text};
     }
-    static const QRegularExpression comma_number(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
-    static const QRegularExpression point_number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    // Commas between groups of three, as an English-language sheet writes thousands.
-    static const QRegularExpression comma_groups(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]+)?$"));
-    const QRegularExpression &shape = decimal_symbol == u',' ? comma_number : point_number;
-    QRegularExpressionMatch match = shape.match(bare);
-    if (!match.hasMatch() && decimal_symbol == u'.' && comma_groups.match(bare).hasMatch()) {
-        bare.remove(u',');
-        match = shape.match(bare);
+    const AmountShape shape = amount_shape(bare.constData(), static_cast<int>(bare.size()), decimal_symbol);
+    if (!shape.matches) {
+        return {std::nullopt, QStringLiteral("«%1» — не сумма (десятичный знак «%2»)").arg(trimmed, decimal_symbol)};
     }
-    if (!match.hasMatch()) {
-        return {std::nullopt,
-                QStringLiteral("«%1» — не сумма (десятичный знак «%2»)").arg(text.trimmed(), decimal_symbol)};
+    if (shape.decimals > 2) {
+        return {std::nullopt, QStringLiteral("в сумме «%1» больше двух знаков после запятой").arg(trimmed)};
     }
-    if (match.capturedLength(1) > 3) {
-        return {std::nullopt, QStringLiteral("в сумме «%1» больше двух знаков после запятой").arg(text.trimmed())};
+    if (shape.digits <= 13) {
+        // Exactly what rounding the read number to kopecks gives.
+        const double value = static_cast<double>(shape.kopecks) / 100.0;
+        return {shape.negative ? -value : value, {}};
     }
-    QString c_number = bare;
-    c_number.replace(u',', u'.');
+    QString c_number;
+    for (const char16_t c : bare) {
+        if (c != u',' || decimal_symbol == u',') {
+            c_number.append(QChar(c == u',' ? u'.' : c));
+        }
+    }
     bool ok = false;
     const double value = c_number.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-        return {std::nullopt, QStringLiteral("«%1» — не сумма").arg(text.trimmed())};
+        return {std::nullopt, QStringLiteral("«%1» — не сумма").arg(trimmed)};
     }
     // Whole kopecks, as the form's two-decimal field holds them.
     return {std::round(value * 100.0) / 100.0, {}};
@@ -183,9 +325,22 @@ Reading<double> read_amount_in(const QString &text, QChar decimal_symbol, double
 
 QString rouble_sign_of_1251(const QString &text)
 {
-    static const QRegularExpression question_after_number(QStringLiteral("([0-9])\\s*\\?\\s*$"));
-    QString result = text;
-    return result.replace(question_after_number, QStringLiteral("\\1 ₽"));
+    // As ([0-9])\s*\?\s*$ replaced by "\1 ₽", read from the end.
+    int at = static_cast<int>(text.size());
+    while (at > 0 && is_pattern_space(text.at(at - 1))) {
+        --at;
+    }
+    if (at == 0 || text.at(at - 1) != u'?') {
+        return text;
+    }
+    --at;
+    while (at > 0 && is_pattern_space(text.at(at - 1))) {
+        --at;
+    }
+    if (at == 0 || !is_ascii_digit(text.at(at - 1))) {
+        return text;
+    }
+    return text.left(at) + QStringLiteral(" ₽");
 }
 
 QString plate_as_stored(const QString &text)
