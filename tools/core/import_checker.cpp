@@ -377,6 +377,42 @@ ImportChecker::KeyDigest ImportChecker::digest_of(const QString &key)
     return result;
 }
 
+bool ImportChecker::insert_seen(const KeyDigest &digest)
+{
+    if (digest.high == 0 && digest.low == 0) {
+        const bool added = !seen_zero_;
+        seen_zero_ = true;
+        return added;
+    }
+    // At most half full: short probes.
+    if ((seen_count_ + 1) * 2 > seen_slots_.size()) {
+        std::vector<KeyDigest> old(std::max<std::size_t>(1024, seen_slots_.size() * 2), KeyDigest{0, 0});
+        old.swap(seen_slots_);
+        const std::size_t mask = seen_slots_.size() - 1;
+        for (const KeyDigest &kept : old) {
+            if (kept.high != 0 || kept.low != 0) {
+                std::size_t at = static_cast<std::size_t>(kept.low) & mask;
+                while (seen_slots_[at].high != 0 || seen_slots_[at].low != 0) {
+                    at = (at + 1) & mask;
+                }
+                seen_slots_[at] = kept;
+            }
+        }
+    }
+    const std::size_t mask = seen_slots_.size() - 1;
+    // The digest's bits are evenly spread: its low word is its place.
+    std::size_t at = static_cast<std::size_t>(digest.low) & mask;
+    while (seen_slots_[at].high != 0 || seen_slots_[at].low != 0) {
+        if (seen_slots_[at] == digest) {
+            return false;
+        }
+        at = (at + 1) & mask;
+    }
+    seen_slots_[at] = digest;
+    ++seen_count_;
+    return true;
+}
+
 void ImportChecker::complete_amount(CheckedRow &row) const
 {
     const bool priced = std::any_of(kind_.fields.cbegin(), kind_.fields.cend(),
@@ -529,7 +565,7 @@ void ImportChecker::decide_duplicate(PendingRow &pending)
     if (!row.is_valid() || !check_duplicates_) {
         return; // decided by the check before
     }
-    const bool seen = !seen_keys_.insert(digest_of(pending.key)).second;
+    const bool seen = !insert_seen(digest_of(pending.key));
     // A plate is the register's key: a second vehicle cannot have it.
     if (settings_.load_duplicates && settings_.kind != ImportKind::vehicles) {
         row.duplicate = false;

@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -199,12 +198,14 @@ private:
         quint64 low;
         bool operator==(const KeyDigest &other) const { return high == other.high && low == other.low; }
     };
-    struct KeyDigestHash
-    {
-        std::size_t operator()(const KeyDigest &digest) const { return static_cast<std::size_t>(digest.low); }
-    };
     static KeyDigest digest_of(const QString &key);
-    std::unordered_set<KeyDigest, KeyDigestHash> seen_keys_;
+    // Adds `digest` to the keys seen; false when it was there. The digests
+    // are kept in an open-addressing table of their own bits: no node nor
+    // allocation per row.
+    bool insert_seen(const KeyDigest &digest);
+    std::vector<KeyDigest> seen_slots_;
+    std::size_t seen_count_ = 0;
+    bool seen_zero_ = false; // the all-zero digest, which marks a free slot
     // Cost items this import adds: (kind code, name), referred to as -(index + 1).
     QVector<std::pair<QString, QString>> new_cost_items_;
     QHash<QString, qint64> new_cost_item_ids_;
