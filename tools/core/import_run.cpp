@@ -1,6 +1,7 @@
 #include "tools/core/import_run.h"
 
 #include "store/database_manager.h"
+#include "store/import_overtaken_error.h"
 #include "store/store_error_text.h"
 
 #include <QDebug>
@@ -15,6 +16,14 @@ namespace {
 // (about ten times its size in memory).
 constexpr qint64 held_file_bytes = 16LL * 1024 * 1024;
 
+// Another workstation's import (or undo) came between this one's check and
+// its storing: the rows checked may now be duplicates, so none is stored.
+QString overtaken_text()
+{
+    return QStringLiteral("Во время проверки файла другой пользователь импортировал данные или отменил импорт. "
+                          "Ничего не сохранено. Повторите импорт: уже сохранённые строки будут пропущены.");
+}
+
 } // namespace
 
 ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, const ImportSettings &settings,
@@ -25,6 +34,8 @@ ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, cons
     };
     Outcome outcome;
     try {
+        // Taken before the records the check compares with are read.
+        const ImportJournalMark checked_at = db.import_journal_mark();
         const ImportContext context = ImportContext::load(db, settings.kind);
         // A file of ordinary size keeps its checked rows, and is read once;
         // a larger one is read again to stream them, in bounded memory.
@@ -47,23 +58,30 @@ ImportRun::Outcome ImportRun::run(DatabaseManager &db, const QString &path, cons
         }
         const ImportCheck &found = *outcome.check;
         const std::optional<int> stored =
-            held ? db.import_records(found.batch,
-                                     [&step](int done, int total) {
-                                         return step(500 +
-                                                     (total > 0 ? static_cast<int>(qint64{done} * 500 / total) : 500));
-                                     })
-                 : db.import_streamed(found.batch.table, found.batch.file_name, [&](const ImportChunkWriter &write) {
-                       return ImportChecker::write_file(
-                           path, settings, context, found, write, [&step](qint64 done, qint64 total) {
-                               return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
-                           });
-                   });
+            held ? db.import_records(
+                       found.batch,
+                       [&step](int done, int total) {
+                           return step(500 + (total > 0 ? static_cast<int>(qint64{done} * 500 / total) : 500));
+                       },
+                       checked_at)
+                 : db.import_streamed(
+                       found.batch.table, found.batch.file_name,
+                       [&](const ImportChunkWriter &write) {
+                           return ImportChecker::write_file(
+                               path, settings, context, found, write, [&step](qint64 done, qint64 total) {
+                                   return step(500 + (total > 0 ? static_cast<int>(done * 500 / total) : 500));
+                               });
+                       },
+                       checked_at);
         if (!stored) {
             outcome.result = Outcome::Result::cancelled;
             return outcome;
         }
         outcome.stored = *stored;
         outcome.result = *stored > 0 ? Outcome::Result::stored : Outcome::Result::nothing_new;
+    } catch (const ImportOvertakenError &) {
+        outcome.result = Outcome::Result::failed;
+        outcome.failure = overtaken_text();
     } catch (const CsvReadError &error) {
         outcome.result = Outcome::Result::failed;
         outcome.failure = QString::fromStdString(error.what());
