@@ -8,10 +8,12 @@
 #include "store/database_manager.h"
 #include "tools/core/auto_backup.h"
 #include "tools/core/backup_catalog.h"
+#include "tools/core/copy_job.h"
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/excel_exporter.h"
 #include "tools/core/restore_marker.h"
+#include "tools/core/restore_preparation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,12 +23,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -135,6 +141,37 @@ void run_daily_backup(benchmark::State &state, const SizeContext &c, const QStri
     QDir(backups).removeRecursively();
 }
 
+// A quit during the daily copy: the copy is stopped half-way (after
+// `delay_ms`, as a benchmark's start is closed), timed from the stop to the end
+// of its thread, which is what the window's close waits for.
+void run_daily_backup_stop(benchmark::State &state, const SizeContext &c, const QString &folder)
+{
+    constexpr int delay_ms = 150;
+    const QString backups = QDir(folder).filePath(QStringLiteral("stopped"));
+    try {
+        for (auto _ : state) {
+            QDir(backups).removeRecursively();
+            Clock::pin(QDateTime(c.last_day.addDays(1), QTime(8, 0)));
+            const QString source = c.db->db_path();
+            CopyJob job([&source, &backups](
+                            const BackupWriter::Progress &progress) { AutoBackup::run(source, backups, progress); },
+                        nullptr);
+            job.start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+            const auto stop = std::chrono::steady_clock::now();
+            job.stop_and_wait();
+            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - stop;
+            state.SetIterationTime(waited.count());
+            if (!job.was_stopped()) {
+                state.SkipWithError("the copy ended before the stop");
+            }
+        }
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+    }
+    QDir(backups).removeRecursively();
+}
+
 // Opening the restore: every backup of a full folder read for its counts.
 void run_restore_list(benchmark::State &state, const SizeContext &c, const QString &folder)
 {
@@ -164,7 +201,8 @@ struct RestoreFiles
 };
 
 // Which backup is restored: the daily copy, which carries the digest of its
-// checked bytes, or a manual backup (as a file from elsewhere), which does not.
+// checked bytes, or a file from elsewhere (a manual backup without its
+// digest), which does not.
 enum class Source
 {
     daily_copy,
@@ -184,6 +222,7 @@ void with_restore_files(benchmark::State &state, const SizeContext &c, const QSt
             files.source = AutoBackup::run(c.db->db_path(), files.backups).value_or(QString());
         } else {
             files.source = DatabaseBackup::create(c.db->db_path(), files.backups);
+            ::removexattr(QFile::encodeName(files.source).constData(), "user.trelvix.sha256");
         }
         files.target = QDir(folder).filePath(QStringLiteral("restore_target.db"));
         QFile::remove(files.target);
@@ -227,17 +266,16 @@ void run_restore_copy(benchmark::State &state, const SizeContext &c, const QStri
     });
 }
 
-// The whole wait of a restore once the copy is chosen: its check, the safety
-// copy of the live file, then the page copy into it (the question between
-// them left out).
+// The whole wait of a restore once the copy is chosen: its check beside the
+// safety copy of the live file, then the page copy into it (the question
+// between them left out).
 void run_restore(benchmark::State &state, const SizeContext &c, const QString &folder, Source kind)
 {
     const QString safety_folder = QDir(folder).filePath(QStringLiteral("restore_safety"));
     with_restore_files(state, c, folder, kind, [&state, &safety_folder](const RestoreFiles &files) {
         for (auto _ : state) {
-            const DatabaseRestore checked(files.source);
-            const QString safety = DatabaseBackup::create(files.target, safety_folder);
-            RestoreMarker::copy_with_way_back(checked, files.target, safety);
+            const RestorePreparation prepared(files.source, files.target, safety_folder);
+            RestoreMarker::copy_with_way_back(prepared.checked(), files.target, prepared.safety_copy());
         }
     });
 }
@@ -269,6 +307,7 @@ int main(int argc, char **argv)
         {"file_copy", run_file_copy},
         {"synced_file_copy", run_synced_file_copy},
         {"daily_backup", run_daily_backup},
+        {"daily_backup_stop", run_daily_backup_stop},
         {"restore_list", run_restore_list},
         {"restore_check",
          [](benchmark::State &state, const SizeContext &c, const QString &folder) {
@@ -293,7 +332,11 @@ int main(int argc, char **argv)
         const QString target = out.filePath(c.name);
         QDir().mkpath(target);
         for (const auto &[name, run] : runs) {
-            c.add(name, [&c, run = run, target](benchmark::State &state) { run(state, c, target); });
+            auto *added = c.add(name, [&c, run = run, target](benchmark::State &state) { run(state, c, target); });
+            if (std::string(name) == "daily_backup_stop") {
+                // A few stops: each one first waits for the copy to be under way.
+                added->UseManualTime()->Iterations(5);
+            }
         }
     });
     if (!set_up) {

@@ -8,6 +8,7 @@
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/restore_marker.h"
+#include "tools/core/restore_preparation.h"
 #include "tools/restore_dialog.h"
 
 #include <QAction>
@@ -115,12 +116,21 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
     }
     // The check reads the whole file: on a worker thread, with a busy bar and
     // "Отмена". The checked file stays open, under its read transaction,
-    // until the copy, so the content copied is the content checked.
-    std::unique_ptr<DatabaseRestore> checked;
+    // until the copy, so the content copied is the content checked. Beside
+    // the check the current data are copied into the backups folder: the way
+    // back, ready once the question is answered.
+    std::unique_ptr<RestorePreparation> prepared;
+    const QString database_path = db.db_path();
     {
+        bool safety_copy_failed = false;
         CopyJob job(
             [&](const BackupWriter::Progress &progress) {
-                checked = std::make_unique<DatabaseRestore>(source, progress);
+                try {
+                    prepared = std::make_unique<RestorePreparation>(source, database_path, backups_folder, progress);
+                } catch (const RestorePreparation::SafetyCopyFailed &) {
+                    safety_copy_failed = true;
+                    throw;
+                }
             },
             parent ? parent->window() : nullptr);
         CopyProgressDialog::run(parent, job, QStringLiteral("Проверка резервной копии…"),
@@ -128,11 +138,16 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         // A cancel still counts when it came as the check ended: nothing was
         // changed yet.
         if (job.stop_requested()) {
+            if (prepared) {
+                prepared->discard();
+            }
             return false;
         }
         if (job.failure()) {
             qWarning().noquote() << "restore_backup" << job.failure_detail();
-            report_failure(parent, *job.failure());
+            report_failure(parent, (safety_copy_failed ? QStringLiteral("не удалось сохранить копию текущих данных: ")
+                                                       : QString()) +
+                                       *job.failure());
             return false;
         }
     }
@@ -143,28 +158,19 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
             .arg(QDir::toNativeSeparators(source));
     if (UserPrompt::warning_question(parent, QStringLiteral("Подтверждение восстановления"), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        prepared->discard();
         return false;
     }
 
-    // Both copies on a worker thread with connections of their own: first
-    // the current data, then the backup's content in its place.
-    QString safety_copy;
-    const QString database_path = db.db_path();
+    // The page copy on a worker thread with connections of its own; the
+    // safety copy is the way back should it not end.
+    const QString safety_copy = prepared->safety_copy();
     std::optional<QString> failure;
     {
         const EditsDisabled edits_off(parent);
-        bool safety_copy_failed = false;
         CopyJob job(
             [&](const BackupWriter::Progress &progress) {
-                safety_copy_failed = true;
-                safety_copy = DatabaseBackup::create(database_path, backups_folder, [&progress](int percent) {
-                    return progress(percent < 0 ? percent : percent / 2);
-                });
-                safety_copy_failed = false;
-                // Without the journal: the safety copy just made is the way back.
-                RestoreMarker::copy_with_way_back(*checked, database_path, safety_copy, [&progress](int percent) {
-                    return progress(percent < 0 ? percent : 50 + percent / 2);
-                });
+                RestoreMarker::copy_with_way_back(prepared->checked(), database_path, safety_copy, progress);
             },
             parent ? parent->window() : nullptr);
         CopyProgressDialog::run(parent, job, QStringLiteral("Восстановление из резервной копии…"));
@@ -173,8 +179,7 @@ bool RestoreAction::run(QWidget *parent, DatabaseManager &db, const QString &bac
         }
         if (job.failure()) {
             qWarning().noquote() << "restore_backup" << job.failure_detail();
-            failure = (safety_copy_failed ? QStringLiteral("не удалось сохранить копию текущих данных: ") : QString()) +
-                      *job.failure();
+            failure = *job.failure();
         }
     }
     if (failure) {

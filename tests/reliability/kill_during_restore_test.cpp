@@ -3,6 +3,7 @@
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
 #include "tools/core/restore_marker.h"
+#include "tools/core/restore_preparation.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +117,59 @@ TEST_F(KillDuringRestoreTest, AStoppedCopyPutsTheDataBackAndAFinishedOneKeepsThe
     EXPECT_EQ(drivers_of(live), "Из копии");
     SQLite::Database connection(live.toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(connection.execAndGet("PRAGMA journal_mode").getString(), "delete");
+}
+
+// The safety copy is made beside the check, before the question: a live file
+// written after it is copied again before its pages are replaced, and a
+// connection that read the old content (its pages cached) reads the new.
+TEST_F(KillDuringRestoreTest, ALiveFileWrittenAfterTheSafetyCopyIsCopiedAgainAndCachesSeeTheNewContent)
+{
+    const QString live = db->db_path();
+    const QString source = DatabaseBackup::create(live, backups());
+    fill(source.toStdString(), "Из копии", 100);
+    fill(live.toStdString(), "Прежний", 10);
+    const RestorePreparation prepared(source, live, QDir(backups()).filePath(QStringLiteral("safety")));
+    fill(live.toStdString(), "Позже", 0);
+
+    SQLite::Database reader(live.toStdString(), SQLite::OPEN_READONLY);
+    const auto drivers_read = [&reader] {
+        return reader
+            .execAndGet("SELECT COALESCE(group_concat(full_name), '') FROM drivers "
+                        "WHERE full_name IN ('Прежний', 'Позже', 'Из копии')")
+            .getString();
+    };
+    EXPECT_EQ(drivers_read(), "Прежний,Позже");
+
+    RestoreMarker::copy_with_way_back(prepared.checked(), live, prepared.safety_copy());
+    EXPECT_EQ(drivers_of(live), "Из копии");
+    EXPECT_EQ(drivers_read(), "Из копии");
+    SQLite::Database safety(prepared.safety_copy().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(safety.execAndGet("SELECT COUNT(*) FROM drivers WHERE full_name = 'Позже'").getInt(), 1);
+}
+
+// The check refusing the chosen file, or a stop, leaves no safety copy.
+TEST_F(KillDuringRestoreTest, ARefusedOrStoppedPreparationLeavesNoSafetyCopy)
+{
+    const QString live = db->db_path();
+    const QString safety_folder = QDir(backups()).filePath(QStringLiteral("safety"));
+    const QString damaged = QDir(home->path()).filePath(QStringLiteral("damaged.db"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'z'));
+    }
+    EXPECT_THROW(RestorePreparation(damaged, live, safety_folder), std::runtime_error);
+    EXPECT_TRUE(QDir(safety_folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString source = DatabaseBackup::create(live, backups());
+    EXPECT_THROW(RestorePreparation(source, live, safety_folder, [](int) { return false; }), BackupWriter::Stopped);
+    EXPECT_TRUE(QDir(safety_folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    RestorePreparation prepared(source, live, safety_folder);
+    EXPECT_TRUE(QFileInfo::exists(prepared.safety_copy()));
+    const QString made = prepared.safety_copy();
+    prepared.discard();
+    EXPECT_FALSE(QFileInfo::exists(made));
 }
 
 } // namespace

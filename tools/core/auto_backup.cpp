@@ -21,24 +21,10 @@
 namespace {
 
 // A damaged database copies faithfully; such a copy must not take the place
-// of a sound older one.
-// The copy's check, on the source beside the copy (BackupWriter::Check):
-// the quick check of every page. The check runs within one step, where
-// SQLite's progress handler is not asked: a stop (the window closing)
-// interrupts it instead. An unchecked copy goes like a damaged one.
+// of a sound older one. An unchecked copy goes like a damaged one.
 QString check_source(SQLite::Database &source)
 {
-    QString problem;
-    try {
-        const StatementInterrupt::Watch watch(source.getHandle());
-        const std::string result = watch.interrupted() ? std::string(BackupWriter::Stopped().what())
-                                                       : source.execAndGet("PRAGMA quick_check").getString();
-        if (result != "ok") {
-            problem = QString::fromStdString(result);
-        }
-    } catch (const std::exception &error) {
-        problem = QString::fromUtf8(error.what());
-    }
+    const QString problem = BackupWriter::quick_check(source);
     if (problem.isEmpty()) {
         return {};
     }

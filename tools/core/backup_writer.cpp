@@ -3,16 +3,20 @@
 #include "store/busy_timeout.h"
 #include "store/hidden_temp_file.h"
 #include "tools/core/file_digest.h"
+#include "tools/core/held_file.h"
+#include "tools/core/integrity_check.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -89,33 +93,22 @@ private:
     int fd_;
 };
 
-// Bytes per step of the byte copy: progress is told and a stop is heard
-// about fifty times on a large file.
-constexpr long long bytes_per_step = 8LL << 20;
-
-// Whether a failed copy_file_range means only that the kernel cannot copy
-// between these two files, so the bytes go through the program instead.
-bool kernel_copy_unsupported(int error_number)
-{
-    return error_number == ENOSYS || error_number == EXDEV || error_number == EINVAL || error_number == EOPNOTSUPP ||
-           error_number == EBADF;
-}
+// Bytes per step of the byte copy: a stop (a quit during the daily copy) is
+// heard within a millisecond or two; the copy itself goes as fast as with
+// steps eight times as long.
+constexpr long long bytes_per_step = 1LL << 20;
 
 // The file's bytes into `temp`, every write checked and the copy flushed to
 // the disk; the system's reason names a failure ("File too large", "No space
-// left on device"). The kernel copies the bytes (copy_file_range) where it
-// can, and each step's bytes start on their way to the disk at once, so the
-// final fsync has little left to wait for.
+// left on device"). The source is read through a connection of SQLite's own
+// (HeldFile): a descriptor of ours would, once closed, drop the lock of the
+// read transaction the copy is made under, and every other lock this process
+// holds on the database. Each step's bytes start on their way to the disk at
+// once, so the final fsync has little left to wait for.
 void copy_bytes(const QString &source, const QString &temp, const BackupWriter::Progress &progress)
 {
-    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    const auto read_failed = [&source] {
-        fail(QStringLiteral("не удалось прочитать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(source), system_message(errno)));
-    };
-    if (in.get() < 0) {
-        read_failed();
-    }
+    SQLite::Database reader(source.toStdString(), SQLite::OPEN_READONLY);
+    const HeldFile in(reader);
     // The temporary file is new and empty. No O_TRUNC: on ext4 a truncated
     // file is flushed when it is closed, which made a stopped copy (a quit
     // during the daily copy) wait for its abandoned bytes to reach the disk.
@@ -127,53 +120,21 @@ void copy_bytes(const QString &source, const QString &temp, const BackupWriter::
     if (out.get() < 0) {
         write_failed();
     }
-    struct stat source_size
-    {
-    };
-    const long long total = ::fstat(in.get(), &source_size) == 0 ? static_cast<long long>(source_size.st_size) : 0;
-    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    long long done = 0;
+    const long long total = in.size();
     report(progress, 0);
-    bool kernel_copy = true;
-    std::vector<char> buffer;
-    for (;;) {
-        ssize_t got = 0;
-        if (kernel_copy) {
-            got = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, static_cast<size_t>(bytes_per_step), 0);
-            if (got < 0 && errno == EINTR) {
+    std::vector<char> buffer(static_cast<std::size_t>(bytes_per_step));
+    for (long long done = 0; done < total;) {
+        const int got = static_cast<int>(std::min<long long>(bytes_per_step, total - done));
+        in.read(buffer.data(), got, done);
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
+            if (put < 0 && errno == EINTR) {
                 continue;
             }
-            if (got < 0 && done == 0 && kernel_copy_unsupported(errno)) {
-                kernel_copy = false;
-                continue;
-            }
-            if (got < 0) {
-                // Either side may have failed; a full disk or a size limit,
-                // the usual causes, are the target's.
+            if (put <= 0) {
                 write_failed();
             }
-        } else {
-            buffer.resize(1 << 20);
-            got = ::read(in.get(), buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                read_failed();
-            }
-            for (ssize_t written = 0; written < got;) {
-                const ssize_t put = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
-                if (put < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (put <= 0) {
-                    write_failed();
-                }
-                written += put;
-            }
-        }
-        if (got == 0) {
-            break;
+            written += put;
         }
         // Only starts the write-back; where the system has no such call the
         // final fsync does all of it.
@@ -209,7 +170,12 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
     std::atomic<bool> abandoned{false};
     std::thread hasher([&] {
         try {
-            *digest = FileDigest::of(source, [&abandoned] { return !abandoned.load(); });
+            // Through SQLite's own handle, as the copy reads.
+            SQLite::Database reader(source.toStdString(), SQLite::OPEN_READONLY);
+            // A stop that comes once the bytes are copied ends it too.
+            *digest = FileDigest::of(HeldFile(reader), [&abandoned, interrupt] {
+                return !abandoned.load() && !(interrupt && interrupt->interrupted());
+            });
         } catch (const std::exception &) {
             // No digest: a restore of the copy then checks every page.
             digest->clear();
@@ -230,19 +196,31 @@ QString copy_beside_check(SQLite::Database &from, const QString &source, const B
     return problem;
 }
 
-// A problem the check found: the copy is not kept.
-void refuse_checked(const QString &problem, const BackupWriter::Progress &progress)
+// A problem the check found: the copy is not kept, or kept without a digest.
+// Whether the copy was found sound.
+bool judge_checked(const QString &problem, const BackupWriter::Progress &progress, BackupWriter::OnProblem on_problem)
 {
     if (problem.isEmpty()) {
-        return;
+        return true;
     }
     report(progress, -1);
-    fail(problem);
+    if (on_problem == BackupWriter::OnProblem::refuse_copy) {
+        fail(problem);
+    }
+    qWarning().noquote() << "backup: копия сохранена без отметки проверки:" << problem;
+    return false;
 }
 
-// Returns the digest of the copied bytes where it was taken beside the copy.
-QByteArray copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
-                      const BackupWriter::Check &check)
+// What a checked copy carries: the digest of its bytes where it was taken
+// beside the copy; none for a copy whose check found a problem.
+struct Checked
+{
+    QByteArray digest;
+    bool sound = true;
+};
+
+Checked copy_pages(const QString &source, const QString &temp, const BackupWriter::Progress &progress,
+                   const BackupWriter::Check &check, BackupWriter::OnProblem on_problem)
 {
     // Read-write without create: a missing file fails instead of becoming
     // an empty database, and a hot journal can be rolled back.
@@ -270,9 +248,12 @@ QByteArray copy_pages(const QString &source, const QString &temp, const BackupWr
         QByteArray digest;
         const QString problem = copy_beside_check(
             from, source, check, [&] { copy_bytes(source, temp, progress); }, &digest);
-        refuse_checked(problem, progress);
+        // A stop that came once the bytes were copied ended the check or the
+        // digest early.
+        report(progress, -1);
+        const bool sound = judge_checked(problem, progress, on_problem);
         from.exec("COMMIT");
-        return digest;
+        return {digest, sound};
     }
     // In WAL mode the committed pages may still be in the log beside the
     // file: SQLite's online backup copies the database as readers see it.
@@ -293,11 +274,9 @@ QByteArray copy_pages(const QString &source, const QString &temp, const BackupWr
     if (result != SQLITE_DONE) {
         throw SQLite::Exception(sqlite_message(sqlite3_errstr(result), to, from).toStdString(), result);
     }
-    if (check) {
-        refuse_checked(check(from), progress);
-    }
+    const bool sound = !check || judge_checked(check(from), progress, on_problem);
     from.exec("COMMIT");
-    return {};
+    return {QByteArray(), sound};
 }
 
 void copy_file_attributes(const QString &source, const QString &temp)
@@ -320,6 +299,20 @@ void copy_file_attributes(const QString &source, const QString &temp)
 }
 
 } // namespace
+
+QString BackupWriter::quick_check(SQLite::Database &source)
+{
+    try {
+        StatementInterrupt *interrupt = StatementInterrupt::current();
+        const auto go_on = [interrupt](int) {
+            return !interrupt || !interrupt->interrupted();
+        };
+        return IntegrityCheck::first_problem(QString::fromStdString(source.getFilename()), source, go_on,
+                                             IntegrityCheck::Depth::quick);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
 
 BackupWriter::BusyWait::BusyWait(sqlite3 *connection, const Progress &progress, int timeout_ms)
     : connection_(connection), progress_(progress), timeout_ms_(timeout_ms)
@@ -348,15 +341,15 @@ int BackupWriter::BusyWait::on_busy(void *self, int count)
 }
 
 void BackupWriter::copy_database(const QString &source, const QString &target, const Progress &progress,
-                                 const Check &check, OnStop on_stop)
+                                 const Check &check, OnStop on_stop, OnProblem on_problem)
 {
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("файл базы данных не найден: %1").arg(QDir::toNativeSeparators(source)));
     }
     HiddenTempFile temp(target);
-    QByteArray digest;
+    Checked checked;
     try {
-        digest = copy_pages(source, temp.path(), progress, check);
+        checked = copy_pages(source, temp.path(), progress, check, on_problem);
     } catch (const Stopped &) {
         if (on_stop == OnStop::leave_for_next_start) {
             temp.keep();
@@ -365,8 +358,9 @@ void BackupWriter::copy_database(const QString &source, const QString &target, c
     }
     // A checked copy carries the digest of its bytes: a restore of it need
     // not check every page again.
-    if (check) {
+    if (check && checked.sound) {
         try {
+            QByteArray &digest = checked.digest;
             if (digest.isEmpty()) {
                 digest = FileDigest::of(temp.path());
             }

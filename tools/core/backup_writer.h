@@ -42,9 +42,11 @@ public:
     // `check`, when given, checks the source on the copy's read transaction,
     // so it checks the very content copied, on a thread of its own beside the
     // byte copy (after the page copy of a file in WAL mode). It answers a
-    // problem, or an empty text for none; a problem keeps the copy from
-    // `target` and is thrown as std::runtime_error (Stopped when `progress`
-    // says to stop, the check having been interrupted). A stop asked through
+    // problem, or an empty text for none. With OnProblem::refuse_copy a
+    // problem keeps the copy from `target` and is thrown as
+    // std::runtime_error (Stopped when `progress` says to stop, the check
+    // having been interrupted); with keep_unrecorded the copy is kept without
+    // a digest, and the problem logged. A stop asked through
     // the calling thread's StatementInterrupt reaches the check too. A copy
     // that passed its check carries the digest of its bytes (FileDigest).
     //
@@ -58,8 +60,20 @@ public:
         remove_copy,
         leave_for_next_start,
     };
+    enum class OnProblem
+    {
+        refuse_copy,
+        keep_unrecorded,
+    };
     static void copy_database(const QString &source, const QString &target, const Progress &progress = {},
-                              const Check &check = {}, OnStop on_stop = OnStop::remove_copy);
+                              const Check &check = {}, OnStop on_stop = OnStop::remove_copy,
+                              OnProblem on_problem = OnProblem::refuse_copy);
+
+    // The check the copies of the program's own database get beside them:
+    // SQLite's quick check of every page, shared out over threads
+    // (IntegrityCheck); a stop reaches it through the calling thread's
+    // StatementInterrupt. A problem, in words, or an empty text.
+    static QString quick_check(SQLite::Database &source);
 
     // Waits for a busy database file on `connection` like SQLite's own busy
     // timeout, but gives up as soon as `progress` says to stop. Installed for

@@ -28,6 +28,10 @@ QString DatabaseBackup::create(const QString &database_path, const QString &back
                 .toStdString());
     }
     const QString target = QDir(backups_folder).filePath(file_name(Clock::now()));
-    BackupWriter::copy_database(database_path, target, progress);
+    // Checked beside the copy, as the daily copy is: a sound copy carries the
+    // digest that lets its restore skip the check of every page; a damaged
+    // database is still copied, without it.
+    BackupWriter::copy_database(database_path, target, progress, BackupWriter::quick_check,
+                                BackupWriter::OnStop::remove_copy, BackupWriter::OnProblem::keep_unrecorded);
     return target;
 }

@@ -16,7 +16,9 @@ public:
     // the name of the current local time, replacing a backup of the same
     // second. Returns the new file's full path; throws as
     // BackupWriter::copy_database does (BackupWriter::Stopped after a stop
-    // through `progress`).
+    // through `progress`). The source is checked beside the copy (SQLite's
+    // quick check); a copy of a sound source carries the digest of its bytes
+    // (FileDigest), one of a damaged source is made all the same, without.
     static QString create(const QString &database_path, const QString &backups_folder,
                           const BackupWriter::Progress &progress = {});
 };

@@ -3,6 +3,7 @@
 #include "store/schema_check.h"
 #include "tools/core/content_check.h"
 #include "tools/core/file_digest.h"
+#include "tools/core/held_file.h"
 #include "tools/core/integrity_check.h"
 
 #include <SQLiteCpp/Backup.h>
@@ -13,9 +14,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -63,7 +66,10 @@ std::unique_ptr<SQLite::Database> open_checked(const QString &source, const Back
         db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
         // A copy the program checked as it wrote it, its bytes unchanged
         // since, needs no check of every page; any other file gets it.
-        const bool unchanged = FileDigest::still_matches(source, [&progress] { return !progress || progress(-1); });
+        // Read through SQLite's own handle: a descriptor of ours, once
+        // closed, would drop the read transaction's lock.
+        const bool unchanged =
+            FileDigest::still_matches(source, HeldFile(*db), [&progress] { return !progress || progress(-1); });
         if (progress && !progress(-1)) {
             throw BackupWriter::Stopped();
         }
@@ -100,7 +106,44 @@ void set_journal_mode(SQLite::Database &db, const std::string &mode)
     }
 }
 
+// The header's place of the change counter, and of the number of the change
+// its size is valid for.
+constexpr int change_counter_offset = 24;
+constexpr int valid_for_offset = 92;
+constexpr int header_size = 100;
+
+quint32 big_endian_at(const char *bytes, int offset)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes + offset);
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+void put_big_endian(char *bytes, int offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+    }
+}
+
+// A file whose first page says the rollback journal (its format bytes 1 and
+// 1): the file alone is its content.
+bool in_rollback_mode(const char *header)
+{
+    return header[18] == 1 && header[19] == 1;
+}
+
+void refuse_changed(const QByteArray &expected_start, const char *header)
+{
+    if (!expected_start.isEmpty() && QByteArray(header, header_size) != expected_start.left(header_size)) {
+        throw DatabaseRestore::TargetChanged();
+    }
+}
+
 } // namespace
+
+DatabaseRestore::TargetChanged::TargetChanged()
+    : std::runtime_error("данные программы изменились после сохранения их копии, данные не изменены")
+{}
 
 QString DatabaseRestore::same_file_reason()
 {
@@ -121,7 +164,7 @@ DatabaseRestore::DatabaseRestore(const QString &source, const BackupWriter::Prog
 DatabaseRestore::~DatabaseRestore() = default;
 
 void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms, const BackupWriter::Progress &progress,
-                                Journal journal) const
+                                Journal journal, const QByteArray &expected_start) const
 {
     if (same_file(source_, target)) {
         fail(same_file_reason());
@@ -136,6 +179,9 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms, cons
             throw BackupWriter::Stopped();
         }
     };
+    if (journal == Journal::off && copy_bytes_into(to, wait, progress, expected_start)) {
+        return;
+    }
     // The copy carries the backup's page size and journal mode with its
     // first page. The live file keeps its own mode; a file in WAL mode
     // cannot change its page size, so it leaves WAL for the copy.
@@ -157,6 +203,19 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms, cons
     } catch (const SQLite::Exception &) {
         stop_if_asked();
         throw;
+    }
+    if (!expected_start.isEmpty() && live_mode != "wal") {
+        try {
+            to.exec("BEGIN");
+            to.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        } catch (const SQLite::Exception &) {
+            stop_if_asked();
+            throw;
+        }
+        char header[header_size] = {};
+        HeldFile(to).read(header, header_size, 0);
+        to.exec("COMMIT");
+        refuse_changed(expected_start, header);
     }
     {
         SQLite::Backup backup(to, *db_);
@@ -188,6 +247,89 @@ void DatabaseRestore::copy_into(const QString &target, int busy_timeout_ms, cons
     if (to.execAndGet("PRAGMA journal_mode").getString() != live_mode) {
         set_journal_mode(to, live_mode);
     }
+}
+
+bool DatabaseRestore::copy_bytes_into(SQLite::Database &to, const BackupWriter::BusyWait &wait,
+                                      const BackupWriter::Progress &progress, const QByteArray &expected_start) const
+{
+    // The backup's file alone is its content when it keeps the rollback
+    // journal (its read transaction keeps a journal from being hot); in WAL
+    // mode its log would count too, and the online backup copies that.
+    if (db_->execAndGet("PRAGMA journal_mode").getString() == "wal") {
+        return false;
+    }
+    try {
+        if (to.execAndGet("PRAGMA journal_mode").getString() == "wal") {
+            return false;
+        }
+        // Every other connection is kept off the file until the copy is
+        // whole (a hot journal is rolled back first); nothing is written
+        // through this connection, so its commit writes nothing either.
+        to.exec("BEGIN EXCLUSIVE");
+    } catch (const SQLite::Exception &error) {
+        if (wait.stopped()) {
+            throw BackupWriter::Stopped();
+        }
+        const int code = error.getErrorCode() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            fail(QStringLiteral("файл базы данных занят другой программой, данные не изменены (%1)")
+                     .arg(QString::fromUtf8(sqlite3_errstr(code))));
+        }
+        throw;
+    }
+    HeldFile from(*db_);
+    HeldFile into(to);
+    char live_header[header_size] = {};
+    into.read(live_header, header_size, 0);
+    if (!in_rollback_mode(live_header)) {
+        to.exec("ROLLBACK");
+        return false;
+    }
+    refuse_changed(expected_start, live_header);
+
+    const auto tell = [&progress](int percent) {
+        if (progress && !progress(percent)) {
+            throw BackupWriter::Stopped();
+        }
+    };
+    tell(0);
+    const long long total = from.size();
+    // A few megabytes a step: a stop is heard within a few milliseconds.
+    constexpr int bytes_per_step = 4 << 20;
+    const int first_part = static_cast<int>(std::min<long long>(bytes_per_step, total));
+    std::vector<char> first(static_cast<std::size_t>(std::max(first_part, header_size)));
+    from.read(first.data(), first_part, 0);
+    if (first_part < header_size || !in_rollback_mode(first.data())) {
+        to.exec("ROLLBACK");
+        return false;
+    }
+    // The program's other connections keep pages of the old content in their
+    // caches until the file's change counter says it changed: it goes on
+    // from the live file's. The size the header records stays valid where
+    // it was.
+    const quint32 counter = big_endian_at(live_header, change_counter_offset) + 1;
+    const bool size_valid =
+        big_endian_at(first.data(), change_counter_offset) == big_endian_at(first.data(), valid_for_offset);
+    put_big_endian(first.data(), change_counter_offset, counter);
+    if (size_valid) {
+        put_big_endian(first.data(), valid_for_offset, counter);
+    }
+    // The first page goes last: until then the live file keeps its own
+    // header, the size it records, so a copy stopped half-way leaves a file
+    // SQLite still opens, and the safety copy is put back through it.
+    std::vector<char> buffer(bytes_per_step);
+    for (long long done = first_part; done < total;) {
+        const int part = static_cast<int>(std::min<long long>(bytes_per_step, total - done));
+        from.read(buffer.data(), part, done);
+        into.write(buffer.data(), part, done);
+        done += part;
+        tell(static_cast<int>((done - first_part) * 100 / total));
+    }
+    into.truncate(total);
+    into.write(first.data(), first_part, 0);
+    into.sync();
+    to.exec("COMMIT");
+    return true;
 }
 
 void DatabaseRestore::restore(const QString &source, const QString &target, int busy_timeout_ms)

@@ -3,9 +3,11 @@
 #include "store/busy_timeout.h"
 #include "tools/core/backup_writer.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace SQLite {
 class Database;
@@ -50,14 +52,31 @@ public:
     // With Journal::off the pages go straight into `target`, without SQLite's
     // rollback journal (which writes the old content once more and syncs):
     // a failure or a stop may leave `target` half-written, so only a caller
-    // with a way back asks for it (RestoreMarker).
+    // with a way back asks for it (RestoreMarker). Where both files keep the
+    // rollback journal, the backup's bytes are then written over the live
+    // file's under its exclusive lock (through SQLite's own handles on both,
+    // whose locks a descriptor of ours would drop), its change counter going
+    // on from the live file's so that other connections drop their caches.
+    //
+    // `expected_start`, when given, is the first 100 bytes (the header) the
+    // target of the rollback journal must still begin with, checked under
+    // its lock before anything is written: TargetChanged is thrown
+    // otherwise, `target` unchanged. A target in WAL mode is not checked.
     enum class Journal
     {
         rollback,
         off,
     };
     void copy_into(const QString &target, int busy_timeout_ms = default_busy_timeout_ms,
-                   const BackupWriter::Progress &progress = {}, Journal journal = Journal::rollback) const;
+                   const BackupWriter::Progress &progress = {}, Journal journal = Journal::rollback,
+                   const QByteArray &expected_start = {}) const;
+
+    // The live file was written after the copy it was expected to match.
+    class TargetChanged : public std::runtime_error
+    {
+    public:
+        TargetChanged();
+    };
 
     // Checks `source` and copies it into `target`.
     static void restore(const QString &source, const QString &target, int busy_timeout_ms = default_busy_timeout_ms);
@@ -67,6 +86,11 @@ public:
     static QString same_file_reason();
 
 private:
+    // The byte copy of Journal::off; false (nothing written) where either
+    // file is in WAL mode, for the online backup to do it.
+    bool copy_bytes_into(SQLite::Database &to, const BackupWriter::BusyWait &wait,
+                         const BackupWriter::Progress &progress, const QByteArray &expected_start) const;
+
     QString source_;
     std::unique_ptr<SQLite::Database> db_;
 };

@@ -1,8 +1,11 @@
 #include "tools/core/file_digest.h"
 
+#include "tools/core/held_file.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,41 +30,76 @@ constexpr int digest_hex_size = 64;
 
 } // namespace
 
+namespace {
+
+// SHA-256 of the bytes `read` gives, a megabyte at a time: `read` fills the
+// buffer and answers how many bytes it put there, 0 at the end.
+QByteArray digest_of(const std::function<long long(char *buffer, long long size)> &read,
+                     const std::function<bool()> &go_on)
+{
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+    // Small reads: `go_on` is asked every millisecond or so.
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const long long got = read(buffer.data(), static_cast<long long>(buffer.size()));
+        if (got == 0) {
+            break;
+        }
+        if (go_on && !go_on()) {
+            return {};
+        }
+        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(context.get(), digest, &size);
+    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(size)).toHex();
+}
+
+} // namespace
+
 QByteArray FileDigest::of(const QString &path, const std::function<bool()> &go_on)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         fail(path);
     }
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> buffer(4 << 20);
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
+    const auto read = [fd, &path](char *buffer, long long size) -> long long {
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, static_cast<size_t>(size));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                fail(path);
+            }
+            return got;
         }
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            fail(path);
-        }
-        if (got == 0) {
-            break;
-        }
-        if (go_on && !go_on()) {
-            ::close(fd);
-            return {};
-        }
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got));
-    }
+    };
+    const QByteArray digest = digest_of(read, go_on);
     ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &size);
-    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(size)).toHex();
+    return digest;
+}
+
+QByteArray FileDigest::of(const HeldFile &file, const std::function<bool()> &go_on)
+{
+    const long long size = file.size();
+    long long done = 0;
+    return digest_of(
+        [&](char *buffer, long long capacity) {
+            const long long part = std::min(capacity, size - done);
+            if (part > 0) {
+                file.read(buffer, static_cast<int>(part), done);
+                done += part;
+            }
+            return part;
+        },
+        go_on);
 }
 
 bool FileDigest::record(const QString &path, const QByteArray &digest)
@@ -84,4 +122,10 @@ bool FileDigest::still_matches(const QString &path, const std::function<bool()> 
 {
     const QByteArray expected = recorded(path);
     return !expected.isEmpty() && of(path, go_on) == expected;
+}
+
+bool FileDigest::still_matches(const QString &path, const HeldFile &file, const std::function<bool()> &go_on)
+{
+    const QByteArray expected = recorded(path);
+    return !expected.isEmpty() && of(file, go_on) == expected;
 }

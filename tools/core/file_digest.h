@@ -10,6 +10,8 @@
 // elsewhere, or a file the program never wrote, has none). A restore trusts
 // a backup whose bytes still give the recorded digest without checking every
 // page again.
+class HeldFile;
+
 class FileDigest
 {
 public:
@@ -18,6 +20,9 @@ public:
     // `go_on`, when given, is asked between the reads of a few megabytes:
     // false gives up, with an empty digest.
     static QByteArray of(const QString &path, const std::function<bool()> &go_on = {});
+    // The same of a file SQLite holds open (under a connection's lock, which
+    // a descriptor of our own would drop when closed).
+    static QByteArray of(const HeldFile &file, const std::function<bool()> &go_on = {});
 
     // Records `digest` on the file at `path`; returns false where the file
     // system keeps no such attribute (the file then counts as foreign).
@@ -29,4 +34,6 @@ public:
     // Whether `path` has a recorded digest that its bytes still give; false
     // too when `go_on` gave up the reading.
     static bool still_matches(const QString &path, const std::function<bool()> &go_on = {});
+    // The same, the bytes read through `file`, the handle SQLite holds on `path`.
+    static bool still_matches(const QString &path, const HeldFile &file, const std::function<bool()> &go_on = {});
 };

@@ -1,6 +1,7 @@
 #include "tools/core/integrity_check.h"
 
 #include "store/busy_timeout.h"
+#include "tools/core/held_file.h"
 #include "tools/core/statement_interrupt.h"
 
 #include <SQLiteCpp/Database.h>
@@ -78,7 +79,7 @@ private:
     bool stopped_ = false;
 };
 
-QString whole_check(SQLite::Database &held, const BackupWriter::Progress &progress)
+QString whole_check(SQLite::Database &held, const BackupWriter::Progress &progress, IntegrityCheck::Depth depth)
 {
     const CheckProgress check(held.getHandle(), progress);
     // A copy job's stop reaches the check within a table's walk too.
@@ -86,7 +87,8 @@ QString whole_check(SQLite::Database &held, const BackupWriter::Progress &progre
     QString problem;
     try {
         if (!watch.interrupted()) {
-            SQLite::Statement integrity(held, "PRAGMA integrity_check");
+            SQLite::Statement integrity(held, depth == IntegrityCheck::Depth::quick ? "PRAGMA quick_check"
+                                                                                    : "PRAGMA integrity_check");
             problem = first_problem_of(integrity);
         }
     } catch (const SQLite::Exception &) {
@@ -138,7 +140,7 @@ long long weight_of(SQLite::Database &held, const std::string &table)
 }
 
 // The parts, the longest first, so that the threads end near together.
-std::vector<CheckPart> parts_of(SQLite::Database &held)
+std::vector<CheckPart> parts_of(SQLite::Database &held, IntegrityCheck::Depth depth)
 {
     std::vector<CheckPart> parts;
     long long total = 0;
@@ -153,11 +155,82 @@ std::vector<CheckPart> parts_of(SQLite::Database &held)
         part.weight = weight_of(held, part.table);
         total += part.weight;
     }
-    // The quick check reads every row once, without the index lookups.
-    parts.push_back({std::string(), total / 5 + 1});
+    // The quick check reads every row once, without the index lookups; the
+    // pages' count alone walks the b-trees only.
+    parts.push_back({std::string(), depth == IntegrityCheck::Depth::quick ? total / 2 + 1 : total / 5 + 1});
     std::stable_sort(parts.begin(), parts.end(),
                      [](const CheckPart &a, const CheckPart &b) { return a.weight > b.weight; });
     return parts;
+}
+
+quint32 big_endian_at(const char *bytes, long long offset)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes + offset);
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// What the quick check of the whole file finds beyond the checks of its
+// tables one by one: every page is in exactly one b-tree or on the free
+// list, and the free list is as long as the header says. The b-trees' pages
+// as SQLite's dbstat walks them (a damaged tree fails the walk), the free
+// list's from its trunk pages. Words as SQLite's own check puts them.
+QString page_accounting_problem(SQLite::Database &db)
+{
+    const long long page_count = db.execAndGet("PRAGMA page_count").getInt64();
+    const long long page_size = db.execAndGet("PRAGMA page_size").getInt64();
+    std::vector<unsigned char> used(static_cast<std::size_t>(page_count) + 1, 0);
+    const auto use = [&](long long page) -> QString {
+        if (page < 1 || page > page_count) {
+            return QStringLiteral("invalid page number %1").arg(page);
+        }
+        if (used[static_cast<std::size_t>(page)]++ != 0) {
+            return QStringLiteral("2nd reference to page %1").arg(page);
+        }
+        return {};
+    };
+    SQLite::Statement pages(db, "SELECT pageno FROM dbstat");
+    while (pages.executeStep()) {
+        const QString problem = use(pages.getColumn(0).getInt64());
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+    }
+    const HeldFile file(db);
+    std::vector<char> page(static_cast<std::size_t>(page_size));
+    file.read(page.data(), 100, 0);
+    const quint32 expected_free = big_endian_at(page.data(), 36);
+    long long free_pages = 0;
+    for (quint32 trunk = big_endian_at(page.data(), 32); trunk != 0;) {
+        QString problem = use(trunk);
+        if (!problem.isEmpty()) {
+            return QStringLiteral("Main freelist: ") + problem;
+        }
+        ++free_pages;
+        file.read(page.data(), static_cast<int>(page_size), (static_cast<long long>(trunk) - 1) * page_size);
+        const quint32 leaves = big_endian_at(page.data(), 4);
+        if (leaves > page_size / 4 - 2) {
+            return QStringLiteral("Main freelist: freelist leaf count too big on page %1").arg(trunk);
+        }
+        for (quint32 i = 0; i < leaves; ++i) {
+            problem = use(big_endian_at(page.data(), 8 + 4 * static_cast<long long>(i)));
+            if (!problem.isEmpty()) {
+                return QStringLiteral("Main freelist: ") + problem;
+            }
+        }
+        free_pages += leaves;
+        trunk = big_endian_at(page.data(), 0);
+    }
+    if (free_pages != expected_free) {
+        return QStringLiteral("Main freelist: size is %1 but should be %2").arg(free_pages).arg(expected_free);
+    }
+    // The page holding the locks' bytes, a gigabyte into the file, is never used.
+    const long long lock_page = (1LL << 30) / page_size + 1;
+    for (long long p = 1; p <= page_count; ++p) {
+        if (used[static_cast<std::size_t>(p)] == 0 && p != lock_page) {
+            return QStringLiteral("Page %1 is never used").arg(p);
+        }
+    }
+    return {};
 }
 
 int stop_when_told(void *stop)
@@ -168,16 +241,19 @@ int stop_when_told(void *stop)
 } // namespace
 
 QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &held,
-                                      const BackupWriter::Progress &progress)
+                                      const BackupWriter::Progress &progress, Depth depth)
 {
     const unsigned processors = std::thread::hardware_concurrency();
     const long long bytes =
         held.execAndGet("PRAGMA page_count").getInt64() * held.execAndGet("PRAGMA page_size").getInt64();
+    // The pages' count knows no pointer-map pages (of a file that vacuums
+    // itself): such a file gets SQLite's one check.
     if (processors < 2 || bytes < smallest_shared_bytes ||
-        held.execAndGet("PRAGMA journal_mode").getString() == "wal") {
-        return whole_check(held, progress);
+        held.execAndGet("PRAGMA journal_mode").getString() == "wal" ||
+        (depth == Depth::quick && held.execAndGet("PRAGMA auto_vacuum").getInt() != 0)) {
+        return whole_check(held, progress, depth);
     }
-    const std::vector<CheckPart> parts = parts_of(held);
+    const std::vector<CheckPart> parts = parts_of(held, depth);
     const unsigned thread_count = std::min({processors, most_threads, static_cast<unsigned>(parts.size())});
 
     // Each slot is written by the one thread that ran the part, and read
@@ -207,12 +283,18 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
             db.exec("BEGIN");
             for (std::size_t i = next++; i < parts.size() && !stop; i = next++) {
                 try {
-                    SQLite::Statement check(db, parts[i].table.empty() ? "PRAGMA quick_check"
-                                                                       : "SELECT * FROM pragma_integrity_check(?)");
-                    if (!parts[i].table.empty()) {
-                        check.bind(1, parts[i].table);
+                    if (parts[i].table.empty() && depth == Depth::quick) {
+                        problems[i] = page_accounting_problem(db);
+                    } else {
+                        SQLite::Statement check(db, parts[i].table.empty() ? "PRAGMA quick_check"
+                                                    : depth == Depth::quick
+                                                        ? "SELECT * FROM pragma_quick_check(?)"
+                                                        : "SELECT * FROM pragma_integrity_check(?)");
+                        if (!parts[i].table.empty()) {
+                            check.bind(1, parts[i].table);
+                        }
+                        problems[i] = first_problem_of(check);
                     }
-                    problems[i] = first_problem_of(check);
                 } catch (const SQLite::Exception &error) {
                     if (error.getErrorCode() != SQLITE_INTERRUPT) {
                         errors[i] = std::current_exception();
@@ -249,7 +331,9 @@ QString IntegrityCheck::first_problem(const QString &path, SQLite::Database &hel
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (ended_count < threads.size()) {
-            ended.wait_for(lock, std::chrono::milliseconds(10));
+            // A stop (a quit during the daily copy) is heard within a couple
+            // of milliseconds.
+            ended.wait_for(lock, std::chrono::milliseconds(1));
             if (!stopped && progress) {
                 lock.unlock();
                 stopped = !progress(-1);

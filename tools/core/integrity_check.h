@@ -28,5 +28,16 @@ public:
     // processor gets the one check on `held` instead. Throws SQLite::Exception for a file
     // SQLite cannot read, BackupWriter::Stopped once `progress` (asked now
     // and then with -1, only on the calling thread) says to stop.
-    static QString first_problem(const QString &path, SQLite::Database &held, const BackupWriter::Progress &progress);
+    //
+    // Depth::quick is SQLite's quick check shared out alike: each table's own
+    // quick check (its pages and its indexes', its rows' constraints), and
+    // beside them the count of the whole file's pages that its quick check
+    // makes (each page in one b-tree or on the free list).
+    enum class Depth
+    {
+        full,
+        quick,
+    };
+    static QString first_problem(const QString &path, SQLite::Database &held, const BackupWriter::Progress &progress,
+                                 Depth depth = Depth::full);
 };

@@ -64,6 +64,29 @@ void put_back(const QString &safety_copy, const QString &database_path)
     }
 }
 
+// The first page's header of the safety copy, a file no connection holds.
+QByteArray start_of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(
+            QStringLiteral("не удалось прочитать файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    return file.read(100);
+}
+
+bool in_wal_mode(const QString &database_path)
+{
+    SQLite::Database live(database_path.toStdString(), SQLite::OPEN_READONLY, DatabaseRestore::default_busy_timeout_ms);
+    return live.execAndGet("PRAGMA journal_mode").getString() == "wal";
+}
+
+// The current data copied again over an outdated safety copy.
+void renew(const QString &database_path, const QString &safety_copy, const BackupWriter::Progress &progress)
+{
+    BackupWriter::copy_database(database_path, safety_copy, [&progress](int) { return !progress || progress(-1); });
+}
+
 } // namespace
 
 QString RestoreMarker::marker_path(const QString &database_path)
@@ -76,23 +99,44 @@ void RestoreMarker::copy_with_way_back(const DatabaseRestore &checked, const QSt
                                        const QString &safety_copy, const BackupWriter::Progress &progress)
 {
     const QString marker = marker_path(database_path);
-    write_marker(marker, safety_copy);
-    try {
-        checked.copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, progress,
-                          DatabaseRestore::Journal::off);
-    } catch (...) {
-        // The live file may be half-written: the data from just before goes
-        // back, and the copy's own failure is what the caller hears of.
+    // The safety copy may have been made a while ago (beside the check of
+    // the backup): the page copy checks under its lock that the live file is
+    // still what was copied, and a file written since is copied again. A
+    // file in WAL mode, whose commits its header does not tell, is copied
+    // again at once.
+    if (in_wal_mode(database_path)) {
+        renew(database_path, safety_copy, progress);
+    }
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray expected = start_of(safety_copy);
+        write_marker(marker, safety_copy);
         try {
-            put_back(safety_copy, database_path);
-        } catch (const std::exception &error) {
-            qCritical().noquote() << "restore_backup: не удалось вернуть прежние данные из"
-                                  << QDir::toNativeSeparators(safety_copy) << QString::fromUtf8(error.what());
-            fail(QStringLiteral("не удалось вернуть прежние данные из копии %1: %2")
-                     .arg(QDir::toNativeSeparators(safety_copy), QString::fromUtf8(error.what())));
+            checked.copy_into(database_path, DatabaseRestore::default_busy_timeout_ms, progress,
+                              DatabaseRestore::Journal::off, expected);
+        } catch (const DatabaseRestore::TargetChanged &) {
+            // Nothing was written.
+            remove_marker(marker);
+            if (attempt == attempts) {
+                throw;
+            }
+            renew(database_path, safety_copy, progress);
+            continue;
+        } catch (...) {
+            // The live file may be half-written: the data from just before goes
+            // back, and the copy's own failure is what the caller hears of.
+            try {
+                put_back(safety_copy, database_path);
+            } catch (const std::exception &error) {
+                qCritical().noquote() << "restore_backup: не удалось вернуть прежние данные из"
+                                      << QDir::toNativeSeparators(safety_copy) << QString::fromUtf8(error.what());
+                fail(QStringLiteral("не удалось вернуть прежние данные из копии %1: %2")
+                         .arg(QDir::toNativeSeparators(safety_copy), QString::fromUtf8(error.what())));
+            }
+            remove_marker(marker);
+            throw;
         }
-        remove_marker(marker);
-        throw;
+        break;
     }
     remove_marker(marker);
 }

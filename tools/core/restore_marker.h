@@ -19,10 +19,11 @@ public:
 
     // Copies `checked`'s content into the database at `database_path`
     // without the rollback journal, `safety_copy` being the way back (see
-    // above). Throws what the copy threw (BackupWriter::Stopped on a stop)
-    // once the safety copy is back in place; std::runtime_error when the
-    // marker cannot be written (nothing is changed then) or the safety copy
-    // cannot be put back (the marker stays for the next start).
+    // above). A live file written since the safety copy was made is copied
+    // there again first (the check is made under the page copy's lock). Throws what the copy threw
+    // (BackupWriter::Stopped on a stop) once the safety copy is back in place; std::runtime_error when the marker
+    // cannot be written (nothing is changed then) or the safety copy cannot be put back (the marker stays for the next
+    // start).
     static void copy_with_way_back(const DatabaseRestore &checked, const QString &database_path,
                                    const QString &safety_copy, const BackupWriter::Progress &progress = {});
 
