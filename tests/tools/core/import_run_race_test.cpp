@@ -111,25 +111,66 @@ TEST_F(ImportRunRaceTest, TheSameFileImportedAtOnceIsStoredOnce)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT date, amount FROM incomes) AS d")), 40);
     const bool one_stored = one.result == ImportRun::Outcome::Result::stored;
     const ImportRun::Outcome &stored = one_stored ? one : two;
-    const ImportRun::Outcome &refused = one_stored ? two : one;
     EXPECT_EQ(stored.result, ImportRun::Outcome::Result::stored);
     EXPECT_EQ(stored.stored, 40);
-    EXPECT_EQ(refused.result, ImportRun::Outcome::Result::failed);
-    EXPECT_TRUE(refused.failure.contains(QStringLiteral("другой пользователь импортировал данные")))
-        << refused.failure.toStdString();
-    EXPECT_EQ(refused.stored, 0);
+    // The other checked the file again: every row is a duplicate.
+    const ImportRun::Outcome &checked_again = one_stored ? two : one;
+    EXPECT_EQ(checked_again.result, ImportRun::Outcome::Result::nothing_new) << checked_again.failure.toStdString();
+    ASSERT_TRUE(checked_again.check);
+    EXPECT_EQ(checked_again.check->rows_to_store, 0);
+    EXPECT_EQ(checked_again.stored, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")), 40);
-
-    // Imported again, as the message asks: every row is a duplicate.
-    const ImportRun::Outcome again = ImportRun::run(*second, path, settings, stamp);
-    EXPECT_EQ(again.result, ImportRun::Outcome::Result::nothing_new);
-    ASSERT_TRUE(again.check);
-    EXPECT_EQ(again.check->rows_to_store, 0);
     EXPECT_EQ(second->count_last_import(), 40);
     EXPECT_EQ(second->undo_last_import(), 40);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")), 0);
+}
+
+// Overtaken by another workstation's import after every check, the import
+// gives up with a message and stores nothing; the other imports stay whole.
+TEST_F(ImportRunRaceTest, AnImportOvertakenAfterEveryCheckStoresNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("incomes.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int row = 0; row < 10; ++row) {
+            file.write(QStringLiteral("2024-02-%1;Наработка ТС;;%2.00;\n")
+                           .arg(row + 1, 2, 10, QLatin1Char('0'))
+                           .arg(500 + row)
+                           .toUtf8());
+        }
+    }
+    ImportSettings settings;
+    settings.kind = ImportKind::incomes;
+    settings.date_format = import_values::DateFormat::iso;
+    settings.decimal_symbol = u'.';
+    settings.mapping = {0, 1, 2, 3, 4};
+    settings.load_without_vehicle = true;
+    int checks = 0;
+    const ImportRun::Outcome outcome =
+        ImportRun::run(*first, path, settings, CsvReader::stamp_of(path), [&](int value) {
+            // 500 exactly: a check done, before its rows are stored.
+            if (value == 500) {
+                ++checks;
+                ImportBatch taxes{QStringLiteral("taxes"), QStringLiteral("other.csv"), {}, {}};
+                taxes.rows.append({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                                   {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                                   {QStringLiteral("amount"), 1.0 + checks}});
+                second->import_records(taxes);
+            }
+            return true;
+        });
+    EXPECT_EQ(outcome.result, ImportRun::Outcome::Result::failed);
+    EXPECT_TRUE(outcome.failure.contains(QStringLiteral("Повторите импорт"))) << outcome.failure.toStdString();
+    EXPECT_GE(checks, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")), checks);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")), checks);
+    EXPECT_EQ(first->count_last_import(), 1);
 }
 
 } // namespace
