@@ -24,14 +24,14 @@ struct ImportBatch
 struct ImportJournalMark
 {
     qint64 last_import = 0;
-    // Record ids are never given again, so an undo followed by another import
-    // numbered as the one undone still moves this.
+    // The last import's highest record id. Record ids are never given again,
+    // so an undo followed by another import numbered as the one undone still
+    // moves it.
     qint64 last_record = 0;
-    QString last_stamp;
 
     bool operator==(const ImportJournalMark &other) const
     {
-        return last_import == other.last_import && last_record == other.last_record && last_stamp == other.last_stamp;
+        return last_import == other.last_import && last_record == other.last_record;
     }
     bool operator!=(const ImportJournalMark &other) const { return !(*this == other); }
 };

@@ -60,13 +60,13 @@ ImportJournalMark journal_mark(DbConnection &db)
     if (!has_journal(db)) {
         return mark;
     }
+    // Both read through the journal's key, however long the journal.
     const OptionalRecord row = sql::query_one(
-        db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) AS last_import, COALESCE(MAX(record_id), 0) AS "
-                           "last_record, COALESCE(MAX(imported_at), '') AS last_stamp FROM import_journal"));
+        db, QStringLiteral("SELECT import_id, MAX(record_id) AS last_record FROM import_journal WHERE import_id = "
+                           "(SELECT MAX(import_id) FROM import_journal) GROUP BY import_id"));
     if (row) {
-        mark.last_import = row->value(QStringLiteral("last_import")).toLongLong();
+        mark.last_import = row->value(QStringLiteral("import_id")).toLongLong();
         mark.last_record = row->value(QStringLiteral("last_record")).toLongLong();
-        mark.last_stamp = row->value(QStringLiteral("last_stamp")).toString();
     }
     return mark;
 }
