@@ -13,6 +13,22 @@
 
 // The odometer readings and what they tell of the fuel.
 
+namespace {
+
+// The distinct days of `fills` from `from` on.
+int recent_fill_days(const QVector<FuelFill> &fills, const QDate &from)
+{
+    QSet<QDate> days;
+    for (const FuelFill &fill : fills) {
+        if (fill.date >= from) {
+            days.insert(fill.date);
+        }
+    }
+    return days.size();
+}
+
+} // namespace
+
 RecordList DatabaseManager::get_odometer_readings(const OptionalId &vehicle_id) const
 {
     const DbConnectionPtr connection = connect();
@@ -61,24 +77,30 @@ QVector<FuelAnomaly> DatabaseManager::get_fuel_anomalies() const
             fills[statement->integer(0)].append({fuel_economy::iso_date(statement->text(1)), statement->real(2)});
         }
     }
-    if (fills.isEmpty()) {
-        return {};
-    }
-    const QHash<qint64, QVector<OdometerPoint>> readings =
-        reading_window::of_vehicles(db, fills.keys().toVector(), first_day, last_day);
     QSet<qint64> active;
     for (const Record &row : sql::query(db, QStringLiteral("SELECT id FROM vehicles WHERE is_active = 1"))) {
         active.insert(row.value(QStringLiteral("id")).toLongLong());
     }
-    QVector<FuelAnomaly> found;
+    // Only a vehicle with enough fill-up days in the last 30 can be listed:
+    // the readings of the others are not read.
+    QVector<qint64> candidates;
     for (auto vehicle = fills.cbegin(); vehicle != fills.cend(); ++vehicle) {
-        if (!active.contains(vehicle.key())) {
-            continue;
+        if (active.contains(vehicle.key()) &&
+            recent_fill_days(vehicle.value(), recent_from) >= fuel_economy::anomaly_min_fills) {
+            candidates.append(vehicle.key());
         }
+    }
+    if (candidates.isEmpty()) {
+        return {};
+    }
+    const QHash<qint64, QVector<OdometerPoint>> readings =
+        reading_window::of_vehicles(db, candidates, first_day, last_day);
+    QVector<FuelAnomaly> found;
+    for (const qint64 vehicle_id : candidates) {
         const std::optional<FuelAnomalyFigure> figure =
-            fuel_economy::fuel_anomaly(readings.value(vehicle.key()), vehicle.value(), today);
+            fuel_economy::fuel_anomaly(readings.value(vehicle_id), fills.value(vehicle_id), today);
         if (figure) {
-            found.append({vehicle.key(), QString(), *figure});
+            found.append({vehicle_id, QString(), *figure});
         }
     }
     for (FuelAnomaly &anomaly : found) {
