@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "store/daily_dump_claim.h"
+#include "store/database_manager.h"
 #include "tools/core/auto_backup.h"
 #include "tools/core/backup_catalog.h"
 #include "tools/core/backup_names.h"
@@ -31,6 +32,15 @@ void DailyBackup::start(const QString &database_path, const QString &folder)
             }
         },
         due);
+}
+
+void DailyBackup::start(const DatabaseManager &db, const QString &folder)
+{
+    if (const std::optional<ServerAddress> server = db.server_address()) {
+        start_dump(db, *server, folder);
+        return;
+    }
+    start(db.db_path(), folder);
 }
 
 void DailyBackup::start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder)

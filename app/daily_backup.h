@@ -35,6 +35,8 @@ public:
     // day on the server makes it (DailyDumpClaim), the others none. The
     // older dumps then go as the file's copies do (AutoBackup::remove_old_copies).
     void start_dump(const DatabaseManager &db, const ServerAddress &server, const QString &folder);
+    // The day's copy of the data `db` has open: its file's, or its server's dump.
+    void start(const DatabaseManager &db, const QString &folder);
     // Returns once a running copy has ended, its result shown.
     void wait();
 

@@ -40,7 +40,6 @@
 #include "views/money/salary_actions.h"
 #include "views/money/taxes_tab.h"
 #include "views/overview/overview_tab.h"
-#include "views/overview/quick_access_panel.h"
 #include "views/service/equipment_tab.h"
 #include "views/service/maintenance_tab.h"
 #include "views/service/oil_changes_tab.h"
@@ -233,7 +232,7 @@ void MainWindow::setup_overview_tab()
     connect(overview_tab_, &OverviewTab::expired_documents_requested, this,
             [this](bool drivers_only) { tab_widget_->setCurrentIndex(drivers_only ? drivers_page : vehicles_page); });
     connect(overview_tab_, &OverviewTab::fuel_entries_requested, this, &MainWindow::show_fuel_entries);
-    connect_quick_access();
+    window_actions::connect_quick_access(*this);
 }
 
 void MainWindow::update_overview_stats()
@@ -390,21 +389,6 @@ void MainWindow::calculate_all_salary()
     salary_actions::calculate_all(*db_, this);
 }
 
-void MainWindow::connect_quick_access()
-{
-    using Action = QuickAccessPanel::Action;
-    QuickAccessPanel *panel = overview_tab_->quick_access_panel();
-    panel->set_action(Action::add_vehicle, [this] { add_vehicle(); });
-    panel->set_action(Action::add_driver, [this] { add_driver(); });
-    panel->set_action(Action::add_income, [this] { add_income(); });
-    panel->set_action(Action::add_expense, [this] { add_expense(); });
-    panel->set_action(Action::add_tax, [this] { add_tax(); });
-    panel->set_action(Action::add_infrastructure_expense, [this] { add_infrastructure_expense(); });
-    panel->set_action(Action::open_calendar, [this] { open_calendar(); });
-    panel->set_action(Action::open_calculator, [this] { open_calculator(); });
-    panel->set_action(Action::open_settings, [this] { open_settings(); });
-}
-
 void MainWindow::open_calculator()
 {
     ToolWindow::show_single(calculator_dialog_, [this]() -> QWidget * { return new CalculatorDialog(this); });
@@ -455,11 +439,7 @@ void MainWindow::export_current_tab_pdf()
 
 void MainWindow::create_backup()
 {
-    if (const std::optional<ServerAddress> server = db_->server_address()) {
-        BackupAction::run_dump(this, *server, backups_folder_of(*db_));
-        return;
-    }
-    BackupAction::run(this, db_->db_path(), backups_folder_of(*db_));
+    BackupAction::run(this, *db_, backups_folder_of(*db_));
 }
 
 void MainWindow::setup_help_tab()
@@ -504,11 +484,7 @@ void MainWindow::choose_server()
 
 void MainWindow::make_daily_backup()
 {
-    if (const std::optional<ServerAddress> server = db_->server_address()) {
-        daily_backup_->start_dump(*db_, *server, backups_folder_of(*db_));
-        return;
-    }
-    daily_backup_->start(db_->db_path(), backups_folder_of(*db_));
+    daily_backup_->start(*db_, backups_folder_of(*db_));
 }
 
 void MainWindow::wait_for_daily_backup()
@@ -530,16 +506,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::restore_backup()
 {
-    if (db_->is_server()) {
-        if (ServerRestoreAction::run(this, *db_, backups_folder_of(*db_), [this] {
-                refresh_all_tabs();
-                refresh_profitability();
-            })) {
-            show_status(QStringLiteral("Данные восстановлены из резервной копии"));
-        }
-        return;
-    }
-    if (RestoreAction::run(this, *db_, backups_folder_of(*db_), [this] { refresh_all_tabs(); })) {
+    // Everything shown, the profitability window too, was of the data replaced.
+    const auto reread = [this] {
+        refresh_all_tabs();
+        refresh_profitability();
+    };
+    if (db_->is_server() ? ServerRestoreAction::run(this, *db_, backups_folder_of(*db_), reread)
+                         : RestoreAction::run(this, *db_, backups_folder_of(*db_), reread)) {
         show_status(QStringLiteral("Данные восстановлены из резервной копии"));
     }
 }
@@ -592,13 +565,7 @@ void MainWindow::watch_the_server()
         connect(server_watch_, &ServerWatch::connection_back, this, [this] {
             // Anything may have changed meanwhile: every built tab reads again
             // as after another workstation's change, the filters keeping their choice.
-            follow_vehicle_register();
-            for (int index = 0; index < tab_widget_->count(); ++index) {
-                if (auto *tab = qobject_cast<TabBase *>(pages_->built_page(index))) {
-                    tab->refresh_changed();
-                }
-            }
-            refresh_profitability();
+            refresh_changed_tables(tables_shown());
             show_status(QStringLiteral("Связь с сервером восстановлена"));
         });
     }

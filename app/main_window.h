@@ -182,8 +182,6 @@ private:
     template <typename Tab> void add_tab(int index, const QString &title);
     // Connects the signals every tab shares.
     void connect_tab(TabBase *tab);
-    // Hands the overview's quick-access buttons their operations.
-    void connect_quick_access();
     void on_vehicles_changed();
     void on_drivers_changed();
 

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/window_shortcut_filter.h"
 #include "tools/import_action.h"
+#include "views/overview/overview_tab.h"
+#include "views/overview/quick_access_panel.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -113,6 +115,22 @@ void add_shortcuts(MainWindow &window)
     }
     // Every action added to the window above wins over the focused field.
     new WindowShortcutFilter(&window, window.tab_widget());
+}
+
+void connect_quick_access(MainWindow &window)
+{
+    using Action = QuickAccessPanel::Action;
+    QuickAccessPanel *panel = window.overview_tab()->quick_access_panel();
+    MainWindow *w = &window;
+    panel->set_action(Action::add_vehicle, [w] { w->add_vehicle(); });
+    panel->set_action(Action::add_driver, [w] { w->add_driver(); });
+    panel->set_action(Action::add_income, [w] { w->add_income(); });
+    panel->set_action(Action::add_expense, [w] { w->add_expense(); });
+    panel->set_action(Action::add_tax, [w] { w->add_tax(); });
+    panel->set_action(Action::add_infrastructure_expense, [w] { w->add_infrastructure_expense(); });
+    panel->set_action(Action::open_calendar, [w] { w->open_calendar(); });
+    panel->set_action(Action::open_calculator, [w] { w->open_calculator(); });
+    panel->set_action(Action::open_settings, [w] { w->open_settings(); });
 }
 
 } // namespace window_actions

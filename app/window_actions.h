@@ -12,5 +12,7 @@ void add_menus(MainWindow &window);
 // The actions the window's shortcuts trigger, and the filter that lets them
 // win over the focused field.
 void add_shortcuts(MainWindow &window);
+// The overview's quick-access buttons, each to the window's operation.
+void connect_quick_access(MainWindow &window);
 
 } // namespace window_actions

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QVector>
 
-QSet<int> pages_showing(const QSet<QString> &tables)
+namespace {
+
+// The overview shows the figures, the events and the latest operations.
+const QHash<QString, QVector<int>> &pages_of()
 {
-    // The overview shows the figures, the events and the latest operations.
-    static const QHash<QString, QVector<int>> pages_of = {
+    static const QHash<QString, QVector<int>> pages = {
         // Besides the register: every list showing a vehicle's plate, with its filter.
         {QStringLiteral("vehicles"),
          {vehicles_page, assignments_page, overview_page, incomes_page, expenses_page, maintenance_page,
@@ -24,11 +26,24 @@ QSet<int> pages_showing(const QSet<QString> &tables)
         {QStringLiteral("calendar_notes"), {overview_page}},
         {QStringLiteral("odometer_readings"), {vehicles_page, maintenance_page, oil_changes_page}},
     };
+    return pages;
+}
+
+} // namespace
+
+QSet<int> pages_showing(const QSet<QString> &tables)
+{
     QSet<int> pages;
     for (const QString &table : tables) {
-        for (int index : pages_of.value(table)) {
+        for (int index : pages_of().value(table)) {
             pages.insert(index);
         }
     }
     return pages;
+}
+
+QSet<QString> tables_shown()
+{
+    const QList<QString> tables = pages_of().keys();
+    return QSet<QString>(tables.cbegin(), tables.cend());
 }

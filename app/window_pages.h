@@ -22,3 +22,7 @@ enum WindowPage : int
 
 // The pages that show the records of any of `tables`.
 QSet<int> pages_showing(const QSet<QString> &tables);
+
+// Every table some page shows: all of them may have changed while the
+// server was out of reach.
+QSet<QString> tables_shown();

@@ -305,12 +305,19 @@ public:
     // Stores the batch and notes each record in the import journal, all in
     // one transaction. The number stored, or nothing when cancelled: then
     // nothing is stored.
-    std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {});
+    // With `checked_at` (the journal's mark taken before the rows were
+    // checked), ImportOvertakenError when another import or an undo was
+    // committed since: then nothing is stored.
+    std::optional<int> import_records(const ImportBatch &batch, const ImportProgress &progress = {},
+                                      const std::optional<ImportJournalMark> &checked_at = std::nullopt);
     // The same for an import too large to hold: `produce` hands the records
     // over in chunks, all stored in the one transaction or none (when it
     // returns false or throws). Nothing is read through other connections
     // meanwhile. The number of records stored, or nothing when cancelled.
-    std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce);
+    std::optional<int> import_streamed(const QString &table, const QString &file_name, const ImportProducer &produce,
+                                       const std::optional<ImportJournalMark> &checked_at = std::nullopt);
+    // The import journal's mark now, taken before an import's check.
+    ImportJournalMark import_journal_mark() const;
     // How many records of the last import are still there (0: nothing to undo).
     // The last import is the newest one with records still there.
     int count_last_import() const;

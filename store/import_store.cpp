@@ -4,6 +4,7 @@
 #include "store/database_manager.h"
 #include "store/db_transaction.h"
 #include "store/fleet_removal.h"
+#include "store/import_overtaken_error.h"
 #include "store/odometer_rows.h"
 #include "store/sql.h"
 
@@ -51,6 +52,23 @@ void check_journal(DbConnection &db)
                            "проверьте права на файл базы данных и перезапустите программу")
                 .toStdString());
     }
+}
+
+ImportJournalMark journal_mark(DbConnection &db)
+{
+    ImportJournalMark mark;
+    if (!has_journal(db)) {
+        return mark;
+    }
+    // Both read through the journal's key, however long the journal.
+    const OptionalRecord row = sql::query_one(
+        db, QStringLiteral("SELECT import_id, MAX(record_id) AS last_record FROM import_journal WHERE import_id = "
+                           "(SELECT MAX(import_id) FROM import_journal) GROUP BY import_id"));
+    if (row) {
+        mark.last_import = row->value(QStringLiteral("import_id")).toLongLong();
+        mark.last_record = row->value(QStringLiteral("last_record")).toLongLong();
+    }
+    return mark;
 }
 
 // Values bound to one INSERT of rows: within the parameters the oldest SQLite
@@ -459,7 +477,8 @@ void tune_for_import(DbConnection &db)
 class ImportWriter
 {
 public:
-    ImportWriter(DbConnection &db, const QString &table, const QString &file_name)
+    ImportWriter(DbConnection &db, const QString &table, const QString &file_name,
+                 const std::optional<ImportJournalMark> &checked_at)
         : db_(db)
         , table_(table)
         , stamp_(Clock::now_stamp())
@@ -470,6 +489,10 @@ public:
     {
         check_import_table(table);
         lock_journal(db);
+        // Under the lock no other import or undo commits until this one ends.
+        if (checked_at && journal_mark(db) != *checked_at) {
+            throw ImportOvertakenError();
+        }
         import_id_ = sql::query_value(db, QStringLiteral("SELECT COALESCE(MAX(import_id), 0) + 1 FROM import_journal"))
                          .toLongLong();
         file_name_ = file_name;
@@ -579,7 +602,14 @@ private:
 
 } // namespace
 
-std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress)
+ImportJournalMark DatabaseManager::import_journal_mark() const
+{
+    const DbConnectionPtr connection = connect();
+    return journal_mark(*connection);
+}
+
+std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, const ImportProgress &progress,
+                                                   const std::optional<ImportJournalMark> &checked_at)
 {
     check_import_table(batch.table);
     const DbConnectionPtr connection = connect();
@@ -587,7 +617,7 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
     tune_for_import(db);
     DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
-    ImportWriter writer(db, batch.table, batch.file_name);
+    ImportWriter writer(db, batch.table, batch.file_name, checked_at);
     if (!writer.write(batch, progress, static_cast<int>(batch.rows.size()))) {
         return std::nullopt; // the transaction rolls back
     }
@@ -596,7 +626,8 @@ std::optional<int> DatabaseManager::import_records(const ImportBatch &batch, con
 }
 
 std::optional<int> DatabaseManager::import_streamed(const QString &table, const QString &file_name,
-                                                    const ImportProducer &produce)
+                                                    const ImportProducer &produce,
+                                                    const std::optional<ImportJournalMark> &checked_at)
 {
     check_import_table(table);
     const DbConnectionPtr connection = connect();
@@ -604,7 +635,7 @@ std::optional<int> DatabaseManager::import_streamed(const QString &table, const 
     tune_for_import(db);
     DbTransaction transaction(db, DbTransaction::Kind::write);
     check_journal(db);
-    ImportWriter writer(db, table, file_name);
+    ImportWriter writer(db, table, file_name, checked_at);
     if (!produce([&writer](const ImportBatch &chunk) { writer.write(chunk); })) {
         return std::nullopt;
     }

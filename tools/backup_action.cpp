@@ -1,6 +1,7 @@
 #include "tools/backup_action.h"
 
 #include "app/base/user_prompt.h"
+#include "store/database_manager.h"
 #include "tools/copy_progress_dialog.h"
 #include "tools/core/backup_names.h"
 #include "tools/core/copy_job.h"
@@ -50,4 +51,13 @@ void BackupAction::run_dump(QWidget *parent, const ServerAddress &server, const 
         return;
     }
     UserPrompt::information(parent, QStringLiteral("Успех"), QStringLiteral("Резервная копия создана: ") + path);
+}
+
+void BackupAction::run(QWidget *parent, const DatabaseManager &db, const QString &backups_folder)
+{
+    if (const std::optional<ServerAddress> server = db.server_address()) {
+        run_dump(parent, *server, backups_folder);
+        return;
+    }
+    run(parent, db.db_path(), backups_folder);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class DatabaseManager;
 class QWidget;
 
 // "Создать резервную копию": one backup of the database on a worker thread,
@@ -14,4 +15,6 @@ public:
     static void run(QWidget *parent, const QString &database_path, const QString &backups_folder);
     // The same for a database on a server: a dump by pg_dump.
     static void run_dump(QWidget *parent, const ServerAddress &server, const QString &backups_folder);
+    // The backup of the data `db` has open: its file, or its server's dump.
+    static void run(QWidget *parent, const DatabaseManager &db, const QString &backups_folder);
 };

@@ -1,6 +1,7 @@
 #include "domain/clock.h"
 #include "domain/import_kind.h"
 #include "domain/import_values.h"
+#include "store/import_overtaken_error.h"
 #include "store/record_key_hash.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/temp_home.h"
@@ -579,4 +580,45 @@ TEST_F(ImportStoreTest, SetWiseStoringStoresExactlyTheBatchsRows)
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM expenses")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM odometer_readings")).toInt(), 0);
     }
+}
+
+// An import whose check began before another import or an undo was
+// committed stores nothing, held or streamed; one checked after stores.
+TEST_F(ImportStoreTest, AnImportOvertakenSinceItsCheckStoresNothing)
+{
+    const auto taxes = [](const QString &file) {
+        ImportBatch batch{QStringLiteral("taxes"), file, {}, {}};
+        for (int i = 0; i < 30; ++i) {
+            batch.rows.append({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                               {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                               {QStringLiteral("amount"), 1.0 + i}});
+        }
+        return batch;
+    };
+    const auto streamed = [&](const ImportBatch &batch, const ImportJournalMark &mark) {
+        return db->import_streamed(
+            batch.table, batch.file_name,
+            [&batch](const ImportChunkWriter &write) {
+                write({batch.table, batch.file_name, batch.rows.mid(0, 10), {}});
+                write({batch.table, batch.file_name, batch.rows.mid(10), {}});
+                return true;
+            },
+            mark);
+    };
+    const ImportJournalMark empty = db->import_journal_mark();
+    ASSERT_EQ(db->import_records(taxes(QStringLiteral("one.csv")), {}, empty), std::optional<int>(30));
+    const ImportJournalMark after_one = db->import_journal_mark();
+    EXPECT_NE(after_one, empty);
+    EXPECT_THROW(db->import_records(taxes(QStringLiteral("two.csv")), {}, empty), ImportOvertakenError);
+    EXPECT_THROW(streamed(taxes(QStringLiteral("two.csv")), empty), ImportOvertakenError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toInt(), 30);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")).toInt(), 1);
+    // An undo and a new import numbered as the undone one still move the mark.
+    EXPECT_EQ(db->undo_last_import(), 30);
+    ASSERT_EQ(streamed(taxes(QStringLiteral("three.csv")), db->import_journal_mark()), std::optional<int>(30));
+    EXPECT_THROW(db->import_records(taxes(QStringLiteral("four.csv")), {}, after_one), ImportOvertakenError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toInt(), 30);
+    EXPECT_EQ(db->count_last_import(), 30);
+    EXPECT_EQ(db->undo_last_import(), 30);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")).toInt(), 0);
 }

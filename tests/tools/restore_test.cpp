@@ -9,6 +9,7 @@
 #include "tests/support/widget_driver.h"
 #include "tools/core/database_backup.h"
 #include "tools/core/database_restore.h"
+#include "tools/profitability_window.h"
 #include "tools/restore_dialog.h"
 
 #include <SQLiteCpp/Database.h>
@@ -144,6 +145,11 @@ TEST_F(RestoreTest, AListedBackupReplacesTheDataAfterASafetyCopyAndEveryTabShows
         ASSERT_NE(table, nullptr) << name;
         EXPECT_EQ(table->rowCount(), rows) << name;
     }
+    // The profitability window open over the data follows the restore too.
+    window->open_profitability();
+    ProfitabilityWindow *profitability = window->profitability_window();
+    ASSERT_NE(profitability, nullptr);
+    const int profitability_rows = profitability->table()->rowCount();
     Clock::pin(at(12));
 
     prompt.answer_question(QMessageBox::Yes);
@@ -191,6 +197,7 @@ TEST_F(RestoreTest, AListedBackupReplacesTheDataAfterASafetyCopyAndEveryTabShows
     for (const auto &[name, rows] : restored) {
         EXPECT_EQ(window->findChild<QTableWidget *>(QLatin1String(name))->rowCount(), rows) << name;
     }
+    EXPECT_EQ(profitability->table()->rowCount(), profitability_rows - 1);
     EXPECT_EQ(window->palette(), QApplication::style()->standardPalette());
     EXPECT_EQ(window->status_bar()->currentMessage(), QStringLiteral("Данные восстановлены из резервной копии"));
 }

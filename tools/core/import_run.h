@@ -44,7 +44,10 @@ public:
     // the window opened), checks the file, compares its stamp with `stamp`,
     // then stores the rows in one transaction: those of a file of up to
     // 16 MB as checked, those of a larger file streamed from a second
-    // reading, never held whole.
+    // reading, never held whole. When another workstation's import or undo
+    // was committed after the check began, nothing is stored and the file is
+    // checked again (the progress starts over); after a few such rounds,
+    // `failed`, with a message that asks for the import again.
     static Outcome run(DatabaseManager &db, const QString &path, const ImportSettings &settings,
                        const CsvFileStamp &stamp, const Progress &progress = {});
 
