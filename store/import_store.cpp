@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -357,6 +358,19 @@ void joined_key(const DbStatement &statement, int count, std::string &key)
     }
 }
 
+// Each stored key of `table` on one of `dates`, joined as the import's check
+// joins the file's.
+void for_keys_on(DbConnection &db, const QString &table, const QStringList &columns, const QStringList &kopeck_columns,
+                 const QStringList &dates, const std::function<void(const std::string &)> &take)
+{
+    const QString parts = key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", "));
+    std::string key;
+    for_rows_on(db, table, parts, dates, [&](const DbStatement &statement) {
+        joined_key(statement, static_cast<int>(columns.size()), key);
+        take(key);
+    });
+}
+
 } // namespace
 
 QSet<QString> DatabaseManager::get_record_keys_on(const QString &table, const QStringList &columns,
@@ -366,12 +380,7 @@ QSet<QString> DatabaseManager::get_record_keys_on(const QString &table, const QS
     if (dates.isEmpty()) {
         return keys;
     }
-    const DbConnectionPtr connection = connect();
-    DbConnection &db = *connection;
-    const QString parts = key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", "));
-    std::string key;
-    for_rows_on(db, table, parts, dates, [&](const DbStatement &statement) {
-        joined_key(statement, static_cast<int>(columns.size()), key);
+    for_keys_on(*connect(), table, columns, kopeck_columns, dates, [&keys](const std::string &key) {
         keys.insert(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
     });
     return keys;
@@ -385,14 +394,8 @@ std::vector<quint64> DatabaseManager::get_record_key_hashes_on(const QString &ta
     if (dates.isEmpty()) {
         return keys;
     }
-    const DbConnectionPtr connection = connect();
-    DbConnection &db = *connection;
-    const QString parts = key_parts(db, table, columns, kopeck_columns).join(QStringLiteral(", "));
-    std::string key;
-    for_rows_on(db, table, parts, dates, [&](const DbStatement &statement) {
-        joined_key(statement, static_cast<int>(columns.size()), key);
-        keys.push_back(hash(key.data(), key.size()));
-    });
+    for_keys_on(*connect(), table, columns, kopeck_columns, dates,
+                [&keys, hash](const std::string &key) { keys.push_back(hash(key.data(), key.size())); });
     return keys;
 }
 

@@ -16,7 +16,7 @@
 #include "store/store_error.h"
 #include "tests/support/eventually.h"
 #include "tests/support/postgres_cluster.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/shared_database_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,36 +32,30 @@
 
 namespace {
 
-class SharedRecordsTest : public ::testing::Test
+class SharedRecordsTest : public SharedDatabaseFixture
 {
 protected:
     void SetUp() override
     {
         Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
-        home = std::make_unique<TempHome>();
-        address = PostgresCluster::instance().create_database();
-        first = std::make_unique<DatabaseManager>(QString(), address);
-        second = std::make_unique<DatabaseManager>(QString(), address);
+        SharedDatabaseFixture::SetUp();
     }
 
     void TearDown() override
     {
-        first.reset();
-        second.reset();
-        PostgresCluster::instance().drop_database(address.database);
-        home.reset();
+        SharedDatabaseFixture::TearDown();
         Clock::unpin();
     }
 
     QVariant scalar(const QString &sql_text, const QVariantList &params = {})
     {
-        const DbConnectionPtr connection = first->connect();
+        const DbConnectionPtr connection = here->connect();
         return sql::query_value(*connection, sql_text, params);
     }
 
     void clear_company_info()
     {
-        const DbConnectionPtr connection = first->connect();
+        const DbConnectionPtr connection = here->connect();
         sql::execute(*connection, QStringLiteral("DELETE FROM company_info"));
     }
 
@@ -69,25 +63,25 @@ protected:
 
     qint64 add_income(double amount)
     {
-        first->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-10")},
-                           {QStringLiteral("income_type"), QStringLiteral("Перевозка")},
-                           {QStringLiteral("amount"), amount},
-                           {QStringLiteral("description"), QStringLiteral("")}});
+        here->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-10")},
+                          {QStringLiteral("income_type"), QStringLiteral("Перевозка")},
+                          {QStringLiteral("amount"), amount},
+                          {QStringLiteral("description"), QStringLiteral("")}});
         return last_id(QStringLiteral("incomes"));
     }
 
     qint64 add_driver(const QString &name)
     {
-        first->add_driver({{QStringLiteral("full_name"), name}});
+        here->add_driver({{QStringLiteral("full_name"), name}});
         return last_id(QStringLiteral("drivers"));
     }
 
     qint64 add_vehicle(const QString &plate, const QVariant &driver_id = QVariant())
     {
-        return first->add_vehicle({{QStringLiteral("license_plate"), plate},
-                                   {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                                   {QStringLiteral("model"), QStringLiteral("5490")},
-                                   {QStringLiteral("driver_id"), driver_id}});
+        return here->add_vehicle({{QStringLiteral("license_plate"), plate},
+                                  {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                                  {QStringLiteral("model"), QStringLiteral("5490")},
+                                  {QStringLiteral("driver_id"), driver_id}});
     }
 
     static StoreError::Kind refusal_of(const std::function<void()> &write)
@@ -100,11 +94,6 @@ protected:
         ADD_FAILURE() << "the save was not refused";
         return StoreError::Kind::statement;
     }
-
-    std::unique_ptr<TempHome> home;
-    ServerAddress address;
-    std::unique_ptr<DatabaseManager> first;
-    std::unique_ptr<DatabaseManager> second;
 };
 
 // One record of each kind of register, as each workstation's dialog reads
@@ -141,7 +130,7 @@ TEST_F(SharedRecordsTest, TheSecondSaveOverAnotherEditIsRefusedAndOverwritesNoth
          }},
         {"equipment", "item_name", QStringLiteral("Тент"), QStringLiteral("Домкрат"),
          [this] {
-             first->add_equipment({{QStringLiteral("item_name"), QStringLiteral("Цепь")}});
+             here->add_equipment({{QStringLiteral("item_name"), QStringLiteral("Цепь")}});
              return last_id(QStringLiteral("equipment"));
          },
          [](DatabaseManager &db, qint64 id) { return db.get_equipment_by_id(id); },
@@ -152,27 +141,27 @@ TEST_F(SharedRecordsTest, TheSecondSaveOverAnotherEditIsRefusedAndOverwritesNoth
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
         const qint64 id = c.add();
-        const Record read_by_first = c.read(*first, id).value();
-        const Record read_by_second = c.read(*second, id).value();
+        const Record read_by_first = c.read(*here, id).value();
+        const Record read_by_second = c.read(*elsewhere, id).value();
         const QVariant version = read_by_first.value(sql::row_version_column);
         ASSERT_TRUE(version.isValid());
 
         EXPECT_TRUE(
-            c.update(*first, id, {{QLatin1String(c.column), c.first_value}, {sql::row_version_column, version}}));
-        EXPECT_EQ(
-            refusal_of([&] {
-                c.update(*second, id, {{QLatin1String(c.column), c.second_value}, {sql::row_version_column, version}});
-            }),
-            StoreError::Kind::record_changed);
-        const Record stored = c.read(*first, id).value();
+            c.update(*here, id, {{QLatin1String(c.column), c.first_value}, {sql::row_version_column, version}}));
+        EXPECT_EQ(refusal_of([&] {
+                      c.update(*elsewhere, id,
+                               {{QLatin1String(c.column), c.second_value}, {sql::row_version_column, version}});
+                  }),
+                  StoreError::Kind::record_changed);
+        const Record stored = c.read(*here, id).value();
         EXPECT_EQ(stored.value(QLatin1String(c.column)).toString(), c.first_value.toString());
         EXPECT_EQ(stored.value(sql::row_version_column).toLongLong(), version.toLongLong() + 1);
 
         // Read again, the second workstation's save goes through.
-        const QVariant fresh = c.read(*second, id)->value(sql::row_version_column);
+        const QVariant fresh = c.read(*elsewhere, id)->value(sql::row_version_column);
         EXPECT_TRUE(
-            c.update(*second, id, {{QLatin1String(c.column), c.second_value}, {sql::row_version_column, fresh}}));
-        EXPECT_EQ(c.read(*first, id)->value(QLatin1String(c.column)).toString(), c.second_value.toString());
+            c.update(*elsewhere, id, {{QLatin1String(c.column), c.second_value}, {sql::row_version_column, fresh}}));
+        EXPECT_EQ(c.read(*here, id)->value(QLatin1String(c.column)).toString(), c.second_value.toString());
         Q_UNUSED(read_by_second);
     }
 }
@@ -180,48 +169,48 @@ TEST_F(SharedRecordsTest, TheSecondSaveOverAnotherEditIsRefusedAndOverwritesNoth
 TEST_F(SharedRecordsTest, ASaveOfARecordRemovedMeanwhileSaysSoAndBringsNothingBack)
 {
     const qint64 id = add_income(100.0);
-    const QVariant version = first->get_income_by_id(id)->value(sql::row_version_column);
-    second->delete_income(id);
+    const QVariant version = here->get_income_by_id(id)->value(sql::row_version_column);
+    elsewhere->delete_income(id);
 
     EXPECT_EQ(refusal_of([&] {
-                  first->update_income(id, {{QStringLiteral("amount"), 5.0}, {sql::row_version_column, version}});
+                  here->update_income(id, {{QStringLiteral("amount"), 5.0}, {sql::row_version_column, version}});
               }),
               StoreError::Kind::record_deleted);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")).toLongLong(), 0);
 
     // A removed driver stays removed (the removal keeps the row).
     const qint64 driver = add_driver(QStringLiteral("Петров"));
-    const QVariant driver_version = first->get_driver_by_id(driver)->value(sql::row_version_column);
-    second->delete_driver(driver);
-    EXPECT_FALSE(first->update_driver(driver, {{QStringLiteral("full_name"), QStringLiteral("Петров П.")},
-                                               {sql::row_version_column, driver_version}}));
+    const QVariant driver_version = here->get_driver_by_id(driver)->value(sql::row_version_column);
+    elsewhere->delete_driver(driver);
+    EXPECT_FALSE(here->update_driver(driver, {{QStringLiteral("full_name"), QStringLiteral("Петров П.")},
+                                              {sql::row_version_column, driver_version}}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT is_active FROM drivers WHERE id = ?"), {driver}).toLongLong(), 0);
 }
 
 TEST_F(SharedRecordsTest, EveryChangeNotesTheServersUserAndTheTime)
 {
     const qint64 id = add_income(100.0);
-    const Record added = first->get_income_by_id(id).value();
+    const Record added = here->get_income_by_id(id).value();
     EXPECT_EQ(added.value(QStringLiteral("changed_by")).toString(), address.user);
     EXPECT_EQ(added.value(QStringLiteral("changed_at")).toString().size(), 19);
     // A change the store makes on its own (the vehicle's driver set by an
     // assignment) raises the version too: a dialog open on it is refused.
     const qint64 driver = add_driver(QStringLiteral("Сидоров"));
     const qint64 vehicle = add_vehicle(QStringLiteral("В777ОР99"));
-    const QVariant version = first->get_vehicle_by_id(vehicle)->value(sql::row_version_column);
-    second->add_assignment({{QStringLiteral("driver_id"), driver},
-                            {QStringLiteral("vehicle_id"), vehicle},
-                            {QStringLiteral("assignment_date"), QStringLiteral("2024-03-15")}});
+    const QVariant version = here->get_vehicle_by_id(vehicle)->value(sql::row_version_column);
+    elsewhere->add_assignment({{QStringLiteral("driver_id"), driver},
+                               {QStringLiteral("vehicle_id"), vehicle},
+                               {QStringLiteral("assignment_date"), QStringLiteral("2024-03-15")}});
     EXPECT_EQ(refusal_of([&] {
-                  first->update_vehicle(vehicle, {{QStringLiteral("color"), QStringLiteral("Красный")},
-                                                  {sql::row_version_column, version}});
+                  here->update_vehicle(vehicle, {{QStringLiteral("color"), QStringLiteral("Красный")},
+                                                 {sql::row_version_column, version}});
               }),
               StoreError::Kind::record_changed);
-    EXPECT_EQ(first->get_vehicle_by_id(vehicle)->value(QStringLiteral("driver_id")).toLongLong(), driver);
+    EXPECT_EQ(here->get_vehicle_by_id(vehicle)->value(QStringLiteral("driver_id")).toLongLong(), driver);
 }
 
 // The edit of one current assignment by two workstations at once: one
-// changes its driver, the other ends it. Whichever commits first, the
+// changes its driver, the other ends it. Whichever commits here, the
 // vehicle names the driver of its current assignment, or none.
 TEST_F(SharedRecordsTest, TwoEditsOfOneAssignmentAtOnceKeepTheVehiclesDriverInStep)
 {
@@ -235,11 +224,11 @@ TEST_F(SharedRecordsTest, TwoEditsOfOneAssignmentAtOnceKeepTheVehiclesDriverInSt
                 .toLongLong();
         ASSERT_GT(assignment, 0);
         std::thread change_driver([&] {
-            first->update_assignment(assignment, {{QStringLiteral("driver_id"), second_driver}});
+            here->update_assignment(assignment, {{QStringLiteral("driver_id"), second_driver}});
         });
         std::thread end_it([&] {
-            second->update_assignment(assignment,
-                                      {{QStringLiteral("unassignment_date"), QStringLiteral("2024-03-15")}});
+            elsewhere->update_assignment(assignment,
+                                         {{QStringLiteral("unassignment_date"), QStringLiteral("2024-03-15")}});
         });
         change_driver.join();
         end_it.join();
@@ -261,11 +250,11 @@ TEST_F(SharedRecordsTest, AVehicleEditWaitingOnItsRemovalLeavesTheRemovedVehicle
     const qint64 vehicle = add_vehicle(QStringLiteral("К010КК77"));
     bool written = true;
     {
-        const DbConnectionPtr remover = second->connect();
+        const DbConnectionPtr remover = elsewhere->connect();
         DbTransaction removal(*remover, DbTransaction::Kind::write);
         sql::execute(*remover, QStringLiteral("UPDATE vehicles SET is_active = 0, driver_id = NULL WHERE id = ?"),
                      {vehicle});
-        std::thread edit([&] { written = first->update_vehicle(vehicle, {{QStringLiteral("driver_id"), driver}}); });
+        std::thread edit([&] { written = here->update_vehicle(vehicle, {{QStringLiteral("driver_id"), driver}}); });
         // The edit is waiting on the removal's lock by now.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         removal.commit();
@@ -282,21 +271,21 @@ TEST_F(SharedRecordsTest, AVehicleEditWaitingOnItsRemovalLeavesTheRemovedVehicle
 // before another workstation's fill-up raised it cannot put it back.
 TEST_F(SharedRecordsTest, AVehicleSaveReadBeforeAFillUpElsewhereDoesNotPutTheMileageBack)
 {
-    const qint64 vehicle = first->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("О500ОО77")},
-                                               {QStringLiteral("brand"), QStringLiteral("МАЗ")},
-                                               {QStringLiteral("model"), QStringLiteral("6312")},
-                                               {QStringLiteral("current_mileage"), 150000}});
-    const Record read = first->get_vehicle_by_id(vehicle).value();
-    second->add_fuel_expense({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
-                              {QStringLiteral("category"), fixed_texts::diesel_fuel()},
-                              {QStringLiteral("amount"), 5000.0},
-                              {QStringLiteral("vehicle_id"), vehicle},
-                              {QStringLiteral("odometer"), 160000}},
-                             true);
+    const qint64 vehicle = here->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("О500ОО77")},
+                                              {QStringLiteral("brand"), QStringLiteral("МАЗ")},
+                                              {QStringLiteral("model"), QStringLiteral("6312")},
+                                              {QStringLiteral("current_mileage"), 150000}});
+    const Record read = here->get_vehicle_by_id(vehicle).value();
+    elsewhere->add_fuel_expense({{QStringLiteral("date"), QStringLiteral("2024-03-15")},
+                                 {QStringLiteral("category"), fixed_texts::diesel_fuel()},
+                                 {QStringLiteral("amount"), 5000.0},
+                                 {QStringLiteral("vehicle_id"), vehicle},
+                                 {QStringLiteral("odometer"), 160000}},
+                                true);
     EXPECT_EQ(refusal_of([&] {
-                  first->update_vehicle(vehicle, {{QStringLiteral("current_mileage"), 150000},
-                                                  {QStringLiteral("color"), QStringLiteral("Белый")},
-                                                  {sql::row_version_column, read.value(sql::row_version_column)}});
+                  here->update_vehicle(vehicle, {{QStringLiteral("current_mileage"), 150000},
+                                                 {QStringLiteral("color"), QStringLiteral("Белый")},
+                                                 {sql::row_version_column, read.value(sql::row_version_column)}});
               }),
               StoreError::Kind::record_changed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT current_mileage FROM vehicles WHERE id = ?"), {vehicle}).toLongLong(),
@@ -310,12 +299,12 @@ TEST_F(SharedRecordsTest, ARowHeldTooLongEndsTheWaitWithAMessage)
     const qint64 assignment =
         scalar(QStringLiteral("SELECT id FROM driver_vehicle_assignment WHERE vehicle_id = ?"), {vehicle}).toLongLong();
 
-    const DbConnectionPtr holder = second->connect();
+    const DbConnectionPtr holder = elsewhere->connect();
     DbTransaction held(*holder, DbTransaction::Kind::write);
     sql::query(*holder, QStringLiteral("SELECT id FROM driver_vehicle_assignment WHERE id = ? FOR UPDATE"),
                {assignment});
     try {
-        first->update_assignment(assignment, {{QStringLiteral("unassignment_date"), QStringLiteral("2024-03-15")}});
+        here->update_assignment(assignment, {{QStringLiteral("unassignment_date"), QStringLiteral("2024-03-15")}});
         ADD_FAILURE() << "the write did not wait for the lock";
     } catch (const StoreError &error) {
         EXPECT_EQ(error.kind(), StoreError::Kind::lock_timeout);
@@ -393,10 +382,10 @@ TEST_F(SharedRecordsTest, ARemovalOverAnotherEditIsRefusedAndASecondRemovalSaysI
 
         // The other workstation's edit of the record raises its version.
         {
-            const DbConnectionPtr other = second->connect();
+            const DbConnectionPtr other = elsewhere->connect();
             sql::execute(*other, QStringLiteral("UPDATE %1 SET updated_at = updated_at WHERE id = ?").arg(table), {id});
         }
-        EXPECT_EQ(refusal_of([&] { c.remove(*first, id, listed); }), StoreError::Kind::record_changed);
+        EXPECT_EQ(refusal_of([&] { c.remove(*here, id, listed); }), StoreError::Kind::record_changed);
         EXPECT_TRUE(present());
         if (table == QStringLiteral("driver_vehicle_assignment")) {
             // Nothing of the removal was done: the vehicle keeps the driver of its current assignment.
@@ -406,34 +395,34 @@ TEST_F(SharedRecordsTest, ARemovalOverAnotherEditIsRefusedAndASecondRemovalSaysI
 
         // Listed again, it goes; the list read before that removal says it is gone.
         const QVariant fresh = version();
-        EXPECT_NO_THROW(c.remove(*second, id, fresh));
+        EXPECT_NO_THROW(c.remove(*elsewhere, id, fresh));
         EXPECT_FALSE(present());
-        EXPECT_EQ(refusal_of([&] { c.remove(*first, id, fresh); }), StoreError::Kind::record_deleted);
+        EXPECT_EQ(refusal_of([&] { c.remove(*here, id, fresh); }), StoreError::Kind::record_deleted);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table), {id}).toLongLong(),
                   c.keeps_row ? 1 : 0);
     }
 }
 
 // A calendar note edited on two workstations: the second save, over the
-// first, is refused and writes nothing; so is the edit of a note removed.
+// here, is refused and writes nothing; so is the edit of a note removed.
 TEST_F(SharedRecordsTest, TheSecondEditOfACalendarNoteIsRefusedAndOverwritesNothing)
 {
-    first->add_calendar_note(QStringLiteral("2024-03-15"), QStringLiteral("Позвонить"));
-    const Record listed = first->get_calendar_notes(QStringLiteral("2024-03-15")).value(0);
+    here->add_calendar_note(QStringLiteral("2024-03-15"), QStringLiteral("Позвонить"));
+    const Record listed = here->get_calendar_notes(QStringLiteral("2024-03-15")).value(0);
     const qint64 id = listed.value(QStringLiteral("id")).toLongLong();
     const QVariant version = listed.value(sql::row_version_column);
     ASSERT_TRUE(version.isValid());
 
-    EXPECT_TRUE(second->update_calendar_note(id, QStringLiteral("Позвонить в 10:00"), version));
-    EXPECT_EQ(refusal_of([&] { first->update_calendar_note(id, QStringLiteral("Позвонить завтра"), version); }),
+    EXPECT_TRUE(elsewhere->update_calendar_note(id, QStringLiteral("Позвонить в 10:00"), version));
+    EXPECT_EQ(refusal_of([&] { here->update_calendar_note(id, QStringLiteral("Позвонить завтра"), version); }),
               StoreError::Kind::record_changed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT note FROM calendar_notes WHERE id = ?"), {id}).toString(),
               QStringLiteral("Позвонить в 10:00"));
 
     const QVariant fresh =
-        first->get_calendar_notes(QStringLiteral("2024-03-15")).value(0).value(sql::row_version_column);
-    second->delete_calendar_note(id, fresh);
-    EXPECT_EQ(refusal_of([&] { first->update_calendar_note(id, QStringLiteral("Позвонить завтра"), fresh); }),
+        here->get_calendar_notes(QStringLiteral("2024-03-15")).value(0).value(sql::row_version_column);
+    elsewhere->delete_calendar_note(id, fresh);
+    EXPECT_EQ(refusal_of([&] { here->update_calendar_note(id, QStringLiteral("Позвонить завтра"), fresh); }),
               StoreError::Kind::record_deleted);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM calendar_notes")).toLongLong(), 0);
 }
@@ -447,28 +436,28 @@ TEST_F(SharedRecordsTest, TheSecondSaveOfTheCompanyDetailsIsRefusedAndOverwrites
         return scalar(QStringLiteral("SELECT short_name FROM company_info")).toString();
     };
     // Both read no details (version 0); the first save makes them.
-    first->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}, {sql::row_version_column, 0}});
+    here->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}, {sql::row_version_column, 0}});
     EXPECT_EQ(refusal_of([&] {
-                  second->save_company_info(
+                  elsewhere->save_company_info(
                       {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, 0}});
               }),
               StoreError::Kind::record_changed);
     EXPECT_EQ(short_name(), QStringLiteral("Первая"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM company_info")).toLongLong(), 1);
 
-    const QVariant version = second->get_company_info().value(sql::row_version_column);
-    first->save_company_info(
+    const QVariant version = elsewhere->get_company_info().value(sql::row_version_column);
+    here->save_company_info(
         {{QStringLiteral("short_name"), QStringLiteral("Первая-2")}, {sql::row_version_column, version}});
     EXPECT_EQ(refusal_of([&] {
-                  second->save_company_info(
+                  elsewhere->save_company_info(
                       {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, version}});
               }),
               StoreError::Kind::record_changed);
     EXPECT_EQ(short_name(), QStringLiteral("Первая-2"));
 
     // Read again, the second workstation's save goes through.
-    const QVariant fresh = second->get_company_info().value(sql::row_version_column);
-    second->save_company_info(
+    const QVariant fresh = elsewhere->get_company_info().value(sql::row_version_column);
+    elsewhere->save_company_info(
         {{QStringLiteral("short_name"), QStringLiteral("Вторая")}, {sql::row_version_column, fresh}});
     EXPECT_EQ(short_name(), QStringLiteral("Вторая"));
 }
@@ -477,12 +466,12 @@ TEST_F(SharedRecordsTest, TheSecondSaveOfTheCompanyDetailsIsRefusedAndOverwrites
 // what this store writes itself is not (its view has shown it already).
 TEST_F(SharedRecordsTest, AListenerHearsTheOthersCommittedChangesNotItsOwnStores)
 {
-    const std::unique_ptr<ChangeListener> listener = first->listen_for_changes();
+    const std::unique_ptr<ChangeListener> listener = here->listen_for_changes();
     ASSERT_NE(listener, nullptr);
-    add_income(10.0); // written by `first`
-    second->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-11")},
-                        {QStringLiteral("income_type"), QStringLiteral("Перевозка")},
-                        {QStringLiteral("amount"), 20.0}});
+    add_income(10.0); // written by `here`
+    elsewhere->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-11")},
+                           {QStringLiteral("income_type"), QStringLiteral("Перевозка")},
+                           {QStringLiteral("amount"), 20.0}});
     const qint64 theirs = last_id(QStringLiteral("incomes"));
 
     QVector<DataChange> heard;
@@ -501,8 +490,10 @@ TEST_F(SharedRecordsTest, TheFirstCompanyDetailsSavedByTwoAtOnceStayOneRow)
 {
     for (int round = 0; round < 5; ++round) {
         clear_company_info();
-        std::thread one([&] { first->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}}); });
-        std::thread two([&] { second->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Вторая")}}); });
+        std::thread one([&] { here->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Первая")}}); });
+        std::thread two([&] {
+            elsewhere->save_company_info({{QStringLiteral("short_name"), QStringLiteral("Вторая")}});
+        });
         one.join();
         two.join();
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM company_info")).toLongLong(), 1) << round;
@@ -521,19 +512,20 @@ TEST_F(SharedRecordsTest, APersonsSettingsStayOnTheirComputerAndTheOfficesAreSha
         qputenv("XDG_CONFIG_HOME", own_config);
     };
 
-    first->set_settings({{settings_keys::theme(), QStringLiteral("dark")},
-                         {settings_keys::show_important_events_once(), QStringLiteral("1")},
-                         {settings_keys::salary_percentage(), QStringLiteral("25")}});
-    EXPECT_EQ(first->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
+    here->set_settings({{settings_keys::theme(), QStringLiteral("dark")},
+                        {settings_keys::show_important_events_once(), QStringLiteral("1")},
+                        {settings_keys::salary_percentage(), QStringLiteral("25")}});
+    EXPECT_EQ(here->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {settings_keys::theme()}).toString(),
               QStringLiteral("light"));
     on_other_computer([&] {
-        EXPECT_EQ(second->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("light")));
-        EXPECT_EQ(second->get_setting(settings_keys::show_important_events_once()), OptionalText(QStringLiteral("0")));
-        EXPECT_EQ(second->get_setting(settings_keys::salary_percentage()), OptionalText(QStringLiteral("25")));
-        second->set_setting(settings_keys::theme(), QStringLiteral("light"));
+        EXPECT_EQ(elsewhere->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("light")));
+        EXPECT_EQ(elsewhere->get_setting(settings_keys::show_important_events_once()),
+                  OptionalText(QStringLiteral("0")));
+        EXPECT_EQ(elsewhere->get_setting(settings_keys::salary_percentage()), OptionalText(QStringLiteral("25")));
+        elsewhere->set_setting(settings_keys::theme(), QStringLiteral("light"));
     });
-    EXPECT_EQ(first->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
+    EXPECT_EQ(here->get_setting(settings_keys::theme()), OptionalText(QStringLiteral("dark")));
     EXPECT_TRUE(QFile::exists(computer_settings::path()));
 }
 
@@ -542,18 +534,18 @@ TEST_F(SharedRecordsTest, TheDaysDumpIsClaimedByOneWorkstationAndOnceMadeByNoneE
 {
     const QString today = QStringLiteral("2024-03-15");
     {
-        std::unique_ptr<DailyDumpClaim> claim = DailyDumpClaim::take(*first, today);
+        std::unique_ptr<DailyDumpClaim> claim = DailyDumpClaim::take(*here, today);
         ASSERT_NE(claim, nullptr);
-        EXPECT_EQ(DailyDumpClaim::take(*second, today), nullptr) << "held by the first";
+        EXPECT_EQ(DailyDumpClaim::take(*elsewhere, today), nullptr) << "held by the first";
         claim->made();
     }
-    EXPECT_EQ(DailyDumpClaim::take(*second, today), nullptr) << "made today";
+    EXPECT_EQ(DailyDumpClaim::take(*elsewhere, today), nullptr) << "made today";
     {
         // A claim let go without a dump leaves the day to the next start.
-        std::unique_ptr<DailyDumpClaim> next_day = DailyDumpClaim::take(*second, QStringLiteral("2024-03-16"));
+        std::unique_ptr<DailyDumpClaim> next_day = DailyDumpClaim::take(*elsewhere, QStringLiteral("2024-03-16"));
         EXPECT_NE(next_day, nullptr);
     }
-    EXPECT_NE(DailyDumpClaim::take(*first, QStringLiteral("2024-03-16")), nullptr);
+    EXPECT_NE(DailyDumpClaim::take(*here, QStringLiteral("2024-03-16")), nullptr);
 }
 
 // Two workstations importing at once: each import is its own, and the undo
@@ -569,13 +561,13 @@ TEST_F(SharedRecordsTest, ImportsAtOnceStayApartAndTheUndoTakesBackTheLastOne)
         }
         return taxes;
     };
-    std::thread one([&] { first->import_records(batch(QStringLiteral("one.csv"))); });
-    std::thread two([&] { second->import_records(batch(QStringLiteral("two.csv"))); });
+    std::thread one([&] { here->import_records(batch(QStringLiteral("one.csv"))); });
+    std::thread two([&] { elsewhere->import_records(batch(QStringLiteral("two.csv"))); });
     one.join();
     two.join();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")).toLongLong(), 2);
-    EXPECT_EQ(first->count_last_import(), 50);
-    EXPECT_EQ(first->undo_last_import(), 50);
+    EXPECT_EQ(here->count_last_import(), 50);
+    EXPECT_EQ(here->undo_last_import(), 50);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")).toLongLong(), 50);
 }
 
@@ -590,8 +582,8 @@ TEST_F(SharedRecordsTest, AStoreOpenedFromAUriCountsTheOthersNotItself)
                                     .arg(address.user));
     DatabaseManager third(home->path(), by_uri);
     EXPECT_EQ(third.get_incomes().size(), 0);
-    second.reset();
-    first->get_incomes();
+    elsewhere.reset();
+    here->get_incomes();
     // The server ends a closed session's process after the client has gone.
     QStringList others;
     EXPECT_TRUE(eventually([&] {

@@ -5,9 +5,8 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/store_error.h"
-#include "tests/support/postgres_cluster.h"
 #include "tests/support/scripted_prompt.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/shared_database_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tools/calendar_dialog.h"
 #include "tools/company_info_dialog.h"
@@ -22,25 +21,19 @@ namespace {
 
 using namespace widget_driver;
 
-class SharedDetailsTest : public ::testing::Test
+class SharedDetailsTest : public SharedDatabaseFixture
 {
 protected:
     void SetUp() override
     {
-        home = std::make_unique<TempHome>();
-        address = PostgresCluster::instance().create_database();
-        here = std::make_unique<DatabaseManager>(QString(), address);
-        elsewhere = std::make_unique<DatabaseManager>(QString(), address);
+        SharedDatabaseFixture::SetUp();
         prompt = std::make_unique<ScriptedPrompt>();
     }
 
     void TearDown() override
     {
         prompt.reset();
-        here.reset();
-        elsewhere.reset();
-        PostgresCluster::instance().drop_database(address.database);
-        home.reset();
+        SharedDatabaseFixture::TearDown();
     }
 
     QString today() const { return Clock::today().toString(Qt::ISODate); }
@@ -63,10 +56,6 @@ protected:
         found.first()->setSelected(true);
     }
 
-    std::unique_ptr<TempHome> home;
-    ServerAddress address;
-    std::unique_ptr<DatabaseManager> here;
-    std::unique_ptr<DatabaseManager> elsewhere;
     std::unique_ptr<ScriptedPrompt> prompt;
 };
 

@@ -5,9 +5,8 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/store_error.h"
-#include "tests/support/postgres_cluster.h"
 #include "tests/support/scripted_prompt.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/shared_database_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "tests/support/widget_reading.h"
 #include "views/fleet/assignments_tab.h"
@@ -24,25 +23,19 @@ namespace {
 
 using namespace widget_driver;
 
-class RecordTabSharedTest : public ::testing::Test
+class RecordTabSharedTest : public SharedDatabaseFixture
 {
 protected:
     void SetUp() override
     {
-        home = std::make_unique<TempHome>();
-        address = PostgresCluster::instance().create_database();
-        here = std::make_unique<DatabaseManager>(QString(), address);
-        elsewhere = std::make_unique<DatabaseManager>(QString(), address);
+        SharedDatabaseFixture::SetUp();
         prompt = std::make_unique<ScriptedPrompt>();
     }
 
     void TearDown() override
     {
         prompt.reset();
-        here.reset();
-        elsewhere.reset();
-        PostgresCluster::instance().drop_database(address.database);
-        home.reset();
+        SharedDatabaseFixture::TearDown();
     }
 
     qint64 add_income(double amount)
@@ -85,10 +78,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<TempHome> home;
-    ServerAddress address;
-    std::unique_ptr<DatabaseManager> here;
-    std::unique_ptr<DatabaseManager> elsewhere;
     std::unique_ptr<ScriptedPrompt> prompt;
 };
 

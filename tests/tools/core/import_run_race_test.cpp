@@ -4,8 +4,7 @@
 #include "domain/clock.h"
 #include "store/database_manager.h"
 #include "store/sql.h"
-#include "tests/support/postgres_cluster.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/shared_database_fixture.h"
 #include "tools/core/import_run.h"
 
 #include <gtest/gtest.h>
@@ -21,44 +20,33 @@
 
 namespace {
 
-class ImportRunRaceTest : public ::testing::Test
+class ImportRunRaceTest : public SharedDatabaseFixture
 {
 protected:
     void SetUp() override
     {
         Clock::pin(QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0)));
-        home = std::make_unique<TempHome>();
-        address = PostgresCluster::instance().create_database();
-        first = std::make_unique<DatabaseManager>(QString(), address);
-        second = std::make_unique<DatabaseManager>(QString(), address);
+        SharedDatabaseFixture::SetUp();
     }
 
     void TearDown() override
     {
-        first.reset();
-        second.reset();
-        PostgresCluster::instance().drop_database(address.database);
-        home.reset();
+        SharedDatabaseFixture::TearDown();
         Clock::unpin();
     }
 
     qint64 scalar(const QString &sql_text)
     {
-        const DbConnectionPtr connection = first->connect();
+        const DbConnectionPtr connection = here->connect();
         return sql::query_value(*connection, sql_text).toLongLong();
     }
-
-    std::unique_ptr<TempHome> home;
-    ServerAddress address;
-    std::unique_ptr<DatabaseManager> first;
-    std::unique_ptr<DatabaseManager> second;
 };
 
 TEST_F(ImportRunRaceTest, TheSameFileImportedAtOnceIsStoredOnce)
 {
-    first->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
-                        {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
-                        {QStringLiteral("model"), QStringLiteral("5490")}});
+    here->add_vehicle({{QStringLiteral("license_plate"), QStringLiteral("А123ВС77")},
+                       {QStringLiteral("brand"), QStringLiteral("КАМАЗ")},
+                       {QStringLiteral("model"), QStringLiteral("5490")}});
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("incomes.csv"));
@@ -101,8 +89,8 @@ TEST_F(ImportRunRaceTest, TheSameFileImportedAtOnceIsStoredOnce)
     bool second_waited = false;
     ImportRun::Outcome one;
     ImportRun::Outcome two;
-    std::thread a([&] { one = ImportRun::run(*first, path, settings, stamp, progress(first_waited)); });
-    std::thread b([&] { two = ImportRun::run(*second, path, settings, stamp, progress(second_waited)); });
+    std::thread a([&] { one = ImportRun::run(*here, path, settings, stamp, progress(first_waited)); });
+    std::thread b([&] { two = ImportRun::run(*elsewhere, path, settings, stamp, progress(second_waited)); });
     a.join();
     b.join();
     ASSERT_EQ(checked, 2);
@@ -121,8 +109,8 @@ TEST_F(ImportRunRaceTest, TheSameFileImportedAtOnceIsStoredOnce)
     EXPECT_EQ(checked_again.stored, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")), 40);
-    EXPECT_EQ(second->count_last_import(), 40);
-    EXPECT_EQ(second->undo_last_import(), 40);
+    EXPECT_EQ(elsewhere->count_last_import(), 40);
+    EXPECT_EQ(elsewhere->undo_last_import(), 40);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM import_journal")), 0);
 }
@@ -151,26 +139,25 @@ TEST_F(ImportRunRaceTest, AnImportOvertakenAfterEveryCheckStoresNothing)
     settings.mapping = {0, 1, 2, 3, 4};
     settings.load_without_vehicle = true;
     int checks = 0;
-    const ImportRun::Outcome outcome =
-        ImportRun::run(*first, path, settings, CsvReader::stamp_of(path), [&](int value) {
-            // 500 exactly: a check done, before its rows are stored.
-            if (value == 500) {
-                ++checks;
-                ImportBatch taxes{QStringLiteral("taxes"), QStringLiteral("other.csv"), {}, {}};
-                taxes.rows.append({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
-                                   {QStringLiteral("tax_type"), QStringLiteral("НДС")},
-                                   {QStringLiteral("amount"), 1.0 + checks}});
-                second->import_records(taxes);
-            }
-            return true;
-        });
+    const ImportRun::Outcome outcome = ImportRun::run(*here, path, settings, CsvReader::stamp_of(path), [&](int value) {
+        // 500 exactly: a check done, before its rows are stored.
+        if (value == 500) {
+            ++checks;
+            ImportBatch taxes{QStringLiteral("taxes"), QStringLiteral("other.csv"), {}, {}};
+            taxes.rows.append({{QStringLiteral("date"), QStringLiteral("2024-03-02")},
+                               {QStringLiteral("tax_type"), QStringLiteral("НДС")},
+                               {QStringLiteral("amount"), 1.0 + checks}});
+            elsewhere->import_records(taxes);
+        }
+        return true;
+    });
     EXPECT_EQ(outcome.result, ImportRun::Outcome::Result::failed);
     EXPECT_TRUE(outcome.failure.contains(QStringLiteral("Повторите импорт"))) << outcome.failure.toStdString();
     EXPECT_GE(checks, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM incomes")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taxes")), checks);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT import_id) FROM import_journal")), checks);
-    EXPECT_EQ(first->count_last_import(), 1);
+    EXPECT_EQ(here->count_last_import(), 1);
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 // writes to: on the test process's throw-away cluster.
 
 #include "store/database_manager.h"
-#include "tests/support/postgres_cluster.h"
 #include "tests/support/scripted_prompt.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/shared_database_fixture.h"
 #include "tests/support/widget_driver.h"
 #include "views/money/income_dialog.h"
 
@@ -18,15 +17,12 @@ namespace {
 
 using namespace widget_driver;
 
-class IncomeDialogSharedTest : public ::testing::Test
+class IncomeDialogSharedTest : public SharedDatabaseFixture
 {
 protected:
     void SetUp() override
     {
-        home = std::make_unique<TempHome>();
-        address = PostgresCluster::instance().create_database();
-        here = std::make_unique<DatabaseManager>(QString(), address);
-        elsewhere = std::make_unique<DatabaseManager>(QString(), address);
+        SharedDatabaseFixture::SetUp();
         prompt = std::make_unique<ScriptedPrompt>();
         here->add_income({{QStringLiteral("date"), QStringLiteral("2024-03-05")},
                           {QStringLiteral("income_type"), QStringLiteral("Наработка ТС")},
@@ -37,18 +33,11 @@ protected:
     void TearDown() override
     {
         prompt.reset();
-        here.reset();
-        elsewhere.reset();
-        PostgresCluster::instance().drop_database(address.database);
-        home.reset();
+        SharedDatabaseFixture::TearDown();
     }
 
     double stored_amount() { return here->get_income_by_id(id)->value(QStringLiteral("amount")).toDouble(); }
 
-    std::unique_ptr<TempHome> home;
-    ServerAddress address;
-    std::unique_ptr<DatabaseManager> here;
-    std::unique_ptr<DatabaseManager> elsewhere;
     std::unique_ptr<ScriptedPrompt> prompt;
     qint64 id = 0;
 };
