@@ -132,14 +132,7 @@ QStringList DatabaseManager::other_workstations() const
     const DbConnectionPtr connection = connect();
     QStringList sessions;
     for (const Record &row :
-         sql::query(*connection,
-                    QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') AS address, "
-                                   "to_char(MIN(backend_start), 'HH24:MI') AS since FROM pg_stat_activity "
-                                   "WHERE datname = current_database() AND backend_type = 'client backend' "
-                                   "AND pid <> pg_backend_pid() AND COALESCE(application_name, '') <> ? "
-                                   // A workstation's several sessions (its pool, its listener) are one.
-                                   "GROUP BY application_name, usename, client_addr ORDER BY MIN(backend_start)"),
-                    {server->session_name()})) {
+         sql::query(*connection, connection->dialect().other_sessions(), {server->session_name()})) {
         const QString address = row.value(QStringLiteral("address")).toString();
         sessions.append(QStringLiteral("%1 (%2), с %3")
                             .arg(row.value(QStringLiteral("usename")).toString(),

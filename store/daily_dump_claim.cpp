@@ -21,8 +21,7 @@ std::unique_ptr<DailyDumpClaim> DailyDumpClaim::take(const DatabaseManager &db, 
     }
     DbConnectionPtr connection = db.connect();
     const bool locked =
-        sql::query_value(*connection, QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS bigint))"), {dump_lock})
-            .toLongLong() != 0;
+        sql::query_value(*connection, connection->dialect().try_session_lock(), {dump_lock}).toLongLong() != 0;
     if (!locked) {
         return nullptr;
     }
@@ -43,7 +42,7 @@ DailyDumpClaim::~DailyDumpClaim()
 {
     try {
         // The connection goes back to the pool open: the lock must go first.
-        sql::query_value(*connection_, QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"), {dump_lock});
+        sql::query_value(*connection_, connection_->dialect().session_unlock(), {dump_lock});
     } catch (const std::exception &) {
         // A lost connection has let the lock go with it.
     }

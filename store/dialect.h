@@ -73,4 +73,12 @@ public:
     // What follows many rows written into `table` at once, so that the
     // queries after it are planned for them (the server's statistics).
     virtual QStringList after_bulk_write(const QString &table) const = 0;
+    // The office's one-at-a-time lock of a session, by the number bound as
+    // its one value: a SELECT answering 1 when taken, and its release. Empty
+    // for the file, which one program holds alone.
+    virtual QString try_session_lock() const = 0;
+    virtual QString session_unlock() const = 0;
+    // The other workstations' sessions on the same data (usename, address,
+    // since), the program's own session name bound; empty for the file.
+    virtual QString other_sessions() const = 0;
 };

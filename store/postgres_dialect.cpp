@@ -276,3 +276,23 @@ QStringList PostgresDialect::after_bulk_write(const QString &table) const
 {
     return {QStringLiteral("ANALYZE %1").arg(table)};
 }
+
+QString PostgresDialect::try_session_lock() const
+{
+    return QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS bigint))");
+}
+
+QString PostgresDialect::session_unlock() const
+{
+    return QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))");
+}
+
+QString PostgresDialect::other_sessions() const
+{
+    return QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') AS address, "
+                          "to_char(MIN(backend_start), 'HH24:MI') AS since FROM pg_stat_activity "
+                          "WHERE datname = current_database() AND backend_type = 'client backend' "
+                          "AND pid <> pg_backend_pid() AND COALESCE(application_name, '') <> ? "
+                          // A workstation's several sessions (its pool, its listener) are one.
+                          "GROUP BY application_name, usename, client_addr ORDER BY MIN(backend_start)");
+}

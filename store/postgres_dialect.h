@@ -32,6 +32,9 @@ public:
     // The channel every committed change is announced on; NOTIFY reaches
     // only the listeners of the same database, so it is one per data set.
     static constexpr char change_channel[] = "trelvix_changes";
+    QString try_session_lock() const override;
+    QString session_unlock() const override;
+    QString other_sessions() const override;
     QStringList ids_taken(const QString &table) const override;
     QStringList after_bulk_write(const QString &table) const override;
 

@@ -119,3 +119,18 @@ QStringList SqliteDialect::after_bulk_write(const QString &table) const
     Q_UNUSED(table)
     return {};
 }
+
+QString SqliteDialect::try_session_lock() const
+{
+    return {};
+}
+
+QString SqliteDialect::session_unlock() const
+{
+    return {};
+}
+
+QString SqliteDialect::other_sessions() const
+{
+    return {};
+}

@@ -25,6 +25,9 @@ public:
     QStringList record_tracking(const QStringList &tables) const override;
     QString lock_rows() const override;
     QString lock_table(const QString &table) const override;
+    QString try_session_lock() const override;
+    QString session_unlock() const override;
+    QString other_sessions() const override;
     QStringList ids_taken(const QString &table) const override;
     QStringList after_bulk_write(const QString &table) const override;
 };
